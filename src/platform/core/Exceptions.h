@@ -1,0 +1,57 @@
+#pragma once
+
+// The exception classes of the library. Programmer errors and failed generation raise
+// these with the system's own texts; problems an operator can fix go through the dialog
+// answerer instead (platform/ui).
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// A text that cannot be read as a number or a date.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A form file that cannot be read, or a stream with unexpected contents.
+class EReadError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Writing a form file failed (a property value that has no text form).
+class EWriteError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A property, list index or value a caller passed that the component refuses.
+class EInvalidOperation : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A database, table, query or field problem: what failed and why.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Raised by the page engine for programmer errors and for a report that could not be
+// generated ("The printing couldn't be generated.").
+class EPrinterError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Declared beside EPrinterError for hosts that catch report failures apart.
+class EReportError : public Exception {
+public:
+    using Exception::Exception;
+};
