@@ -1,0 +1,36 @@
+#pragma once
+
+// The operator dialogs of the library. Each builds one TDialogRequest and hands it to the
+// answerer in effect (TDialogAnswerer.h) on the main thread: called from a worker thread,
+// the request is run there through Synchronize and the worker waits for the answer (so the
+// main thread must be running its event loop or a CheckSynchronize loop meanwhile).
+
+#include "platform/ui/DialogTypes.h"
+
+#include <string>
+
+// A message with the icon of its type, the given buttons and the caption "Warning",
+// "Error", "Information", "Confirm" or, for mtCustom, the application title. Enter presses
+// OK, else Yes, else Retry, else the first button. Returns the modal result of the button
+// pressed.
+int MessageDlg(const std::string& msg, TMsgDlgType type, TMsgDlgButtons buttons, int helpCtx = 0);
+
+// A message with an OK button, no icon and the application title as caption.
+void ShowMessage(const std::string& msg);
+
+// The plain message box: the button group and icon from flags (MB_RETRYCANCEL |
+// MB_ICONERROR ...); returns IDOK ... IDNO. Unknown button-group flags raise
+// EInvalidOperation.
+int MessageBox(const std::string& text, const std::string& caption, unsigned flags);
+
+// Asks for one line of text, starting from value. Returns true and updates value when the
+// operator confirmed; value stays as it was otherwise.
+bool InputQuery(const std::string& caption, const std::string& prompt, std::string& value);
+
+// Lets pending window events run (on the main thread, when a QCoreApplication exists);
+// does nothing otherwise.
+void ProcessMessages();
+
+// The caption of messages without a type of their own: the application's display name,
+// else the program's name.
+std::string ApplicationTitle();
