@@ -1,0 +1,270 @@
+#pragma once
+
+// The page engine: TQmPrinter keeps a document as a list of pages of text items, rules and
+// pictures written at character positions, and prints it raw to a character printer (Fast
+// mode) or as pictures through the system printer (Windows mode), or shows it in a preview.
+// This header also declares the types the rest of the library shares.
+
+#include "engine/TPage.h"
+#include "platform/components/TComponent.h"
+#include "platform/components/TForm.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum TPrinterMode : std::uint8_t { pmFast, pmWindows };
+enum TQmPrinterPreview : std::uint8_t { ppGrid, ppYes, ppNo };
+enum TInitialZoom : std::uint8_t { zReal, zWidth, zHeight };
+
+// The paper of a Fast-mode job; decides the page length sent to the printer.
+enum TPageSize : std::uint8_t {
+    pzDefault, pzContinuous, pzLetter, pzLegal, pzA4, pzLetterSmall, pzTabloid, pzLedger, pzStatement,
+    pzExecutive, pzA3, pzA4small, pzA5, pzB4, pzB5, pzFolio, pzQuarto, pz10x14, pz11x17, pzNote, pzEnv9,
+    pzEnv10, pzEnv11, pzEnv12, pzEnv14, pzEnvDl, pzEnvC5, pzEnvC3, pzEnvC4, pzEnvC6, pzEnvC65, pzEnvB4,
+    pzEnvB5, pzEnvB6, pzEnvItaly, pzEnvMonarch, pzEnvPersonal, pzFanfoldUS, pzFanfoldStd, pzFanfoldLgl
+};
+
+// Control-sequence sets of Fast mode, one per printer command language.
+enum TPrinterModel : std::uint8_t {
+    Cannon_F60, Cannon_Laser, Epson_FX, Epson_Stylus, HP_Deskjet, HP_Laserjet, HP_Thinkjet, IBM_Color_Jet,
+    IBM_PC_Graphics, IBM_Proprinter, NEC_3500, NEC_Pinwriter, Mp20Mi
+};
+inline constexpr int PrinterModelCount = 13;
+
+// State of a Fast-mode port before a page is sent.
+enum class TStatus : std::uint8_t { OnLine, OffLine, PaperOut, TurnedOff, Unknown };
+
+// Report-side enumerations, declared with the engine so hosts need one header.
+enum TQmPreviewType : std::uint8_t { pGrid, pYes, pNo, pDefault };
+enum TQmPrinterMode : std::uint8_t { rmFast, rmWindows, rmDefault };
+enum TQmAlign : std::uint8_t { alLeft, alCenter, alRight };
+
+class TQmPrintGrid;
+class TQmPrinters;
+class TPrintPreview;
+class TGridForm;
+class TPrintThread;
+class TQmPrintTray;
+
+using TQmProcedure = std::function<void()>;
+using TQmBuildGridProcedure = std::function<void(TQmPrintGrid& Grid)>;
+using TNotifyEvent = TEvent<void(TComponent* Sender)>;
+using TQmGetTextEvent = TEvent<void(std::string& Text)>;
+using TQmEndQueryEvent = TEvent<void(bool& EndReport)>;
+using TQmEndGroupEvent = TEvent<void(bool& EndGroup)>;
+using TQmGetColumnTextEvent = TEvent<void(const std::string& ColumnTitle, std::string& Text)>;
+using TQmEndGroupQueryEvent = TEvent<void(const std::string& GroupName, bool& EndGroup)>;
+
+// Identifiers of the enumerations as form files write them.
+const std::vector<std::string>& PageSizeNames();
+const std::vector<std::string>& PrinterModelNames();
+const std::vector<std::string>& FontTypeNames();
+
+// The eleven control sequences of a printer model, as texts of decimal byte values
+// separated by blanks ("27 69" is ESC E). An empty text sends nothing.
+struct TControlSequences {
+    std::string Normal, Bold, DoubleWide, Italic, UnderlineOn, UnderlineOff, CompressOn, CompressOff, Setup, Init,
+        PageLength;
+};
+// The row of `model`; a value outside the 13 models gives the Epson FX/LX/LQ row.
+const TControlSequences& ModelSequences(TPrinterModel model);
+// Display name of a model ("EPSON FX/LX/LQ"), as lists show it and SetModelName accepts it.
+const std::string& ModelDisplayName(TPrinterModel model);
+
+class TQmPrinter : public TComponent {
+    QM_COMPONENT(TQmPrinter)
+public:
+    explicit TQmPrinter(TComponent* AOwner);
+    ~TQmPrinter() override;
+
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // --- The document -------------------------------------------------------------------
+    // StartDoc empties the store and opens one page, which becomes current.
+    void StartDoc();
+    // Empties the store; it does not print.
+    void EndDoc();
+    void NewPage();
+    // Releases every page, letting pending window events run between the lists of each page
+    // so that releasing a long document keeps the host's windows alive.
+    void Clear();
+
+    // Writing before the first page is ignored. Items keep the order line, column, then the
+    // order of writing; columns and lines are not checked against the page (renderers clip).
+    void Write(std::uint8_t Col, std::uint8_t Line, const std::string& Text, TFastFont Font);
+    void WriteStd(std::uint8_t Col, std::uint8_t Line, const std::string& Text);
+    void HorizLine(std::uint8_t ColFrom, std::uint8_t ColTo, std::uint8_t Line, TLineType LineType);
+    void VerticalLine(std::uint8_t Col, std::uint8_t LineFrom, std::uint8_t LineTo, TLineType LineType);
+    void Box(std::uint8_t Col1, std::uint8_t Line1, std::uint8_t Col2, std::uint8_t Line2, TLineType LineType);
+    // Places a private copy of `Metafile` with its top-left corner at column X, line Y.
+    void DrawMetafile(const TMetafile& Metafile, float X, float Y);
+
+    // Pages held, modulo 256: the byte-wide published count kept for compatibility.
+    std::uint8_t GetPaginas() const { return static_cast<std::uint8_t>(FPages.size()); }
+    // Pages held, at full width. Documents of more than 255 pages are fully supported, and
+    // everything in the library counts pages through this.
+    std::size_t PageCount() const { return FPages.size(); }
+    // Page `index` (0-based) of the document.
+    const TPage& Page(std::size_t index) const { return *FPages.at(index); }
+    // Index of the page receiving writes, at full width (0-based).
+    std::size_t PageIndex() const { return FPageIndex; }
+
+    // --- Models and ports ----------------------------------------------------------------
+    void SetModel(TPrinterModel Value);
+    TPrinterModel FastPrinter() const { return FFastPrinter; }
+    void SetFastPuerto(const std::string& Value);
+    const std::string& FastPort() const { return FFastPort; }
+    static std::string GetModelRealName(TPrinterModel Model);
+    std::string GetModelName() const;
+    static void GetModels(TStrings& List);
+    // In Windows mode picks a platform printer by name (letter case ignored); in Fast mode a
+    // model by its display name (exact). A name that matches none changes nothing.
+    void SetModelName(const std::string& Name);
+    const TControlSequences& Sequences() const { return FSequences; }
+
+    // --- Output (the printing paths live beside their subsystems) -------------------------
+    void Print();
+    void PreviewReal();
+    void PreviewGrid();
+    void PrintAll();
+    bool PrintPage(int PageNo);
+    void BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
+    int GetPrintingWidth() const;
+    int GetPrintingHeight() const;
+
+    void FormCloseQuery(TComponent* Sender, bool& CanClose);
+    void PrintThreadTerminate(TComponent* Sender);
+    void CancelPrinting();
+    void CancelAllPrinting();
+    void PausePrinting();
+    void RestorePrinting();
+    void BtnCancelarClick(TComponent* Sender);
+
+    // --- Published properties ----------------------------------------------------------
+    std::uint8_t PageContinuousJump() const { return FPageContinuousJump; }
+    void SetPageContinuousJump(std::uint8_t v) { FPageContinuousJump = v; }
+    TPageSize PageSize() const { return FPageSize; }
+    void SetPageSize(TPageSize v) { FPageSize = v; }
+    std::uint8_t PageLength() const { return FPageLength; }
+    void SetPageLength(std::uint8_t v) { FPageLength = v; }
+    std::string GetPrinterActive() const;
+    void SetPrinterActive(const std::string& Value);
+    TQmPrinters* Printers() const { return FPrinters; }
+    void SetPrinters(TQmPrinters* Value);
+    void SetPrinterIndex(int Value);
+    int PrinterIndex() const { return FPrinterIndex; }
+    TFastFont FastFont() const { return FFastFont; }
+    void SetFastFont(TFastFont v) { FFastFont = v; }
+    TPrinterMode Mode() const { return FMode; }
+    void SetMode(TPrinterMode v) { FMode = v; }
+    std::uint8_t Columnas() const { return FColumnas; }
+    const std::string& CompanyData() const { return FCompanyData; }
+    void SetCompanyData(const std::string& v) { FCompanyData = v; }
+    TInitialZoom Zoom() const { return FZoom; }
+    void SetZoom(TInitialZoom v) { FZoom = v; }
+    TQmPrinterPreview Preview() const { return FPreview; }
+    void SetPreview(TQmPrinterPreview v) { FPreview = v; }
+    const std::string& Title() const { return FTitle; }
+    void SetTitle(const std::string& v) { FTitle = v; }
+    int Copies() const { return FCopies; }
+    void SetCopies(int v) { FCopies = v; }
+    bool Transliterate() const { return FTransliterate; }
+    void SetTransliterate(bool v) { FTransliterate = v; }
+    int WinMarginTop() const { return FWinMarginTop; }
+    void SetWinMarginTop(int v) { FWinMarginTop = v; }
+    int WinMarginBottom() const { return FWinMarginBottom; }
+    void SetWinMarginBottom(int v) { FWinMarginBottom = v; }
+    const std::string& WinFont() const { return FWinFont; }
+    void SetWinFont(const std::string& v) { FWinFont = v; }
+
+    TNotifyEvent OnPrinterError;
+
+    // --- State shared with the windows, the spooler and the reports --------------------
+    std::uint8_t LinesPerPage() const { return FLinesPerPage; }
+    void SetLinesPerPage(std::uint8_t v) { FLinesPerPage = v; }
+    bool Printing() const { return FPrinting; }
+    bool Cancelled() const { return FCancelled; }
+    TForm* OwnerForm() const { return FOwnerForm; }
+    const std::string& DeviceName() const { return FDeviceName; }
+    const std::string& PortName() const { return FPortName; }
+    double PageWidthInches() const { return FPageWidthInches; }
+    double PageHeightInches() const { return FPageHeightInches; }
+    int PhysicalWidth() const { return FPhysicalWidth; }
+    int PhysicalHeight() const { return FPhysicalHeight; }
+
+    // Report callbacks: lay the document out again, export it, fill a grid.
+    const TQmProcedure& GenerateProc() const { return FGenerateProc; }
+    void SetGenerateProc(TQmProcedure p) { FGenerateProc = std::move(p); }
+    const TQmProcedure& ExportProc() const { return FExportProc; }
+    void SetExportProc(TQmProcedure p) { FExportProc = std::move(p); }
+    const TQmBuildGridProcedure& BuildGridProc() const { return FBuildGridProc; }
+    void SetBuildGridProc(TQmBuildGridProcedure p) { FBuildGridProc = std::move(p); }
+
+private:
+    friend class TPrintPreview;
+    friend class TGridForm;
+    friend class TQmPrinters;
+    friend class TPrintThread;
+    friend class TQmPrintTray;
+    friend class TQmPrinterAccess;  // the library's own subsystems reach the state through it
+
+    TPage* CurrentPage();
+    void MeasurePrinter();
+    // Makes the installed printer called `Name` (letter case ignored) the current one.
+    bool SelectPlatformPrinter(const std::string& Name);
+    void PrintAllWindows();
+    bool PrintPageWindows(int PageNo);
+    void PrintAllFast();
+    bool PrintPageFast(int PageNo);
+
+    // Published
+    std::uint8_t FPageContinuousJump = 5;
+    TPageSize FPageSize = pzLegal;
+    std::uint8_t FPageLength = 0;
+    TQmPrinters* FPrinters = nullptr;
+    std::string FPendingPrinterActive;  // read from a form before Printers could be applied
+    TPrinterModel FFastPrinter = Epson_FX;
+    TFastFont FFastFont;
+    std::string FFastPort;
+    TPrinterMode FMode = pmFast;
+    std::uint8_t FColumnas = 80;
+    std::string FCompanyData;
+    TInitialZoom FZoom = zWidth;
+    TQmPrinterPreview FPreview = ppGrid;
+    std::string FTitle;
+    int FCopies = 1;
+    bool FTransliterate = true;
+    int FWinMarginTop = 0;
+    int FWinMarginBottom = 0;
+    std::string FWinFont = "Courier New";
+
+    // Private state
+    TForm* FOwnerForm = nullptr;
+    std::uint8_t FLinesPerPage = 0;
+    std::vector<std::unique_ptr<TPage>> FPages;
+    TControlSequences FSequences;
+    TPrintPreview* FPreviewForm = nullptr;
+    std::string FDeviceName;
+    std::string FPortName;
+    int FPrinterIndex = 0;
+    TEvent<void(TComponent* Sender, bool& CanClose)> FSavedCloseQuery;
+    TQmPrintTray* FPrintTray = nullptr;
+    TPrintThread* FPrintThread = nullptr;
+    bool FCancelled = false;
+    TGridForm* FGridForm = nullptr;
+    std::size_t FPageIndex = 0;  // full width: a byte would send page 257's writes to page 1
+    int FPhysicalWidth = 0;
+    int FPhysicalHeight = 0;
+    double FPageWidthInches = 0;
+    double FPageHeightInches = 0;
+    int FOrientation = 0;  // 0 portrait, 1 landscape
+    TQmProcedure FGenerateProc;
+    TQmProcedure FExportProc;
+    TQmBuildGridProcedure FBuildGridProc;
+    bool FPrinting = false;
+};

@@ -1,0 +1,25 @@
+#include "engine/TPage.h"
+
+void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string text)
+{
+    auto at = Items.end();
+    while (at != Items.begin()) {
+        const TWrite& before = *(at - 1);
+        if (before.Line < line || (before.Line == line && before.Col <= col))
+            break;
+        --at;
+    }
+    Items.insert(at, TWrite{col, line, font, std::move(text)});
+    if (line > LastLine)
+        LastLine = line;
+}
+
+TPage TPage::CopyWithoutPictures() const
+{
+    TPage copy;
+    copy.Items = Items;
+    copy.VertLines = VertLines;
+    copy.HorizLines = HorizLines;
+    copy.LastLine = LastLine;
+    return copy;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The page model every renderer reads: text items at character positions, rules, and
+// placed pictures. Positions are bytes counted from 1; 0 and values past the page are kept
+// as written, and each renderer clips them.
+
+#include "platform/graphics/TMetafile.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class TFontType : std::uint8_t { Bold, Italic, Underline, Compress, DobleWide };
+
+// A set of TFontType in one byte, bit n = element n.
+class TFastFont {
+public:
+    constexpr TFastFont() = default;
+    constexpr TFastFont(std::initializer_list<TFontType> types)
+    {
+        for (TFontType t : types)
+            bits_ |= Bit(t);
+    }
+    static constexpr TFastFont FromBits(std::int64_t bits)
+    {
+        TFastFont f;
+        f.bits_ = static_cast<std::uint8_t>(bits & 0x1F);
+        return f;
+    }
+    constexpr std::uint8_t Bits() const { return bits_; }
+    constexpr bool Contains(TFontType t) const { return bits_ & Bit(t); }
+    constexpr bool Empty() const { return bits_ == 0; }
+    constexpr TFastFont& Include(TFontType t)
+    {
+        bits_ |= Bit(t);
+        return *this;
+    }
+    constexpr TFastFont& Exclude(TFontType t)
+    {
+        bits_ &= static_cast<std::uint8_t>(~Bit(t));
+        return *this;
+    }
+    friend constexpr TFastFont operator+(TFastFont a, TFastFont b) { return FromBits(a.bits_ | b.bits_); }
+    friend constexpr TFastFont operator-(TFastFont a, TFastFont b) { return FromBits(a.bits_ & ~b.bits_); }
+    friend constexpr TFastFont operator*(TFastFont a, TFastFont b) { return FromBits(a.bits_ & b.bits_); }
+    friend constexpr bool operator==(TFastFont a, TFastFont b) = default;
+
+private:
+    static constexpr std::uint8_t Bit(TFontType t) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(t)); }
+    std::uint8_t bits_ = 0;
+};
+
+enum TLineType : std::uint8_t { ltSingle, ltDouble };
+
+struct TWrite {
+    std::uint8_t Col = 0;
+    std::uint8_t Line = 0;
+    TFastFont Font;
+    std::string Text;  // UTF-8; one character is one column
+};
+
+struct TVertLine {
+    std::uint8_t Col = 0;
+    std::uint8_t LineFrom = 0;
+    std::uint8_t LineTo = 0;
+    TLineType LineType = ltSingle;
+};
+
+struct THorizLine {
+    std::uint8_t ColFrom = 0;
+    std::uint8_t ColTo = 0;
+    std::uint8_t Line = 0;
+    TLineType LineType = ltSingle;
+};
+
+struct TMetafileItem {
+    float X = 0;  // in columns, fractions allowed
+    float Y = 0;  // in lines, fractions allowed
+    std::unique_ptr<TMetafile> Picture;
+};
+
+struct TPage {
+    std::vector<TWrite> Items;  // by line, then column, then order of writing
+    std::vector<TVertLine> VertLines;
+    std::vector<THorizLine> HorizLines;
+    std::uint8_t LastLine = 0;  // highest line used by a text item or a rule
+    std::vector<TMetafileItem> Metafiles;
+
+    // Inserts after every item at or before (Line, Col). The search runs from the end, so
+    // writing in reading order, as documents and reports do, costs O(1) per item.
+    void AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string text);
+    // A copy of the text and rules, without pictures (what a Fast job needs).
+    TPage CopyWithoutPictures() const;
+};

@@ -1,0 +1,209 @@
+#include "engine/QmPrint.h"
+
+#include "printers/TQmPrinters.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+void LetEventsRun()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+} // namespace
+
+const TClassInfo& TQmPrinter::StaticClass()
+{
+    static const TClassInfo info =
+        TClassBuilder<TQmPrinter>("TQmPrinter", &TComponent::StaticClass())
+            .Integer("PageContinuousJump", &TQmPrinter::PageContinuousJump, &TQmPrinter::SetPageContinuousJump, 5)
+            .Enum<TPageSize>("PageSize", PageSizeNames(), &TQmPrinter::PageSize, &TQmPrinter::SetPageSize, std::nullopt)
+            .Integer("PageLength", &TQmPrinter::PageLength, &TQmPrinter::SetPageLength, 0)
+            .String("PrinterActive", &TQmPrinter::GetPrinterActive, &TQmPrinter::SetPrinterActive)
+            .Reference<TQmPrinters>("Printers", &TQmPrinter::Printers, &TQmPrinter::SetPrinters)
+            .Enum<TPrinterModel>("FastPrinter", PrinterModelNames(), &TQmPrinter::FastPrinter, &TQmPrinter::SetModel,
+                                 Epson_FX)
+            .Set<TFastFont>("FastFont", FontTypeNames(), &TQmPrinter::FastFont, &TQmPrinter::SetFastFont, 0)
+            .String("FastPort", &TQmPrinter::FastPort, &TQmPrinter::SetFastPuerto, std::string("LPT1"))
+            .Enum<TPrinterMode>("Mode", {"pmFast", "pmWindows"}, &TQmPrinter::Mode, &TQmPrinter::SetMode, pmFast)
+            .Integer("Columnas", &TQmPrinter::Columnas, nullptr, 80)
+            .Integer("Paginas", &TQmPrinter::GetPaginas, nullptr, 0)
+            .String("CompanyData", &TQmPrinter::CompanyData, &TQmPrinter::SetCompanyData)
+            .Enum<TInitialZoom>("Zoom", {"zReal", "zWidth", "zHeight"}, &TQmPrinter::Zoom, &TQmPrinter::SetZoom, zWidth)
+            .Enum<TQmPrinterPreview>("Preview", {"ppGrid", "ppYes", "ppNo"}, &TQmPrinter::Preview,
+                                     &TQmPrinter::SetPreview, ppGrid)
+            .String("Title", &TQmPrinter::Title, &TQmPrinter::SetTitle)
+            .Integer("Copies", &TQmPrinter::Copies, &TQmPrinter::SetCopies, 1)
+            .Event("OnPrinterError", &TQmPrinter::OnPrinterError)
+            .Integer("PrintingWidth", &TQmPrinter::GetPrintingWidth, nullptr, std::nullopt)
+            .Integer("PrintingHeight", &TQmPrinter::GetPrintingHeight, nullptr, std::nullopt)
+            .Bool("Transliterate", &TQmPrinter::Transliterate, &TQmPrinter::SetTransliterate, true)
+            .Integer("WinMarginTop", &TQmPrinter::WinMarginTop, &TQmPrinter::SetWinMarginTop, 0)
+            .Integer("WinMarginBottom", &TQmPrinter::WinMarginBottom, &TQmPrinter::SetWinMarginBottom, 0)
+            .String("WinFont", &TQmPrinter::WinFont, &TQmPrinter::SetWinFont, std::string("Courier New"))
+            .Build();
+    return info;
+}
+
+namespace {
+const bool registered = (RegisterClass(TQmPrinter::StaticClass()), true);
+}
+
+TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner)
+{
+    // Warn about unfinished Fast jobs when the owner form closes, and keep the form's own
+    // handler working after ours.
+    if (auto* form = dynamic_cast<TForm*>(AOwner); form && !IsDesigning()) {
+        FOwnerForm = form;
+        FSavedCloseQuery = form->OnCloseQuery;
+        form->OnCloseQuery.Assign([this](TComponent* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); });
+    }
+    SetModel(Epson_FX);
+    SetFastPuerto("LPT1");
+    MeasurePrinter();
+}
+
+TQmPrinter::~TQmPrinter()
+{
+    Clear();
+    if (FOwnerForm && !IsDesigning())
+        FOwnerForm->OnCloseQuery = FSavedCloseQuery;
+    SetPrinters(nullptr);
+}
+
+void TQmPrinter::Loaded()
+{
+    TComponent::Loaded();
+    // Stored margins take their whole lines off the page once, when the form is read.
+    FLinesPerPage = static_cast<std::uint8_t>(FLinesPerPage - FWinMarginTop / 12 - FWinMarginBottom / 12);
+}
+
+void TQmPrinter::Notification(TComponent* component, TOperation operation)
+{
+    TComponent::Notification(component, operation);
+    if (operation == opRemove && component) {
+        if (component == FPrinters)
+            FPrinters = nullptr;
+        if (component == FOwnerForm) {
+            FOwnerForm = nullptr;
+        }
+    }
+}
+
+TPage* TQmPrinter::CurrentPage()
+{
+    return FPages.empty() ? nullptr : FPages[FPageIndex].get();
+}
+
+void TQmPrinter::StartDoc()
+{
+    Clear();
+    NewPage();
+}
+
+void TQmPrinter::EndDoc()
+{
+    Clear();
+}
+
+void TQmPrinter::NewPage()
+{
+    FPages.push_back(std::make_unique<TPage>());
+    FPageIndex = FPages.size() - 1;
+}
+
+void TQmPrinter::Clear()
+{
+    while (!FPages.empty()) {
+        TPage& page = *FPages.front();
+        LetEventsRun();
+        std::vector<TWrite>().swap(page.Items);
+        LetEventsRun();
+        std::vector<THorizLine>().swap(page.HorizLines);
+        LetEventsRun();
+        std::vector<TVertLine>().swap(page.VertLines);
+        LetEventsRun();
+        std::vector<TMetafileItem>().swap(page.Metafiles);
+        FPages.erase(FPages.begin());
+    }
+}
+
+void TQmPrinter::Write(std::uint8_t Col, std::uint8_t Line, const std::string& Text, TFastFont Font)
+{
+    if (TPage* page = CurrentPage())
+        page->AddItem(Col, Line, Font, Text);
+}
+
+void TQmPrinter::WriteStd(std::uint8_t Col, std::uint8_t Line, const std::string& Text)
+{
+    Write(Col, Line, Text, FFastFont);
+}
+
+void TQmPrinter::HorizLine(std::uint8_t ColFrom, std::uint8_t ColTo, std::uint8_t Line, TLineType LineType)
+{
+    TPage* page = CurrentPage();
+    if (!page)
+        return;
+    page->HorizLines.push_back({ColFrom, ColTo, Line, LineType});
+    if (Line > page->LastLine)
+        page->LastLine = Line;
+}
+
+void TQmPrinter::VerticalLine(std::uint8_t Col, std::uint8_t LineFrom, std::uint8_t LineTo, TLineType LineType)
+{
+    TPage* page = CurrentPage();
+    if (!page)
+        return;
+    page->VertLines.push_back({Col, LineFrom, LineTo, LineType});
+    // The last line given counts, even when the rule was written bottom-up.
+    if (LineTo > page->LastLine)
+        page->LastLine = LineTo;
+}
+
+void TQmPrinter::Box(std::uint8_t Col1, std::uint8_t Line1, std::uint8_t Col2, std::uint8_t Line2, TLineType LineType)
+{
+    TPage* page = CurrentPage();
+    if (!page)
+        return;
+    page->VertLines.push_back({Col1, Line1, Line2, LineType});
+    page->VertLines.push_back({Col2, Line1, Line2, LineType});
+    page->HorizLines.push_back({Col1, Col2, Line1, LineType});
+    page->HorizLines.push_back({Col1, Col2, Line2, LineType});
+    if (Line2 > page->LastLine)
+        page->LastLine = Line2;
+}
+
+void TQmPrinter::DrawMetafile(const TMetafile& Metafile, float X, float Y)
+{
+    TPage* page = CurrentPage();
+    if (!page)
+        return;
+    page->Metafiles.push_back({X, Y, std::make_unique<TMetafile>(Metafile)});
+}
+
+void TQmPrinter::SetFastPuerto(const std::string& Value)
+{
+    if (Value != FFastPort)
+        FFastPort = Value;
+}
+
+void TQmPrinter::PrintAll()
+{
+    if (FMode == pmWindows)
+        PrintAllWindows();
+    else
+        PrintAllFast();
+}
+
+bool TQmPrinter::PrintPage(int PageNo)
+{
+    return FMode == pmWindows ? PrintPageWindows(PageNo) : PrintPageFast(PageNo);
+}
+
+void TQmPrinter::FormCloseQuery(TComponent* Sender, bool& CanClose)
+{
+    if (FSavedCloseQuery)
+        FSavedCloseQuery(Sender, CanClose);
+}

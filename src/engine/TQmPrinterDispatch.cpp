@@ -1,0 +1,28 @@
+// Handing a finished document on: preview, grid preview or printing.
+#include "engine/QmPrint.h"
+
+void TQmPrinter::Print()
+{
+    switch (FPreview) {
+    case ppYes:
+        PreviewReal();
+        break;
+    case ppNo:
+        PrintAll();
+        break;
+    case ppGrid:
+        if (FBuildGridProc)
+            PreviewGrid();
+        else
+            PreviewReal();
+        break;
+    }
+}
+
+void TQmPrinter::PreviewReal()
+{
+}
+
+void TQmPrinter::PreviewGrid()
+{
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+// The component model the library's classes live in: an owner destroys the components it
+// owns, every component has a Name unique among its owner's components, and a component
+// that is destroyed tells the components that asked (FreeNotification) and all those with
+// the same owner (Notification with opRemove), so that no reference to it survives.
+// A component with an owner must be created with new: the owner deletes it. Destroying it
+// earlier (delete, or leaving the scope of a stack object) takes it off its owner first.
+
+#include "platform/components/TEvent.h"
+#include "platform/components/TPropInfo.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum TOperation { opInsert, opRemove };
+
+enum TComponentStateFlag : unsigned {
+    csLoading = 1u << 0,     // properties are being read from a form file; Loaded follows
+    csReading = 1u << 1,
+    csDesigning = 1u << 2,   // the component sits in the form designer
+    csDestroying = 1u << 3,
+};
+
+// Lets a class stream data that is not a published property (binary blocks in form files).
+class TFiler {
+public:
+    using BinaryReader = std::function<void(const std::vector<std::uint8_t>&)>;
+    using BinaryWriter = std::function<void(std::vector<std::uint8_t>&)>;
+
+    virtual ~TFiler() = default;
+    // `hasData` tells a writer whether to write the block at all.
+    virtual void DefineBinaryProperty(const std::string& name, BinaryReader read, BinaryWriter write, bool hasData) = 0;
+};
+
+// Declares a component class's property table: put it first in the class body.
+#define QM_COMPONENT(Class)                                                  \
+public:                                                                      \
+    static const TClassInfo& StaticClass();                                  \
+    const TClassInfo& ClassInfo() const override { return StaticClass(); }   \
+                                                                             \
+private:
+
+class TComponent {
+public:
+    explicit TComponent(TComponent* AOwner);
+    virtual ~TComponent();
+    TComponent(const TComponent&) = delete;
+    TComponent& operator=(const TComponent&) = delete;
+
+    static const TClassInfo& StaticClass();
+    virtual const TClassInfo& ClassInfo() const { return StaticClass(); }
+    const std::string& ClassName() const { return ClassInfo().ClassName(); }
+    bool InheritsFrom(std::string_view className) const { return ClassInfo().InheritsFrom(className); }
+
+    TComponent* Owner() const { return FOwner; }
+    const std::string& Name() const { return FName; }
+    // An identifier (or empty), unique among the owner's components, letter case ignored;
+    // raises EInvalidOperation otherwise.
+    void SetName(const std::string& value);
+    std::int64_t Tag() const { return FTag; }
+    void SetTag(std::int64_t value) { FTag = value; }
+
+    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    TComponent* Components(int index) const { return FComponents.at(static_cast<std::size_t>(index)); }
+    const std::vector<TComponent*>& ComponentList() const { return FComponents; }
+    // Owned component by name, letter case ignored; null when there is none.
+    TComponent* FindComponent(std::string_view name) const;
+    void InsertComponent(TComponent* component);
+    void RemoveComponent(TComponent* component);
+    // Destroys every owned component, last created first.
+    void DestroyComponents();
+
+    unsigned ComponentState() const { return FComponentState; }
+    bool IsDesigning() const { return FComponentState & csDesigning; }
+    bool IsLoading() const { return FComponentState & csLoading; }
+    bool IsDestroying() const { return FComponentState & csDestroying; }
+    // Also marks the owned components, as the form designer does for a form it opens.
+    void SetDesigning(bool value, bool includeOwned = true);
+    // Used by the form reader around reading this component's properties.
+    void SetLoading(bool value);
+
+    // `component` is told (Notification opRemove) when this one is destroyed, whatever
+    // their owners. Both sides forget the link when either is destroyed.
+    void FreeNotification(TComponent* component);
+    void RemoveFreeNotification(TComponent* component);
+
+    // Called when `component` is inserted into or removed from this component's owner tree,
+    // or when a component this one asked to be told about is destroyed. Overrides clear
+    // their references to it and call the base, which passes it on to the owned components.
+    virtual void Notification(TComponent* component, TOperation operation);
+    // Called once after the component and all its siblings were read from a form file.
+    virtual void Loaded();
+    virtual void DefineProperties(TFiler& filer);
+
+private:
+    void Insert(TComponent* component);
+    void Remove(TComponent* component);
+    void NotifyAll(TComponent* component, TOperation operation);
+
+    TComponent* FOwner = nullptr;
+    std::string FName;
+    std::int64_t FTag = 0;
+    unsigned FComponentState = 0;
+    std::vector<TComponent*> FComponents;
+    std::vector<TComponent*> FFreeNotifies;
+};
+
+// Class registry for form files: the reader creates components by class name.
+void RegisterClass(const TClassInfo& info);
+const TClassInfo* FindClass(std::string_view className);
+std::vector<const TClassInfo*> RegisteredClasses();
+
+// Lists of lines, as the host passes them to GetModels and friends.
+using TStrings = std::vector<std::string>;

@@ -1,0 +1,38 @@
+#pragma once
+
+// A host form: a component that stands for one of the host's Qt windows. Components owned
+// by it see it as their form (TQmPrinter hooks its close query). Closing the window asks
+// OnCloseQuery first; a handler that sets CanClose to false keeps the window open.
+
+#include "platform/components/TComponent.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class TForm : public TComponent {
+    QM_COMPONENT(TForm)
+public:
+    // Wraps `window`, or a new top-level QWidget when none is given. The form deletes a
+    // window it created; a window the host passed stays the host's.
+    explicit TForm(TComponent* AOwner, QWidget* window = nullptr);
+    ~TForm() override;
+
+    QWidget* Window() const { return FWindow; }
+    std::string Caption() const;
+    void SetCaption(const std::string& value);
+
+    // Runs OnCloseQuery; true when the form may close.
+    bool CloseQuery();
+    void Show();
+    void Close();
+
+    TEvent<void(TComponent* Sender, bool& CanClose)> OnCloseQuery;
+
+private:
+    class CloseFilter;
+    QPointer<QWidget> FWindow;
+    bool FOwnsWindow = false;
+    std::unique_ptr<CloseFilter> FFilter;
+};

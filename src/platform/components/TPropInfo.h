@@ -1,0 +1,240 @@
+#pragma once
+
+// Published properties: each component class describes its streamed properties in a table
+// (name, kind, default, stored rule, getter, setter). Form files are read and written
+// through these tables only, so a class that declares a property gets streaming for free.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+class TComponent;
+class TClassInfo;
+
+enum class TPropKind { Integer, Float, Bool, String, Enum, Set, Reference, Event };
+
+// The value of a property as the table sees it: enumerations as their ordinal, sets as bits,
+// events as the method name they are bound by.
+using TPropValue = std::variant<std::monostate, std::int64_t, double, bool, std::string, TComponent*>;
+
+// Handlers that form files may name, registered by the host: name -> std::function<Sig>.
+class TMethodTable {
+public:
+    template <class Signature>
+    void Add(const std::string& name, std::function<Signature> handler)
+    {
+        methods_[name] = std::move(handler);
+    }
+    const std::any* Find(const std::string& name) const
+    {
+        auto it = methods_.find(name);
+        return it == methods_.end() ? nullptr : &it->second;
+    }
+
+private:
+    std::map<std::string, std::any> methods_;
+};
+
+struct TPropInfo {
+    std::string name;
+    TPropKind kind = TPropKind::Integer;
+    // Identifiers of an enumeration's values, or of a set's elements (bit n = element n).
+    std::vector<std::string> names;
+    std::function<TPropValue(const TComponent&)> get;
+    // Null for read-only properties, which are listed but never streamed.
+    std::function<void(TComponent&, const TPropValue&)> set;
+    // Events: binds a handler found in the host's method table (null handler clears).
+    std::function<void(TComponent&, const std::string& method, const std::any* handler)> bindEvent;
+    // References: whether a component may be assigned (the class the property expects).
+    std::function<bool(const TComponent*)> accepts;
+    // Equal to this, the value is left out of form files; none means always stored.
+    std::optional<TPropValue> defaultValue;
+    std::function<bool(const TComponent&)> stored;
+
+    bool IsReadOnly() const { return !set && !bindEvent; }
+    bool IsStored(const TComponent& c) const;
+};
+
+class TClassInfo {
+public:
+    using Factory = std::function<TComponent*(TComponent* owner)>;
+
+    TClassInfo(std::string className, const TClassInfo* parent) : className_(std::move(className)), parent_(parent) {}
+
+    const std::string& ClassName() const { return className_; }
+    const TClassInfo* Parent() const { return parent_; }
+    // Own properties in declaration order; AllProperties() adds the ancestors' first.
+    const std::vector<TPropInfo>& OwnProperties() const { return properties_; }
+    std::vector<const TPropInfo*> AllProperties() const;
+    // Case-insensitive, as property names are in form files.
+    const TPropInfo* FindProperty(std::string_view name) const;
+    bool InheritsFrom(const TClassInfo& other) const;
+    bool InheritsFrom(std::string_view className) const;
+    // Null for abstract classes; creates a component owned by `owner`.
+    const Factory& Create() const { return factory_; }
+
+private:
+    template <class T>
+    friend class TClassBuilder;
+    std::string className_;
+    const TClassInfo* parent_;
+    std::vector<TPropInfo> properties_;
+    Factory factory_;
+};
+
+// Builds the property table of a class T derived from TComponent:
+//   static const TClassInfo info = TClassBuilder<TQmPrinter>("TQmPrinter", &TComponent::StaticClass())
+//       .Integer("PageContinuousJump", &TQmPrinter::PageContinuousJump, &TQmPrinter::SetPageContinuousJump, 5)
+//       .Build();
+// Getters and setters are anything std::invoke can call on the object: member functions or
+// lambdas. A default of std::nullopt means the property is always stored.
+template <class T>
+class TClassBuilder {
+public:
+    TClassBuilder(std::string className, const TClassInfo* parent) : info_(std::move(className), parent)
+    {
+        if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
+            info_.factory_ = [](TComponent* owner) -> TComponent* { return new T(owner); };
+    }
+
+    template <class G, class S>
+    TClassBuilder& Integer(std::string name, G get, S set, std::optional<std::int64_t> def = 0)
+    {
+        return Add(std::move(name), TPropKind::Integer, {}, get, set,
+                   [](auto v) { return TPropValue(static_cast<std::int64_t>(v)); },
+                   [](const TPropValue& v) { return std::get<std::int64_t>(v); }, Wrap(def));
+    }
+    template <class G, class S>
+    TClassBuilder& Float(std::string name, G get, S set, std::optional<double> def = 0.0)
+    {
+        return Add(std::move(name), TPropKind::Float, {}, get, set,
+                   [](auto v) { return TPropValue(static_cast<double>(v)); },
+                   [](const TPropValue& v) { return std::get<double>(v); }, Wrap(def));
+    }
+    template <class G, class S>
+    TClassBuilder& Bool(std::string name, G get, S set, std::optional<bool> def = false)
+    {
+        return Add(std::move(name), TPropKind::Bool, {}, get, set, [](bool v) { return TPropValue(v); },
+                   [](const TPropValue& v) { return std::get<bool>(v); }, Wrap(def));
+    }
+    template <class G, class S>
+    TClassBuilder& String(std::string name, G get, S set, std::optional<std::string> def = std::string())
+    {
+        return Add(std::move(name), TPropKind::String, {}, get, set,
+                   [](const std::string& v) { return TPropValue(v); },
+                   [](const TPropValue& v) -> const std::string& { return std::get<std::string>(v); }, Wrap(def));
+    }
+    // E is an enumeration (or integer) whose ordinals index `names`.
+    template <class E, class G, class S>
+    TClassBuilder& Enum(std::string name, std::vector<std::string> names, G get, S set, std::optional<E> def)
+    {
+        std::optional<std::int64_t> d;
+        if (def)
+            d = static_cast<std::int64_t>(*def);
+        return Add(std::move(name), TPropKind::Enum, std::move(names), get, set,
+                   [](auto v) { return TPropValue(static_cast<std::int64_t>(v)); },
+                   [](const TPropValue& v) { return static_cast<E>(std::get<std::int64_t>(v)); }, Wrap(d));
+    }
+    // The getter returns and the setter takes a value convertible to and from its bits.
+    template <class V, class G, class S>
+    TClassBuilder& Set(std::string name, std::vector<std::string> elements, G get, S set, std::optional<std::int64_t> def = 0)
+    {
+        return Add(std::move(name), TPropKind::Set, std::move(elements), get, set,
+                   [](const auto& v) { return TPropValue(static_cast<std::int64_t>(ToBits(v))); },
+                   [](const TPropValue& v) { return FromBits<V>(std::get<std::int64_t>(v)); }, Wrap(def));
+    }
+    // A reference to another component of class R (or derived); never owned.
+    template <class R, class G, class S>
+    TClassBuilder& Reference(std::string name, G get, S set)
+    {
+        Add(std::move(name), TPropKind::Reference, {}, get, set,
+            [](const R* v) { return TPropValue(static_cast<TComponent*>(const_cast<R*>(v))); },
+            [](const TPropValue& v) { return std::get<TComponent*>(v) ? dynamic_cast<R*>(std::get<TComponent*>(v)) : nullptr; },
+            TPropValue(static_cast<TComponent*>(nullptr)));
+        info_.properties_.back().accepts = [](const TComponent* c) { return !c || dynamic_cast<const R*>(c); };
+        return *this;
+    }
+    // An event member of type TEvent<Sig>.
+    template <class E>
+    TClassBuilder& Event(std::string name, E T::*member)
+    {
+        TPropInfo p;
+        p.name = std::move(name);
+        p.kind = TPropKind::Event;
+        p.get = [member](const TComponent& c) {
+            return TPropValue(static_cast<const T&>(c).*member ? (static_cast<const T&>(c).*member).MethodName() : std::string());
+        };
+        p.bindEvent = [member, pname = p.name](TComponent& c, const std::string& method, const std::any* handler) {
+            auto& ev = static_cast<T&>(c).*member;
+            if (!handler) {
+                ev.Reset();
+                return;
+            }
+            const auto* typed = std::any_cast<typename E::Handler>(handler);
+            if (!typed)
+                throw std::invalid_argument("method " + method + " does not match the type of event " + pname);
+            ev.Assign(*typed, method);
+        };
+        p.defaultValue = TPropValue(std::string());
+        info_.properties_.push_back(std::move(p));
+        return *this;
+    }
+    // Stored rule for the property added last.
+    TClassBuilder& StoredIf(std::function<bool(const T&)> rule)
+    {
+        info_.properties_.back().stored = [rule](const TComponent& c) { return rule(static_cast<const T&>(c)); };
+        return *this;
+    }
+
+    TClassInfo Build() { return std::move(info_); }
+
+private:
+    static std::optional<TPropValue> Wrap(const std::optional<std::int64_t>& v) { return v ? std::optional<TPropValue>(*v) : std::nullopt; }
+    static std::optional<TPropValue> Wrap(const std::optional<double>& v) { return v ? std::optional<TPropValue>(*v) : std::nullopt; }
+    static std::optional<TPropValue> Wrap(const std::optional<bool>& v) { return v ? std::optional<TPropValue>(*v) : std::nullopt; }
+    static std::optional<TPropValue> Wrap(const std::optional<std::string>& v) { return v ? std::optional<TPropValue>(*v) : std::nullopt; }
+    static std::optional<TPropValue> Wrap(TPropValue v) { return v; }
+
+    template <class V>
+    static auto ToBits(const V& v)
+    {
+        if constexpr (requires { v.Bits(); })
+            return v.Bits();
+        else
+            return static_cast<std::int64_t>(v);
+    }
+    template <class V>
+    static V FromBits(std::int64_t bits)
+    {
+        if constexpr (requires { V::FromBits(bits); })
+            return V::FromBits(bits);
+        else
+            return static_cast<V>(bits);
+    }
+
+    template <class G, class S, class ToValue, class FromValue>
+    TClassBuilder& Add(std::string name, TPropKind kind, std::vector<std::string> names, G get, S set, ToValue to,
+                       FromValue from, std::optional<TPropValue> def)
+    {
+        TPropInfo p;
+        p.name = std::move(name);
+        p.kind = kind;
+        p.names = std::move(names);
+        p.get = [get, to](const TComponent& c) { return to(std::invoke(get, static_cast<const T&>(c))); };
+        if constexpr (!std::is_same_v<S, std::nullptr_t>)
+            p.set = [set, from](TComponent& c, const TPropValue& v) { std::invoke(set, static_cast<T&>(c), from(v)); };
+        p.defaultValue = std::move(def);
+        info_.properties_.push_back(std::move(p));
+        return *this;
+    }
+
+    TClassInfo info_;
+};
