@@ -2,17 +2,7 @@
 
 #include "printers/TQmPrinters.h"
 
-#include <QCoreApplication>
-
-namespace {
-
-void LetEventsRun()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
-
-} // namespace
+#include "platform/ui/Dialogs.h"
 
 const TClassInfo& TQmPrinter::StaticClass()
 {
@@ -118,13 +108,13 @@ void TQmPrinter::Clear()
 {
     while (!FPages.empty()) {
         TPage& page = *FPages.front();
-        LetEventsRun();
+        ProcessMessages();
         std::vector<TWrite>().swap(page.Items);
-        LetEventsRun();
+        ProcessMessages();
         std::vector<THorizLine>().swap(page.HorizLines);
-        LetEventsRun();
+        ProcessMessages();
         std::vector<TVertLine>().swap(page.VertLines);
-        LetEventsRun();
+        ProcessMessages();
         std::vector<TMetafileItem>().swap(page.Metafiles);
         FPages.erase(FPages.begin());
     }
@@ -204,6 +194,11 @@ bool TQmPrinter::PrintPage(int PageNo)
 
 void TQmPrinter::FormCloseQuery(TComponent* Sender, bool& CanClose)
 {
+    if (CanClose && FPrinting
+        && MessageDlg("There are still job printings. Do you want to abort the printings?", mtConfirmation,
+                      {mbYes, mbNo})
+               == mrNo)
+        CanClose = false;
     if (FSavedCloseQuery)
         FSavedCloseQuery(Sender, CanClose);
 }

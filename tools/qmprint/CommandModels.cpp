@@ -1,0 +1,24 @@
+#include "Commands.h"
+
+#include "engine/QmPrint.h"
+
+#include <iostream>
+
+int RunModels(const Arguments&)
+{
+    for (int m = 0; m < PrinterModelCount; ++m) {
+        const auto model = static_cast<TPrinterModel>(m);
+        const TControlSequences& s = ModelSequences(model);
+        std::cout << ModelDisplayName(model) << "  (" << PrinterModelNames()[m] << ")\n";
+        const std::pair<const char*, const std::string*> rows[] = {
+            {"Init", &s.Init},           {"Setup", &s.Setup},           {"PageLength", &s.PageLength},
+            {"Normal", &s.Normal},       {"Bold", &s.Bold},             {"Italic", &s.Italic},
+            {"DoubleWide", &s.DoubleWide}, {"CompressOn", &s.CompressOn}, {"CompressOff", &s.CompressOff},
+            {"UnderlineOn", &s.UnderlineOn}, {"UnderlineOff", &s.UnderlineOff},
+        };
+        for (const auto& [name, value] : rows)
+            std::cout << "  " << name << std::string(14 - std::string(name).size(), ' ')
+                      << (value->empty() ? "-" : *value) << "\n";
+    }
+    return 0;
+}
