@@ -100,7 +100,12 @@ void TQmPrinter::EndDoc()
 
 void TQmPrinter::NewPage()
 {
-    FPages.push_back(std::make_unique<TPage>());
+    auto page = std::make_unique<TPage>();
+    // Pages of one document tend to hold as many items as the one before: sizing the new
+    // page like that saves the regrowth of its list on every page of a long report.
+    if (!FPages.empty())
+        page->Items.reserve(FPages.back()->Items.size());
+    FPages.push_back(std::move(page));
     FPageIndex = FPages.size() - 1;
 }
 
