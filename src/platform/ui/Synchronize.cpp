@@ -103,11 +103,15 @@ void Synchronize(std::function<void()> fn)
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [] { RunQueuedCalls(); }, Qt::QueuedConnection);
 
-    std::unique_lock lock(queue.Mutex);
-    queue.Finished.wait(lock, [&] { return call->Done; });
-    lock.unlock();
-    if (call->Error)
-        std::rethrow_exception(call->Error);
+    std::exception_ptr error;
+    {
+        std::unique_lock lock(queue.Mutex);
+        queue.Finished.wait(lock, [&] { return call->Done; });
+        // Taken out under the lock, so the exception is owned by this thread alone.
+        error = std::move(call->Error);
+    }
+    if (error)
+        std::rethrow_exception(error);
 }
 
 bool CheckSynchronize(int timeoutMs)
