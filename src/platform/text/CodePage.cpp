@@ -1,0 +1,161 @@
+#include "platform/text/CodePage.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/text/Utf8.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr char32_t Undefined = 0xFFFD;
+constexpr char Missing = '?';
+
+struct TCodePageTable {
+    std::array<char32_t, 256> ToUnicode{};
+    // Code points below 256 index straight into this; -1 where the code page lacks one.
+    std::array<std::int16_t, 256> FromLatin1{};
+    // The rest, sorted by code point for a binary search.
+    std::vector<std::pair<char32_t, unsigned char>> FromOthers;
+
+    int Find(char32_t c) const
+    {
+        if (c < 256)
+            return FromLatin1[c];
+        const auto it = std::lower_bound(FromOthers.begin(), FromOthers.end(), c,
+                                         [](const auto& entry, char32_t key) { return entry.first < key; });
+        return it != FromOthers.end() && it->first == c ? it->second : -1;
+    }
+};
+
+// Asks iconv what each of the 256 bytes is, and inverts that.
+TCodePageTable BuildTable(TCodePage codePage)
+{
+    const iconv_t converter = iconv_open("UTF-32LE", CodePageName(codePage));
+    if (converter == reinterpret_cast<iconv_t>(-1))
+        throw EConvertError(std::string("The code page ") + CodePageName(codePage)
+                            + " is not available on this system (iconv)");
+    TCodePageTable table;
+    table.FromLatin1.fill(-1);
+    for (int byte = 0; byte < 256; ++byte) {
+        char in = static_cast<char>(byte);
+        unsigned char out[8] = {};
+        char* inPointer = &in;
+        char* outPointer = reinterpret_cast<char*>(out);
+        std::size_t inLeft = 1;
+        std::size_t outLeft = sizeof out;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr); // a fresh state for each byte
+        const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
+        if (result == static_cast<std::size_t>(-1) || sizeof out - outLeft != 4) {
+            table.ToUnicode[static_cast<std::size_t>(byte)] = Undefined;
+            continue;
+        }
+        const char32_t c = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8
+                           | static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
+        table.ToUnicode[static_cast<std::size_t>(byte)] = c;
+    }
+    iconv_close(converter);
+
+    // Inverted from the top down, so that a character two bytes share goes to the lower one.
+    for (int byte = 255; byte >= 0; --byte) {
+        const char32_t c = table.ToUnicode[static_cast<std::size_t>(byte)];
+        if (c == Undefined)
+            continue;
+        if (c < 256) {
+            table.FromLatin1[c] = static_cast<std::int16_t>(byte);
+        } else {
+            table.FromOthers.emplace_back(c, static_cast<unsigned char>(byte));
+        }
+    }
+    std::sort(table.FromOthers.begin(), table.FromOthers.end());
+    table.FromOthers.erase(std::unique(table.FromOthers.begin(), table.FromOthers.end(),
+                                       [](const auto& a, const auto& b) { return a.first == b.first; }),
+                           table.FromOthers.end());
+    return table;
+}
+
+// Each page is built on its first use only (and once, also across threads).
+const TCodePageTable& Table(TCodePage codePage)
+{
+    switch (codePage) {
+    case TCodePage::CP850: {
+        static const TCodePageTable table = BuildTable(TCodePage::CP850);
+        return table;
+    }
+    case TCodePage::CP1252: {
+        static const TCodePageTable table = BuildTable(TCodePage::CP1252);
+        return table;
+    }
+    case TCodePage::CP437: break;
+    }
+    static const TCodePageTable table = BuildTable(TCodePage::CP437);
+    return table;
+}
+
+} // namespace
+
+const char* CodePageName(TCodePage codePage)
+{
+    switch (codePage) {
+    case TCodePage::CP850: return "CP850";
+    case TCodePage::CP1252: return "CP1252";
+    case TCodePage::CP437: break;
+    }
+    return "CP437";
+}
+
+void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage codePage)
+{
+    const TCodePageTable& table = Table(codePage);
+    out.reserve(out.size() + utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        int encoded = -1;
+        if (byte < 0x80) {
+            encoded = table.FromLatin1[byte];
+            ++i;
+        } else if (const char32_t c = ReadUtf8(utf8, i); c != Undefined) {
+            encoded = table.Find(c);
+        }
+        out.push_back(encoded < 0 ? Missing : static_cast<char>(encoded));
+    }
+}
+
+std::string EncodeToCodePage(std::string_view utf8, TCodePage codePage)
+{
+    std::string out;
+    AppendEncodedToCodePage(out, utf8, codePage);
+    return out;
+}
+
+char EncodeCharToCodePage(char32_t codePoint, TCodePage codePage)
+{
+    const int encoded = codePoint == Undefined ? -1 : Table(codePage).Find(codePoint);
+    return encoded < 0 ? Missing : static_cast<char>(encoded);
+}
+
+bool CodePageHasChar(char32_t codePoint, TCodePage codePage)
+{
+    return codePoint != Undefined && Table(codePage).Find(codePoint) >= 0;
+}
+
+char32_t DecodeCharFromCodePage(unsigned char byte, TCodePage codePage)
+{
+    return Table(codePage).ToUnicode[byte];
+}
+
+std::u32string DecodeFromCodePage(std::string_view bytes, TCodePage codePage)
+{
+    const TCodePageTable& table = Table(codePage);
+    std::u32string out;
+    out.resize(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out[i] = table.ToUnicode[static_cast<unsigned char>(bytes[i])];
+    return out;
+}

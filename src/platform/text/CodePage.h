@@ -1,0 +1,28 @@
+#pragma once
+
+// Printer text in a single-byte code page. CP437 and CP850 are the ones of dot-matrix
+// printers and carry the box-drawing characters (U+2500 block); CP1252 is the Western
+// Windows page. Each character becomes one byte; a character the code page lacks, and an
+// ill-formed UTF-8 byte, becomes '?', so the output never holds a broken sequence. The
+// tables are built once per code page on first use (thread-safe); after that each
+// character is a table look-up.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+enum class TCodePage { CP437, CP850, CP1252 };
+
+// The name the code page has for iconv ("CP437").
+const char* CodePageName(TCodePage codePage);
+
+std::string EncodeToCodePage(std::string_view utf8, TCodePage codePage);
+// Appends to `out`, so that a caller on a hot path can reuse its buffer.
+void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage codePage);
+char EncodeCharToCodePage(char32_t codePoint, TCodePage codePage);
+// True when the code page has the character.
+bool CodePageHasChar(char32_t codePoint, TCodePage codePage);
+
+// Bytes the code page leaves undefined read as U+FFFD.
+std::u32string DecodeFromCodePage(std::string_view bytes, TCodePage codePage);
+char32_t DecodeCharFromCodePage(unsigned char byte, TCodePage codePage);

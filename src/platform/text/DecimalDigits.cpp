@@ -1,0 +1,90 @@
+#include "platform/text/DecimalDigits_p.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace detail {
+
+namespace {
+
+void StripTrailingZeros(std::string& digits)
+{
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+}
+
+// Keeps `keep` digits and rounds on the first dropped one.
+void RoundAt(TDecimalDigits& d, int keep)
+{
+    if (keep >= static_cast<int>(d.Digits.size()))
+        return;
+    if (keep < 0) {
+        d.Digits.clear();
+        return;
+    }
+    const bool up = d.Digits[static_cast<std::size_t>(keep)] >= '5';
+    d.Digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        int i = keep - 1;
+        while (i >= 0 && d.Digits[static_cast<std::size_t>(i)] == '9')
+            d.Digits[static_cast<std::size_t>(i--)] = '0';
+        if (i >= 0) {
+            ++d.Digits[static_cast<std::size_t>(i)];
+        } else {
+            d.Digits.insert(d.Digits.begin(), '1');
+            ++d.Exponent;
+        }
+    }
+    StripTrailingZeros(d.Digits);
+}
+
+} // namespace
+
+TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
+{
+    TDecimalDigits d;
+    d.Negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0 || !std::isfinite(magnitude))
+        return d;
+    char buffer[64];
+    if (magnitude <= 9007199254740992.0 && magnitude == std::trunc(magnitude)) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer,
+                                          static_cast<std::uint64_t>(magnitude));
+        d.Digits.assign(buffer, result.ptr);
+        d.Exponent = static_cast<int>(d.Digits.size());
+    } else {
+        if (significant < 1)
+            significant = 1;
+        if (significant > 17)
+            significant = 17;
+        // "d.ddddde±xx": correctly rounded from the exact binary value.
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                          std::chars_format::scientific, significant - 1);
+        *result.ptr = '\0';
+        const char* p = buffer;
+        const char* e = p;
+        while (e < result.ptr && *e != 'e')
+            ++e;
+        for (; p < e; ++p)
+            if (*p != '.')
+                d.Digits.push_back(*p);
+        d.Exponent = std::atoi(e + 1) + 1;
+    }
+    StripTrailingZeros(d.Digits);
+    return d;
+}
+
+void TDecimalDigits::RoundToDecimals(int decimals)
+{
+    RoundAt(*this, Exponent + decimals);
+}
+
+void TDecimalDigits::RoundToSignificant(int count)
+{
+    RoundAt(*this, count);
+}
+
+} // namespace detail

@@ -1,0 +1,350 @@
+#include "platform/text/FormatDateTime.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/text/DateTime_p.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view word)
+{
+    if (s.size() - at < word.size())
+        return false;
+    for (std::size_t k = 0; k < word.size(); ++k)
+        if (Lower(s[at + k]) != word[k])
+            return false;
+    return true;
+}
+
+bool HasDayHalf(std::string_view format)
+{
+    char quote = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p")
+                   || StartsWithNoCase(format, i, "ampm")) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AppendNumber(std::string& out, int value, int minDigits)
+{
+    const std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < minDigits)
+        out.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');
+    out += digits;
+}
+
+class TDateTimeWriter {
+public:
+    TDateTimeWriter(TDateTime value, const TFormatSettings& settings) : m_settings(settings)
+    {
+        const detail::TTimeStamp stamp = detail::DateTimeToTimeStamp(value);
+        const detail::TCivilDate date = detail::CivilFromDays(stamp.Days);
+        m_year = date.Year;
+        m_month = date.Month;
+        m_day = date.Day;
+        m_dayOfWeek = static_cast<int>(((stamp.Days + 6) % 7 + 7) % 7); // 0 Sunday
+        m_milliseconds = stamp.Milliseconds;
+    }
+
+    void Write(std::string& out, std::string_view format, int depth = 0)
+    {
+        // The settings' own formats are written through here too; a format that names
+        // itself must not recurse for ever.
+        if (depth > 2)
+            return;
+        const bool twelveHour = HasDayHalf(format);
+        const int hour = m_milliseconds / 3'600'000;
+        const int minute = m_milliseconds / 60'000 % 60;
+        const int second = m_milliseconds / 1000 % 60;
+        const int millisecond = m_milliseconds % 1000;
+        bool afterHour = false;
+        for (std::size_t i = 0; i < format.size();) {
+            const char c = format[i];
+            const char lower = Lower(c);
+            if (c == '\'' || c == '"') {
+                const std::size_t close = format.find(c, i + 1);
+                const std::size_t end = close == std::string_view::npos ? format.size() : close;
+                out.append(format.substr(i + 1, end - i - 1));
+                i = end + 1;
+                continue;
+            }
+            if (c == '/') {
+                out += m_settings.DateSeparator;
+                ++i;
+                continue;
+            }
+            if (c == ':') {
+                out += m_settings.TimeSeparator;
+                ++i;
+                continue;
+            }
+            if (lower == 'a') {
+                const bool morning = hour < 12;
+                if (StartsWithNoCase(format, i, "am/pm")) {
+                    out.append(format.substr(morning ? i : i + 3, 2));
+                    i += 5;
+                } else if (StartsWithNoCase(format, i, "a/p")) {
+                    out.push_back(format[morning ? i : i + 2]);
+                    i += 3;
+                } else if (StartsWithNoCase(format, i, "ampm")) {
+                    out += morning ? m_settings.TimeAMString : m_settings.TimePMString;
+                    i += 4;
+                } else {
+                    out.push_back(c);
+                    ++i;
+                    continue;
+                }
+                afterHour = false;
+                continue;
+            }
+            std::size_t run = 1;
+            while (i + run < format.size() && Lower(format[i + run]) == lower)
+                ++run;
+            auto take = [&](std::size_t most) {
+                const std::size_t n = std::min(run, most);
+                i += n;
+                return static_cast<int>(n);
+            };
+            switch (lower) {
+            case 'c':
+                take(run);
+                Write(out, m_settings.ShortDateFormat, depth + 1);
+                if (m_milliseconds != 0) {
+                    out.push_back(' ');
+                    Write(out, m_settings.LongTimeFormat, depth + 1);
+                }
+                break;
+            case 'd':
+                switch (take(6)) {
+                case 1: AppendNumber(out, m_day, 1); break;
+                case 2: AppendNumber(out, m_day, 2); break;
+                case 3: out += m_settings.ShortDayNames[static_cast<std::size_t>(m_dayOfWeek)]; break;
+                case 4: out += m_settings.LongDayNames[static_cast<std::size_t>(m_dayOfWeek)]; break;
+                case 5: Write(out, m_settings.ShortDateFormat, depth + 1); break;
+                default: Write(out, m_settings.LongDateFormat, depth + 1); break;
+                }
+                break;
+            case 'm': {
+                const int n = take(4);
+                if (afterHour && n <= 2)
+                    AppendNumber(out, minute, n);
+                else if (n <= 2)
+                    AppendNumber(out, m_month, n);
+                else
+                    out += (n == 3 ? m_settings.ShortMonthNames : m_settings.LongMonthNames)
+                        [static_cast<std::size_t>(m_month - 1)];
+                break;
+            }
+            case 'y':
+                if (take(run) <= 2)
+                    AppendNumber(out, m_year % 100, 2);
+                else
+                    AppendNumber(out, m_year, 4);
+                break;
+            case 'h': {
+                int shown = hour;
+                if (twelveHour) {
+                    shown = hour % 12;
+                    if (shown == 0)
+                        shown = 12;
+                }
+                AppendNumber(out, shown, take(2));
+                afterHour = true;
+                continue;
+            }
+            case 'n': AppendNumber(out, minute, take(2)); break;
+            case 's': AppendNumber(out, second, take(2)); break;
+            case 'z': AppendNumber(out, millisecond, take(3) == 3 ? 3 : 1); break;
+            case 't':
+                Write(out, take(2) == 1 ? m_settings.ShortTimeFormat : m_settings.LongTimeFormat, depth + 1);
+                break;
+            default:
+                out.push_back(c);
+                ++i;
+                continue; // literal text does not end an hour-minute pair
+            }
+            afterHour = false;
+        }
+    }
+
+private:
+    const TFormatSettings& m_settings;
+    int m_year = 0;
+    int m_month = 0;
+    int m_day = 0;
+    int m_dayOfWeek = 0;
+    int m_milliseconds = 0;
+};
+
+// The order of the day (d), month (m) and year (y) fields in a date format.
+std::string FieldOrder(std::string_view format)
+{
+    std::string order;
+    char quote = 0;
+    for (const char c : format) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        const char lower = Lower(c);
+        if ((lower == 'd' || lower == 'm' || lower == 'y') && order.find(lower) == std::string::npos)
+            order.push_back(lower);
+    }
+    return order.size() == 3 ? order : "mdy";
+}
+
+int CurrentYear()
+{
+    int year = 0, month = 0, day = 0;
+    DecodeDate(Date(), year, month, day);
+    return year;
+}
+
+} // namespace
+
+std::string FormatDateTime(std::string_view format, TDateTime value)
+{
+    return FormatDateTime(format, value, FormatSettings());
+}
+
+std::string FormatDateTime(std::string_view format, TDateTime value, const TFormatSettings& settings)
+{
+    std::string out;
+    TDateTimeWriter(value, settings).Write(out, format);
+    return out;
+}
+
+std::string DateToStr(TDateTime value)
+{
+    return DateToStr(value, FormatSettings());
+}
+
+std::string DateToStr(TDateTime value, const TFormatSettings& settings)
+{
+    return FormatDateTime(settings.ShortDateFormat, value, settings);
+}
+
+std::string TimeToStr(TDateTime value)
+{
+    return TimeToStr(value, FormatSettings());
+}
+
+std::string TimeToStr(TDateTime value, const TFormatSettings& settings)
+{
+    return FormatDateTime(settings.LongTimeFormat, value, settings);
+}
+
+std::string DateTimeToStr(TDateTime value)
+{
+    return DateTimeToStr(value, FormatSettings());
+}
+
+std::string DateTimeToStr(TDateTime value, const TFormatSettings& settings)
+{
+    return FormatDateTime("c", value, settings);
+}
+
+bool TryStrToDate(std::string_view text, TDateTime& value)
+{
+    return TryStrToDate(text, value, FormatSettings());
+}
+
+bool TryStrToDate(std::string_view text, TDateTime& value, const TFormatSettings& settings)
+{
+    struct TField {
+        int Value = 0;
+        int Digits = 0;
+    };
+    std::vector<TField> fields;
+    const std::string_view separator = settings.DateSeparator;
+    std::size_t i = 0;
+    bool needSeparator = false;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (needSeparator || fields.size() == 3)
+                return false;
+            TField field;
+            for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+                if (++field.Digits > 4)
+                    return false;
+                field.Value = field.Value * 10 + (text[i] - '0');
+            }
+            fields.push_back(field);
+            needSeparator = true;
+        } else if (!separator.empty() && text.substr(i, separator.size()) == separator) {
+            i += separator.size();
+            needSeparator = false;
+        } else if (c == '/' || c == '-' || c == '.') {
+            ++i;
+            needSeparator = false;
+        } else if (c == ' ' || c == '\t') {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    if (fields.size() < 2)
+        return false;
+    std::string order = FieldOrder(settings.ShortDateFormat);
+    if (fields.size() == 2)
+        order.erase(order.find('y'), 1);
+    int year = -1, month = 0, day = 0;
+    int yearDigits = 4;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        switch (order[k]) {
+        case 'd': day = fields[k].Value; break;
+        case 'm': month = fields[k].Value; break;
+        default:
+            year = fields[k].Value;
+            yearDigits = fields[k].Digits;
+        }
+    }
+    const int current = CurrentYear();
+    if (year < 0) {
+        year = current;
+    } else if (yearDigits <= 2) {
+        // Within fifty years of today, either way.
+        year += (current / 100) * 100;
+        if (year > current + 50)
+            year -= 100;
+        else if (year <= current - 50)
+            year += 100;
+    }
+    return TryEncodeDate(year, month, day, value);
+}
+
+TDateTime StrToDate(std::string_view text)
+{
+    return StrToDate(text, FormatSettings());
+}
+
+TDateTime StrToDate(std::string_view text, const TFormatSettings& settings)
+{
+    TDateTime value = 0;
+    if (!TryStrToDate(text, value, settings))
+        throw EConvertError("'" + std::string(text) + "' is not a valid date");
+    return value;
+}

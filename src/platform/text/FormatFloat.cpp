@@ -1,0 +1,258 @@
+#include "platform/text/FormatFloat.h"
+
+#include "platform/text/DecimalDigits_p.h"
+#include "platform/text/NumberText.h"
+#include "platform/text/NumberText_p.h"
+
+#include <algorithm>
+#include <cmath>
+
+using detail::TDecimalDigits;
+
+namespace {
+
+// Splits off the section `index` (0 positive, 1 negative, 2 zero); quotes protect ';'.
+std::string_view Section(std::string_view format, int index)
+{
+    std::size_t start = 0;
+    int current = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == ';') {
+            if (current == index)
+                return format.substr(start, i - start);
+            ++current;
+            start = i + 1;
+        }
+    }
+    return current == index ? format.substr(start) : std::string_view{};
+}
+
+// What a section asks for, read before any digit is written.
+struct TLayout {
+    int WholePlaceholders = 0;
+    int MinWholeDigits = 0;
+    int FractionPlaceholders = 0;
+    int MinFractionDigits = 0;
+    bool Grouped = false;
+    bool Scientific = false;
+};
+
+bool IsExponentAt(std::string_view s, std::size_t i)
+{
+    return (s[i] == 'E' || s[i] == 'e') && i + 1 < s.size() && (s[i + 1] == '+' || s[i + 1] == '-');
+}
+
+TLayout ReadLayout(std::string_view s)
+{
+    TLayout layout;
+    bool inFraction = false;
+    int firstWholeZero = -1;
+    char quote = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '0' || c == '#') {
+            if (inFraction) {
+                ++layout.FractionPlaceholders;
+                if (c == '0')
+                    layout.MinFractionDigits = layout.FractionPlaceholders;
+            } else {
+                if (c == '0' && firstWholeZero < 0)
+                    firstWholeZero = layout.WholePlaceholders;
+                ++layout.WholePlaceholders;
+            }
+        } else if (c == '.' && !inFraction) {
+            inFraction = true;
+        } else if (c == ',' && !inFraction) {
+            layout.Grouped = true;
+        } else if (IsExponentAt(s, i)) {
+            layout.Scientific = true;
+            break; // what follows the exponent is its digits and literal text
+        }
+    }
+    if (firstWholeZero >= 0)
+        layout.MinWholeDigits = layout.WholePlaceholders - firstWholeZero;
+    return layout;
+}
+
+class TSectionWriter {
+public:
+    TSectionWriter(std::string_view section, const TLayout& layout, const TFormatSettings& settings)
+        : m_section(section), m_layout(layout), m_settings(settings)
+    {
+    }
+
+    // `d` is the magnitude, already rounded for the layout; `exponent` is the one to write
+    // in scientific layouts.
+    std::string Write(const TDecimalDigits& d, int exponent, bool minus)
+    {
+        SplitDigits(d);
+        std::string out;
+        if (minus)
+            out.push_back('-');
+        int wholeIndex = 0;
+        int fractionIndex = 0;
+        bool inFraction = false;
+        const std::string_view s = m_section;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char c = s[i];
+            if (c == '\'' || c == '"') {
+                const std::size_t close = s.find(c, i + 1);
+                const std::size_t end = close == std::string_view::npos ? s.size() : close;
+                out.append(s.substr(i + 1, end - i - 1));
+                i = end;
+            } else if ((c == '0' || c == '#') && !inFraction) {
+                WriteWholePlaceholder(out, wholeIndex++);
+            } else if ((c == '0' || c == '#') && inFraction) {
+                if (fractionIndex < static_cast<int>(m_fraction.size()))
+                    out.push_back(m_fraction[static_cast<std::size_t>(fractionIndex)]);
+                ++fractionIndex;
+            } else if (c == '.' && !inFraction) {
+                inFraction = true;
+                if (m_layout.WholePlaceholders == 0)
+                    WriteWholeDigits(out, 0, static_cast<int>(m_whole.size()));
+                if (!m_fraction.empty())
+                    out += m_settings.DecimalSeparator;
+            } else if (c == ',' && !inFraction) {
+                // The separators go between the digits.
+            } else if (IsExponentAt(s, i)) {
+                out.push_back(c);
+                if (exponent < 0)
+                    out.push_back('-');
+                else if (s[i + 1] == '+')
+                    out.push_back('+');
+                i += 2;
+                int minDigits = 0;
+                while (i < s.size() && s[i] == '0') {
+                    ++minDigits;
+                    ++i;
+                }
+                std::string digits = std::to_string(std::abs(exponent));
+                if (static_cast<int>(digits.size()) < minDigits)
+                    digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+                out += digits;
+                --i;
+            } else {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+
+private:
+    void SplitDigits(const TDecimalDigits& d)
+    {
+        m_whole.clear();
+        m_fraction.clear();
+        const int count = static_cast<int>(d.Digits.size());
+        auto digitAt = [&](int index) {
+            return index >= 0 && index < count ? d.Digits[static_cast<std::size_t>(index)] : '0';
+        };
+        const int wholeCount = d.IsZero() ? 0 : std::max(d.Exponent, 0);
+        for (int i = 0; i < wholeCount; ++i)
+            m_whole.push_back(digitAt(i));
+        if (static_cast<int>(m_whole.size()) < m_layout.MinWholeDigits)
+            m_whole.insert(0, static_cast<std::size_t>(m_layout.MinWholeDigits) - m_whole.size(), '0');
+        for (int j = 0; j < m_layout.FractionPlaceholders; ++j)
+            m_fraction.push_back(d.IsZero() ? '0' : digitAt(d.Exponent + j));
+        while (static_cast<int>(m_fraction.size()) > m_layout.MinFractionDigits && m_fraction.back() == '0')
+            m_fraction.pop_back();
+    }
+
+    void WriteWholeDigits(std::string& out, int from, int to)
+    {
+        const int count = static_cast<int>(m_whole.size());
+        for (int k = from; k < to; ++k) {
+            out.push_back(m_whole[static_cast<std::size_t>(k)]);
+            const int fromRight = count - 1 - k;
+            if (m_layout.Grouped && fromRight > 0 && fromRight % 3 == 0)
+                out += m_settings.ThousandSeparator;
+        }
+    }
+
+    // Placeholder i of the whole part takes digit i + offset; the first one also takes the
+    // digits that have no placeholder of their own.
+    void WriteWholePlaceholder(std::string& out, int i)
+    {
+        const int offset = static_cast<int>(m_whole.size()) - m_layout.WholePlaceholders;
+        if (i == 0)
+            WriteWholeDigits(out, 0, std::max(offset + 1, 0));
+        else if (i + offset >= 0)
+            WriteWholeDigits(out, i + offset, i + offset + 1);
+    }
+
+    std::string_view m_section;
+    const TLayout& m_layout;
+    const TFormatSettings& m_settings;
+    std::string m_whole;
+    std::string m_fraction;
+};
+
+// Rounds the magnitude of `value` as the layout shows it; the exponent is set for
+// scientific layouts.
+TDecimalDigits RoundFor(const TLayout& layout, double value, int& exponent)
+{
+    TDecimalDigits d = TDecimalDigits::FromDouble(std::fabs(value));
+    exponent = 0;
+    if (layout.Scientific) {
+        const int shownDigits = std::max(layout.WholePlaceholders + layout.FractionPlaceholders, 1);
+        d.RoundToSignificant(shownDigits);
+        if (!d.IsZero()) {
+            exponent = d.Exponent - layout.WholePlaceholders;
+            d.Exponent = layout.WholePlaceholders;
+        }
+    } else {
+        d.RoundToDecimals(layout.FractionPlaceholders);
+    }
+    return d;
+}
+
+} // namespace
+
+std::string FormatFloat(std::string_view format, double value)
+{
+    return FormatFloat(format, value, FormatSettings());
+}
+
+std::string FormatFloat(std::string_view format, double value, const TFormatSettings& settings)
+{
+    if (format.empty())
+        return FloatToStr(value, settings);
+    if (std::string text = detail::NonFiniteText(value); !text.empty())
+        return text;
+
+    std::string_view section = Section(format, 0);
+    bool minus = false;
+    if (value < 0) {
+        const std::string_view negative = Section(format, 1);
+        if (negative.empty())
+            minus = true;
+        else
+            section = negative;
+    }
+    TLayout layout = ReadLayout(section);
+    int exponent = 0;
+    TDecimalDigits d = RoundFor(layout, value, exponent);
+    if (d.IsZero()) {
+        // Zero as shown: the zero section when there is one, else the positive one.
+        const std::string_view zero = Section(format, 2);
+        section = zero.empty() ? Section(format, 0) : zero;
+        minus = false;
+        layout = ReadLayout(section);
+        d = RoundFor(layout, 0.0, exponent);
+    }
+    return TSectionWriter(section, layout, settings).Write(d, exponent, minus);
+}

@@ -1,0 +1,271 @@
+#include "platform/text/Utf8.h"
+
+#include <QString>
+
+namespace {
+
+constexpr char32_t Replacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+bool IsAscii(std::string_view text)
+{
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+void AppendFill(std::string& out, char32_t fill, std::size_t count)
+{
+    if (fill < 0x80) {
+        out.append(count, static_cast<char>(fill));
+        return;
+    }
+    std::string one;
+    AppendUtf8(one, fill);
+    for (std::size_t i = 0; i < count; ++i)
+        out += one;
+}
+
+} // namespace
+
+char32_t ReadUtf8(std::string_view text, std::size_t& position)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    const unsigned char lead = bytes[position];
+    if (lead < 0x80) {
+        ++position;
+        return lead;
+    }
+    std::size_t length = 0;
+    char32_t codePoint = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        least = 0x10000;
+    } else {
+        ++position;
+        return Replacement;
+    }
+    if (size - position < length) {
+        ++position;
+        return Replacement;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char byte = bytes[position + k];
+        if (!IsContinuation(byte)) {
+            ++position;
+            return Replacement;
+        }
+        codePoint = (codePoint << 6) | (byte & 0x3F);
+    }
+    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        ++position;
+        return Replacement;
+    }
+    position += length;
+    return codePoint;
+}
+
+std::size_t CharCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++count) {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            ++i;
+        else
+            ReadUtf8(text, i);
+    }
+    return count;
+}
+
+std::size_t CharOffset(std::string_view text, std::size_t index)
+{
+    std::size_t i = 0;
+    for (; index > 0 && i < text.size(); --index) {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            ++i;
+        else
+            ReadUtf8(text, i);
+    }
+    return i;
+}
+
+std::string_view CharLeft(std::string_view text, std::size_t count)
+{
+    return text.substr(0, CharOffset(text, count));
+}
+
+std::string_view CharMid(std::string_view text, std::size_t start, std::size_t count)
+{
+    const std::string_view rest = text.substr(CharOffset(text, start));
+    return CharLeft(rest, count);
+}
+
+std::string_view CharRight(std::string_view text, std::size_t count)
+{
+    const std::size_t total = CharCount(text);
+    return count >= total ? text : text.substr(CharOffset(text, total - count));
+}
+
+void TruncateChars(std::string& text, std::size_t count)
+{
+    text.resize(CharOffset(text, count));
+}
+
+std::string PadRight(std::string_view text, std::size_t width, char32_t fill)
+{
+    std::string out(text);
+    const std::size_t count = CharCount(text);
+    if (count < width)
+        AppendFill(out, fill, width - count);
+    return out;
+}
+
+std::string PadLeft(std::string_view text, std::size_t width, char32_t fill)
+{
+    std::string out;
+    const std::size_t count = CharCount(text);
+    if (count < width)
+        AppendFill(out, fill, width - count);
+    out += text;
+    return out;
+}
+
+std::string CenterIn(std::string_view text, std::size_t width, char32_t fill)
+{
+    const std::size_t count = CharCount(text);
+    if (count >= width)
+        return std::string(text);
+    const std::size_t before = (width - count) / 2;
+    std::string out;
+    AppendFill(out, fill, before);
+    out += text;
+    AppendFill(out, fill, width - count - before);
+    return out;
+}
+
+std::u32string DecodeUtf8(std::string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();)
+        out.push_back(ReadUtf8(text, i));
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        c = Replacement;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string EncodeUtf8(char32_t codePoint)
+{
+    std::string out;
+    AppendUtf8(out, codePoint);
+    return out;
+}
+
+std::string EncodeUtf8(std::u32string_view codePoints)
+{
+    std::string out;
+    out.reserve(codePoints.size());
+    for (const char32_t c : codePoints)
+        AppendUtf8(out, c);
+    return out;
+}
+
+std::string UpperCase(std::string_view text)
+{
+    if (IsAscii(text)) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return out;
+    }
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUpper().toStdString();
+}
+
+std::string LowerCase(std::string_view text)
+{
+    if (IsAscii(text)) {
+        std::string out(text);
+        for (char& c : out)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return out;
+    }
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+}
+
+bool SameText(std::string_view a, std::string_view b)
+{
+    if (IsAscii(a) && IsAscii(b)) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            char x = a[i], y = b[i];
+            if (x >= 'A' && x <= 'Z')
+                x = static_cast<char>(x - 'A' + 'a');
+            if (y >= 'A' && y <= 'Z')
+                y = static_cast<char>(y - 'A' + 'a');
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
+    return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())),
+                        Qt::CaseInsensitive)
+           == 0;
+}
+
+std::string_view TrimLeft(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
+        text.remove_prefix(1);
+    return text;
+}
+
+std::string_view TrimRight(std::string_view text)
+{
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::string_view Trim(std::string_view text)
+{
+    return TrimRight(TrimLeft(text));
+}
