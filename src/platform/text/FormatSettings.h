@@ -48,6 +48,8 @@ struct TFormatSettings {
     std::array<std::string, 7> LongDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                             "Thursday", "Friday", "Saturday"};
 
+    bool operator==(const TFormatSettings&) const = default;
+
     // US English: '.', ',', "$", "m/d/yyyy", '/', ':'. Independent of the machine.
     static TFormatSettings Invariant();
     // The values of a locale, its date and time formats rewritten in our format language;

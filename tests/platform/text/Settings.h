@@ -26,6 +26,18 @@ inline TFormatSettings SpanishSettings()
 #include <cctype>
 #include <string>
 
+// Puts the process-wide settings back as they were, also when a test fails half-way.
+class TSettingsGuard {
+public:
+    TSettingsGuard() : m_saved(FormatSettings()) {}
+    ~TSettingsGuard() { SetFormatSettings(m_saved); }
+    TSettingsGuard(const TSettingsGuard&) = delete;
+    TSettingsGuard& operator=(const TSettingsGuard&) = delete;
+
+private:
+    TFormatSettings m_saved;
+};
+
 // A GoogleTest row name from a case's description: "thousands and two decimals" becomes
 // thousands_and_two_decimals.
 struct TRowName {

@@ -83,12 +83,11 @@ TEST(FormatFloat, NonFiniteValues)
 
 TEST(FormatFloat, GlobalSettingsAreUsedAndReplaceable)
 {
-    const TFormatSettings saved = FormatSettings();
+    const TSettingsGuard guard;
     SetFormatSettings(SpanishSettings());
     EXPECT_EQ(FormatFloat(",0.00", 1234.5), "1.234,50");
     SetFormatSettings(TFormatSettings::Invariant());
     EXPECT_EQ(FormatFloat(",0.00", 1234.5), "1,234.50");
-    SetFormatSettings(saved);
 }
 
 } // namespace

@@ -1,0 +1,133 @@
+#include "platform/text/NumberText.h"
+
+#include "platform/core/Exceptions.h"
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(StrToFloat, AcceptedTexts)
+{
+    const TFormatSettings invariant = TFormatSettings::Invariant();
+    const TFormatSettings spanish = SpanishSettings();
+    struct TCase {
+        const char* Text;
+        double Value;
+        const TFormatSettings& Settings;
+    };
+    for (const TCase& c : {TCase{"1.5", 1.5, invariant}, TCase{"  -2.5e3\t", -2500, invariant},
+                           TCase{"+.5", 0.5, invariant}, TCase{"5.", 5, invariant},
+                           TCase{"1E+2", 100, invariant}, TCase{"007", 7, invariant},
+                           TCase{"1e-400", 0, invariant}, TCase{"1,5", 1.5, spanish},
+                           TCase{" 1234,56 ", 1234.56, spanish}, TCase{"-1,5E-3", -0.0015, spanish}}) {
+        double value = -1;
+        EXPECT_TRUE(TryStrToFloat(c.Text, value, c.Settings)) << c.Text;
+        EXPECT_DOUBLE_EQ(value, c.Value) << c.Text;
+    }
+}
+
+TEST(StrToFloat, RejectedTextsNameTheText)
+{
+    const TFormatSettings invariant = TFormatSettings::Invariant();
+    for (const char* text : {"abc", "", "  ", "1.2.3", "1,5", "1,000.5", "1e", "--1", "1 2", "e5", ".",
+                             "1e999", "INF", "NAN", "0x10", "12abc"}) {
+        try {
+            StrToFloat(text, invariant);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const EConvertError& e) {
+            EXPECT_EQ(e.Message(), std::string("'") + text + "' is not a valid floating point value");
+        }
+    }
+    // With a comma decimal the dot is no longer a decimal point.
+    double value = 0;
+    EXPECT_FALSE(TryStrToFloat("1.5", value, SpanishSettings()));
+    EXPECT_EQ(StrToFloatDef("x", 7.5, invariant), 7.5);
+}
+
+TEST(StrToInt, AcceptedAndRejected)
+{
+    EXPECT_EQ(StrToInt("42"), 42);
+    EXPECT_EQ(StrToInt(" -7 "), -7);
+    EXPECT_EQ(StrToInt("$FF"), 255);
+    EXPECT_EQ(StrToInt("0x1f"), 31);
+    EXPECT_EQ(StrToInt("2147483647"), 2147483647);
+    EXPECT_EQ(StrToInt("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(StrToInt64("-9223372036854775808"), std::numeric_limits<std::int64_t>::min());
+    for (const char* text : {"2147483648", "4.5", "", "abc", "- 1", "+-1", "$", "0x", "1e3"}) {
+        int value = 0;
+        EXPECT_FALSE(TryStrToInt(text, value)) << text;
+    }
+    EXPECT_EQ(StrToIntDef("x", -1), -1);
+    try {
+        StrToInt("12a");
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'12a' is not a valid integer value");
+    }
+    EXPECT_EQ(IntToStr(-9223372036854775807LL), "-9223372036854775807");
+}
+
+TEST(FloatToStr, ShortestTextThatReadsBack)
+{
+    const TFormatSettings s = TFormatSettings::Invariant();
+    struct TCase {
+        double Value;
+        const char* Text;
+    };
+    for (const TCase& c : {TCase{1.5, "1.5"}, TCase{0.1 + 0.2, "0.3"}, TCase{1.0 / 3, "0.333333333333333"},
+                           TCase{-0.0, "0"}, TCase{100, "100"}, TCase{123456789012345, "123456789012345"},
+                           TCase{1e15, "1E15"}, TCase{1e20, "1E20"}, TCase{0.00001, "0.00001"},
+                           TCase{1.5e-7, "1.5E-7"}, TCase{-2.5e-10, "-2.5E-10"},
+                           TCase{std::numeric_limits<double>::infinity(), "INF"}}) {
+        EXPECT_EQ(FloatToStr(c.Value, s), c.Text);
+    }
+    EXPECT_EQ(FloatToStr(1.5, SpanishSettings()), "1,5");
+    // Every text it makes reads back to the same text.
+    for (double v : {0.1, 2.675, 1e-5, 123.456, 9.87654321e12})
+        EXPECT_EQ(FloatToStr(StrToFloat(FloatToStr(v, s), s), s), FloatToStr(v, s));
+}
+
+TEST(FloatToStrF, EachFormat)
+{
+    const TFormatSettings inv = TFormatSettings::Invariant();
+    const TFormatSettings es = SpanishSettings();
+    EXPECT_EQ(FloatToStrF(1234.5678, ffGeneral, 6, 0, inv), "1234.57");
+    EXPECT_EQ(FloatToStrF(1234.5678, ffGeneral, 3, 0, inv), "1.23E3");
+    EXPECT_EQ(FloatToStrF(1234.5, ffExponent, 4, 2, inv), "1.235E+03");
+    EXPECT_EQ(FloatToStrF(-0.000123, ffExponent, 3, 0, es), "-1,23E-4");
+    EXPECT_EQ(FloatToStrF(1234.5678, ffFixed, 15, 2, inv), "1234.57");
+    EXPECT_EQ(FloatToStrF(1234.5678, ffFixed, 4, 2, inv), "1235.00");
+    EXPECT_EQ(FloatToStrF(-0.001, ffFixed, 15, 2, inv), "0.00");
+    EXPECT_EQ(FloatToStrF(1234567.891, ffNumber, 15, 2, inv), "1,234,567.89");
+    EXPECT_EQ(FloatToStrF(1234567.891, ffNumber, 15, 2, es), "1.234.567,89");
+    EXPECT_EQ(FloatToStrF(1234.5, ffCurrency, 15, 2, inv), "$1,234.50");
+    EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 2, inv), "($1,234.50)");
+    EXPECT_EQ(FloatToStrF(1234.5, ffCurrency, 15, 2, es), "1.234,50 €");
+    EXPECT_EQ(FloatToStrF(-1234.5, ffCurrency, 15, 2, es), "-1.234,50 €");
+    EXPECT_EQ(FloatToStrF(1.005, ffCurrency, 15, 2, inv), "$1.01");
+    EXPECT_EQ(CurrToStr(1234.56789, inv), "1234.5679");
+    EXPECT_EQ(CurrToStr(-2.5, es), "-2,5");
+}
+
+TEST(FloatToStrF, EveryNegativeCurrencyLayout)
+{
+    TFormatSettings s = TFormatSettings::Invariant();
+    const char* expected[] = {"($1.00)", "-$1.00",  "$-1.00",  "$1.00-",  "(1.00$)",  "-1.00$",
+                              "1.00-$",  "1.00$-",  "-1.00 $", "-$ 1.00", "1.00 $-",  "$ 1.00-",
+                              "$ -1.00", "1.00- $", "($ 1.00)", "(1.00 $)"};
+    for (int layout = 0; layout < 16; ++layout) {
+        s.NegCurrFormat = layout;
+        EXPECT_EQ(FloatToStrF(-1, ffCurrency, 15, 2, s), expected[layout]) << layout;
+    }
+    const char* positive[] = {"$1.00", "1.00$", "$ 1.00", "1.00 $"};
+    for (int layout = 0; layout < 4; ++layout) {
+        s.CurrencyFormat = layout;
+        EXPECT_EQ(FloatToStrF(1, ffCurrency, 15, 2, s), positive[layout]) << layout;
+    }
+}
+
+} // namespace
