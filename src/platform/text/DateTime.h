@@ -38,7 +38,7 @@ TDateTime Now();
 TDateTime Date();
 TDateTime Time();
 
-// Conversions to and from Qt. The QDateTime is local time; one of another time spec is
+// Conversions to and from Qt. The QDateTime is local time; one in UTC or another zone is
 // read by its own date and time fields. An invalid QDate or QTime raises EConvertError.
 QDateTime DateTimeToQDateTime(TDateTime value);
 TDateTime QDateTimeToDateTime(const QDateTime& value);
