@@ -1,0 +1,297 @@
+#include "preview/TGridForm.h"
+
+#include "preview/GridCellLayout_p.h"
+
+#include "engine/QmPrint.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QDialog>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+// The dialog that is the form's window: it tells the form when it is shown and lets the
+// Escape key press Cancel, as the form's Cancel button is its cancel button.
+class TGridForm::GridWindow : public QDialog {
+public:
+    explicit GridWindow(TGridForm* form) : form_(form) {}
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QDialog::showEvent(event);
+        if (!event->spontaneous())
+            form_->FormShow();
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            form_->BtnCancelar->animateClick();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    TGridForm* form_;
+};
+
+namespace {
+
+// What the application does with an error raised by a handler: tell the operator.
+template <class F>
+void RunHandler(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        MessageDlg(e.what(), mtError, {mbOK});
+    }
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, int left)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, 8, 75, 25);
+    // Enter in the grid must not press a button: the window has no default button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+const TClassInfo& TGridForm::StaticClass()
+{
+    static const TClassInfo info = TClassBuilder<TGridForm>("TGridForm", &TForm::StaticClass()).Build();
+    return info;
+}
+
+namespace {
+const bool registered = (RegisterClass(TGridForm::StaticClass()), true);
+}
+
+TGridForm::TGridForm(TComponent* AOwner) : TForm(AOwner, new GridWindow(this))
+{
+    QDialog* dialog = Dialog();
+    dialog->setObjectName(QStringLiteral("GridForm"));
+    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    dialog->setFont(font);
+    dialog->resize(640, 480);
+
+    Title = new QLabel(dialog);
+    Title->setObjectName(QStringLiteral("Title"));
+    Title->setFixedHeight(20);
+    Title->setAlignment(Qt::AlignCenter);
+    Title->setTextFormat(Qt::PlainText);  // report titles are data, never markup
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    titleFont.setPixelSize(16);
+    Title->setFont(titleFont);
+    QPalette titlePalette = Title->palette();
+    titlePalette.setColor(QPalette::WindowText, titlePalette.color(QPalette::Active, QPalette::Highlight));
+    Title->setPalette(titlePalette);
+
+    Grid = new TStringGrid(dialog);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->SetDefaultColWidth(80);
+    Grid->SetDefaultRowHeight(18);
+    Grid->SetColWidths(0, 27);
+    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid->SetCurrentCell(Grid->FixedCols(), Grid->FixedRows());
+    Grid->OnDrawCell = [this](QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state) {
+        GridDrawCell(painter, col, row, rect, state);
+    };
+
+    BtnPanel = new QWidget(dialog);
+    BtnPanel->setObjectName(QStringLiteral("BtnPanel"));
+    BtnPanel->setFixedHeight(41);
+    btnImprimir = MakeButton(BtnPanel, "btnImprimir", 12);
+    BtnPreview = MakeButton(BtnPanel, "BtnPreview", 90);
+    BtnExcel = MakeButton(BtnPanel, "BtnExcel", 168);
+    BtnCancelar = MakeButton(BtnPanel, "BtnCancelar", 246);
+    QObject::connect(btnImprimir, &QPushButton::clicked, dialog, [this] { btnImprimirClick(); });
+    QObject::connect(BtnPreview, &QPushButton::clicked, dialog, [this] { BtnPreviewClick(); });
+    QObject::connect(BtnExcel, &QPushButton::clicked, dialog, [this] { BtnExcelClick(); });
+    QObject::connect(BtnCancelar, &QPushButton::clicked, dialog, [this] { BtnCancelarClick(); });
+
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Title);
+    layout->addWidget(Grid, 1);
+    layout->addWidget(BtnPanel);
+
+    FormCreate();
+}
+
+TGridForm::~TGridForm()
+{
+    FormDestroy();
+    QDialog* dialog = Dialog();
+    DestroyComponents();
+    delete dialog;
+}
+
+QDialog* TGridForm::Dialog() const
+{
+    return static_cast<QDialog*>(Window());
+}
+
+int TGridForm::ShowModal()
+{
+    QDialog* dialog = Dialog();
+    dialog->setResult(0);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    dialog->setWindowState(dialog->windowState() | Qt::WindowMaximized);
+    // Our own loop rather than QDialog::exec: exec ends as soon as the window is hidden,
+    // and Preview hides it while the page preview runs, yet must find it open again when
+    // that preview fails.
+    QEventLoop loop;
+    QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog->show();
+    loop.exec(QEventLoop::DialogExec);
+    return dialog->result();
+}
+
+void TGridForm::SetPrinter(TQmPrinter* printer)
+{
+    FPrinter = printer;
+    BtnExcel->setEnabled(FPrinter && FPrinter->ExportProc());
+}
+
+void TGridForm::FormCreate()
+{
+    FAlignments.clear();
+    FColoredRows.clear();
+    FRowColors.clear();
+}
+
+void TGridForm::FormDestroy()
+{
+    FAlignments.clear();
+    FColoredRows.clear();
+    FRowColors.clear();
+}
+
+void TGridForm::FormShow()
+{
+    SetCaption("Grid preview");
+    btnImprimir->setText(QStringLiteral("Prn.&All"));
+    BtnPreview->setText(QStringLiteral("&Preview"));
+    BtnExcel->setText(QStringLiteral("To &Excel"));
+    BtnCancelar->setText(QStringLiteral("&Cancel"));
+    BtnExcel->setEnabled(FPrinter && FPrinter->ExportProc());
+}
+
+QRect TGridForm::CellTextRect(int ACol, int ARow) const
+{
+    const QRect cell = Grid->CellRect(ACol, ARow);
+    const QFontMetrics metrics(Grid->font());
+    const int width = metrics.horizontalAdvance(QString::fromStdString(Grid->Cells(ACol, ARow)));
+    const int left = detail::GridCellHasOwnDrawing(FAlignments, ACol, ARow)
+                         ? detail::GridAlignedTextLeft(FAlignments[static_cast<std::size_t>(ACol)], cell.left(),
+                                                       cell.width(), width)
+                         : detail::GridDefaultTextLeft(cell.left());
+    return {left, detail::GridTextTop(cell.top()), width, metrics.height()};
+}
+
+void TGridForm::GridDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect, TGridDrawState State)
+{
+    if (!detail::GridCellHasOwnDrawing(FAlignments, ACol, ARow))
+        return;
+    const QString text = QString::fromStdString(Grid->Cells(ACol, ARow));
+    const int width = painter.fontMetrics().horizontalAdvance(text);
+    const int left =
+        detail::GridAlignedTextLeft(FAlignments[static_cast<std::size_t>(ACol)], Rect.left(), Rect.width(), width);
+    const int top = detail::GridTextTop(Rect.top());
+
+    const auto cellState = State.Fixed      ? detail::GridCellState::Fixed
+                           : State.Selected ? detail::GridCellState::Selected
+                                            : detail::GridCellState::Normal;
+    const int listed = detail::GridColoredRowIndex(FColoredRows, ARow);
+    QColor background;
+    switch (detail::GridOwnBackground(cellState, listed >= 0)) {
+    case detail::GridBackground::Fixed:
+        background = Grid->FixedColor();
+        break;
+    case detail::GridBackground::Selection:
+        background = Grid->SelectionColor();
+        break;
+    case detail::GridBackground::RowColor:
+        background = ColorToQColor(detail::GridRowColor(FColoredRows, FRowColors, ARow), Grid->palette());
+        break;
+    case detail::GridBackground::White:
+        background = ColorToQColor(clWhite, Grid->palette());
+        break;
+    }
+    painter.fillRect(Rect, background);
+    // The whole text, whatever its length; the painter's clip keeps it inside the cell.
+    painter.drawText(QRect(left, top, std::max(width, 1), Rect.bottom() + 1 - top),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+}
+
+void TGridForm::btnImprimirClick()
+{
+    if (!FPrinter)
+        return;
+    RunHandler([this] {
+        // Lay the pages out first, as Preview does: a grid reached from a report's grid
+        // output has no pages yet, and printing would silently print nothing.
+        if (const TQmProcedure generate = FPrinter->GenerateProc())
+            generate();
+        FPrinter->PrintAll();
+    });
+}
+
+void TGridForm::BtnPreviewClick()
+{
+    if (!FPrinter)
+        return;
+    RunHandler([this] {
+        if (const TQmProcedure generate = FPrinter->GenerateProc())
+            generate();
+        Dialog()->hide();
+        try {
+            FPrinter->PreviewReal();
+        } catch (...) {
+            Dialog()->show();
+            throw;
+        }
+        CloseWindow();
+    });
+}
+
+void TGridForm::BtnExcelClick()
+{
+    if (!FPrinter)
+        return;
+    RunHandler([this] {
+        if (const TQmProcedure exportProc = FPrinter->ExportProc())
+            exportProc();
+    });
+}
+
+void TGridForm::BtnCancelarClick()
+{
+    CloseWindow();
+}
+
+void TGridForm::CloseWindow()
+{
+    QDialog* dialog = Dialog();
+    if (dialog->isVisible())
+        dialog->close();
+    else if (CloseQuery())
+        dialog->done(QDialog::Rejected);
+}

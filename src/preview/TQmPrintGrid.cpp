@@ -1,0 +1,118 @@
+#include "preview/TQmPrintGrid.h"
+
+#include "preview/GridCellLayout_p.h"
+#include "preview/TGridForm.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <QLabel>
+
+TGridForm& TQmPrintGrid::Form() const
+{
+    if (!FGridForm)
+        throw EInvalidOperation("The grid adapter has no grid window");
+    return *FGridForm;
+}
+
+std::string TQmPrintGrid::GetCells(int ACol, int ARow) const
+{
+    return Form().Grid->Cells(ACol, ARow);
+}
+
+void TQmPrintGrid::SetCells(int ACol, int ARow, const std::string& Value)
+{
+    Form().Grid->SetCells(ACol, ARow, Value);
+}
+
+int TQmPrintGrid::GetColCount() const
+{
+    return Form().Grid->ColCount();
+}
+
+void TQmPrintGrid::SetColCount(int Value)
+{
+    Form().Grid->SetColCount(Value);
+}
+
+int TQmPrintGrid::GetColWidths(int Index) const
+{
+    return Form().Grid->ColWidths(Index);
+}
+
+void TQmPrintGrid::SetColWidths(int Index, int Value)
+{
+    Form().Grid->SetColWidths(Index, Value);
+}
+
+bool TQmPrintGrid::GetEnabled() const
+{
+    return Form().Grid->isEnabled();
+}
+
+void TQmPrintGrid::SetEnabled(bool Value)
+{
+    Form().Grid->setEnabled(Value);
+}
+
+int TQmPrintGrid::GetFixedCols() const
+{
+    return Form().Grid->FixedCols();
+}
+
+void TQmPrintGrid::SetFixedCols(int Value)
+{
+    Form().Grid->SetFixedCols(Value);
+}
+
+int TQmPrintGrid::GetFixedRows() const
+{
+    return Form().Grid->FixedRows();
+}
+
+void TQmPrintGrid::SetFixedRows(int Value)
+{
+    Form().Grid->SetFixedRows(Value);
+}
+
+TColor TQmPrintGrid::GetRowColor(int Row) const
+{
+    const TGridForm& form = Form();
+    return detail::GridRowColor(form.FColoredRows, form.FRowColors, Row);
+}
+
+void TQmPrintGrid::SetRowColor(int Row, TColor Color)
+{
+    TGridForm& form = Form();
+    const int index = detail::GridColoredRowIndex(form.FColoredRows, Row);
+    if (index < 0) {
+        form.FColoredRows.push_back(Row);
+        // A report may have written the rows list alone; keep the colours beside it.
+        form.FRowColors.resize(form.FColoredRows.size() - 1, -1);
+        form.FRowColors.push_back(Color);
+    } else {
+        if (static_cast<std::size_t>(index) >= form.FRowColors.size())
+            form.FRowColors.resize(static_cast<std::size_t>(index) + 1, -1);
+        form.FRowColors[static_cast<std::size_t>(index)] = Color;
+    }
+    form.Grid->viewport()->update();
+}
+
+int TQmPrintGrid::GetRowCount() const
+{
+    return Form().Grid->RowCount();
+}
+
+void TQmPrintGrid::SetRowCount(int Value)
+{
+    Form().Grid->SetRowCount(Value);
+}
+
+std::string TQmPrintGrid::GetTitle() const
+{
+    return Form().Title->text().toStdString();
+}
+
+void TQmPrintGrid::SetTitle(const std::string& Value)
+{
+    Form().Title->setText(QString::fromStdString(Value));
+}

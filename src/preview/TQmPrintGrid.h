@@ -1,0 +1,50 @@
+#pragma once
+
+// What a report fills the grid window through, without knowing the window: cell texts,
+// sizes, fixed rows and columns, row colours and the title. It refers to one TGridForm and
+// owns nothing. Rows and columns count from 0; row 0 is the fixed title row.
+//
+// Every accessor raises EInvalidOperation while no window is bound.
+
+#include "preview/TColor.h"
+
+#include <string>
+
+class TGridForm;
+
+class TQmPrintGrid {
+public:
+    TQmPrintGrid() = default;
+    explicit TQmPrintGrid(TGridForm* form) : FGridForm(form) {}
+
+    TGridForm* GetGridForm() const { return FGridForm; }
+    void SetGridForm(TGridForm* Value) { FGridForm = Value; }
+
+    std::string GetCells(int ACol, int ARow) const;
+    void SetCells(int ACol, int ARow, const std::string& Value);
+    int GetColCount() const;
+    void SetColCount(int Value);
+    int GetColWidths(int Index) const;
+    void SetColWidths(int Index, int Value);
+    // The reports disable the grid while they fill it.
+    bool GetEnabled() const;
+    void SetEnabled(bool Value);
+    int GetFixedCols() const;
+    void SetFixedCols(int Value);
+    int GetFixedRows() const;
+    void SetFixedRows(int Value);
+    // The background of Row's cells, or -1 when the row has no colour of its own.
+    TColor GetRowColor(int Row) const;
+    // Gives Row a colour, replacing the one it had: each row is listed once.
+    void SetRowColor(int Row, TColor Color);
+    int GetRowCount() const;
+    void SetRowCount(int Value);
+    // The window's title line.
+    std::string GetTitle() const;
+    void SetTitle(const std::string& Value);
+
+private:
+    TGridForm& Form() const;
+
+    TGridForm* FGridForm = nullptr;
+};

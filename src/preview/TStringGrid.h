@@ -1,0 +1,101 @@
+#pragma once
+
+// A grid of text cells addressed by column and row, counted from 0, with fixed (title)
+// rows and columns, as the grid window shows a report. Built on a QTableView whose own
+// headers are hidden: the fixed rows and columns are the grid's first rows and columns,
+// painted in the fixed colour and never selected, and the operator resizes a column by
+// dragging its right border inside the fixed rows. Cells live in a model that renders only
+// what is visible, so grids of a hundred thousand rows stay quick.
+//
+// Sizes are those of the cells proper: a column width or the row height excludes the one
+// pixel grid line drawn after each cell.
+
+#include "preview/TColor.h"
+
+#include <QTableView>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QPainter;
+
+namespace detail {
+class StringGridModel;
+class StringGridDelegate;
+} // namespace detail
+
+struct TGridDrawState {
+    bool Selected = false;
+    bool Focused = false;
+    bool Fixed = false;
+};
+
+class TStringGrid : public QTableView {
+public:
+    explicit TStringGrid(QWidget* parent = nullptr);
+    ~TStringGrid() override;
+
+    // Start: 2 columns and 2 rows. A count below 1 is taken as 1; lowering a count below the
+    // fixed ones lowers those too. Cell texts outside the counts are kept and appear when
+    // the grid grows, so a grid may be filled before it is sized.
+    int ColCount() const;
+    void SetColCount(int value);
+    int RowCount() const;
+    void SetRowCount(int value);
+    // Start: 1 each. Must stay below the matching count (EInvalidOperation otherwise).
+    int FixedCols() const;
+    void SetFixedCols(int value);
+    int FixedRows() const;
+    void SetFixedRows(int value);
+
+    // UTF-8 text of any length. Negative indexes raise EInvalidOperation.
+    std::string Cells(int col, int row) const;
+    void SetCells(int col, int row, const std::string& value);
+
+    // Width in pixels of column `index` (default 80); an index outside the columns raises
+    // EInvalidOperation.
+    int ColWidths(int index) const;
+    void SetColWidths(int index, int value);
+    int DefaultColWidth() const { return FDefaultColWidth; }
+    void SetDefaultColWidth(int value);
+    // Height of every row (default 24, the grid window sets 18).
+    int DefaultRowHeight() const { return FDefaultRowHeight; }
+    void SetDefaultRowHeight(int value);
+
+    // The current cell; with whole-row selection its row is the selected one.
+    int Col() const;
+    int Row() const;
+    void SetCurrentCell(int col, int row);
+
+    // The colours the grid paints fixed cells, selected cells and other cells with.
+    QColor FixedColor() const;
+    QColor SelectionColor() const;
+    QColor SelectionTextColor() const;
+    QColor CellColor() const;
+
+    // The cell's rectangle in viewport coordinates, grid line excluded.
+    QRect CellRect(int col, int row) const;
+
+    // Called for every painted cell after the grid drew it its own way (background, text
+    // 2 pixels in from the top-left corner), with the painter clipped to the cell and
+    // holding the grid's font. The handler may paint over the whole cell.
+    std::function<void(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state)> OnDrawCell;
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    friend class detail::StringGridDelegate;
+    int SizingColumnAt(const QPoint& pos) const;
+    void KeepCurrentOffFixedCells();
+    int GridLineWidth() const;
+
+    detail::StringGridModel* FModel = nullptr;
+    detail::StringGridDelegate* FDelegate = nullptr;
+    int FDefaultColWidth = 64;
+    int FDefaultRowHeight = 24;
+    int FSizingCol = -1;
+    int FSizingStartX = 0;
+    int FSizingStartWidth = 0;
+};
