@@ -1,0 +1,374 @@
+// The grid window under the offscreen platform, driven by object name: its controls, the
+// adapter a report fills it through, where cell texts go, how cells are painted, and what
+// its buttons do with the printer and the report's callbacks.
+#include "engine/dispatch/ModalScript.h"
+
+#include "engine/QmPrint.h"
+#include "platform/core/Exceptions.h"
+#include "platform/ui/TScriptedAnswerer.h"
+#include "preview/QmPrintG.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class GridFormTest : public ::testing::Test {
+protected:
+    template <class T>
+    T* Control(const char* name)
+    {
+        auto* control = form_.Dialog()->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(control, nullptr) << name;
+        return control;
+    }
+
+    // A grid as a report leaves it: row numbers, a name, an amount, a quantity; a yellow
+    // total row at the end.
+    void FillReport()
+    {
+        grid_.SetColCount(4);
+        form_.FAlignments = {1, -1, 1, 0};
+        const char* titles[] = {"", "Customer", "Amount", "Qty"};
+        for (int c = 0; c < 4; ++c)
+            grid_.SetCells(c, 0, titles[c]);
+        const char* names[] = {"Ana", "Bernardo", "Carla"};
+        for (int r = 1; r <= 3; ++r) {
+            grid_.SetCells(0, r, std::to_string(r));
+            grid_.SetCells(1, r, names[r - 1]);
+            grid_.SetCells(2, r, std::to_string(r * 1250) + ".00");
+            grid_.SetCells(3, r, std::to_string(r));
+        }
+        grid_.SetCells(1, 4, "TOTAL GENERAL");
+        grid_.SetCells(2, 4, "7500.00");
+        grid_.SetRowColor(4, clYellow);
+        grid_.SetRowCount(5);
+        for (int c = 1; c < 4; ++c)
+            grid_.SetColWidths(c, 120);
+    }
+
+    QImage Render()
+    {
+        form_.Dialog()->resize(700, 400);
+        form_.Dialog()->show();
+        QApplication::processEvents();
+        return form_.Grid->viewport()->grab().toImage();
+    }
+
+    TGridForm form_{nullptr};
+    TQmPrintGrid grid_{&form_};
+};
+
+TEST_F(GridFormTest, StartsWithTheControlsAndGridOfTheWindow)
+{
+    for (const char* name : {"Title", "Grid", "BtnPanel", "btnImprimir", "BtnPreview", "BtnExcel", "BtnCancelar"})
+        Control<QWidget>(name);
+    EXPECT_EQ(grid_.GetColCount(), 2);
+    EXPECT_EQ(grid_.GetRowCount(), 2);
+    EXPECT_EQ(grid_.GetFixedCols(), 1);
+    EXPECT_EQ(grid_.GetFixedRows(), 1);
+    EXPECT_EQ(grid_.GetColWidths(0), 27);
+    EXPECT_EQ(grid_.GetColWidths(1), 80);
+    grid_.SetColCount(3);
+    EXPECT_EQ(grid_.GetColWidths(2), 80);  // the default width
+    EXPECT_EQ(form_.Grid->CellRect(1, 1).height(), 18);
+    EXPECT_EQ(form_.Grid->CellRect(2, 1).width(), 80);
+    EXPECT_EQ(form_.Grid->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(form_.BtnPanel->height(), 41);
+    EXPECT_EQ(form_.BtnCancelar->geometry(), QRect(246, 8, 75, 25));
+    // The current row is the first one below the titles.
+    EXPECT_EQ(form_.Grid->Row(), 1);
+
+    form_.Dialog()->show();
+    EXPECT_EQ(form_.Caption(), "Grid preview");
+    EXPECT_EQ(form_.btnImprimir->text(), "Prn.&All");
+    EXPECT_EQ(form_.BtnPreview->text(), "&Preview");
+    EXPECT_EQ(form_.BtnExcel->text(), "To &Excel");
+    EXPECT_EQ(form_.BtnCancelar->text(), "&Cancel");
+}
+
+TEST_F(GridFormTest, AdapterPassesStraightToTheGridAndTitle)
+{
+    grid_.SetTitle("Ventas <b>2024</b> & año");
+    EXPECT_EQ(grid_.GetTitle(), "Ventas <b>2024</b> & año");
+    EXPECT_EQ(form_.Title->text().toStdString(), "Ventas <b>2024</b> & año");
+
+    grid_.SetColCount(5);
+    grid_.SetRowCount(3);
+    grid_.SetCells(4, 2, "Año");
+    EXPECT_EQ(grid_.GetCells(4, 2), "Año");
+    EXPECT_EQ(form_.Grid->model()->index(2, 4).data().toString(), QString::fromUtf8("Año"));
+    grid_.SetColWidths(4, 140);
+    EXPECT_EQ(grid_.GetColWidths(4), 140);
+    grid_.SetFixedCols(2);
+    EXPECT_EQ(grid_.GetFixedCols(), 2);
+    grid_.SetEnabled(false);
+    EXPECT_FALSE(grid_.GetEnabled());
+    EXPECT_FALSE(form_.Grid->isEnabled());
+
+    // Texts of any length are kept whole.
+    const std::string longText(300, 'x');
+    grid_.SetCells(1, 1, longText);
+    EXPECT_EQ(grid_.GetCells(1, 1), longText);
+}
+
+TEST_F(GridFormTest, GridSizeRulesAndRefusals)
+{
+    // Cells written past the counts show once the grid grows.
+    grid_.SetCells(1, 9, "late");
+    EXPECT_EQ(form_.Grid->model()->rowCount(), 2);
+    grid_.SetRowCount(10);
+    EXPECT_EQ(form_.Grid->model()->index(9, 1).data().toString(), "late");
+
+    EXPECT_THROW(grid_.SetFixedRows(10), EInvalidOperation);
+    EXPECT_THROW(grid_.SetFixedCols(-1), EInvalidOperation);
+    EXPECT_THROW(grid_.SetCells(-1, 0, "x"), EInvalidOperation);
+    EXPECT_THROW(grid_.GetColWidths(2), EInvalidOperation);
+    grid_.SetRowCount(0);
+    EXPECT_EQ(grid_.GetRowCount(), 1);
+    EXPECT_EQ(grid_.GetFixedRows(), 0);
+
+    TQmPrintGrid unbound;
+    EXPECT_THROW(unbound.SetCells(0, 0, "x"), EInvalidOperation);
+    EXPECT_THROW(unbound.GetRowColor(0), EInvalidOperation);
+}
+
+TEST_F(GridFormTest, SetRowColorKeepsOneEntryPerRow)
+{
+    grid_.SetRowColor(5, clYellow);
+    grid_.SetRowColor(2, clAqua);
+    grid_.SetRowColor(5, clRed);
+    EXPECT_EQ(form_.FColoredRows, (std::vector<int>{5, 2}));
+    EXPECT_EQ(form_.FRowColors, (std::vector<TColor>{clRed, clAqua}));
+    EXPECT_EQ(grid_.GetRowColor(5), clRed);
+    EXPECT_EQ(grid_.GetRowColor(6), -1);
+}
+
+TEST_F(GridFormTest, TextRectanglesFollowTheColumnsAlignment)
+{
+    FillReport();
+    form_.Dialog()->resize(700, 400);
+    form_.Dialog()->show();
+    QApplication::processEvents();
+    const QFontMetrics metrics(form_.Grid->font());
+
+    struct Case {
+        const char* name;
+        int col, row;
+        int leftFromCell;   // text left - cell left, or
+        int rightFromCell;  // cell right edge - text right edge (when leftFromCell < 0)
+    };
+    const Case cases[] = {
+        {"right-aligned amount ends 2 pixels before the right edge", 2, 2, -1, 2},
+        {"left-aligned name starts 4 pixels in", 1, 2, 4, 0},
+        {"row numbers are right-aligned", 0, 3, -1, 2},
+        {"titles keep the grid's 2 pixels", 2, 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect cell = form_.Grid->CellRect(c.col, c.row);
+        const QRect text = form_.CellTextRect(c.col, c.row);
+        EXPECT_EQ(text.width(), metrics.horizontalAdvance(QString::fromStdString(grid_.GetCells(c.col, c.row))));
+        EXPECT_EQ(text.top(), cell.top() + 2);
+        if (c.leftFromCell >= 0)
+            EXPECT_EQ(text.left() - cell.left(), c.leftFromCell);
+        else
+            EXPECT_EQ(cell.left() + cell.width() - (text.left() + text.width()), c.rightFromCell);
+    }
+    // Centred: half the spare room plus one.
+    const QRect cell = form_.Grid->CellRect(3, 1);
+    const QRect text = form_.CellTextRect(3, 1);
+    EXPECT_EQ(text.left(), cell.left() + (cell.width() - text.width()) / 2 + 1);
+
+    // A column beyond the alignment list keeps the grid's drawing.
+    grid_.SetColCount(5);
+    grid_.SetCells(4, 1, "extra");
+    EXPECT_EQ(form_.CellTextRect(4, 1).left(), form_.Grid->CellRect(4, 1).left() + 2);
+}
+
+TEST_F(GridFormTest, PaintsRowColoursAlignedTextAndKeepsFixedAndSelectedColours)
+{
+    FillReport();
+    form_.Grid->SetCurrentCell(1, 2);
+    const QImage image = Render();
+
+    auto pixel = [&](int col, int row, int dx, int dy) {
+        const QRect cell = form_.Grid->CellRect(col, row);
+        return image.pixelColor(cell.left() + dx, cell.top() + dy);
+    };
+    // The total row is yellow in its data cells; its row-number cell stays fixed-coloured.
+    EXPECT_EQ(pixel(1, 4, 1, 16), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(3, 4, 1, 16), QColor(255, 255, 0));
+    EXPECT_EQ(pixel(0, 4, 8, 9), form_.Grid->FixedColor());
+    EXPECT_EQ(pixel(1, 1, 1, 16), QColor(Qt::white));
+    EXPECT_EQ(pixel(1, 2, 1, 16), form_.Grid->SelectionColor());
+
+    // A coloured row that is selected shows the selection colour.
+    form_.Grid->SetCurrentCell(1, 4);
+    const QImage selected = Render();
+    const QRect total = form_.Grid->CellRect(2, 4);
+    EXPECT_EQ(selected.pixelColor(total.left() + 1, total.top() + 16), form_.Grid->SelectionColor());
+
+    // Ink of the right-aligned amount on row 3 lies within its computed rectangle, near
+    // the right edge.
+    const QRect cell = form_.Grid->CellRect(2, 3);
+    const QRect text = form_.CellTextRect(2, 3);
+    int inkLeft = cell.right() + 1, inkRight = cell.left() - 1;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 128) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    EXPECT_GE(inkLeft, text.left() - 1);
+    EXPECT_LE(inkRight, text.left() + text.width());
+    EXPECT_GE(inkRight, cell.left() + cell.width() - 2 - 3);
+}
+
+TEST_F(GridFormTest, LongTextsAreDrawnWhole)
+{
+    grid_.SetColCount(2);
+    grid_.SetColWidths(1, 3000);
+    grid_.SetCells(1, 1, std::string(299, 'x') + "W");
+    form_.FAlignments = {1, -1};
+    form_.Dialog()->resize(3100, 200);
+    form_.Dialog()->show();
+    QApplication::processEvents();
+    const QImage image = form_.Grid->viewport()->grab().toImage();
+    const QRect text = form_.CellTextRect(1, 1);
+    const QRect cell = form_.Grid->CellRect(1, 1);
+    ASSERT_LT(text.left() + text.width(), cell.right());
+    // Ink in the last character's place.
+    bool ink = false;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = text.left() + text.width() - 8; x < text.left() + text.width(); ++x)
+            ink = ink || image.pixelColor(x, y).lightness() < 128;
+    EXPECT_TRUE(ink);
+}
+
+TEST_F(GridFormTest, OperatorResizesAColumnByDraggingItsBorderInTheTitleRow)
+{
+    Render();
+    QWidget* viewport = form_.Grid->viewport();
+    const QRect title = form_.Grid->CellRect(1, 0);
+    const QPointF border(title.left() + title.width(), title.center().y());
+    const QPointF moved = border + QPointF(40, 0);
+    QMouseEvent press(QEvent::MouseButtonPress, border, viewport->mapToGlobal(border), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, moved, viewport->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, moved, viewport->mapToGlobal(moved), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &press);
+    QApplication::sendEvent(viewport, &move);
+    QApplication::sendEvent(viewport, &release);
+    EXPECT_EQ(grid_.GetColWidths(1), 120);
+}
+
+class GridButtonsTest : public GridFormTest {
+protected:
+    std::shared_ptr<TScriptedAnswerer> answerer_ = std::make_shared<TScriptedAnswerer>();
+    TScopedAnswerer scope_{answerer_};
+    TQmPrinter printer_{nullptr};
+};
+
+TEST_F(GridButtonsTest, ExportButtonNeedsAnExportCallback)
+{
+    form_.SetPrinter(&printer_);
+    form_.Dialog()->show();
+    EXPECT_FALSE(form_.BtnExcel->isEnabled());
+    form_.Dialog()->hide();
+
+    int exports = 0;
+    printer_.SetExportProc([&] { ++exports; });
+    form_.Dialog()->show();
+    ASSERT_TRUE(form_.BtnExcel->isEnabled());
+    form_.BtnExcel->click();
+    EXPECT_EQ(exports, 1);
+}
+
+TEST_F(GridButtonsTest, CancelAndEscapeCloseTheWindow)
+{
+    form_.SetPrinter(&printer_);
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        TModalScript script;
+        script.Then([&](QWidget* modal) {
+            EXPECT_EQ(modal, form_.Dialog());
+            if (escape) {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(form_.Grid, &key);
+            } else {
+                form_.BtnCancelar->click();
+            }
+        });
+        form_.ShowModal();
+        EXPECT_TRUE(script.Done());
+        EXPECT_FALSE(form_.Dialog()->isVisible());
+    }
+}
+
+TEST_F(GridButtonsTest, PreviewLaysThePagesOutShowsThePreviewAndEndsTheGrid)
+{
+    form_.SetPrinter(&printer_);
+    int generated = 0;
+    printer_.SetGenerateProc([&] { ++generated; });
+    bool gridHiddenDuringPreview = false;
+    TModalScript script;
+    script.Then([&](QWidget*) { form_.BtnPreview->click(); })
+        .Then([&](QWidget* preview) {
+            EXPECT_NE(preview, form_.Dialog());
+            gridHiddenDuringPreview = !form_.Dialog()->isVisible();
+            TModalScript::Close(preview);
+        });
+    form_.ShowModal();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(script.Unexpected(), 0);
+    EXPECT_EQ(generated, 1);
+    EXPECT_TRUE(gridHiddenDuringPreview);
+    EXPECT_FALSE(form_.Dialog()->isVisible());
+}
+
+TEST_F(GridButtonsTest, FailingCallbackIsReportedAndTheWindowStaysOpen)
+{
+    form_.SetPrinter(&printer_);
+    printer_.SetGenerateProc([] { throw EPrinterError("The printing couldn't be generated."); });
+    bool openAfterPreview = false, openAfterPrint = false;
+    TModalScript script;
+    script.Then([&](QWidget* modal) {
+        form_.BtnPreview->click();
+        openAfterPreview = modal->isVisible();
+        form_.btnImprimir->click();
+        openAfterPrint = modal->isVisible();
+        TModalScript::Close(modal);
+    });
+    form_.ShowModal();
+    EXPECT_TRUE(openAfterPreview);
+    EXPECT_TRUE(openAfterPrint);
+    const auto requests = answerer_->Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].Request.Text, "The printing couldn't be generated.");
+    EXPECT_EQ(requests[0].Request.Type, mtError);
+}
+
+TEST_F(GridButtonsTest, PrintAllLaysThePagesOutFirst)
+{
+    form_.SetPrinter(&printer_);
+    int generated = 0;
+    printer_.SetGenerateProc([&] { ++generated; });
+    form_.btnImprimir->click();
+    EXPECT_EQ(generated, 1);
+}
+
+} // namespace
