@@ -1,8 +1,22 @@
 #include "preview/QmPrintV.h"
 
-#include "engine/QmPrint.h"
+#include "preview/PreviewCursor_p.h"
+#include "preview/PreviewNavigation_p.h"
+#include "preview/PreviewZoom_p.h"
+#include "preview/QmPrintV_p.h"
 
-#include <QDialog>
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace detail;
 
 const TClassInfo& TPrintPreview::StaticClass()
 {
@@ -12,28 +26,546 @@ const TClassInfo& TPrintPreview::StaticClass()
 
 namespace {
 const bool registered = (RegisterClass(TPrintPreview::StaticClass()), true);
+
+TPrintPreview::TShowModalHook& ShowModalHook()
+{
+    static TPrintPreview::TShowModalHook hook;
+    return hook;
 }
 
-TPrintPreview::TPrintPreview(TComponent* AOwner) : TForm(AOwner, new QDialog) {}
+void SetCloseCaption(const TPreviewControlSet& s, const char* caption)
+{
+    s.BtnCancelar->setText(caption);
+}
+
+} // namespace
+
+// --- Creation -------------------------------------------------------------------------
+
+TPrintPreview::Impl::Impl(TPrintPreview* form) : Form(form), Dialog(static_cast<TPreviewDialog*>(form->Window()))
+{
+    Dialog->setObjectName("PrintPreview");
+    QFont font("MS Sans Serif");
+    font.setPixelSize(11);
+    Dialog->setFont(font);
+
+    auto* outer = new QHBoxLayout(Dialog);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    V = BuildPreviewControlSet(TPreviewLayout::Vertical, Dialog);
+    H = BuildPreviewControlSet(TPreviewLayout::Horizontal, Dialog);
+    outer->addWidget(V.PrinterPanel);
+    auto* right = new QVBoxLayout;
+    right->setSpacing(0);
+    outer->addLayout(right, 1);
+    right->addWidget(H.PrinterPanel);
+    V.PrinterPanel->hide();
+
+    Scroller = new QScrollArea(Dialog);
+    Scroller->setObjectName("Scroller");
+    Scroller->setWidgetResizable(false);
+    Scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    right->addWidget(Scroller, 1);
+    Shower = new TShower(nullptr);
+    Shower->setObjectName("Shower");
+    QFont courier("Courier");
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setFixedPitch(true);
+    courier.setPixelSize(13);
+    Shower->setFont(courier);
+    Shower->setCursor(ZoomCursor());
+    Scroller->setWidget(Shower);
+
+    // The window starts a little smaller than the screen, at its corner, and then opens
+    // maximised, so that un-maximising leaves a sensible size.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        Dialog->setGeometry(0, 0, g.width() - 30, g.height() - 30);
+    }
+    Dialog->setWindowState(Qt::WindowMaximized);
+    Dialog->setWindowTitle("Print Preview");
+    Wire();
+}
+
+TPrintPreview::TPrintPreview(TComponent* AOwner) : TForm(AOwner, new TPreviewDialog), d(std::make_unique<Impl>(this))
+{
+}
 
 TPrintPreview::~TPrintPreview()
 {
     QDialog* dialog = Dialog();
     DestroyComponents();
+    d.reset();
     delete dialog;
 }
 
 void TPrintPreview::SetPrinter(TQmPrinter* printer)
 {
-    FPrinter = printer;
+    d->FPrinter = printer;
 }
 
-int TPrintPreview::ShowModal()
+TQmPrinter* TPrintPreview::Printer() const
 {
-    return Dialog()->exec();
+    return d->FPrinter;
 }
 
 QDialog* TPrintPreview::Dialog() const
 {
-    return static_cast<QDialog*>(Window());
+    return d ? d->Dialog : static_cast<QDialog*>(Window());
+}
+
+TPrintPreview::TShowModalHook TPrintPreview::SetShowModalHook(TShowModalHook hook)
+{
+    TShowModalHook previous = std::move(ShowModalHook());
+    ShowModalHook() = std::move(hook);
+    return previous;
+}
+
+int TPrintPreview::ShowModal()
+{
+    if (!d->FPrinter)
+        throw EInvalidOperation("The preview window has no printer");
+    // The show sequence measures the page area, so the window is laid out first.
+    d->Dialog->show();
+    if (d->Dialog->layout())
+        d->Dialog->layout()->activate();
+    FormShow();
+    if (const TShowModalHook& hook = ShowModalHook()) {
+        const int result = hook(*this);
+        d->Dialog->hide();
+        return result;
+    }
+    return d->Dialog->exec();
+}
+
+void TPrintPreview::Impl::Wire()
+{
+    for (TPreviewControlSet* s : Sets()) {
+        auto click = [this](QPushButton* b, void (TPrintPreview::*handler)()) {
+            QObject::connect(b, &QPushButton::clicked, Dialog, [this, handler] { Guarded([&] { (Form->*handler)(); }); });
+        };
+        click(s->BtnReal, &TPrintPreview::BtnRealVClick);
+        click(s->BtnAncho, &TPrintPreview::BtnAnchoVClick);
+        click(s->BtnCompleta, &TPrintPreview::BtnCompletaVClick);
+        click(s->BtnPagPri, &TPrintPreview::BtnPagPriVClick);
+        click(s->BtnPagAnt, &TPrintPreview::BtnPagAntVClick);
+        click(s->BtnPagSig, &TPrintPreview::BtnPagSigVClick);
+        click(s->BtnPagUlt, &TPrintPreview::BtnPagUltVClick);
+        click(s->BtnImpActual, &TPrintPreview::BtnImpActualVClick);
+        click(s->BtnImpTodo, &TPrintPreview::BtnImpTodoVClick);
+        click(s->BtnExcel, &TPrintPreview::BtnExcelVClick);
+        click(s->BtnCancelar, &TPrintPreview::BtnCancelarVClick);
+        click(s->BtnPropiedades, &TPrintPreview::BtnPropiedadesVClick);
+        click(s->BtnVista, s == &V ? &TPrintPreview::BtnVistaVClick : &TPrintPreview::BtnVistaHClick);
+
+        QSpinBox* zoom = s->ZoomShower;
+        QObject::connect(zoom, &QSpinBox::valueChanged, Dialog,
+                         [this, zoom] { Guarded([&] { Form->ZoomShowerVChange(zoom); }); });
+        QSpinBox* copies = s->Copias;
+        QObject::connect(copies, &QSpinBox::valueChanged, Dialog,
+                         [this, copies] { Guarded([&] { Form->CopiasVChange(copies); }); });
+        QComboBox* list = s->ActualPrinter;
+        QObject::connect(list, &QComboBox::activated, Dialog,
+                         [this, list] { Guarded([&] { Form->ActualPrinterVChange(list); }); });
+        s->ModoImpresion->OnClick = [this](TRadioGroup* group) { Guarded([&] { Form->ModoImpresionVClick(group); }); };
+
+        for (QWidget* label : {static_cast<QWidget*>(s->LPag), static_cast<QWidget*>(s->LPagN),
+                               static_cast<QWidget*>(s->LTotPag)})
+            OnLabelClick(label, [this] { Guarded([&] { Form->LTotPagHClick(); }); });
+        for (QWidget* control : s->KeyControls())
+            OnKeyDown(control, [this](QKeyEvent& e) {
+                bool consumed = false;
+                Guarded([&] { consumed = Form->BKeyDown(e.key(), e.modifiers()); });
+                return consumed;
+            });
+    }
+    Shower->OnPaint = [this](QPainter& painter) {
+        if (!FPage || FPage->Width() <= 0 || FPage->Height() <= 0)
+            return;
+        const int w = ScreenExtent(FPage->Width(), FZoom);
+        const int h = ScreenExtent(FPage->Height(), FZoom);
+        // The page's right and bottom edges fall on W and H, inside the inset area.
+        painter.translate(PageInset, PageInset);
+        painter.scale(double(w - PageInset) / FPage->Width(), double(h - PageInset) / FPage->Height());
+        painter.drawPicture(0, 0, FPage->Picture());
+    };
+    Shower->OnMouseDown = [this](Qt::MouseButton button, QPoint at) {
+        Guarded([&] { Form->ShowerMouseDown(button, at.x(), at.y()); });
+    };
+    Dialog->OnKeyPress = [this](const QString& text) {
+        bool consumed = false;
+        if (text.size() == 1 && text[0].unicode() < 128)
+            Guarded([&] { consumed = Form->FormKeyPress(static_cast<char>(text[0].unicode())); });
+        return consumed;
+    };
+}
+
+void TPrintPreview::Impl::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        MessageDlg(e.what(), mtError, {mbOK});
+    }
+}
+
+// --- Show sequence ----------------------------------------------------------------------
+
+int TPrintPreview::Impl::PageCount() const
+{
+    return FPrinter ? static_cast<int>(FPrinter->PageCount()) : 0;
+}
+
+int TPrintPreview::Impl::ScreenWidth() const
+{
+    const QScreen* screen = Dialog->screen() ? Dialog->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 800;
+}
+
+void TPrintPreview::FormShow()
+{
+    if (!d->FPrinter)
+        throw EInvalidOperation("The preview window has no printer");
+    TQmPrinter& printer = *d->FPrinter;
+    d->FShown = false;
+    d->FCurrentPage = 1;
+    d->NewPagePicture();
+
+    d->FShowing = true;
+    d->InitPrinterPanel();
+    d->FShowing = false;
+    EscribirTamanioPapel();
+
+    const bool canExport = static_cast<bool>(printer.ExportProc());
+    d->V.BtnExcel->setEnabled(canExport);
+    d->H.BtnExcel->setEnabled(canExport);
+
+    const QFontMetrics metrics(d->Shower->font());
+    d->Shower->resize(80 * metrics.horizontalAdvance('X') + 20, 66 * metrics.height() + 20);
+
+    d->SyncPageControls();
+    if (PageCount() > 0)
+        GetHoja(1, *d->FPage, true);
+
+    const int screenWidth = d->ScreenWidth();
+    const int pw = d->FPage->Width(), ph = d->FPage->Height();
+    int zoom = RealSizeZoom(screenWidth);
+    if (printer.Zoom() == zWidth)
+        zoom = FitWidthZoom(screenWidth, pw);
+    else if (printer.Zoom() == zHeight)
+        zoom = FitPageZoom(screenWidth, d->Scroller->viewport()->height(), pw, ph);
+    d->SetZoomSpins(zoom);
+    ShowerPaint();
+
+    for (TPreviewControlSet* s : d->Sets()) {
+        const QSignalBlocker block(s->Copias);
+        s->Copias->setValue(printer.Copies());
+    }
+    (d->H.PrinterPanel->isVisibleTo(d->Dialog) ? d->H.BtnImpTodo : d->V.BtnImpTodo)->setFocus();
+
+    for (TPreviewControlSet* s : d->Sets()) {
+        s->ModoImpresion->setTitle("Printing mode");
+        s->ModoImpresion->SetItems({"Fast", "Windows"});
+        s->LPrinter->setText("Selected printer");
+        s->LTamanio->setText("Paper size");
+        s->BtnPropiedades->setText("Propertie&s");
+        s->LCopias->setText("Copies");
+        s->LPag->setText("Page");
+        s->BtnPagPri->setText("&First");
+        s->BtnPagAnt->setText("&Prior");
+        s->BtnPagSig->setText("&Next");
+        s->BtnPagUlt->setText("&Last");
+        s->BtnExcel->setText("Export to &Excel");
+        s->BtnVista->setText("&View");
+        s->BtnReal->setText("&100%");
+        s->BtnAncho->setText("&Width");
+        s->BtnCompleta->setText("&Full");
+        s->BtnImpActual->setText("Prn.Pa&ge");
+        s->BtnImpTodo->setText("Prn.&All");
+    }
+    d->Dialog->setWindowTitle("Print Preview");
+    // The close buttons' final caption is the last step: from here on the panel renders.
+    SetCloseCaption(d->V, "&Cancel");
+    SetCloseCaption(d->H, "&Cancel");
+    d->FShown = true;
+}
+
+void TPrintPreview::Impl::NewPagePicture()
+{
+    FPage = std::make_unique<TMetafile>(PictureExtent(FPrinter->PageWidthInches()),
+                                        PictureExtent(FPrinter->PageHeightInches()));
+}
+
+// --- Page cache -------------------------------------------------------------------------
+
+void TPrintPreview::GetHoja(int Page, TMetafile& Metafile, bool FirstShow)
+{
+    if (!d->FPrinter)
+        throw EInvalidOperation("The preview window has no printer");
+    if (d->Cache.Load(static_cast<std::size_t>(Page), Metafile)) {
+        ++d->Loaded;
+        return;
+    }
+    TQmPrinter& printer = *d->FPrinter;
+    if (!FirstShow)
+        d->Dialog->setWindowTitle("Print Preview - Generating page ");
+    struct RestoreCaption {
+        QDialog* dialog;
+        bool restore;
+        ~RestoreCaption()
+        {
+            if (restore)
+                dialog->setWindowTitle("Print Preview");
+        }
+    } restoreCaption{d->Dialog, !FirstShow};
+    printer.BuildPage(Page, Metafile, false, printer.Mode(), FirstShow);
+    ++d->Rendered;
+    d->Cache.Store(static_cast<std::size_t>(Page), Metafile);
+}
+
+void TPrintPreview::ClearPageCache()
+{
+    d->Cache.Clear();
+}
+
+// --- Painting and zoom ------------------------------------------------------------------
+
+void TPrintPreview::Impl::ResizeShower()
+{
+    Shower->resize(ScreenExtent(FPage ? FPage->Width() : 0, FZoom) + PageInset,
+                   ScreenExtent(FPage ? FPage->Height() : 0, FZoom) + PageInset);
+}
+
+void TPrintPreview::ShowerPaint()
+{
+    d->ResizeShower();
+    d->Shower->update();
+}
+
+void TPrintPreview::Impl::SetZoomSpins(int value)
+{
+    // The vertical spin takes the value (and keeps it in range); its change applies it.
+    V.ZoomShower->setValue(value);
+    if (H.ZoomShower->value() != V.ZoomShower->value() || FZoom != V.ZoomShower->value())
+        Form->ZoomShowerVChange(V.ZoomShower);
+}
+
+void TPrintPreview::ZoomShowerVChange(QWidget* Sender)
+{
+    QSpinBox* changed = Sender == d->H.ZoomShower ? d->H.ZoomShower : d->V.ZoomShower;
+    QSpinBox* other = changed == d->V.ZoomShower ? d->H.ZoomShower : d->V.ZoomShower;
+    {
+        const QSignalBlocker block(other);
+        other->setValue(changed->value());
+    }
+    d->FZoom = d->V.ZoomShower->value();
+    ShowerPaint();
+}
+
+void TPrintPreview::SetZoom(int Value)
+{
+    d->SetZoomSpins(Value);
+}
+
+void TPrintPreview::BtnRealVClick()
+{
+    d->SetZoomSpins(RealSizeZoom(d->ScreenWidth()));
+}
+
+void TPrintPreview::BtnAnchoVClick()
+{
+    d->SetZoomSpins(FitWidthZoom(d->Scroller->width(), d->FPage->Width()));
+}
+
+void TPrintPreview::BtnCompletaVClick()
+{
+    const QWidget* client = d->Scroller->viewport();
+    d->SetZoomSpins(FitPageZoom(client->width(), client->height(), d->FPage->Width(), d->FPage->Height()));
+}
+
+void TPrintPreview::ShowerMouseDown(Qt::MouseButton Button, int X, int Y)
+{
+    if (Button == Qt::LeftButton || Button == Qt::RightButton) {
+        const auto zoom = ClickZoom(d->FZoom, Button == Qt::LeftButton ? TMouseZoom::In : TMouseZoom::Out);
+        if (zoom)
+            SetZoom(*zoom);
+        else
+            d->Shower->update();
+    }
+    QScrollBar* horizontal = d->Scroller->horizontalScrollBar();
+    QScrollBar* vertical = d->Scroller->verticalScrollBar();
+    if (horizontal->isVisible())
+        horizontal->setValue(ScrollAfterClick(X, d->Scroller->width(), d->Shower->width()));
+    if (vertical->isVisible())
+        vertical->setValue(ScrollAfterClick(Y, d->Scroller->height(), d->Shower->height()));
+}
+
+bool TPrintPreview::FormKeyPress(char Key)
+{
+    if (Key != '+' && Key != '-')
+        return false;
+    d->V.ZoomShower->setValue(d->V.ZoomShower->value() + (Key == '+' ? ZoomSpinStep : -ZoomSpinStep));
+    return true;
+}
+
+// --- Navigation -------------------------------------------------------------------------
+
+void TPrintPreview::Impl::SyncPageControls()
+{
+    const TNavigationButtons b = ButtonsOnPage(static_cast<std::size_t>(FCurrentPage), static_cast<std::size_t>(PageCount()));
+    const QString number = QString::fromStdString(PageNumberText(static_cast<std::size_t>(FCurrentPage)));
+    const QString total = QString::fromStdString(PageTotalText(static_cast<std::size_t>(PageCount())));
+    for (TPreviewControlSet* s : Sets()) {
+        s->LPagN->setText(number);
+        s->LTotPag->setText(total);
+        s->BtnPagPri->setEnabled(b.First);
+        s->BtnPagAnt->setEnabled(b.Prior);
+        s->BtnPagSig->setEnabled(b.Next);
+        s->BtnPagUlt->setEnabled(b.Last);
+        s->BtnImpActual->setEnabled(b.PrintPage);
+    }
+}
+
+void TPrintPreview::Impl::ChangePage(int page)
+{
+    // The new picture replaces the shown one only once it loaded, so that after a failure
+    // the window still shows the page its labels name.
+    TMetafile picture;
+    {
+        TDisabledWindow busy(Dialog);
+        Form->GetHoja(page, picture, false);
+    }
+    *FPage = std::move(picture);
+    FCurrentPage = page;
+    SyncPageControls();
+    Form->ShowerPaint();
+}
+
+void TPrintPreview::Impl::Navigate(int operation)
+{
+    const auto target = NavigationTarget(static_cast<TNavigation>(operation), static_cast<std::size_t>(FCurrentPage),
+                                         static_cast<std::size_t>(PageCount()));
+    if (target)
+        ChangePage(static_cast<int>(*target));
+}
+
+void TPrintPreview::BtnPagPriVClick()
+{
+    d->Navigate(static_cast<int>(TNavigation::First));
+}
+
+void TPrintPreview::BtnPagAntVClick()
+{
+    d->Navigate(static_cast<int>(TNavigation::Prior));
+}
+
+void TPrintPreview::BtnPagSigVClick()
+{
+    d->Navigate(static_cast<int>(TNavigation::Next));
+}
+
+void TPrintPreview::BtnPagUltVClick()
+{
+    d->Navigate(static_cast<int>(TNavigation::Last));
+}
+
+void TPrintPreview::LTotPagHClick()
+{
+    std::string value;
+    if (!InputQuery("Page change", "Enter the page number you wish to go to:", value))
+        return;
+    if (const auto target = GoToTarget(value, static_cast<std::size_t>(d->FCurrentPage),
+                                       static_cast<std::size_t>(PageCount())))
+        d->ChangePage(static_cast<int>(*target));
+}
+
+bool TPrintPreview::BKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    const TNavigationButtons enabled{d->V.BtnPagPri->isEnabled(), d->V.BtnPagAnt->isEnabled(),
+                                     d->V.BtnPagSig->isEnabled(), d->V.BtnPagUlt->isEnabled(),
+                                     d->V.BtnImpActual->isEnabled()};
+    const TKeyDecision decision = DecideKey(Key, Shift, enabled);
+    QScrollBar* vertical = d->Scroller->verticalScrollBar();
+    QScrollBar* horizontal = d->Scroller->horizontalScrollBar();
+    auto step = [](QScrollBar* bar, int delta) { bar->setValue(ScrollStep(bar->value(), bar->maximum(), delta)); };
+    switch (decision.Action) {
+    case TPreviewKey::Next: BtnPagSigVClick(); break;
+    case TPreviewKey::Prior: BtnPagAntVClick(); break;
+    case TPreviewKey::First: BtnPagPriVClick(); break;
+    case TPreviewKey::Last: BtnPagUltVClick(); break;
+    case TPreviewKey::ScrollDown: step(vertical, KeyScrollStep); break;
+    case TPreviewKey::ScrollUp: step(vertical, -KeyScrollStep); break;
+    case TPreviewKey::ScrollRight: step(horizontal, KeyScrollStep); break;
+    case TPreviewKey::ScrollLeft: step(horizontal, -KeyScrollStep); break;
+    case TPreviewKey::None: break;
+    }
+    return decision.Consumed;
+}
+
+// --- Buttons ----------------------------------------------------------------------------
+
+void TPrintPreview::BtnImpActualVClick()
+{
+    {
+        TDisabledWindow busy(d->Dialog);
+        d->FPrinter->PrintPage(d->FCurrentPage);
+    }
+    d->Dialog->raise();
+}
+
+void TPrintPreview::BtnImpTodoVClick()
+{
+    {
+        TDisabledWindow busy(d->Dialog);
+        d->FPrinter->PrintAll();
+    }
+    d->Dialog->accept();
+}
+
+void TPrintPreview::BtnExcelVClick()
+{
+    if (!d->FPrinter->ExportProc())
+        return;
+    {
+        TDisabledWindow busy(d->Dialog);
+        d->FPrinter->ExportProc()();
+    }
+    d->Dialog->raise();
+}
+
+void TPrintPreview::BtnCancelarVClick()
+{
+    d->Dialog->reject();
+}
+
+void TPrintPreview::BtnVistaHClick()
+{
+    d->H.PrinterPanel->hide();
+    d->V.PrinterPanel->show();
+}
+
+void TPrintPreview::BtnVistaVClick()
+{
+    d->H.PrinterPanel->show();
+    d->V.PrinterPanel->hide();
+}
+
+// --- State ------------------------------------------------------------------------------
+
+int TPrintPreview::CurrentPage() const { return d->FCurrentPage; }
+int TPrintPreview::PageCount() const { return d->PageCount(); }
+double TPrintPreview::Zoom() const { return d->FZoom; }
+const TMetafile& TPrintPreview::PagePicture() const
+{
+    static const TMetafile none;
+    return d->FPage ? *d->FPage : none;
+}
+int TPrintPreview::RenderedPages() const { return d->Rendered; }
+int TPrintPreview::CachedLoads() const { return d->Loaded; }
+std::size_t TPrintPreview::CachedPageCount() const { return d->Cache.Count(); }
+std::size_t TPrintPreview::CachedBytes() const { return d->Cache.CompressedBytes(); }
+
+TPageCache& detail::PageCacheOf(TPrintPreview& form)
+{
+    return form.d->Cache;
 }

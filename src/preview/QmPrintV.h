@@ -1,14 +1,37 @@
 #pragma once
 
-// The print preview window: shows the pages of a TQmPrinter document one at a time, with
-// zoom, page navigation, printing of one page or all, export, and a panel to pick the
-// printer, copies and paper.
+// The print preview window of a TQmPrinter: shows the document's pages one at a time as
+// pictures, with zoom (20 to 400 percent, "&100%", "&Width", "&Full", clicks on the page,
+// '+' and '-'), page navigation (buttons, the page keys, a go-to dialog from a click on
+// the page labels), printing of the page shown or of all pages, export through the
+// printer's export callback, and a printer panel for mode, printer, paper and copies.
+// The controls exist twice, in a strip across the top (H, shown at start) and in a
+// column at the left (V); both always show the same state. Every control's objectName is
+// its role and layout ("BtnPagSigV", "ZoomShowerH"), so hosts and tests find them.
+//
+// Each page shown is rendered once with TQmPrinter::BuildPage and kept compressed, so
+// turning back to it costs only an inflate; the window never changes the document.
+// Operator problems go through the dialog answerer (platform/ui); errors of rendering,
+// printing and export raise from the operations below, and from the window's own
+// controls they are shown to the operator as error messages.
 
 #include "platform/components/TForm.h"
 
+#include <QtGlobal>
+
+#include <cstddef>
+#include <functional>
 #include <memory>
 
+class TPrintPreview;
+namespace detail {
+class TPageCache;
+TPageCache& PageCacheOf(TPrintPreview& form);
+} // namespace detail
+
 class QDialog;
+class QWidget;
+class TMetafile;
 class TQmPrinter;
 
 class TPrintPreview : public TForm {
@@ -19,13 +42,77 @@ public:
 
     // The document to show; the printer stays the caller's and must outlive the window.
     void SetPrinter(TQmPrinter* printer);
-    TQmPrinter* Printer() const { return FPrinter; }
+    TQmPrinter* Printer() const;
 
-    // Shows page 1 and runs the window modally; returns the QDialog result code.
+    // Shows the window maximised, runs the show sequence (page 1, panel, initial zoom) and
+    // runs the window modally; returns the QDialog result (Accepted after Prn.All).
+    // Errors of the first render raise from here. With a show-modal hook installed, the
+    // hook runs in place of the modal loop once the show sequence is done and its result
+    // is returned: headless hosts and tests drive the shown window from it.
     int ShowModal();
+    using TShowModalHook = std::function<int(TPrintPreview& Form)>;
+    // Installs the hook for every preview window (empty: the modal loop); returns the one
+    // installed before.
+    static TShowModalHook SetShowModalHook(TShowModalHook hook);
 
     QDialog* Dialog() const;
 
+    // --- Operations ------------------------------------------------------------------
+    // The show sequence; ShowModal runs it. Needs a printer.
+    void FormShow();
+    // Loads the picture of page `Page` (1-based) into `Metafile`, from the cache or by
+    // rendering it; a page rendered here enters the cache. A cached page that does not
+    // decompress raises EReadError and is dropped from the cache.
+    void GetHoja(int Page, TMetafile& Metafile, bool FirstShow);
+    // Zoom in percent, kept within 20..400 as the zoom spins keep it.
+    void SetZoom(int Value);
+    // Forgets every cached page; the printer panel calls it when printer, mode or paper change.
+    void ClearPageCache();
+
+    // --- Event handlers (each control of both layouts is wired to its role's handler) -
+    void ShowerPaint();
+    void ZoomShowerVChange(QWidget* Sender);
+    void BtnRealVClick();
+    void BtnAnchoVClick();
+    void BtnCompletaVClick();
+    void ShowerMouseDown(Qt::MouseButton Button, int X, int Y);
+    void BtnPagPriVClick();
+    void BtnPagAntVClick();
+    void BtnPagSigVClick();
+    void BtnPagUltVClick();
+    void LTotPagHClick();
+    // A key pressed on a button, spin or printer list; true when it was consumed.
+    bool BKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // A character the window itself received; true when it was consumed.
+    bool FormKeyPress(char Key);
+    void BtnImpActualVClick();
+    void BtnImpTodoVClick();
+    void BtnExcelVClick();
+    void BtnCancelarVClick();
+    void BtnVistaHClick();
+    void BtnVistaVClick();
+    // The printer panel.
+    void ModoImpresionVClick(QWidget* Sender);
+    void ActualPrinterVChange(QWidget* Sender);
+    void BtnPropiedadesVClick();
+    void CopiasVChange(QWidget* Sender);
+    void EscribirTamanioPapel();
+
+    // --- State ---------------------------------------------------------------------
+    int CurrentPage() const;
+    // The document's full page count.
+    int PageCount() const;
+    double Zoom() const;
+    const TMetafile& PagePicture() const;
+    // Pages rendered through BuildPage, and pages shown from the cache, since creation.
+    int RenderedPages() const;
+    int CachedLoads() const;
+    // Pages cached and their compressed bytes.
+    std::size_t CachedPageCount() const;
+    std::size_t CachedBytes() const;
+
 private:
-    TQmPrinter* FPrinter = nullptr;
+    friend detail::TPageCache& detail::PageCacheOf(TPrintPreview& form);
+    class Impl;
+    std::unique_ptr<Impl> d;
 };

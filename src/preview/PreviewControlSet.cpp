@@ -1,0 +1,198 @@
+#include "preview/PreviewControlSet_p.h"
+
+#include "preview/PreviewWidgets_p.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace detail {
+
+std::vector<QPushButton*> TPreviewControlSet::Buttons() const
+{
+    return {BtnPropiedades, BtnReal,      BtnAncho,     BtnCompleta, BtnPagPri, BtnPagAnt, BtnPagSig,
+            BtnPagUlt,      BtnImpActual, BtnImpTodo, BtnCancelar, BtnExcel,  BtnVista};
+}
+
+std::vector<QWidget*> TPreviewControlSet::KeyControls() const
+{
+    std::vector<QWidget*> controls(Buttons().begin(), Buttons().end());
+    controls.push_back(Copias);
+    controls.push_back(ZoomShower);
+    controls.push_back(ActualPrinter);
+    return controls;
+}
+
+namespace {
+
+QString Suffixed(const char* role, TPreviewLayout layout)
+{
+    return QString::fromLatin1(role) + (layout == TPreviewLayout::Vertical ? "V" : "H");
+}
+
+template <class W>
+W* Make(QWidget* parent, const QString& name)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+QLabel* BlueLabel(QWidget* parent, const QString& name, const QString& text, bool large)
+{
+    auto* label = Make<QLabel>(parent, name);
+    label->setText(text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    if (large) {
+        QFont font = label->font();
+        font.setPixelSize(15);
+        label->setFont(font);
+    }
+    return label;
+}
+
+} // namespace
+
+TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent)
+{
+    TPreviewControlSet s;
+    s.Layout = layout;
+    const bool vertical = layout == TPreviewLayout::Vertical;
+    auto name = [layout](const char* role) { return Suffixed(role, layout); };
+    auto button = [&](QWidget* p, const char* role, const char* caption) {
+        auto* b = Make<QPushButton>(p, name(role));
+        b->setText(QString::fromUtf8(caption));
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    s.PrinterPanel = Make<QFrame>(parent, name("PrinterPanel"));
+    QWidget* panel = s.PrinterPanel;
+    s.ModoImpresion = Make<TRadioGroup>(panel, name("ModoImpresion"));
+    s.ModoImpresion->SetItems({"Fast", "Windows"});
+    s.ModoImpresion->setTitle("Printing mode");
+    s.LPrinter = Make<QLabel>(panel, name("LPrinter"));
+    s.ActualPrinter = Make<QComboBox>(panel, name("ActualPrinter"));
+    s.ActualPrinter->setEditable(false);
+    s.ActualPrinter->setFixedWidth(190);
+    s.LTamanio = Make<QLabel>(panel, name("LTamanio"));
+    s.LSize = BlueLabel(panel, vertical ? "LSizeV" : "LSize", "", true);
+    s.LCopias = Make<QLabel>(panel, name("LCopias"));
+    s.Copias = Make<QSpinBox>(panel, name("Copias"));
+    s.Copias->setRange(1, 500);
+    s.Copias->setValue(1);
+    s.BtnPropiedades = button(panel, "BtnPropiedades", "Propertie&s");
+
+    s.ButtonPanel = Make<QFrame>(panel, name("ButtonPanel"));
+    QWidget* buttons = s.ButtonPanel;
+    s.LPag = Make<QLabel>(buttons, name("LPag"));
+    s.LPag->setText("Page");
+    s.LPagN = BlueLabel(buttons, name("LPagN"), "01", true);
+    s.LTotPag = BlueLabel(buttons, name("LTotPag"), " / 01", false);
+    s.LZoom = Make<QLabel>(buttons, name("LZoom"));
+    s.LZoom->setText("Zoom:");
+    s.ZoomShower = Make<QSpinBox>(buttons, name("ZoomShower"));
+    s.ZoomShower->setRange(20, 400);
+    s.ZoomShower->setSingleStep(20);
+    s.ZoomShower->setValue(20);
+    s.BtnReal = button(buttons, "BtnReal", "&100%");
+    s.BtnAncho = button(buttons, "BtnAncho", "&Width");
+    s.BtnCompleta = button(buttons, "BtnCompleta", "&Full");
+    s.BtnPagPri = button(buttons, "BtnPagPri", "&First");
+    s.BtnPagAnt = button(buttons, "BtnPagAnt", "&Prior");
+    s.BtnPagSig = button(buttons, "BtnPagSig", "&Next");
+    s.BtnPagUlt = button(buttons, "BtnPagUlt", "&Last");
+    s.BtnImpActual = button(buttons, "BtnImpActual", "Prn.Pa&ge");
+    s.BtnImpTodo = button(buttons, "BtnImpTodo", "Prn.&All");
+    s.BtnCancelar = button(buttons, "BtnCancelar", "&Close");
+    s.BtnExcel = button(buttons, "BtnExcel", "Export to &Excel");
+    s.BtnVista = button(buttons, "BtnVista", "&View");
+
+    auto* pageRow = new QHBoxLayout;
+    pageRow->setSpacing(2);
+    pageRow->addWidget(s.LPag);
+    pageRow->addWidget(s.LPagN);
+    pageRow->addWidget(s.LTotPag);
+
+    if (vertical) {
+        s.PrinterPanel->setFixedWidth(200);
+        s.ModoImpresion->setFixedSize(190, 48);
+        s.ButtonPanel->setFixedWidth(196);
+        auto* column = new QVBoxLayout(panel);
+        column->setContentsMargins(5, 5, 5, 5);
+        column->addWidget(s.ModoImpresion);
+        column->addWidget(s.LPrinter);
+        column->addWidget(s.ActualPrinter);
+        column->addWidget(s.LTamanio);
+        column->addWidget(s.LSize);
+        auto* copies = new QHBoxLayout;
+        copies->addWidget(s.LCopias);
+        copies->addWidget(s.Copias);
+        copies->addWidget(s.BtnPropiedades);
+        column->addLayout(copies);
+
+        auto* grid = new QGridLayout(buttons);
+        grid->setContentsMargins(2, 2, 2, 2);
+        grid->setSpacing(2);
+        grid->addLayout(pageRow, 0, 0, 1, 2);
+        grid->addWidget(s.LZoom, 0, 2);
+        grid->addWidget(s.ZoomShower, 0, 3);
+        grid->addWidget(s.BtnReal, 1, 0);
+        grid->addWidget(s.BtnAncho, 1, 1, 1, 2);
+        grid->addWidget(s.BtnCompleta, 1, 3);
+        grid->addWidget(s.BtnPagPri, 2, 0);
+        grid->addWidget(s.BtnPagAnt, 2, 1);
+        grid->addWidget(s.BtnPagSig, 2, 2);
+        grid->addWidget(s.BtnPagUlt, 2, 3);
+        grid->addWidget(s.BtnImpActual, 3, 0);
+        grid->addWidget(s.BtnImpTodo, 3, 1, 1, 2);
+        grid->addWidget(s.BtnVista, 3, 3);
+        grid->addWidget(s.BtnExcel, 4, 0, 1, 2);
+        grid->addWidget(s.BtnCancelar, 4, 2, 1, 2);
+        column->addWidget(s.ButtonPanel);
+        column->addStretch();
+    } else {
+        s.PrinterPanel->setFixedHeight(120);
+        s.ModoImpresion->setFixedSize(112, 48);
+        s.ButtonPanel->setFixedSize(532, 61);
+        auto* strip = new QGridLayout(panel);
+        strip->setContentsMargins(5, 2, 5, 2);
+        strip->setVerticalSpacing(1);
+        strip->addWidget(s.ModoImpresion, 0, 0, 4, 1, Qt::AlignTop);
+        strip->addWidget(s.LPrinter, 0, 1);
+        strip->addWidget(s.ActualPrinter, 1, 1);
+        strip->addWidget(s.LTamanio, 2, 1);
+        strip->addWidget(s.LSize, 3, 1);
+        strip->addWidget(s.BtnPropiedades, 1, 2);
+        strip->addWidget(s.LCopias, 2, 2);
+        strip->addWidget(s.Copias, 3, 2);
+        strip->addWidget(s.ButtonPanel, 4, 0, 1, 4, Qt::AlignLeft);
+        strip->setColumnStretch(3, 1);
+
+        auto* grid = new QGridLayout(buttons);
+        grid->setContentsMargins(2, 2, 2, 2);
+        grid->setSpacing(2);
+        grid->addLayout(pageRow, 0, 0);
+        grid->addWidget(s.BtnPagPri, 0, 1);
+        grid->addWidget(s.BtnPagAnt, 0, 2);
+        grid->addWidget(s.BtnPagSig, 0, 3);
+        grid->addWidget(s.BtnPagUlt, 0, 4);
+        grid->addWidget(s.BtnExcel, 0, 5);
+        grid->addWidget(s.BtnVista, 0, 6);
+        auto* zoomRow = new QHBoxLayout;
+        zoomRow->addWidget(s.LZoom);
+        zoomRow->addWidget(s.ZoomShower);
+        grid->addLayout(zoomRow, 1, 0);
+        grid->addWidget(s.BtnReal, 1, 1);
+        grid->addWidget(s.BtnAncho, 1, 2);
+        grid->addWidget(s.BtnCompleta, 1, 3);
+        grid->addWidget(s.BtnImpActual, 1, 4);
+        grid->addWidget(s.BtnImpTodo, 1, 5);
+        grid->addWidget(s.BtnCancelar, 1, 6);
+    }
+    return s;
+}
+
+} // namespace detail

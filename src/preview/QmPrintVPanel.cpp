@@ -1,0 +1,253 @@
+// The printer panel of the preview window: mode, printer, paper and copies. Every change
+// of printer, mode or paper empties the page cache and renders the page shown again,
+// because the picture depends on them. The settings live in the previewed TQmPrinter and
+// stay there after the window closes.
+#include "preview/QmPrintV_p.h"
+
+#include "preview/PaperSizeText_p.h"
+#include "preview/PreviewNamedPrinters_p.h"
+
+#include "platform/text/Utf8.h"
+#include "platform/ui/Dialogs.h"
+
+#include <QString>
+
+using namespace detail;
+
+namespace {
+
+void SetItems(QComboBox* list, const std::vector<std::string>& items, int selected)
+{
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const std::string& item : items)
+        list->addItem(QString::fromStdString(item));
+    list->setCurrentIndex(selected < list->count() ? selected : -1);
+}
+
+int IndexIgnoringCase(const std::vector<std::string>& names, const std::string& name)
+{
+    const QString wanted = QString::fromStdString(name);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (QString::fromStdString(names[i]).compare(wanted, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+} // namespace
+
+bool TPrintPreview::Impl::HasNamedPrinters() const
+{
+    return FPrinter && FPrinter->Printers() && NamedPrinterCount(*FPrinter) >= 1;
+}
+
+void TPrintPreview::Impl::FillPrinterLists()
+{
+    std::vector<std::string> items;
+    int selected = -1;
+    if (HasNamedPrinters()) {
+        for (int i = 0; i < NamedPrinterCount(*FPrinter); ++i)
+            items.push_back(NamedPrinterName(*FPrinter, i));
+        selected = FPrinter->FPrinterIndex;
+    } else if (FPrinter->Mode() == pmWindows) {
+        items = InstalledPrinters();
+        selected = CurrentPrinterIndex();
+    } else {
+        TQmPrinter::GetModels(items);
+        selected = static_cast<int>(FPrinter->FastPrinter());
+    }
+    for (TPreviewControlSet* s : Sets())
+        SetItems(s->ActualPrinter, items, selected);
+}
+
+void TPrintPreview::Impl::InitPrinterPanel()
+{
+    FillPrinterLists();
+    const int mode = FPrinter->Mode() == pmFast ? 0 : 1;
+    for (TPreviewControlSet* s : Sets())
+        s->ModoImpresion->SetItemIndex(mode);
+    if (HasNamedPrinters()) {
+        int entry = FPrinter->FPrinterIndex;
+        if (entry < 0 || entry >= NamedPrinterCount(*FPrinter))
+            entry = 0;
+        const int installed = IndexIgnoringCase(InstalledPrinters(), NamedPrinterWinModel(*FPrinter, entry));
+        if (installed >= 0)
+            SetCurrentPrinterIndex(installed);
+    }
+}
+
+void TPrintPreview::Impl::MeasurePage(bool linesPerPage, bool orientation)
+{
+    const TPageMeasures m = MeasureCurrentPrinter();
+    TQmPrinter& p = *FPrinter;
+    if (orientation)
+        p.FOrientation = m.Orientation;
+    p.FPhysicalWidth = m.PhysicalWidth;
+    p.FPhysicalHeight = m.PhysicalHeight;
+    p.FPageWidthInches = m.WidthInches();
+    p.FPageHeightInches = m.HeightInches();
+    if (linesPerPage)
+        p.FLinesPerPage = LinesPerPageFor(p.FPageHeightInches, p.WinMarginTop(), p.WinMarginBottom());
+}
+
+void TPrintPreview::Impl::ApplyPageLengthRule()
+{
+    TQmPrinter& p = *FPrinter;
+    const auto lines = PageLengthChange(p.FPageHeightInches, p.FLinesPerPage, p.WinMarginTop(), p.WinMarginBottom());
+    if (!lines)
+        return;
+    p.FLinesPerPage = *lines;
+    if (!p.GenerateProc())
+        return;
+    p.GenerateProc()();
+    if (PageCount() < FCurrentPage)
+        FCurrentPage = std::max(PageCount(), 1);
+    SyncPageControls();
+}
+
+void TPrintPreview::Impl::RenderCurrent()
+{
+    TMetafile picture(FPage->Width(), FPage->Height());
+    if (FCurrentPage <= PageCount()) {
+        TDisabledWindow busy(Dialog);
+        Form->GetHoja(FCurrentPage, picture, false);
+    }
+    *FPage = std::move(picture);
+    Form->ShowerPaint();
+}
+
+void TPrintPreview::EscribirTamanioPapel()
+{
+    const TPageMeasures m = MeasureCurrentPrinter();
+    const QString text = QString::fromStdString(PaperSizeText(m.WidthInches(), m.HeightInches()));
+    d->H.LSize->setText(text);
+    d->V.LSize->setText(text);
+}
+
+void TPrintPreview::ModoImpresionVClick(QWidget* Sender)
+{
+    ClearPageCache();
+    TRadioGroup* group = Sender == d->H.ModoImpresion ? d->H.ModoImpresion : d->V.ModoImpresion;
+    TRadioGroup* other = group == d->V.ModoImpresion ? d->H.ModoImpresion : d->V.ModoImpresion;
+    const int item = group->ItemIndex();
+    if (other->ItemIndex() == item)
+        return;
+    other->SetItemIndex(item);
+    d->FPrinter->SetMode(item == 0 ? pmFast : pmWindows);
+    if (!d->HasNamedPrinters())
+        d->FillPrinterLists();
+    if (d->FShown)
+        d->RenderCurrent();
+    else
+        ShowerPaint();
+}
+
+void TPrintPreview::ActualPrinterVChange(QWidget* Sender)
+{
+    ClearPageCache();
+    QComboBox* list = Sender == d->H.ActualPrinter ? d->H.ActualPrinter : d->V.ActualPrinter;
+    QComboBox* other = list == d->V.ActualPrinter ? d->H.ActualPrinter : d->V.ActualPrinter;
+    const int chosen = list->currentIndex();
+    {
+        const QSignalBlocker block(other);
+        other->setCurrentIndex(chosen);
+    }
+    TQmPrinter& p = *d->FPrinter;
+    if (d->HasNamedPrinters()) {
+        p.SetPrinterIndex(chosen);
+        d->MeasurePage(true, true);
+        EscribirTamanioPapel();
+        d->RenderCurrent();
+        const int mode = p.Mode() == pmFast ? 0 : 1;
+        for (TPreviewControlSet* s : d->Sets())
+            s->ModoImpresion->SetItemIndex(mode);
+        return;
+    }
+    if (p.Mode() == pmWindows) {
+            const int previous = CurrentPrinterIndex();
+        try {
+            SetCurrentPrinterIndex(chosen);
+            p.FDeviceName = list->currentText().toStdString();
+            d->MeasurePage(true, true);
+            p.FDeviceName = CurrentDeviceName();
+            p.FPortName = CurrentPortName();
+            EscribirTamanioPapel();
+        } catch (const std::exception&) {
+            MessageDlg("The printer driver for the selected printer is not working properly. You should reinstall the "
+                       "printer driver.",
+                       mtError, {mbOK});
+            for (TPreviewControlSet* s : d->Sets()) {
+                const QSignalBlocker block(s->ActualPrinter);
+                s->ActualPrinter->setCurrentIndex(previous);
+            }
+            if (previous >= 0)
+                SetCurrentPrinterIndex(previous);
+            p.FDeviceName = d->V.ActualPrinter->currentText().toStdString();
+        }
+        d->RenderCurrent();
+        return;
+    }
+    p.SetModelName(list->currentText().toStdString());
+    d->RenderCurrent();
+}
+
+void TPrintPreview::Impl::NewPagePictureAndRender()
+{
+    NewPagePicture();
+    Form->ClearPageCache();
+    RenderCurrent();
+}
+
+void TPrintPreview::BtnPropiedadesVClick()
+{
+    TQmPrinter& p = *d->FPrinter;
+    if (d->HasNamedPrinters() && p.Mode() == pmFast) {
+        EditNamedPrinter(p, p.FPrinterIndex);
+        const int count = NamedPrinterCount(p);
+        for (TPreviewControlSet* s : d->Sets()) {
+            const QSignalBlocker block(s->ActualPrinter);
+            for (int i = 0; i < count && i < s->ActualPrinter->count(); ++i)
+                s->ActualPrinter->setItemText(i, QString::fromStdString(NamedPrinterName(p, i)));
+            s->ActualPrinter->setCurrentIndex(p.FPrinterIndex);
+        }
+        return;
+    }
+    if (d->HasNamedPrinters()) {
+        if (!RunDocumentProperties(d->Dialog))
+            return;
+        // Selecting the printer again puts the changed settings into effect.
+        SetCurrentPrinterIndex(CurrentPrinterIndex());
+        d->MeasurePage(false, false);
+        EscribirTamanioPapel();
+        d->ApplyPageLengthRule();
+        d->NewPagePictureAndRender();
+        return;
+    }
+    RunPrinterSetup(d->Dialog);
+    if (p.Mode() == pmWindows)
+        for (TPreviewControlSet* s : d->Sets()) {
+            const QSignalBlocker block(s->ActualPrinter);
+            s->ActualPrinter->setCurrentIndex(CurrentPrinterIndex());
+        }
+    try {
+        d->MeasurePage(false, true);
+        p.FDeviceName = CurrentDeviceName();
+        p.FPortName = CurrentPortName();
+        EscribirTamanioPapel();
+        d->ApplyPageLengthRule();
+    } catch (const std::exception&) {
+        // The page is then shown with the measurements the printer already had.
+    }
+    d->NewPagePictureAndRender();
+}
+
+void TPrintPreview::CopiasVChange(QWidget* Sender)
+{
+    QSpinBox* changed = Sender == d->H.Copias ? d->H.Copias : d->V.Copias;
+    QSpinBox* other = changed == d->V.Copias ? d->H.Copias : d->V.Copias;
+    {
+        const QSignalBlocker block(other);
+        other->setValue(changed->value());
+    }
+    d->FPrinter->SetCopies(d->V.Copias->value());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// The inside of the preview window, shared by the window's sources (QmPrintV.cpp for the
+// page, zoom and navigation; QmPrintVPanel.cpp for the printer panel).
+
+#include "preview/QmPrintV.h"
+
+#include "preview/PreviewControlSet_p.h"
+#include "preview/PreviewDevice_p.h"
+#include "preview/PreviewWidgets_p.h"
+#include "preview/PreviewZoom_p.h"
+#include "preview/TPageCache_p.h"
+
+#include "engine/QmPrint.h"
+
+#include <QScrollArea>
+
+#include <array>
+#include <memory>
+
+class TPrintPreview::Impl {
+public:
+    explicit Impl(TPrintPreview* form);
+
+    TPrintPreview* Form;
+    detail::TPreviewDialog* Dialog;
+    detail::TPreviewControlSet V;
+    detail::TPreviewControlSet H;
+    QScrollArea* Scroller = nullptr;
+    detail::TShower* Shower = nullptr;
+
+    TQmPrinter* FPrinter = nullptr;
+    int FCurrentPage = 1;
+    double FZoom = detail::MinZoom;
+    std::unique_ptr<TMetafile> FPage;
+    detail::TPageCache Cache;
+    bool FShown = false;  // the show sequence has finished
+    int Rendered = 0;
+    int Loaded = 0;
+
+    std::array<detail::TPreviewControlSet*, 2> Sets() { return {&V, &H}; }
+    detail::TPreviewControlSet& Other(QWidget* sender);
+    int PageCount() const;
+
+    // Writes the page labels, the totals and the navigation buttons of both layouts from
+    // the current page and the page count: the one place the window resyncs them.
+    void SyncPageControls();
+    void SetZoomSpins(int value);
+    void ResizeShower();
+    void ChangePage(int page);
+    void Navigate(int operation);
+    int ScreenWidth() const;
+
+    // Runs a control's handler; an error reaches the operator as an error message, as a
+    // host's unhandled error would, instead of crossing the Qt event loop.
+    void Guarded(const std::function<void()>& handler);
+    void Wire();
+
+    // Printer panel (QmPrintVPanel.cpp).
+    bool HasNamedPrinters() const;
+    void FillPrinterLists();
+    void InitPrinterPanel();
+    void MeasurePage(bool linesPerPage, bool orientation);
+    void ApplyPageLengthRule();
+    void NewPagePicture();
+    void RenderCurrent();
+    void NewPagePictureAndRender();
+    bool FShowing = false;  // the show sequence is setting the panel up
+    bool FFilling = false;  // the printer lists are being refilled
+};
+
+// Guards the window against a second operation while one runs.
+class TDisabledWindow {
+public:
+    explicit TDisabledWindow(QWidget* window) : FWindow(window) { FWindow->setEnabled(false); }
+    ~TDisabledWindow() { FWindow->setEnabled(true); }
+    TDisabledWindow(const TDisabledWindow&) = delete;
+    TDisabledWindow& operator=(const TDisabledWindow&) = delete;
+
+private:
+    QWidget* FWindow;
+};
+
+namespace detail {
+// The window's page cache, for tests that damage an entry.
+TPageCache& PageCacheOf(TPrintPreview& form);
+} // namespace detail

@@ -1,0 +1,135 @@
+#include "preview/TPageCache_p.h"
+
+#include "platform/core/Exceptions.h"
+
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <string>
+
+namespace detail {
+
+namespace {
+
+[[noreturn]] void RaiseDecompress(std::size_t compressedLength, const std::string& reason)
+{
+    throw EReadError("Error Decompressing Buffer (Len = " + std::to_string(compressedLength) + "):\r\n" + reason);
+}
+
+QByteArray Deflate(const QByteArray& data)
+{
+    z_stream zs{};
+    if (deflateInit(&zs, Z_BEST_SPEED) != Z_OK)
+        throw EWriteError("Error Compressing Buffer: " + std::string(zs.msg ? zs.msg : "deflateInit failed"));
+    QByteArray out;
+    out.resize(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(data.size()))));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    const std::size_t written = zs.total_out;
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        throw EWriteError("Error Compressing Buffer: " + std::string(zError(rc)));
+    out.resize(static_cast<qsizetype>(written));
+    return out;
+}
+
+QByteArray Inflate(const QByteArray& compressed)
+{
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK)
+        RaiseDecompress(static_cast<std::size_t>(compressed.size()), zs.msg ? zs.msg : "inflateInit failed");
+    // Pictures of text pages shrink to about a third; start there and grow as needed.
+    QByteArray out;
+    out.resize(std::max<qsizetype>(compressed.size() * 3, 64));
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+    zs.avail_in = static_cast<uInt>(compressed.size());
+    int rc = Z_OK;
+    while (true) {
+        zs.next_out = reinterpret_cast<Bytef*>(out.data()) + zs.total_out;
+        zs.avail_out = static_cast<uInt>(out.size() - static_cast<qsizetype>(zs.total_out));
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc == Z_STREAM_END)
+            break;
+        if (rc == Z_OK && zs.avail_out == 0) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        // Z_OK with output room left means the input ran out before the stream ended.
+        const std::string reason = zs.msg ? zs.msg : (rc == Z_OK || rc == Z_BUF_ERROR ? "unexpected end of stream" : zError(rc));
+        inflateEnd(&zs);
+        RaiseDecompress(static_cast<std::size_t>(compressed.size()), reason);
+    }
+    out.resize(static_cast<qsizetype>(zs.total_out));
+    inflateEnd(&zs);
+    return out;
+}
+
+} // namespace
+
+int TPageCache::IndexOf(std::size_t page) const
+{
+    auto it = std::find(FPageNumbers.begin(), FPageNumbers.end(), page);
+    return it == FPageNumbers.end() ? -1 : static_cast<int>(it - FPageNumbers.begin());
+}
+
+void TPageCache::Remove(int index)
+{
+    FPageNumbers.erase(FPageNumbers.begin() + index);
+    FPageStreams.erase(FPageStreams.begin() + index);
+}
+
+bool TPageCache::Load(std::size_t page, TMetafile& metafile)
+{
+    const int index = IndexOf(page);
+    if (index < 0)
+        return false;
+    const QByteArray stream = FPageStreams[static_cast<std::size_t>(index)];  // shared, not copied
+    try {
+        const QByteArray bytes = Inflate(stream);
+        try {
+            metafile.Load(bytes);
+        } catch (const EReadError& e) {
+            RaiseDecompress(static_cast<std::size_t>(stream.size()), e.what());
+        }
+    } catch (...) {
+        // A damaged entry must not fail every later visit too.
+        Remove(index);
+        throw;
+    }
+    return true;
+}
+
+void TPageCache::Store(std::size_t page, const TMetafile& metafile)
+{
+    QByteArray stream = Deflate(metafile.Save());
+    if (const int index = IndexOf(page); index >= 0)
+        Remove(index);
+    FPageNumbers.push_back(page);
+    FPageStreams.push_back(std::move(stream));
+}
+
+void TPageCache::Clear()
+{
+    FPageNumbers.clear();
+    FPageStreams.clear();
+}
+
+std::size_t TPageCache::CompressedBytes() const
+{
+    std::size_t total = 0;
+    for (const QByteArray& s : FPageStreams)
+        total += static_cast<std::size_t>(s.size());
+    return total;
+}
+
+QByteArray* TPageCache::StreamOf(std::size_t page)
+{
+    const int index = IndexOf(page);
+    return index < 0 ? nullptr : &FPageStreams[static_cast<std::size_t>(index)];
+}
+
+} // namespace detail
