@@ -49,6 +49,7 @@ class TPrintPreview;
 class TGridForm;
 class TPrintThread;
 class TQmPrintTray;
+class TCanvas;
 
 using TQmProcedure = std::function<void()>;
 using TQmBuildGridProcedure = std::function<void(TQmPrintGrid& Grid)>;
@@ -134,6 +135,8 @@ public:
     void PrintAll();
     bool PrintPage(int PageNo);
     void BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
+    // The same drawing onto any canvas (a recording one shows every rectangle and line).
+    void BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
     int GetPrintingWidth() const;
     int GetPrintingHeight() const;
 

@@ -2,8 +2,19 @@
 
 // A picture recorded as drawing commands (a QPicture) with the width and height it declares
 // for itself, in picture units. Copies are deep: a page keeps its own copy of every picture.
+//
+// Draw on one through TMetafileCanvas (or a QPainter on Picture()); show it with Draw or
+// StretchDraw. Save and Load give its serialised form, which the preview keeps in its cache.
 
+#include <QByteArray>
 #include <QPicture>
+
+#include <string>
+
+class QImage;
+class QPainter;
+class QPointF;
+class QRectF;
 
 class TMetafile {
 public:
@@ -24,6 +35,26 @@ public:
     const QPicture& Picture() const { return FPicture; }
     bool IsEmpty() const { return FPicture.isNull(); }
     void Clear() { FPicture = QPicture(); }
+
+    // Plays the picture unscaled with its origin at `at`.
+    void Draw(QPainter& painter, const QPointF& at) const;
+    // Plays the picture scaled from its declared size onto `target`. A picture without a
+    // declared size is scaled from the bounds of what it holds; an empty one draws nothing.
+    void StretchDraw(QPainter& painter, const QRectF& target) const;
+
+    // The serialised form: the declared size and the recorded commands. Load raises
+    // EReadError for data that is not such a form, and leaves the picture as it was.
+    QByteArray Save() const;
+    void Load(const QByteArray& data);
+    // The same form in a file; raise EWriteError / EReadError naming the file.
+    void SaveToFile(const std::string& path) const;
+    void LoadFromFile(const std::string& path);
+
+    // A picture holding `image` at its top-left corner, one picture unit per image pixel.
+    static TMetafile FromImage(const QImage& image);
+    // The same from an image file in any format Qt reads (PNG, JPEG, BMP ...); raises
+    // EReadError when the file cannot be read as an image.
+    static TMetafile FromImageFile(const std::string& path);
 
 private:
     QPicture FPicture;

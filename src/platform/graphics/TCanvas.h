@@ -1,0 +1,80 @@
+#pragma once
+
+// A drawing surface in the units of whatever it draws on (picture units for a metafile,
+// device pixels for a printer page). Page rendering draws through this interface only, so
+// one routine serves pictures, printers and the recording canvas of the tests.
+//
+// Rectangles follow the convention of the platform's canvases: Right and Bottom lie just
+// outside the area (a FillRect of (0, 0, 10, 5) covers 10 by 5 units).
+
+#include <cstdint>
+#include <string>
+
+class TMetafile;
+
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    int Width() const { return Right - Left; }
+    int Height() const { return Bottom - Top; }
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// 0xRRGGBB.
+using TColor = std::uint32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clSilver = 0xC0C0C0;
+
+enum TPenStyle : std::uint8_t { psSolid, psDot };
+
+struct TPen {
+    TPenStyle Style = psSolid;
+    TColor Color = clBlack;
+    friend bool operator==(const TPen&, const TPen&) = default;
+};
+
+struct TCanvasFont {
+    std::string Name = "Courier New";
+    int Size = 18;  // points, at the 96 units per inch of a picture
+    bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool FixedPitch = true;
+    friend bool operator==(const TCanvasFont&, const TCanvasFont&) = default;
+};
+
+class TCanvas {
+public:
+    virtual ~TCanvas() = default;
+
+    // The extent of the surface; a picture canvas takes it as the picture's declared size.
+    virtual void SetExtent(int width, int height) = 0;
+
+    // Start as a white brush, a solid black pen of one unit and the default TCanvasFont.
+    virtual void SetBrushColor(TColor color) = 0;
+    virtual void SetPen(TPen pen) = 0;
+    virtual void SetFont(const TCanvasFont& font) = 0;
+    virtual TPen Pen() const = 0;
+
+    // Fills with the brush, no outline.
+    virtual void FillRect(const TRect& rect) = 0;
+    // Outlines with the pen (the outline lies inside the rectangle) and fills with the brush.
+    virtual void Rectangle(const TRect& rect) = 0;
+    virtual void Line(TPoint from, TPoint to) = 0;
+    // Draws `text` in the current font, stretched so that the text's own box (its advance
+    // by the font's height) fills `rect` exactly.
+    virtual void StretchText(const TRect& rect, const std::string& text) = 0;
+    // A picture unscaled, its origin at `at`.
+    virtual void Draw(TPoint at, const TMetafile& picture) = 0;
+    // A picture scaled from its declared size onto `rect`.
+    virtual void StretchDraw(const TRect& rect, const TMetafile& picture) = 0;
+};
