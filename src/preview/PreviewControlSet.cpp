@@ -16,7 +16,8 @@ std::vector<QPushButton*> TPreviewControlSet::Buttons() const
 
 std::vector<QWidget*> TPreviewControlSet::KeyControls() const
 {
-    std::vector<QWidget*> controls(Buttons().begin(), Buttons().end());
+    const std::vector<QPushButton*> buttons = Buttons();
+    std::vector<QWidget*> controls(buttons.begin(), buttons.end());
     controls.push_back(Copias);
     controls.push_back(ZoomShower);
     controls.push_back(ActualPrinter);

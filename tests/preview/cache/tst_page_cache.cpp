@@ -10,7 +10,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <zlib.h>
 
 namespace {
 
@@ -37,15 +36,13 @@ QImage Render(const TMetafile& m)
     return image;
 }
 
-QByteArray Inflate(const QByteArray& in)
+// Qt's inflate takes a zlib stream behind the length it inflates to, big-endian.
+QByteArray Inflate(const QByteArray& stream, qsizetype length)
 {
-    QByteArray out(1 << 22, '\0');
-    uLongf size = static_cast<uLongf>(out.size());
-    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
-                         reinterpret_cast<const Bytef*>(in.constData()), static_cast<uLong>(in.size())),
-              Z_OK);
-    out.resize(static_cast<qsizetype>(size));
-    return out;
+    QByteArray framed(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        framed[i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
+    return qUncompress(framed + stream);
 }
 
 } // namespace
@@ -82,7 +79,7 @@ TEST(PageCache, KeepsOneZlibStreamAtTheFastestLevelPerPageInFirstShownOrder)
     ASSERT_GE(stream.size(), 2);
     EXPECT_EQ(static_cast<unsigned char>(stream[0]), 0x78);
     EXPECT_EQ((static_cast<unsigned char>(stream[1]) >> 6), 0);
-    EXPECT_EQ(Inflate(stream), page.Save());
+    EXPECT_EQ(Inflate(stream, page.Save().size()), page.Save());
     EXPECT_LT(stream.size(), page.Save().size());
 
     cache.Clear();

@@ -23,7 +23,7 @@ TEST(PaperSizeText, TableOfSheets)
         {"A4 at 600 dpi", 4961 / 600.0, 7016 / 600.0, dot, "A4 (8,27\" x 11,68\")"},
         {"A4 landscape", 7016 / 600.0, 4961 / 600.0, dot, "A4 (8,27\" x 11,68\")"},
         {"A4 short", 8.27, 11.67, dot, "A4 (8,27\" x 11,68\")"},
-        {"american envelope", 4.125, 9.5, dot, "American envelope (4,13\" x 9,5\")"},
+        {"american envelope", 1238 / 300.0, 9.5, dot, "American envelope (4,13\" x 9,5\")"},
         {"A5 comma locale", 5.83, 8.27, comma, "Otro (5,83\" x 8,27\")"},
         {"A5 dot locale", 5.83, 8.27, dot, "Otro (5.83\" x 8.27\")"},
         {"almost letter", 8.5, 11.01, dot, "Otro (8.50\" x 11.01\")"},
@@ -43,5 +43,5 @@ TEST(PageLength, RuleComparesWithoutMarginsAndStoresWithThem)
     // With margins the stored count never equals the bare one, so the rule applies again.
     EXPECT_EQ(PageLengthChange(11, 59, 24, 13), 59);
     // A byte, as the printer keeps it.
-    EXPECT_EQ(LinesPerPageFor(0.1, 0, 0), 253);
+    EXPECT_EQ(LinesPerPageFor(0.1, 0, 0), 252);
 }

@@ -1,0 +1,258 @@
+// The preview window driven by its controls' names under the offscreen platform.
+#include "PreviewFixture.h"
+
+#include "preview/PreviewZoom_p.h"
+#include "preview/QmPrintV_p.h"
+
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+
+namespace {
+
+using Window = PreviewFixture;
+
+const char* const NavigationButtons[] = {"BtnPagPriV", "BtnPagAntV", "BtnPagSigV", "BtnPagUltV", "BtnImpActualV",
+                                         "BtnPagPriH", "BtnPagAntH", "BtnPagSigH", "BtnPagUltH", "BtnImpActualH"};
+
+} // namespace
+
+TEST_F(Window, OnePageDocumentDisablesNavigationAndPrintsAll)
+{
+    WritePages(1);
+    const int result = Preview([&](TPrintPreview& form) {
+        for (const char* name : NavigationButtons)
+            EXPECT_FALSE(Enabled(form, name)) << name;
+        EXPECT_FALSE(Enabled(form, "BtnExcelV")) << "no export callback";
+        EXPECT_EQ(Text(form, "LPagNV"), "01");
+        EXPECT_EQ(Text(form, "LTotPagH"), "/ 01");
+        EXPECT_EQ(Find<QPushButton>(form, "BtnCancelarH")->text().toStdString(), "&Cancel");
+        EXPECT_EQ(form.Dialog()->windowTitle().toStdString(), "Print Preview");
+        Click(form, "BtnImpTodoH");
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    ASSERT_EQ(Fake(0).Documents().size(), 1u);
+    EXPECT_EQ(Fake(0).Documents()[0].Pages.size(), 1u);
+}
+
+TEST_F(Window, PagesRenderOnceAndComeBackFromTheCache)
+{
+    WritePages(5);
+    Preview([&](TPrintPreview& form) {
+        EXPECT_EQ(form.RenderedPages(), 1);
+        EXPECT_FALSE(Enabled(form, "BtnPagPriH"));
+        EXPECT_TRUE(Enabled(form, "BtnPagSigV"));
+        EXPECT_EQ(Text(form, "LTotPagV"), "/ 05");
+
+        Click(form, "BtnPagSigH");
+        EXPECT_EQ(Text(form, "LPagNV"), "02");
+        EXPECT_EQ(Text(form, "LPagNH"), "02");
+        EXPECT_TRUE(Enabled(form, "BtnPagPriV"));
+        Click(form, "BtnPagAntV");
+        EXPECT_EQ(form.CurrentPage(), 1);
+        EXPECT_EQ(form.RenderedPages(), 2);
+        EXPECT_EQ(form.CachedLoads(), 1);
+        EXPECT_EQ(form.CachedPageCount(), 2u);
+        EXPECT_FALSE(Enabled(form, "BtnPagAntH"));
+
+        Click(form, "BtnPagUltH");
+        EXPECT_EQ(Text(form, "LPagNH"), "05");
+        EXPECT_FALSE(Enabled(form, "BtnPagSigV"));
+        EXPECT_FALSE(Enabled(form, "BtnPagUltH"));
+        EXPECT_TRUE(Enabled(form, "BtnPagAntV"));
+        Click(form, "BtnPagPriV");
+        EXPECT_EQ(form.CurrentPage(), 1);
+        EXPECT_EQ(form.RenderedPages(), 3);
+    });
+}
+
+TEST_F(Window, DocumentsOfMoreThan255PagesNavigateInFull)
+{
+    WritePages(300);
+    Preview([&](TPrintPreview& form) {
+        EXPECT_EQ(Text(form, "LTotPagH"), "/ 300");
+        Click(form, "BtnPagUltV");
+        EXPECT_EQ(Text(form, "LPagNV"), "300");
+        EXPECT_EQ(form.RenderedPages(), 2);
+    });
+}
+
+TEST_F(Window, ZoomClicksStopAtTheLimits)
+{
+    WritePages(1);
+    Preview([&](TPrintPreview& form) {
+        QWidget* shower = Find<QWidget>(form, "Shower");
+        form.SetZoom(380);
+        Mouse(shower, Qt::LeftButton, {5, 5});
+        EXPECT_EQ(form.Zoom(), 400);
+        EXPECT_EQ(Find<QSpinBox>(form, "ZoomShowerH")->value(), 400);
+        Mouse(shower, Qt::LeftButton, {5, 5});
+        EXPECT_EQ(form.Zoom(), 400);
+        form.SetZoom(50);
+        Mouse(shower, Qt::RightButton, {5, 5});
+        EXPECT_EQ(form.Zoom(), 20);
+        EXPECT_EQ(Find<QSpinBox>(form, "ZoomShowerV")->value(), 20);
+
+        // The page area follows the zoom: the page plus its inset.
+        const int width = form.PagePicture().Width();
+        form.SetZoom(100);
+        EXPECT_EQ(shower->width(), width + 10);
+        Find<QSpinBox>(form, "ZoomShowerH")->setValue(200);
+        EXPECT_EQ(form.Zoom(), 200);
+        EXPECT_EQ(Find<QSpinBox>(form, "ZoomShowerV")->value(), 200);
+        EXPECT_EQ(shower->width(), detail::ScreenExtent(width, 200) + 10);
+    });
+}
+
+TEST_F(Window, ZoomButtonsFollowScreenAndScroller)
+{
+    WritePages(1);
+    printer->SetZoom(zReal);
+    Preview([&](TPrintPreview& form) {
+        const int screen = form.Dialog()->screen()->geometry().width();
+        EXPECT_EQ(form.Zoom(), detail::RealSizeZoom(screen)) << "zReal opens at 100%";
+        form.SetZoom(300);
+        Click(form, "BtnRealH");
+        EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : detail::RealSizeZoom(screen));
+        auto* scroller = Find<QScrollArea>(form, "Scroller");
+        Click(form, "BtnAnchoV");
+        EXPECT_EQ(form.Zoom(), std::clamp(detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
+    });
+}
+
+TEST_F(Window, GoToPageIgnoresWhatIsNotAnotherPage)
+{
+    WritePages(5);
+    for (const char* text : {"0", "abc", "6", "1"})
+        FAnswers->PushInput(true, text);
+    FAnswers->PushInput(true, "4");
+    Preview([&](TPrintPreview& form) {
+        for (int i = 0; i < 4; ++i) {
+            Mouse(Find<QWidget>(form, "LTotPagH"), Qt::LeftButton, {1, 1});
+            EXPECT_EQ(form.CurrentPage(), 1);
+        }
+        EXPECT_EQ(form.RenderedPages(), 1);
+        Mouse(Find<QWidget>(form, "LPagNV"), Qt::LeftButton, {1, 1});
+        EXPECT_EQ(form.CurrentPage(), 4);
+        EXPECT_EQ(Text(form, "LPagNH"), "04");
+        EXPECT_TRUE(Enabled(form, "BtnPagSigH"));
+        EXPECT_TRUE(Enabled(form, "BtnPagPriV"));
+    });
+    const auto requests = FAnswers->Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests[0].Request.Caption, "Page change");
+    EXPECT_EQ(requests[0].Request.Prompt, "Enter the page number you wish to go to:");
+    EXPECT_EQ(requests[0].Request.Value, "");
+}
+
+TEST_F(Window, PageAndArrowKeysOnTheControls)
+{
+    WritePages(3);
+    Preview([&](TPrintPreview& form) {
+        QWidget* button = Find<QWidget>(form, "BtnImpTodoH");
+        Key(button, Qt::Key_End);
+        EXPECT_EQ(form.CurrentPage(), 3);
+        EXPECT_FALSE(form.BKeyDown(Qt::Key_PageDown, Qt::NoModifier)) << "passed on to the control";
+        Key(button, Qt::Key_PageDown);
+        EXPECT_EQ(form.CurrentPage(), 3);
+        Key(Find<QWidget>(form, "ActualPrinterV"), Qt::Key_PageUp);
+        EXPECT_EQ(form.CurrentPage(), 2);
+        Key(button, Qt::Key_Home, Qt::ShiftModifier);
+        EXPECT_EQ(form.CurrentPage(), 2) << "keys with Shift do nothing";
+
+        form.SetZoom(400);
+        auto* scroller = Find<QScrollArea>(form, "Scroller");
+        QScrollBar* vertical = scroller->verticalScrollBar();
+        ASSERT_GT(vertical->maximum(), 40);
+        Key(button, Qt::Key_Down);
+        EXPECT_EQ(vertical->value(), 20);
+        Key(Find<QWidget>(form, "ZoomShowerV"), Qt::Key_Down);
+        EXPECT_EQ(vertical->value(), 40);
+        EXPECT_EQ(form.Zoom(), 400) << "the spin did not see the key";
+        Key(button, Qt::Key_Up);
+        Key(button, Qt::Key_Up);
+        Key(button, Qt::Key_Up);
+        EXPECT_EQ(vertical->value(), 0);
+        Key(button, Qt::Key_Right);
+        EXPECT_EQ(scroller->horizontalScrollBar()->value(), std::min(20, scroller->horizontalScrollBar()->maximum()));
+    });
+}
+
+TEST_F(Window, PlusAndMinusZoomWhenNoControlHasTheFocus)
+{
+    WritePages(1);
+    Preview([&](TPrintPreview& form) {
+        form.SetZoom(100);
+        if (QWidget* focus = QApplication::focusWidget())
+            focus->clearFocus();
+        Key(form.Dialog(), Qt::Key_Plus, Qt::NoModifier, "+");
+        EXPECT_EQ(form.Zoom(), 120);
+        Key(form.Dialog(), Qt::Key_Minus, Qt::NoModifier, "-");
+        Key(form.Dialog(), Qt::Key_Minus, Qt::NoModifier, "-");
+        EXPECT_EQ(form.Zoom(), 80);
+    });
+}
+
+TEST_F(Window, LayoutSwitchAndEscape)
+{
+    WritePages(2);
+    const int result = Preview([&](TPrintPreview& form) {
+        EXPECT_TRUE(Find<QWidget>(form, "PrinterPanelH")->isVisible());
+        EXPECT_FALSE(Find<QWidget>(form, "PrinterPanelV")->isVisible());
+        Click(form, "BtnVistaH");
+        EXPECT_FALSE(Find<QWidget>(form, "PrinterPanelH")->isVisible());
+        EXPECT_TRUE(Find<QWidget>(form, "PrinterPanelV")->isVisible());
+        Click(form, "BtnPagSigV");
+        EXPECT_EQ(Text(form, "LPagNH"), "02");
+        Click(form, "BtnVistaV");
+        EXPECT_TRUE(Find<QWidget>(form, "PrinterPanelH")->isVisible());
+        Key(Find<QWidget>(form, "BtnPagAntH"), Qt::Key_Escape);
+    });
+    EXPECT_EQ(result, QDialog::Rejected);
+}
+
+TEST_F(Window, PrintPageAndExport)
+{
+    WritePages(3);
+    int exports = 0;
+    printer->SetExportProc([&] { ++exports; });
+    Preview([&](TPrintPreview& form) {
+        Click(form, "BtnPagSigH");
+        Click(form, "BtnImpActualV");
+        EXPECT_TRUE(form.Dialog()->isVisible());
+        EXPECT_TRUE(form.Dialog()->isEnabled());
+        Click(form, "BtnExcelH");
+        EXPECT_EQ(exports, 1);
+    });
+    ASSERT_EQ(Fake(0).Documents().size(), 1u);
+    EXPECT_EQ(Fake(0).Documents()[0].Title, "Sales (Page Nº 2)");
+}
+
+TEST_F(Window, DamagedCachedPageIsReportedDroppedAndRenderedAgain)
+{
+    WritePages(3);
+    Preview([&](TPrintPreview& form) {
+        Click(form, "BtnPagSigH");
+        Click(form, "BtnPagAntH");
+        QByteArray* stream = detail::PageCacheOf(form).StreamOf(2);
+        ASSERT_NE(stream, nullptr);
+        stream->truncate(stream->size() / 2);
+        const int rendered = form.RenderedPages();
+
+        Click(form, "BtnPagSigV");
+        EXPECT_EQ(form.CurrentPage(), 1) << "the labels stay with the page shown";
+        EXPECT_EQ(Text(form, "LPagNV"), "01");
+        EXPECT_FALSE(Enabled(form, "BtnPagPriH"));
+        EXPECT_TRUE(form.Dialog()->isEnabled());
+
+        Click(form, "BtnPagSigV");
+        EXPECT_EQ(form.CurrentPage(), 2);
+        EXPECT_EQ(Text(form, "LPagNH"), "02");
+        EXPECT_EQ(form.RenderedPages(), rendered + 1);
+    });
+    const auto requests = FAnswers->Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Request.Type, mtError);
+    EXPECT_EQ(requests[0].Request.Text.rfind("Error Decompressing Buffer (Len = ", 0), 0u) << requests[0].Request.Text;
+}
