@@ -1,0 +1,263 @@
+#include "spooler/TFastPageStream.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/text/Utf8.h"
+
+#include <array>
+
+namespace {
+
+// Lines per sheet, in the order of TPageSize.
+constexpr std::array<std::uint8_t, 40> PageLengthTable = {
+    84, 84, 66, 84, 70, 66, 102, 66, 51, 63, 99, 70, 50, 84, 61, 78, 61, 84, 102, 66,
+    53, 57, 62, 66, 69, 52, 54, 108, 77, 38, 54, 83, 59, 30, 54, 45, 39, 66, 72, 78,
+};
+
+constexpr char Blank = ' ';
+constexpr unsigned char HorizSingle = 196, HorizDouble = 205, VertSingle = 179, VertDouble = 186;
+
+// Which neighbours carry a stroke towards the rule being drawn.
+struct TJoinSets {
+    std::array<bool, 256> singleRight{}, singleLeft{}, doubleRight{}, doubleLeft{};
+    constexpr TJoinSets()
+    {
+        for (int c : {192, 193, 194, 195, 196, 197, 199, 208, 210, 211, 214, 215, 218})
+            singleRight[c] = true;
+        for (int c : {180, 182, 183, 189, 191, 193, 194, 196, 197, 208, 210, 215, 217})
+            singleLeft[c] = true;
+        for (int c : {198, 200, 201, 202, 203, 204, 205, 206, 207, 209, 212, 213, 216})
+            doubleRight[c] = true;
+        for (int c : {181, 184, 185, 187, 188, 190, 202, 203, 205, 206, 207, 209, 216})
+            doubleLeft[c] = true;
+    }
+};
+constexpr TJoinSets Joins;
+
+enum TEnd { endTop, endBottom, endMiddle };
+enum TJoin { joinBoth, joinLeft, joinRight, joinNeither };
+
+// [end][horizontal is double][join][vertical is double]
+constexpr unsigned char Junction[3][2][4][2] = {
+    {{{194, 210}, {191, 183}, {218, 214}, {194, 210}}, {{209, 203}, {184, 187}, {213, 201}, {209, 203}}},
+    {{{193, 208}, {217, 189}, {192, 211}, {193, 208}}, {{207, 202}, {190, 188}, {212, 200}, {207, 202}}},
+    {{{197, 215}, {180, 182}, {195, 199}, {197, 215}}, {{216, 206}, {181, 185}, {198, 204}, {216, 206}}},
+};
+
+void PadTo(std::string& buffer, std::size_t n)
+{
+    if (buffer.size() < n)
+        buffer.append(n - buffer.size(), Blank);
+}
+
+unsigned char At(const std::string& buffer, std::size_t position)  // 1-based; blank past the end
+{
+    return position >= 1 && position <= buffer.size() ? static_cast<unsigned char>(buffer[position - 1]) : Blank;
+}
+
+} // namespace
+
+std::uint8_t FastPageLengthLines(TPageSize pageSize, std::uint8_t pageLength)
+{
+    if (pageSize == pzContinuous && pageLength != 0)
+        return pageLength;
+    const auto index = static_cast<std::size_t>(pageSize);
+    return index < PageLengthTable.size() ? PageLengthTable[index] : 84;
+}
+
+std::string ParseControlSequence(std::string_view text)
+{
+    std::string bytes;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        unsigned value = 0;
+        std::size_t start = i;
+        while (i < text.size() && text[i] != ' ') {
+            if (text[i] < '0' || text[i] > '9' || i - start >= 4)
+                throw EConvertError("'" + std::string(text) + "' is not a valid control sequence");
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+            ++i;
+        }
+        if (value > 255)
+            throw EConvertError("'" + std::string(text) + "' is not a valid control sequence");
+        bytes.push_back(static_cast<char>(value));
+    }
+    return bytes;
+}
+
+TFastPageStream::TFastPageStream(const TFastFormat& format)
+    : FFormat(format),
+      FTextCodePage(format.Transliterate ? format.CodePage : TCodePage::CP1252),
+      FInit(ParseControlSequence(format.Sequences.Init)),
+      FSetup(ParseControlSequence(format.Sequences.Setup)),
+      FPageLength(ParseControlSequence(format.Sequences.PageLength)),
+      FNormal(ParseControlSequence(format.Sequences.Normal)),
+      FBold(ParseControlSequence(format.Sequences.Bold)),
+      FItalic(ParseControlSequence(format.Sequences.Italic)),
+      FDoubleWide(ParseControlSequence(format.Sequences.DoubleWide)),
+      FCompressOn(ParseControlSequence(format.Sequences.CompressOn)),
+      FCompressOff(ParseControlSequence(format.Sequences.CompressOff)),
+      FUnderlineOn(ParseControlSequence(format.Sequences.UnderlineOn)),
+      FUnderlineOff(ParseControlSequence(format.Sequences.UnderlineOff))
+{
+    FLine.reserve(256);
+    FEncoded.reserve(256);
+}
+
+int TFastPageStream::LineCount(const TPage& page) const
+{
+    // Up to and including Lines: reports fill a page down to exactly that line.
+    const int last = page.LastLine;
+    return last < FFormat.Lines ? last : (FFormat.Lines > 0 ? FFormat.Lines : 0);
+}
+
+void TFastPageStream::ChangeAttributes(TFastFont font, std::string& out)
+{
+    out += FNormal;
+    if (font.Contains(TFontType::Bold))
+        out += FBold;
+    if (font.Contains(TFontType::Italic))
+        out += FItalic;
+    if (font.Contains(TFontType::DobleWide))
+        out += FDoubleWide;
+    else if (font.Contains(TFontType::Compress))
+        out += FCompressOn;
+    else
+        out += FCompressOff;
+    out += font.Contains(TFontType::Underline) ? FUnderlineOn : FUnderlineOff;
+    FCurrent = font;
+}
+
+void TFastPageStream::PageStart(const TPage& page, std::string& out)
+{
+    FPage = &page;
+    FSearch = 0;
+    out += FInit;
+    out += FSetup;
+    out += FPageLength;
+    out.push_back(static_cast<char>(FastPageLengthLines(FFormat.PageSize, FFormat.PageLength)));
+    ChangeAttributes(FFormat.FastFont, out);
+}
+
+void TFastPageStream::PageEnd(std::string& out)
+{
+    if (FFormat.PageSize == pzContinuous && FFormat.PageLength == 0) {
+        for (int i = 0; i < FFormat.PageContinuousJump; ++i)
+            out += "\r\n";
+    } else {
+        out.push_back('\f');
+    }
+    FPage = nullptr;
+}
+
+void TFastPageStream::BuildRuleLine(const TPage& page, int line, std::string& buffer)
+{
+    buffer.clear();
+    for (const THorizLine& h : page.HorizLines) {
+        if (h.Line != line)
+            continue;
+        PadTo(buffer, h.ColTo);
+        const char stroke = static_cast<char>(h.LineType == ltDouble ? HorizDouble : HorizSingle);
+        // Column 0 lies off the page: the rule starts at the first column.
+        for (int col = h.ColFrom < 1 ? 1 : h.ColFrom; col <= h.ColTo; ++col)
+            buffer[static_cast<std::size_t>(col - 1)] = stroke;
+    }
+    for (const TVertLine& v : page.VertLines) {
+        if (line < v.LineFrom || line > v.LineTo || v.Col < 1)
+            continue;
+        PadTo(buffer, v.Col);
+        const std::size_t col = v.Col;
+        const unsigned char c = At(buffer, col);
+        const bool vertDouble = v.LineType == ltDouble;
+        unsigned char drawn;
+        if (c == HorizSingle || c == HorizDouble) {
+            const bool horizDouble = c == HorizDouble;
+            const unsigned char left = col > 1 ? At(buffer, col - 1) : 0;
+            const unsigned char right = col < buffer.size() ? At(buffer, col + 1) : 0;
+            const bool joinsLeft = left && (horizDouble ? Joins.doubleRight[left] : Joins.singleRight[left]);
+            const bool joinsRight = right && (horizDouble ? Joins.doubleLeft[right] : Joins.singleLeft[right]);
+            const TEnd end = line == v.LineFrom ? endTop : line == v.LineTo ? endBottom : endMiddle;
+            const TJoin join = joinsLeft && joinsRight ? joinBoth
+                               : joinsLeft             ? joinLeft
+                               : joinsRight            ? joinRight
+                                                       : joinNeither;
+            drawn = Junction[end][horizDouble][join][vertDouble];
+        } else {
+            drawn = vertDouble ? VertDouble : VertSingle;
+        }
+        buffer[col - 1] = static_cast<char>(drawn);
+    }
+}
+
+void TFastPageStream::Line(int line, std::string& out)
+{
+    const TPage& page = *FPage;
+    const TFastFont base = FFormat.FastFont;
+    BuildRuleLine(page, line, FLine);
+
+    if (page.Items.empty()) {
+        MakeCurrent(base, out);
+        out += FLine;
+        out += "\r\n";
+        return;
+    }
+
+    int position = 1;  // the printer's column
+    bool anyItem = false;
+    for (std::size_t i = FSearch; i < page.Items.size() && page.Items[i].Line <= line; ++i) {
+        const TWrite& item = page.Items[i];
+        if (item.Line != line)
+            continue;
+        anyItem = true;
+        FSearch = i;
+        FEncoded.clear();
+        AppendEncodedToCodePage(FEncoded, item.Text, FTextCodePage);
+        // One character is one byte, so the encoded length is the width in columns; the
+        // page's positions are bytes and wrap alike.
+        const auto length = static_cast<std::uint8_t>(FEncoded.size());
+        PadTo(FLine, static_cast<std::uint8_t>(item.Col + length));
+        while (position < item.Col) {
+            const unsigned char c = At(FLine, static_cast<std::size_t>(position));
+            if (c != Blank)
+                MakeCurrent(base, out);
+            out.push_back(static_cast<char>(c));
+            ++position;
+        }
+        MakeCurrent(item.Font, out);
+        out += FEncoded;
+        if (FCurrent.Contains(TFontType::Compress) && !base.Contains(TFontType::Compress)) {
+            // Compressed text covers six tenths of its columns: step back over it, and move
+            // on in normal pitch to where the next column starts.
+            out.append(length, '\b');
+            const int target = position + (length * 6) / 10;
+            ChangeAttributes(TFastFont(FCurrent).Exclude(TFontType::Compress), out);
+            while (position <= target) {
+                out.push_back(Blank);
+                ++position;
+            }
+        } else {
+            position += length;
+        }
+    }
+
+    MakeCurrent(base, out);
+    if (anyItem) {
+        for (std::size_t p = static_cast<std::size_t>(position); p <= FLine.size(); ++p)
+            out.push_back(FLine[p - 1]);
+    } else {
+        out += FLine;
+    }
+    out += "\r\n";
+}
+
+void TFastPageStream::WritePage(const TPage& page, std::string& out)
+{
+    PageStart(page, out);
+    const int lines = LineCount(page);
+    for (int line = 1; line <= lines; ++line)
+        Line(line, out);
+    PageEnd(out);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The bytes of one Fast-mode page: the model's page start, every line with its rules in the
+// printer's box-drawing characters and its text items with their attribute changes, and the
+// page end. Pure byte arithmetic on a page copy: no port, no thread, no window, so that the
+// spooler, the emulator's tests and the benchmarks drive the same code.
+//
+// The stream appends to a caller's buffer and keeps its own line buffer, so sending a page
+// allocates nothing once the buffers have grown to the widest line.
+
+#include "engine/QmPrint.h"
+#include "platform/text/CodePage.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What a job fixes for the byte stream of every one of its pages.
+struct TFastFormat {
+    TPageSize PageSize = pzLegal;
+    std::uint8_t PageLength = 0;  // only pzContinuous uses it (0: 84 lines and empty lines at the end)
+    TFastFont FastFont;           // the base attributes of every page
+    int Lines = 0;                // the last line of a page that may be printed
+    // Set: item texts go out in CodePage (CP437 unless CP850 is chosen). Not set: in the
+    // host's 8-bit code page, CP1252. Either way one character is one byte.
+    bool Transliterate = true;
+    TCodePage CodePage = TCodePage::CP437;
+    TControlSequences Sequences;
+    std::uint8_t PageContinuousJump = 5;  // empty lines that end a page on continuous paper
+};
+
+// Lines of paper the page-length command announces for a paper size (84 for continuous
+// paper whose length is not given).
+std::uint8_t FastPageLengthLines(TPageSize pageSize, std::uint8_t pageLength);
+
+// "27 40 115" -> the bytes 27, 40, 115. Pieces are decimal numbers 0 to 255 separated by
+// blanks (leading zeros allowed); anything else raises EConvertError.
+std::string ParseControlSequence(std::string_view text);
+
+class TFastPageStream {
+public:
+    // Raises EConvertError when a control sequence of the format is not well formed.
+    explicit TFastPageStream(const TFastFormat& format);
+
+    const TFastFormat& Format() const { return FFormat; }
+
+    // The lines a page sends: 1 to this number, never past the format's Lines.
+    int LineCount(const TPage& page) const;
+
+    // Starts `page`: init, setup, page length and the base attributes.
+    void PageStart(const TPage& page, std::string& out);
+    // Line `line` (1-based) of the page begun last, with its line end.
+    void Line(int line, std::string& out);
+    // Form feed, or the empty lines of continuous paper.
+    void PageEnd(std::string& out);
+
+    // The whole page in one buffer, as a port would receive it without pause or cancel.
+    void WritePage(const TPage& page, std::string& out);
+
+    // The line buffer of `line`: blanks and box-drawing bytes (code page 437) from the
+    // page's rules, 1-based column n at index n - 1.
+    static void BuildRuleLine(const TPage& page, int line, std::string& buffer);
+
+private:
+    void ChangeAttributes(TFastFont font, std::string& out);
+    void MakeCurrent(TFastFont font, std::string& out)
+    {
+        if (!(FCurrent == font))
+            ChangeAttributes(font, out);
+    }
+
+    TFastFormat FFormat;
+    TCodePage FTextCodePage;
+    // The sequences as bytes, parsed once per job.
+    std::string FInit, FSetup, FPageLength, FNormal, FBold, FItalic, FDoubleWide, FCompressOn, FCompressOff,
+        FUnderlineOn, FUnderlineOff;
+
+    const TPage* FPage = nullptr;
+    TFastFont FCurrent;
+    std::size_t FSearch = 0;
+    std::string FLine;     // the rules of the line being sent
+    std::string FEncoded;  // the item text being sent, in the printer's code page
+};

@@ -1,0 +1,69 @@
+#include "spooler/TPrintSpooler.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+std::atomic<bool> cancelJob{false};
+std::atomic<bool> cancelAll{false};
+std::atomic<bool> paused{false};
+
+std::mutex& NameMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+std::string& Name()
+{
+    static std::string name;
+    return name;
+}
+
+std::mutex timingMutex;
+TPrintSpooler::TTiming timing;
+
+} // namespace
+
+namespace TPrintSpooler {
+
+bool CancelJobFlag() { return cancelJob.load(); }
+void SetCancelJobFlag(bool value) { cancelJob.store(value); }
+bool CancelAllFlag() { return cancelAll.load(); }
+void SetCancelAllFlag(bool value) { cancelAll.store(value); }
+bool PausedFlag() { return paused.load(); }
+void SetPausedFlag(bool value) { paused.store(value); }
+bool Cancelling() { return cancelJob.load() || cancelAll.load(); }
+
+void ResetFlags()
+{
+    cancelJob.store(false);
+    paused.store(false);
+    cancelAll.store(false);
+}
+
+std::string CurrentJobName()
+{
+    std::lock_guard lock(NameMutex());
+    return Name();
+}
+
+void SetCurrentJobName(const std::string& name)
+{
+    std::lock_guard lock(NameMutex());
+    Name() = name;
+}
+
+TTiming Timing()
+{
+    std::lock_guard lock(timingMutex);
+    return timing;
+}
+
+void SetTiming(const TTiming& value)
+{
+    std::lock_guard lock(timingMutex);
+    timing = value;
+}
+
+} // namespace TPrintSpooler

@@ -1,0 +1,38 @@
+#pragma once
+
+// The printing state every Fast worker of the process shares: pause and cancel requests
+// written by the main thread (trays, components, hosts) and polled by every worker, the
+// title of the job being printed, and the spooler's waits.
+
+#include <string>
+
+namespace TPrintSpooler {
+
+// Stop the job being printed; each worker clears it after its job, a new worker at start.
+bool CancelJobFlag();
+void SetCancelJobFlag(bool value);
+// Stop every job; cleared only when a new worker starts.
+bool CancelAllFlag();
+void SetCancelAllFlag(bool value);
+// Hold printing at the end of the current line.
+bool PausedFlag();
+void SetPausedFlag(bool value);
+// Either cancel request.
+bool Cancelling();
+// What a new worker does first: clears the three flags.
+void ResetFlags();
+
+// Title of the job a worker took last (empty once that worker has none).
+std::string CurrentJobName();
+void SetCurrentJobName(const std::string& name);
+
+// The spooler's waits, in milliseconds. Hosts keep the defaults; tests shorten them.
+struct TTiming {
+    int PausePollMs = 100;     // how often a held worker looks at the flags again
+    int PortRetryMs = 500;     // between two polls of a port that reports a problem
+    int WriteTimeoutMs = 30000;  // a port that accepts no byte for this long fails the page
+};
+TTiming Timing();
+void SetTiming(const TTiming& timing);
+
+} // namespace TPrintSpooler
