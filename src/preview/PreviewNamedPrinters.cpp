@@ -5,25 +5,36 @@
 
 namespace detail {
 
-// FIXME: the entries come with the named printer list's accessors; until they exist the
-// panel works without named printers.
-int NamedPrinterCount(const TQmPrinter&)
+namespace {
+
+const TQmPrn* Entry(const TQmPrinter& printer, int index)
 {
-    return 0;
+    return printer.Printers() && index >= 0 ? printer.Printers()->GetPrinter(index) : nullptr;
 }
 
-std::string NamedPrinterName(const TQmPrinter&, int)
+} // namespace
+
+int NamedPrinterCount(const TQmPrinter& printer)
 {
-    return {};
+    return printer.Printers() ? printer.Printers()->GetPrinterCount() : 0;
 }
 
-std::string NamedPrinterWinModel(const TQmPrinter&, int)
+std::string NamedPrinterName(const TQmPrinter& printer, int index)
 {
-    return {};
+    const TQmPrn* entry = Entry(printer, index);
+    return entry ? entry->Name : std::string();
 }
 
-void EditNamedPrinter(TQmPrinter&, int)
+std::string NamedPrinterWinModel(const TQmPrinter& printer, int index)
 {
+    const TQmPrn* entry = Entry(printer, index);
+    return entry ? entry->WinModel : std::string();
+}
+
+void EditNamedPrinter(TQmPrinter& printer, int index)
+{
+    if (printer.Printers())
+        printer.Printers()->ConfigPrinter(index);
 }
 
 } // namespace detail
