@@ -53,6 +53,10 @@ struct TPropInfo {
     std::function<void(TComponent&, const TPropValue&)> set;
     // Events: binds a handler found in the host's method table (null handler clears).
     std::function<void(TComponent&, const std::string& method, const std::any* handler)> bindEvent;
+    // Events: whether a handler from the method table has the event's type (binds nothing),
+    // and a copy of the current binding that puts it back when called (a failed read undone).
+    std::function<bool(const std::any& handler)> acceptsHandler;
+    std::function<std::function<void(TComponent&)>(const TComponent&)> saveBinding;
     // References: whether a component may be assigned (the class the property expects).
     std::function<bool(const TComponent*)> accepts;
     // Equal to this, the value is left out of form files; none means always stored.
@@ -182,6 +186,10 @@ public:
             if (!typed)
                 throw std::invalid_argument("method " + method + " does not match the type of event " + pname);
             ev.Assign(*typed, method);
+        };
+        p.acceptsHandler = [](const std::any& handler) { return std::any_cast<typename E::Handler>(&handler) != nullptr; };
+        p.saveBinding = [member](const TComponent& c) -> std::function<void(TComponent&)> {
+            return [member, saved = static_cast<const T&>(c).*member](TComponent& target) { static_cast<T&>(target).*member = saved; };
         };
         p.defaultValue = TPropValue(std::string());
         info_.properties_.push_back(std::move(p));

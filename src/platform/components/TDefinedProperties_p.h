@@ -1,0 +1,55 @@
+#pragma once
+
+// The binary blocks a component declares through DefineProperties, collected so that the
+// form reader and writer can look them up by name.
+
+#include "platform/components/TComponent.h"
+
+#include <string_view>
+#include <vector>
+
+namespace detail {
+
+class TDefinedProperties : public TFiler {
+public:
+    struct Entry {
+        std::string name;
+        BinaryReader read;
+        BinaryWriter write;
+        bool hasData = false;
+    };
+
+    explicit TDefinedProperties(TComponent& component) { component.DefineProperties(*this); }
+
+    void DefineBinaryProperty(const std::string& name, BinaryReader read, BinaryWriter write, bool hasData) override
+    {
+        entries_.push_back({name, std::move(read), std::move(write), hasData});
+    }
+
+    const std::vector<Entry>& Entries() const { return entries_; }
+    // Letter case ignored, as property names are in form files.
+    const Entry* Find(std::string_view name) const
+    {
+        for (const Entry& e : entries_)
+            if (SameName(e.name, name))
+                return &e;
+        return nullptr;
+    }
+
+private:
+    static bool SameName(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+            if (lower(a[i]) != lower(b[i]))
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<Entry> entries_;
+};
+
+} // namespace detail
