@@ -220,6 +220,8 @@ private:
     void MeasurePrinter();
     // Makes the installed printer called `Name` (letter case ignored) the current one.
     bool SelectPlatformPrinter(const std::string& Name);
+    // Selects the PrinterActive a form file named, once Printers is linked (Loaded).
+    void ApplyPendingPrinterActive();
     void PrintAllWindows();
     bool PrintPageWindows(int PageNo);
     void PrintAllFast();

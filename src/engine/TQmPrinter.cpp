@@ -68,6 +68,7 @@ void TQmPrinter::Loaded()
     TComponent::Loaded();
     // Stored margins take their whole lines off the page once, when the form is read.
     FLinesPerPage = static_cast<std::uint8_t>(FLinesPerPage - FWinMarginTop / 12 - FWinMarginBottom / 12);
+    ApplyPendingPrinterActive();
 }
 
 void TQmPrinter::Notification(TComponent* component, TOperation operation)

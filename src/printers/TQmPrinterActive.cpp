@@ -1,33 +1,70 @@
 // Selection of the active named printer by a TQmPrinter.
 #include "engine/QmPrint.h"
+#include "printers/InstalledPrinters_p.h"
 #include "printers/TQmPrinters.h"
 
 void TQmPrinter::SetPrinters(TQmPrinters* Value)
 {
-    if (FPrinters == Value)
-        return;
-    if (FPrinters && FPrinters->LinkedPrinter() == this)
-        FPrinters->SetLinkedPrinter(nullptr);
-    if (FPrinters)
-        FPrinters->RemoveFreeNotification(this);
+    if (FPrinters && FPrinters != Value)
+        FPrinters->RemoveLink(this);
     FPrinters = Value;
-    if (FPrinters) {
-        FPrinters->FreeNotification(this);
-        FPrinters->SetLinkedPrinter(this);
-    }
+    // Linking again moves the back-link here too.
+    if (FPrinters)
+        FPrinters->AddLink(this);
 }
 
 std::string TQmPrinter::GetPrinterActive() const
 {
-    return FPendingPrinterActive;
+    if (!FPrinters || FPrinters->GetPrinterCount() == 0)
+        return {};
+    const int index = FPrinterIndex < 0 || FPrinterIndex >= FPrinters->GetPrinterCount() ? 0 : FPrinterIndex;
+    return FPrinters->GetPrinter(index)->Name;
 }
 
 void TQmPrinter::SetPrinterActive(const std::string& Value)
 {
-    FPendingPrinterActive = Value;
+    // A form file names the entry before its reference to the list is fixed up; the name is
+    // applied once the link exists (ApplyPendingPrinterActive).
+    if (IsLoading()) {
+        FPendingPrinterActive = Value;
+        return;
+    }
+    if (!FPrinters || FPrinters->GetPrinterCount() == 0)
+        return;
+    for (int i = 0; i < FPrinters->GetPrinterCount(); ++i) {
+        if (FPrinters->GetPrinter(i)->Name == Value) {
+            SetPrinterIndex(i);
+            return;
+        }
+    }
 }
 
 void TQmPrinter::SetPrinterIndex(int Value)
 {
+    if (!FPrinters || Value < 0 || Value >= FPrinters->GetPrinterCount())
+        return;
+    // A copy: SetModelName and the rest must not see the entry change under them.
+    const TQmPrn entry = *FPrinters->GetPrinter(Value);
+    SetModelName(entry.FastModel);
+    SetFastPuerto(entry.FastPort);
+    detail::TInstalledPrinters& installed = detail::InstalledPrinters();
+    installed.Select(entry.WinModel);
+    FDeviceName = installed.Current();
+    SetWinMarginTop(entry.MarginTop);
+    SetWinMarginBottom(entry.MarginBottom);
+    SetMode(entry.Mode);
     FPrinterIndex = Value;
+}
+
+void TQmPrinter::ApplyPendingPrinterActive()
+{
+    if (FPendingPrinterActive.empty())
+        return;
+    // A list read from the same form is read again in its own Loaded, which calls this
+    // back; selecting now would pick from the list of the default key.
+    if (FPrinters && FPrinters->IsLoading())
+        return;
+    const std::string name = std::move(FPendingPrinterActive);
+    FPendingPrinterActive.clear();
+    SetPrinterActive(name);
 }
