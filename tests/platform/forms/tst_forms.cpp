@@ -349,6 +349,7 @@ TEST(FormFiles, BadFilesNameTheLineAndLeaveNothingBehind)
         {"odd number of hex digits", gadget("Blob = {ABC}"), "Line 7, column 12: Invalid binary value: an odd number of hexadecimal digits"},
         {"unexpected end of file", "object Keep: TForm\n  Caption = 'x'\n", "Line 3, column 1: Unexpected end of file"},
         {"end of file in binary", "object Keep: TForm\n  object G: TGadget\n    Blob = {00\n", "Line 4, column 1: Unexpected end of file in the binary value"},
+        {"columns count characters", gadget("Label = 'A\xC3\xB1o' + Count"), "Line 7, column 21: Expected a string after '+' but found 'Count'"},
         {"missing '='", gadget("Count 3"), "Line 7, column 11: Expected '=' after Count but found '3'"},
         {"text after the end", "object Keep: TForm\nend\nend\n", "Line 3, column 1: Unexpected 'end' after the final 'end'"},
         {"unknown reference", gadget("Link = Nobody"), "Line 7, column 12: Unknown reference Nobody in G.Link"},
