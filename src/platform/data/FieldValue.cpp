@@ -1,0 +1,363 @@
+#include "platform/data/FieldValue_p.h"
+
+#include "platform/text/NumberText.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QTime>
+
+#include <cmath>
+#include <limits>
+
+namespace detail {
+
+namespace {
+
+bool Digits(std::string_view s, std::size_t pos, std::size_t count, int& out)
+{
+    if (pos + count > s.size())
+        return false;
+    int v = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        char c = s[i];
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    out = v;
+    return true;
+}
+
+// "hh:nn[:ss[.zzz]]" starting at `pos` and running to the end of `s`.
+bool ParseTimePart(std::string_view s, std::size_t pos, TDateTime& out)
+{
+    int h = 0, n = 0, sec = 0, ms = 0;
+    if (!Digits(s, pos, 2, h) || pos + 2 >= s.size() || s[pos + 2] != ':' || !Digits(s, pos + 3, 2, n))
+        return false;
+    std::size_t p = pos + 5;
+    if (p < s.size()) {
+        if (s[p] != ':' || !Digits(s, p + 1, 2, sec))
+            return false;
+        p += 3;
+        if (p < s.size()) {
+            if (s[p] != '.')
+                return false;
+            // Fractions of any length; milliseconds are what TDateTime keeps.
+            std::size_t q = p + 1;
+            int scale = 100;
+            if (q >= s.size())
+                return false;
+            for (; q < s.size(); ++q) {
+                char c = s[q];
+                if (c < '0' || c > '9')
+                    return false;
+                ms += (c - '0') * scale;
+                scale /= 10;
+            }
+        }
+    }
+    return TryEncodeTime(h, n, sec, ms, out);
+}
+
+} // namespace
+
+bool ParseIsoDateTime(std::string_view s, TDateTime& out)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    if (s.size() >= 5 && s[2] == ':')
+        return ParseTimePart(s, 0, out);
+    int y = 0, m = 0, d = 0;
+    if (s.size() < 10 || !Digits(s, 0, 4, y) || s[4] != '-' || !Digits(s, 5, 2, m) || s[7] != '-'
+        || !Digits(s, 8, 2, d))
+        return false;
+    TDateTime date = 0;
+    if (!TryEncodeDate(y, m, d, date))
+        return false;
+    if (s.size() == 10) {
+        out = date;
+        return true;
+    }
+    if (s[10] != ' ' && s[10] != 'T')
+        return false;
+    TDateTime time = 0;
+    if (!ParseTimePart(s, 11, time))
+        return false;
+    out = ComposeDateTime(date, time);
+    return true;
+}
+
+std::string IsoText(TDateTime value, TFieldType type)
+{
+    int y = 0, m = 0, d = 0, h = 0, n = 0, s = 0, ms = 0;
+    DecodeDateTime(value, y, m, d, h, n, s, ms);
+    char buffer[40];
+    int length = 0;
+    if (type == ftDate)
+        length = std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", y, m, d);
+    else if (type == ftTime)
+        length = ms ? std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%03d", h, n, s, ms)
+                    : std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", h, n, s);
+    else
+        length = ms ? std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, m, d, h, n, s, ms)
+                    : std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d", y, m, d, h, n, s);
+    return std::string(buffer, static_cast<std::size_t>(length));
+}
+
+std::string ValueToUtf8(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString& s = *static_cast<const QString*>(v.constData());
+        QByteArray utf8 = s.toUtf8();
+        return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
+        return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+    }
+    default: {
+        QByteArray utf8 = v.toString().toUtf8();
+        return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    }
+    }
+}
+
+bool ValueToFloat(const QVariant& v, double& out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        out = *static_cast<const double*>(v.constData());
+        return true;
+    case QMetaType::Float:
+        out = *static_cast<const float*>(v.constData());
+        return true;
+    case QMetaType::LongLong:
+        out = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        out = v.toDouble();
+        return true;
+    case QMetaType::Bool:
+        return false;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return ValueToDateTime(v, out);
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        // Text a driver hands out for a number (SQLite keeps what it was given) is written
+        // with a point, whatever the locale.
+        std::string text = ValueToUtf8(v);
+        return TryStrToFloat(text, out, TFormatSettings::Invariant());
+    }
+    default:
+        return false;
+    }
+}
+
+bool ValueToInteger(const QVariant& v, std::int64_t& out)
+{
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+        out = *static_cast<const qlonglong*>(v.constData());
+        return true;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+        out = v.toLongLong();
+        return true;
+    case QMetaType::Bool:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return false;
+    default: {
+        if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+            std::string text = ValueToUtf8(v);
+            if (TryStrToInt64(text, out))
+                return true;
+        }
+        double d = 0;
+        if (!ValueToFloat(v, d) || !std::isfinite(d) || std::fabs(d) >= 9.2e18)
+            return false;
+        out = std::llround(d);
+        return true;
+    }
+    }
+}
+
+bool ValueToBoolean(const QVariant& v, bool& out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        out = *static_cast<const bool*>(v.constData());
+        return true;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        QString s = v.toString().trimmed().toLower();
+        if (s == u"true" || s == u"t" || s == u"1" || s == u"yes") {
+            out = true;
+            return true;
+        }
+        if (s == u"false" || s == u"f" || s == u"0" || s == u"no") {
+            out = false;
+            return true;
+        }
+        return false;
+    }
+    default: {
+        std::int64_t i = 0;
+        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime || v.typeId() == QMetaType::QDateTime
+            || !ValueToInteger(v, i))
+            return false;
+        out = i != 0;
+        return true;
+    }
+    }
+}
+
+bool ValueToDateTime(const QVariant& v, TDateTime& out)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDate: {
+        QDate d = v.toDate();
+        if (!d.isValid())
+            return false;
+        out = QDateToDateTime(d);
+        return true;
+    }
+    case QMetaType::QTime: {
+        QTime t = v.toTime();
+        if (!t.isValid())
+            return false;
+        out = QTimeToDateTime(t);
+        return true;
+    }
+    case QMetaType::QDateTime: {
+        QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return false;
+        out = QDateTimeToDateTime(dt);
+        return true;
+    }
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        return ParseIsoDateTime(ValueToUtf8(v), out);
+    default:
+        return false;
+    }
+}
+
+bool NormaliseValue(const QVariant& in, TFieldType type, QVariant& out)
+{
+    if (IsNullValue(in)) {
+        out = QVariant();
+        return true;
+    }
+    switch (type) {
+    case ftString:
+    case ftMemo:
+        if (in.typeId() == QMetaType::QByteArray)
+            out = QString::fromUtf8(in.toByteArray());
+        else if (in.canConvert<QString>())
+            out = in.toString();
+        else
+            return false;
+        return true;
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: {
+        std::int64_t i = 0;
+        double d = 0;
+        if (!ValueToInteger(in, i) || (ValueToFloat(in, d) && d != static_cast<double>(i)))
+            return false;
+        if ((type == ftSmallint && (i < -32768 || i > 32767)) || (type == ftWord && (i < 0 || i > 65535))
+            || ((type == ftInteger || type == ftAutoInc) && (i < std::numeric_limits<std::int32_t>::min()
+                                                             || i > std::numeric_limits<std::int32_t>::max())))
+            return false;
+        out = QVariant::fromValue<qlonglong>(i);
+        return true;
+    }
+    case ftFloat:
+    case ftCurrency: {
+        double d = 0;
+        if (in.typeId() == QMetaType::QDate || in.typeId() == QMetaType::QTime || in.typeId() == QMetaType::QDateTime
+            || !ValueToFloat(in, d))
+            return false;
+        out = d;
+        return true;
+    }
+    case ftBoolean: {
+        bool b = false;
+        if (!ValueToBoolean(in, b))
+            return false;
+        out = b;
+        return true;
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        TDateTime t = 0;
+        if (in.typeId() == QMetaType::Double)
+            t = in.toDouble();
+        else if (!ValueToDateTime(in, t))
+            return false;
+        try {
+            if (type == ftDate)
+                out = DateTimeToQDate(t);
+            else if (type == ftTime)
+                out = DateTimeToQTime(t);
+            else
+                out = DateTimeToQDateTime(t);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+    case ftBlob:
+        if (in.typeId() == QMetaType::QString)
+            out = in.toString().toUtf8();
+        else if (in.canConvert<QByteArray>())
+            out = in.toByteArray();
+        else
+            return false;
+        return true;
+    case ftUnknown:
+        out = in;
+        return true;
+    }
+    return false;
+}
+
+QVariant BindableValue(const QVariant& v, bool textDates)
+{
+    if (!textDates || IsNullValue(v))
+        return v;
+    TDateTime t = 0;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return QString::fromStdString(IsoText(QDateToDateTime(v.toDate()), ftDate));
+    case QMetaType::QTime:
+        return QString::fromStdString(IsoText(QTimeToDateTime(v.toTime()), ftTime));
+    case QMetaType::QDateTime:
+        t = QDateTimeToDateTime(v.toDateTime());
+        return QString::fromStdString(IsoText(t, ftDateTime));
+    default:
+        return v;
+    }
+}
+
+} // namespace detail

@@ -1,0 +1,45 @@
+#pragma once
+
+// Conversions between the values drivers hand out (and hosts store in a memory dataset)
+// and what fields show. A driver gives SQLite dates as ISO text, PostgreSQL dates as
+// QDate; both read the same here.
+
+#include "platform/data/TFieldType.h"
+#include "platform/text/DateTime.h"
+
+#include <QVariant>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace detail {
+
+inline bool IsNullValue(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+// Each returns false when the value is not of a kind that converts (a text that is no
+// number, a date asked of a boolean...). Null values are not passed in.
+bool ValueToFloat(const QVariant& v, double& out);
+bool ValueToInteger(const QVariant& v, std::int64_t& out);
+bool ValueToBoolean(const QVariant& v, bool& out);
+bool ValueToDateTime(const QVariant& v, TDateTime& out);
+std::string ValueToUtf8(const QVariant& v);
+
+// "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss[.zzz]]" (or with "T"), "hh:nn[:ss[.zzz]]".
+bool ParseIsoDateTime(std::string_view text, TDateTime& out);
+// The text SQLite columns keep: "yyyy-mm-dd", "hh:nn:ss", "yyyy-mm-dd hh:nn:ss"
+// (milliseconds added when there are any).
+std::string IsoText(TDateTime value, TFieldType type);
+
+// The value a field of `type` keeps for `in` (see TField::Value); false when `in` does
+// not convert. A null `in` gives a null result.
+bool NormaliseValue(const QVariant& in, TFieldType type, QVariant& out);
+
+// A value ready to bind: with `textDates` (SQLite) dates and times become the ISO text the
+// columns keep, so that comparisons in SQL see the same text.
+QVariant BindableValue(const QVariant& v, bool textDates);
+
+} // namespace detail

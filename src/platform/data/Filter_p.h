@@ -1,0 +1,51 @@
+#pragma once
+
+// The dataset filter language: comparisons (= <> < > <= >=) between fields and literals,
+// and, or, not, parentheses, 'strings' with '' for a quote, numbers, True / False,
+// "Field is [not] null", and a trailing * in a string compared with = or <> for a prefix
+// match. Field names are identifiers or [bracketed names], letter case ignored.
+//
+// A filter is parsed once against the dataset's fields and then either turned into a SQL
+// condition whose every literal is a bound parameter and whose every name is a quoted
+// field of the dataset, or evaluated on rows in memory. Both follow SQL's logic with
+// nulls: a comparison with a null is unknown, and only rows for which the whole condition
+// is true pass.
+
+#include "platform/data/TFieldType.h"
+
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace detail {
+
+struct TFilterField {
+    std::string Name;
+    TFieldType Type = ftUnknown;
+};
+
+struct TFilterNode;
+
+class TFilter {
+public:
+    // Raises EDatabaseError "Filter error at position N: <problem>", N counting characters
+    // from 1.
+    static std::unique_ptr<TFilter> Parse(std::string_view text, const std::vector<TFilterField>& fields);
+    ~TFilter();
+
+    // `quote` gives the quoted SQL name of field i; values are appended to `binds` in the
+    // order of their "?" placeholders.
+    std::string ToSql(const std::function<std::string(int field)>& quote, std::vector<QVariant>& binds) const;
+    // `row` holds the values of the fields in the order they were given to Parse.
+    bool Accept(const QVariant* row) const;
+
+private:
+    TFilter() = default;
+    std::unique_ptr<TFilterNode> FRoot;
+};
+
+} // namespace detail

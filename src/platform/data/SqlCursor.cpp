@@ -1,0 +1,106 @@
+#include "platform/data/Cursor_p.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace detail {
+
+std::string SqlErrorText(const QSqlError& error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("unknown driver error");
+    return text.toStdString();
+}
+
+TSqlCursor::TSqlCursor(QSqlDatabase db, QString sql, std::vector<QVariant> binds, int columns, QString countSql,
+                       std::string context)
+    : FDb(std::move(db)), FSql(std::move(sql)), FCountSql(std::move(countSql)), FBinds(std::move(binds)),
+      FColumns(columns), FContext(std::move(context)), FQuery(FDb)
+{
+    FRows[0].resize(static_cast<std::size_t>(columns));
+    FRows[1].resize(static_cast<std::size_t>(columns));
+}
+
+void TSqlCursor::Fail(const QSqlQuery& query, const char* what) const
+{
+    throw EDatabaseError(FContext + ": " + what + ": " + SqlErrorText(query.lastError()));
+}
+
+void TSqlCursor::Prepare(QSqlQuery& query, const QString& sql) const
+{
+    // Forward only: Qt then keeps no cache of the rows already read.
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        Fail(query, "the statement was refused");
+    for (const QVariant& v : FBinds)
+        query.addBindValue(v);
+}
+
+void TSqlCursor::Execute()
+{
+    FQuery = QSqlQuery(FDb);
+    Prepare(FQuery, FSql);
+    if (!FQuery.exec())
+        Fail(FQuery, "the statement failed");
+    if (FColumns == 0)
+        FColumns = FQuery.record().count();
+}
+
+QSqlRecord TSqlCursor::Record() const
+{
+    return FQuery.record();
+}
+
+const QVariant* TSqlCursor::Fetch(const QVariant* keep)
+{
+    if (!FQuery.next()) {
+        // next() also says false for a failed step (a lock, a broken file): that must not
+        // read as the end of the data.
+        if (FQuery.lastError().isValid())
+            Fail(FQuery, "reading the next record failed");
+        return nullptr;
+    }
+    std::vector<QVariant>& row = (keep == FRows[0].data()) ? FRows[1] : FRows[0];
+    if (row.size() != static_cast<std::size_t>(FColumns))
+        row.resize(static_cast<std::size_t>(FColumns));
+    for (int i = 0; i < FColumns; ++i)
+        row[static_cast<std::size_t>(i)] = FQuery.value(i);
+    return row.data();
+}
+
+void TSqlCursor::Restart()
+{
+    Execute();
+}
+
+std::int64_t TSqlCursor::Count(const std::function<bool(const QVariant*)>& accept)
+{
+    QSqlQuery query(FDb);
+    if (!accept && !FCountSql.isEmpty()) {
+        Prepare(query, FCountSql);
+        if (!query.exec() || !query.next())
+            Fail(query, "counting the records failed");
+        return query.value(0).toLongLong();
+    }
+    Prepare(query, FSql);
+    if (!query.exec())
+        Fail(query, "counting the records failed");
+    std::vector<QVariant> row(static_cast<std::size_t>(FColumns));
+    std::int64_t count = 0;
+    while (query.next()) {
+        for (int i = 0; i < FColumns; ++i)
+            row[static_cast<std::size_t>(i)] = query.value(i);
+        if (!accept || accept(row.data()))
+            ++count;
+    }
+    if (query.lastError().isValid())
+        Fail(query, "counting the records failed");
+    return count;
+}
+
+} // namespace detail

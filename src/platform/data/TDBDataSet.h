@@ -1,0 +1,28 @@
+#pragma once
+
+// A dataset read through a TDatabase (tables and queries). Opening it connects the
+// database when needed; closing or destroying the database closes it.
+
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDatabase.h"
+
+class TDBDataSet : public TDataSet {
+    QM_COMPONENT(TDBDataSet)
+
+public:
+    explicit TDBDataSet(TComponent* AOwner);
+    ~TDBDataSet() override;
+
+    TDatabase* Database() const { return FDatabase; }
+    // Changing it closes the dataset.
+    void SetDatabase(TDatabase* value);
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+protected:
+    // The connection, connected; raises EDatabaseError without a database.
+    QSqlDatabase Connection();
+
+private:
+    TDatabase* FDatabase = nullptr;
+};

@@ -1,0 +1,368 @@
+#include "platform/data/TDataSet.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/data/Cursor_p.h"
+#include "platform/data/Filter_p.h"
+
+#include <atomic>
+
+namespace {
+
+// Generations are unique in the process, so that a bookmark of another opening (or of
+// another dataset) never passes for one of this opening.
+std::uint64_t NextGeneration()
+{
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const TClassInfo& TDataSet::StaticClass()
+{
+    static const TClassInfo info = TClassBuilder<TDataSet>("TDataSet", &TComponent::StaticClass()).Build();
+    return info;
+}
+
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
+
+TDataSet::~TDataSet()
+{
+    Close();
+}
+
+std::string TDataSet::DisplayName() const
+{
+    return Name().empty() ? ClassName() : Name();
+}
+
+void TDataSet::CheckActive(const char* operation) const
+{
+    if (!FActive)
+        throw EDatabaseError(DisplayName() + ": cannot " + operation + " on a closed dataset");
+}
+
+void TDataSet::CheckInactive(const char* property) const
+{
+    if (FActive)
+        throw EDatabaseError(DisplayName() + ": cannot change " + property + " while the dataset is open");
+}
+
+void TDataSet::SetActive(bool value)
+{
+    if (IsLoading()) {
+        FStreamedActive = value;
+        return;
+    }
+    if (value)
+        Open();
+    else
+        Close();
+}
+
+void TDataSet::Loaded()
+{
+    TComponent::Loaded();
+    if (FStreamedActive) {
+        FStreamedActive = false;
+        Open();
+    }
+}
+
+std::unique_ptr<detail::TFilter> TDataSet::ParseFilter(const std::vector<TFieldDef>& defs) const
+{
+    if (!FFiltered)
+        return nullptr;
+    bool blank = true;
+    for (char c : FFilter)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            blank = false;
+    if (blank)
+        return nullptr;
+    std::vector<detail::TFilterField> fields;
+    fields.reserve(defs.size());
+    for (const TFieldDef& d : defs)
+        fields.push_back({d.Name, d.Type});
+    try {
+        return detail::TFilter::Parse(FFilter, fields);
+    } catch (const EDatabaseError& e) {
+        throw EDatabaseError(DisplayName() + ": " + e.what());
+    }
+}
+
+void TDataSet::Open()
+{
+    if (FActive)
+        return;
+    Reopen();
+}
+
+void TDataSet::Reopen()
+{
+    // Everything that can fail happens before the dataset changes: a failure leaves it
+    // as it was (closed, or open on its previous rows).
+    std::vector<TFieldDef> defs;
+    std::unique_ptr<detail::TCursor> cursor = OpenCursor(defs);
+    std::unique_ptr<detail::TFilter> filter = FiltersInSource() ? nullptr : ParseFilter(defs);
+
+    BuildFields(defs);
+    FCursor = std::move(cursor);
+    FMemoryFilter = std::move(filter);
+    FActive = true;
+    FGeneration = NextGeneration();
+    FRecordCount.reset();
+    ClearRecord();
+    try {
+        Advance();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void TDataSet::ClearRecord()
+{
+    FRecord = nullptr;
+    FPosition = -1;
+    FRecNo = 0;
+    FEof = false;
+    FBof = true;
+}
+
+void TDataSet::Close()
+{
+    if (!FActive)
+        return;
+    FCursor.reset();
+    FMemoryFilter.reset();
+    FActive = false;
+    FRecordCount.reset();
+    ClearRecord();
+    FEof = true;
+}
+
+void TDataSet::BuildFields(const std::vector<TFieldDef>& defs)
+{
+    // A field that is still there keeps its object, and with it the display settings the
+    // host gave it and the references reports hold to it.
+    std::vector<std::unique_ptr<TField>> next;
+    next.reserve(defs.size());
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        const TFieldDef& def = defs[i];
+        std::unique_ptr<TField> field;
+        for (auto& old : FFields)
+            if (old && SameName(old->FFieldName, def.Name) && old->FDataType == def.Type && old->FSize == def.Size) {
+                field = std::move(old);
+                break;
+            }
+        if (!field) {
+            field = std::make_unique<TField>(nullptr);
+            field->FCurrency = def.Type == ftCurrency;
+        }
+        field->FDataSet = this;
+        field->FFieldName = def.Name;
+        field->FDataType = def.Type;
+        field->FSize = def.Size;
+        field->FIndex = static_cast<int>(i);
+        next.push_back(std::move(field));
+    }
+    FFieldList.clear();
+    for (auto& f : next)
+        FFieldList.push_back(f.get());
+    std::swap(FFields, next);
+    // `next` now holds the fields that are gone; destroying them tells their users.
+}
+
+bool TDataSet::Advance()
+{
+    for (;;) {
+        const QVariant* row = FCursor->Fetch(FRecord);
+        if (!row) {
+            FEof = true;
+            return false;
+        }
+        ++FPosition;
+        if (!FMemoryFilter || FMemoryFilter->Accept(row)) {
+            FRecord = row;
+            ++FRecNo;
+            FEof = false;
+            return true;
+        }
+    }
+}
+
+void TDataSet::First()
+{
+    CheckActive("go to the first record");
+    // On the first record already (or in an empty dataset) the source need not start
+    // again: a report that opens a table and goes to its first record reads it once.
+    if ((FRecord && FRecNo == 1) || (!FRecord && FEof)) {
+        FEof = !FRecord;
+        FBof = true;
+        return;
+    }
+    FCursor->Restart();
+    ClearRecord();
+    Advance();
+}
+
+void TDataSet::Next()
+{
+    CheckActive("go to the next record");
+    if (FEof)
+        return;
+    FBof = false;
+    Advance();
+}
+
+std::int64_t TDataSet::RecordCount()
+{
+    CheckActive("count the records");
+    if (!FRecordCount) {
+        if (FMemoryFilter) {
+            const detail::TFilter* filter = FMemoryFilter.get();
+            FRecordCount = FCursor->Count([filter](const QVariant* row) { return filter->Accept(row); });
+        } else {
+            FRecordCount = FCursor->Count({});
+        }
+    }
+    return *FRecordCount;
+}
+
+TBookmark TDataSet::GetBookmark() const
+{
+    TBookmark b;
+    if (!FActive || !FRecord)
+        return b;
+    b.FValid = true;
+    b.FPosition = FPosition;
+    b.FRecNo = FRecNo;
+    b.FGeneration = FGeneration;
+    for (int column : FCursor->KeyColumns)
+        b.FKey.push_back(FRecord[column]);
+    return b;
+}
+
+bool TDataSet::KeyMatches(const TBookmark& bookmark) const
+{
+    const std::vector<int>& columns = FCursor->KeyColumns;
+    if (!FRecord || columns.empty() || bookmark.FKey.size() != columns.size())
+        return false;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (!(FRecord[columns[i]] == bookmark.FKey[i]))
+            return false;
+    return true;
+}
+
+void TDataSet::GotoBookmark(const TBookmark& bookmark)
+{
+    if (bookmark.IsEmpty())
+        return;
+    CheckActive("go to a bookmark");
+    const bool haveKey = !FCursor->KeyColumns.empty() && !bookmark.FKey.empty();
+    // In the same opening the record is found by its place; the key only confirms it.
+    if (bookmark.FGeneration == FGeneration || !haveKey) {
+        if (!FRecord || FPosition > bookmark.FPosition) {
+            FCursor->Restart();
+            ClearRecord();
+        }
+        while (FPosition < bookmark.FPosition && Advance()) {
+        }
+        if (FRecord && FPosition == bookmark.FPosition && (!haveKey || KeyMatches(bookmark))) {
+            FEof = false;
+            FBof = FRecNo == 1;
+            return;
+        }
+    }
+    if (haveKey) {
+        FCursor->Restart();
+        ClearRecord();
+        while (Advance())
+            if (KeyMatches(bookmark)) {
+                FBof = FRecNo == 1;
+                return;
+            }
+    }
+    FCursor->Restart();
+    ClearRecord();
+    Advance();
+    throw EDatabaseError(DisplayName() + ": the bookmarked record is no longer in the dataset");
+}
+
+void TDataSet::FreeBookmark(TBookmark& bookmark)
+{
+    bookmark = TBookmark();
+}
+
+TField* TDataSet::Fields(int index) const
+{
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError(DisplayName() + ": field index " + std::to_string(index) + " out of range (0.."
+                             + std::to_string(FieldCount() - 1) + ")");
+    return FFieldList[static_cast<std::size_t>(index)];
+}
+
+TField* TDataSet::FindField(std::string_view name) const
+{
+    for (TField* f : FFieldList)
+        if (SameName(f->FieldName(), name))
+            return f;
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(std::string_view name) const
+{
+    if (TField* f = FindField(name))
+        return f;
+    std::string message = "Field '" + std::string(name) + "' not found in " + DisplayName();
+    if (FFieldList.empty() && !FActive)
+        message += " (the dataset has not been opened)";
+    throw EDatabaseError(message);
+}
+
+void TDataSet::SetFilter(const std::string& value)
+{
+    if (value == FFilter)
+        return;
+    std::string old = FFilter;
+    FFilter = value;
+    if (FActive && FFiltered) {
+        try {
+            Reopen();
+        } catch (...) {
+            FFilter = old;
+            throw;
+        }
+    }
+}
+
+void TDataSet::SetFiltered(bool value)
+{
+    if (value == FFiltered)
+        return;
+    FFiltered = value;
+    if (FActive) {
+        try {
+            Reopen();
+        } catch (...) {
+            FFiltered = !value;
+            throw;
+        }
+    }
+}

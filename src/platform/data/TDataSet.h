@@ -1,0 +1,153 @@
+#pragma once
+
+// A dataset walks records one at a time: Open, First, Next until Eof, with its fields
+// reading the current record. Rows are read forward from their source and only the
+// current one is held, so that walking a table of any size takes the same memory;
+// going back (First, GotoBookmark) starts the source again.
+//
+// After Next has passed the last record Eof() is true and the fields still show the last
+// record. A failed Open leaves the dataset closed and ready to be opened again.
+// Operations that need an open dataset raise EDatabaseError on a closed one.
+
+#include "platform/components/TComponent.h"
+#include "platform/data/TField.h"
+
+#include <QVariant>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace detail {
+class TCursor;
+class TFilter;
+struct TFilterField;
+} // namespace detail
+
+// A place in a dataset, taken by GetBookmark. An empty bookmark (from an empty dataset,
+// or after FreeBookmark) leads nowhere: GotoBookmark ignores it.
+struct TBookmark {
+    bool IsEmpty() const { return !FValid; }
+
+private:
+    friend class TDataSet;
+    bool FValid = false;
+    std::int64_t FPosition = -1;   // row of the source, from 0, before filtering in memory
+    std::int64_t FRecNo = 0;
+    std::uint64_t FGeneration = 0;
+    std::vector<QVariant> FKey;
+};
+
+class TDataSet : public TComponent {
+    QM_COMPONENT(TDataSet)
+
+public:
+    explicit TDataSet(TComponent* AOwner);
+    ~TDataSet() override;
+
+    bool Active() const { return FActive; }
+    void SetActive(bool value);
+    void Open();
+    void Close();
+
+    void First();
+    void Next();
+    // Named so because EOF is a macro of the C library.
+    bool Eof() const { return FEof; }
+    bool Bof() const { return FBof; }
+    bool IsEmpty() const { return FActive && FRecord == nullptr; }
+    // Number of the current record in the walk, from 1; 0 when there is none.
+    std::int64_t RecNo() const { return FRecord ? FRecNo : 0; }
+    // Records the walk yields (after the filter). Counted once per opening, by the
+    // source when it can (SELECT COUNT(*)), else by a walk of its own.
+    std::int64_t RecordCount();
+
+    TBookmark GetBookmark() const;
+    // Back to the bookmarked record. When the order or the filter changed since the
+    // bookmark was taken, the record is looked up by its key (rowid or primary key);
+    // raises EDatabaseError when it is no longer in the dataset.
+    void GotoBookmark(const TBookmark& bookmark);
+    void FreeBookmark(TBookmark& bookmark);
+
+    // Counted: every DisableControls needs its EnableControls.
+    void DisableControls() { ++FDisableCount; }
+    void EnableControls()
+    {
+        if (FDisableCount > 0)
+            --FDisableCount;
+    }
+    bool ControlsDisabled() const { return FDisableCount > 0; }
+
+    int FieldCount() const { return static_cast<int>(FFieldList.size()); }
+    TField* Fields(int index) const;
+    const std::vector<TField*>& FieldList() const { return FFieldList; }
+    // Letter case ignored; null when there is none.
+    TField* FindField(std::string_view name) const;
+    // Raises EDatabaseError "Field 'X' not found in Table1" when there is none.
+    TField* FieldByName(std::string_view name) const;
+
+    // The filter language of the dataset (see Filter_p.h for the grammar): comparisons,
+    // and / or / not, parentheses, 'strings', numbers, trailing * for a prefix, is null.
+    // Setting Filter or Filtered on an open dataset applies it at once and goes to the
+    // first record; a filter that does not parse raises EDatabaseError with the position
+    // and the problem and leaves the old filter in force.
+    const std::string& Filter() const { return FFilter; }
+    void SetFilter(const std::string& value);
+    bool Filtered() const { return FFiltered; }
+    void SetFiltered(bool value);
+
+    void Loaded() override;
+
+protected:
+    struct TFieldDef {
+        std::string Name;
+        TFieldType Type = ftUnknown;
+        int Size = 0;
+    };
+
+    // Describes the fields and returns the cursor over the rows, ready to fetch the first
+    // one; the first `defs.size()` values of a row are the fields'. Raises on failure.
+    virtual std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) = 0;
+    // Whether OpenCursor applies Filter itself (a table, in its SQL); otherwise the
+    // dataset filters rows in memory.
+    virtual bool FiltersInSource() const { return false; }
+    // Parses Filter against `fields`, or null when no filter is in force.
+    std::unique_ptr<detail::TFilter> ParseFilter(const std::vector<TFieldDef>& defs) const;
+
+    // Opens again with the current settings (order, filter) and goes to the first record.
+    void Reopen();
+    void CheckActive(const char* operation) const;
+    // After the source gained or lost rows (a memory dataset's AppendRecord).
+    void InvalidateRecordCount() { FRecordCount.reset(); }
+    void CheckInactive(const char* property) const;
+    // "Table1", or the class name for a dataset without a name.
+    std::string DisplayName() const;
+    // Active as read from a form file, applied in Loaded.
+    bool FStreamedActive = false;
+
+private:
+    friend class TField;
+    bool Advance();
+    void ClearRecord();
+    void BuildFields(const std::vector<TFieldDef>& defs);
+    bool KeyMatches(const TBookmark& bookmark) const;
+
+    std::unique_ptr<detail::TCursor> FCursor;
+    std::unique_ptr<detail::TFilter> FMemoryFilter;
+    std::vector<std::unique_ptr<TField>> FFields;
+    std::vector<TField*> FFieldList;
+    const QVariant* FRecord = nullptr;
+    std::int64_t FPosition = -1;
+    std::int64_t FRecNo = 0;
+    std::optional<std::int64_t> FRecordCount;
+    std::uint64_t FGeneration = 0;
+    bool FActive = false;
+    bool FEof = true;
+    bool FBof = true;
+    int FDisableCount = 0;
+    std::string FFilter;
+    bool FFiltered = false;
+};

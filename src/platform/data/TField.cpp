@@ -1,0 +1,242 @@
+#include "platform/data/TField.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/data/FieldValue_p.h"
+#include "platform/data/TDataSet.h"
+#include "platform/text/FormatDateTime.h"
+#include "platform/text/FormatFloat.h"
+#include "platform/text/NumberText.h"
+
+#include <cmath>
+
+const TClassInfo& TField::StaticClass()
+{
+    static const TClassInfo info =
+        TClassBuilder<TField>("TField", &TComponent::StaticClass())
+            .String("FieldName", &TField::FieldName, nullptr, std::nullopt)
+            .String("DisplayLabel", [](const TField& f) { return f.FDisplayLabel; }, &TField::SetDisplayLabel)
+            .Integer("DisplayWidth", &TField::DisplayWidth, &TField::SetDisplayWidth, std::nullopt)
+            .StoredIf([](const TField& f) { return f.FDisplayWidth.has_value(); })
+            .String("DisplayFormat", &TField::DisplayFormat, &TField::SetDisplayFormat)
+            .Bool("Currency", &TField::Currency, &TField::SetCurrency, std::nullopt)
+            .StoredIf([](const TField& f) { return f.FCurrency != (f.FDataType == ftCurrency); })
+            .Enum<TAlignment>("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TField::Alignment,
+                              &TField::SetAlignment, std::nullopt)
+            .StoredIf([](const TField& f) { return f.FAlignment.has_value(); })
+            .Build();
+    return info;
+}
+
+TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+
+int TField::DisplayWidth() const
+{
+    if (FDisplayWidth)
+        return *FDisplayWidth;
+    switch (FDataType) {
+    case ftString: return FSize > 0 ? FSize : 20;
+    case ftSmallint: return 6;
+    case ftWord: return 5;
+    case ftInteger:
+    case ftAutoInc: return 11;
+    case ftLargeint: return 15;
+    case ftFloat:
+    case ftCurrency: return 10;
+    case ftBoolean: return 5;
+    case ftDate:
+    case ftTime: return 10;
+    case ftDateTime: return 18;
+    default: return 10;
+    }
+}
+
+TAlignment TField::Alignment() const
+{
+    if (FAlignment)
+        return *FAlignment;
+    return IsNumeric() ? taRightJustify : taLeftJustify;
+}
+
+const QVariant& TField::RawValue() const
+{
+    static const QVariant null;
+    const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
+    return record ? record[FIndex] : null;
+}
+
+bool TField::IsNull() const
+{
+    return detail::IsNullValue(RawValue());
+}
+
+void TField::ConvertFailed(const char* target) const
+{
+    std::string shown = detail::ValueToUtf8(RawValue());
+    if (shown.size() > 40)
+        shown = shown.substr(0, 40) + "...";
+    std::string where = FDataSet && !FDataSet->Name().empty() ? FDataSet->Name() + "." + FFieldName : FFieldName;
+    throw EConvertError("Field '" + where + "' (" + std::string(FieldTypeName(FDataType)) + "): '" + shown
+                        + "' cannot be read as " + target);
+}
+
+QVariant TField::Value() const
+{
+    const QVariant& raw = RawValue();
+    if (detail::IsNullValue(raw))
+        return QVariant();
+    QVariant out;
+    if (!detail::NormaliseValue(raw, FDataType, out))
+        ConvertFailed(FieldTypeName(FDataType).data());
+    return out;
+}
+
+double TField::AsFloat() const
+{
+    const QVariant& raw = RawValue();
+    if (detail::IsNullValue(raw))
+        return 0;
+    if (IsDateTimeType(FDataType))
+        return AsDateTime();
+    double d = 0;
+    if (FDataType == ftBoolean || FDataType == ftBlob || !detail::ValueToFloat(raw, d))
+        ConvertFailed("a floating point value");
+    return d;
+}
+
+std::int64_t TField::AsInteger() const
+{
+    const QVariant& raw = RawValue();
+    if (detail::IsNullValue(raw))
+        return 0;
+    std::int64_t i = 0;
+    if (FDataType == ftBoolean || FDataType == ftBlob || IsDateTimeType(FDataType)
+        || !detail::ValueToInteger(raw, i))
+        ConvertFailed("an integer value");
+    return i;
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant& raw = RawValue();
+    if (detail::IsNullValue(raw))
+        return false;
+    bool b = false;
+    if (FDataType == ftBlob || IsDateTimeType(FDataType) || !detail::ValueToBoolean(raw, b))
+        ConvertFailed("a boolean value");
+    return b;
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const QVariant& raw = RawValue();
+    if (detail::IsNullValue(raw))
+        return 0;
+    TDateTime t = 0;
+    if (IsDateTimeType(FDataType) || FDataType == ftString || FDataType == ftMemo) {
+        if (detail::ValueToDateTime(raw, t))
+            return t;
+    } else if (IsNumericType(FDataType) && detail::ValueToFloat(raw, t)) {
+        return t;
+    }
+    ConvertFailed("a date and time");
+}
+
+namespace {
+
+std::string BlobText(const char* name, bool hasData)
+{
+    std::string text = std::string("(") + name + ")";
+    if (hasData)
+        for (char& c : text)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+    return text;
+}
+
+} // namespace
+
+std::string TField::AsString() const
+{
+    const QVariant& raw = RawValue();
+    if (detail::IsNullValue(raw))
+        return std::string();
+    const TFormatSettings& settings = FormatSettings();
+    // A value stored in a form its type does not read (SQLite keeps any text in any
+    // column) is shown as it is stored; the typed accessors raise for it.
+    if (FDataType != ftString && FDataType != ftMemo && FDataType != ftBlob) {
+        QVariant normalised;
+        if (!detail::NormaliseValue(raw, FDataType, normalised))
+            return detail::ValueToUtf8(raw);
+    }
+    switch (FDataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        return IntToStr(AsInteger());
+    case ftFloat:
+    case ftCurrency:
+        if (FCurrency)
+            return FloatToStrF(AsFloat(), ffFixed, 15, settings.CurrencyDecimals, settings);
+        return FloatToStr(AsFloat(), settings);
+    case ftBoolean:
+        return AsBoolean() ? "True" : "False";
+    case ftDate:
+        return DateToStr(AsDateTime(), settings);
+    case ftTime:
+        return TimeToStr(AsDateTime(), settings);
+    case ftDateTime:
+        return DateTimeToStr(AsDateTime(), settings);
+    default:
+        return detail::ValueToUtf8(raw);
+    }
+}
+
+std::string TField::DisplayText() const
+{
+    const QVariant& raw = RawValue();
+    if (FDataType == ftMemo)
+        return BlobText("Memo", !detail::IsNullValue(raw) && !detail::ValueToUtf8(raw).empty());
+    if (FDataType == ftBlob)
+        return BlobText("Blob", !detail::IsNullValue(raw) && !raw.toByteArray().isEmpty());
+    if (detail::IsNullValue(raw))
+        return std::string();
+    const TFormatSettings& settings = FormatSettings();
+    switch (FDataType) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        if (FDisplayFormat.empty())
+            return IntToStr(AsInteger());
+        return FormatFloat(FDisplayFormat, static_cast<double>(AsInteger()), settings);
+    case ftFloat:
+    case ftCurrency: {
+        double d = AsFloat();
+        if (!FDisplayFormat.empty())
+            return FormatFloat(FDisplayFormat, d, settings);
+        if (FCurrency)
+            return FloatToStrF(d, ffCurrency, 15, settings.CurrencyDecimals, settings);
+        return FloatToStr(d, settings);
+    }
+    case ftDate:
+        return FDisplayFormat.empty() ? DateToStr(AsDateTime(), settings)
+                                      : FormatDateTime(FDisplayFormat, AsDateTime(), settings);
+    case ftTime:
+        return FDisplayFormat.empty() ? TimeToStr(AsDateTime(), settings)
+                                      : FormatDateTime(FDisplayFormat, AsDateTime(), settings);
+    case ftDateTime:
+        return FDisplayFormat.empty() ? DateTimeToStr(AsDateTime(), settings)
+                                      : FormatDateTime(FDisplayFormat, AsDateTime(), settings);
+    case ftBoolean:
+        return AsBoolean() ? "True" : "False";
+    default:
+        return detail::ValueToUtf8(raw);
+    }
+}
+
+namespace {
+const bool registered = (RegisterClass(TField::StaticClass()), true);
+}

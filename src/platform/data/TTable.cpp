@@ -1,0 +1,176 @@
+#include "platform/data/TTable.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/data/Cursor_p.h"
+#include "platform/data/FieldValue_p.h"
+#include "platform/data/Filter_p.h"
+#include "platform/data/Schema_p.h"
+
+const TClassInfo& TTable::StaticClass()
+{
+    static const TClassInfo info =
+        TClassBuilder<TTable>("TTable", &TDBDataSet::StaticClass())
+            .Reference<TDatabase>("Database", &TTable::Database, &TTable::SetDatabase)
+            .String("TableName", &TTable::TableName, &TTable::SetTableName)
+            .String("IndexFieldNames", &TTable::IndexFieldNames, &TTable::SetIndexFieldNames)
+            .String("IndexName", &TTable::IndexName, &TTable::SetIndexName)
+            .String("Filter", &TTable::Filter, &TTable::SetFilter)
+            .Bool("Filtered", &TTable::Filtered, &TTable::SetFiltered, false)
+            .Bool("Active", &TTable::Active, &TTable::SetActive, false)
+            .Build();
+    return info;
+}
+
+namespace {
+const bool registered = (RegisterClass(TTable::StaticClass()), true);
+
+std::string Trim(const std::string& s)
+{
+    std::size_t b = s.find_first_not_of(" \t");
+    std::size_t e = s.find_last_not_of(" \t");
+    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+bool SameName(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+TTable::TTable(TComponent* AOwner) : TDBDataSet(AOwner) {}
+
+void TTable::SetTableName(const std::string& value)
+{
+    CheckInactive("TableName");
+    FTableName = value;
+}
+
+void TTable::ApplyOrder(std::string& field, const std::string& value, std::string& other)
+{
+    if (value == field && (value.empty() || other.empty()))
+        return;
+    const std::string oldField = field;
+    const std::string oldOther = other;
+    field = value;
+    if (!value.empty())
+        other.clear();
+    if (Active()) {
+        try {
+            Reopen();
+        } catch (...) {
+            field = oldField;
+            other = oldOther;
+            throw;
+        }
+    }
+}
+
+void TTable::SetIndexFieldNames(const std::string& value)
+{
+    ApplyOrder(FIndexFieldNames, value, FIndexName);
+}
+
+void TTable::SetIndexName(const std::string& value)
+{
+    ApplyOrder(FIndexName, value, FIndexFieldNames);
+}
+
+std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs)
+{
+    const std::string context = DisplayName();
+    if (Trim(FTableName).empty())
+        throw EDatabaseError(context + ": no table name is set (TableName)");
+    QSqlDatabase db = Connection();
+    const std::string table = detail::FindTable(db, Trim(FTableName));
+    if (table.empty())
+        throw EDatabaseError(context + ": table '" + FTableName + "' does not exist in "
+                             + (Database()->DatabaseName().empty() ? Database()->DriverName()
+                                                                   : "'" + Database()->DatabaseName() + "'"));
+    const std::vector<detail::TColumnInfo> columns = detail::TableColumns(db, table);
+    if (columns.empty())
+        throw EDatabaseError(context + ": table '" + table + "' has no columns that can be read");
+
+    defs.clear();
+    std::string select = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        defs.push_back({columns[i].Name, columns[i].Type, columns[i].Size});
+        select += (i ? ", " : "") + detail::QuoteName(db, columns[i].Name, false);
+    }
+    auto columnIndex = [&](const std::string& name) {
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (SameName(columns[i].Name, name))
+                return static_cast<int>(i);
+        return -1;
+    };
+
+    // Key columns for bookmarks: rowid as an extra column, or the primary key's columns.
+    std::vector<int> keyColumns;
+    const detail::TRowKey key = detail::RowKey(db, table, columns);
+    std::vector<std::string> keyOrder;
+    int extra = 0;
+    for (const std::string& expression : key.Expressions) {
+        if (key.Hidden) {
+            select += ", " + expression;
+            keyColumns.push_back(static_cast<int>(columns.size()) + extra++);
+            keyOrder.push_back(expression);
+        } else if (int i = columnIndex(expression); i >= 0) {
+            keyColumns.push_back(i);
+            keyOrder.push_back(detail::QuoteName(db, columns[static_cast<std::size_t>(i)].Name, false));
+        }
+    }
+    if (keyColumns.size() != key.Expressions.size()) {
+        keyColumns.clear();
+        keyOrder.clear();
+    }
+    const std::string from = " FROM " + detail::QuoteName(db, table, true);
+
+    std::string where;
+    std::vector<QVariant> binds;
+    if (std::unique_ptr<detail::TFilter> filter = ParseFilter(defs)) {
+        where = " WHERE "
+                + filter->ToSql(
+                    [&](int field) { return detail::QuoteName(db, columns[static_cast<std::size_t>(field)].Name, false); },
+                    binds);
+    }
+
+    std::string order;
+    auto addOrder = [&](const std::string& term) { order += (order.empty() ? " ORDER BY " : ", ") + term; };
+    if (!Trim(FIndexFieldNames).empty()) {
+        std::string rest = FIndexFieldNames;
+        std::size_t start = 0;
+        while (start <= rest.size()) {
+            std::size_t end = rest.find(';', start);
+            std::string name = Trim(rest.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (name.empty())
+                throw EDatabaseError(context + ": IndexFieldNames '" + FIndexFieldNames + "' has an empty field name");
+            int i = columnIndex(name);
+            if (i < 0)
+                throw EDatabaseError(context + ": index field '" + name + "' not found in table '" + table + "'");
+            addOrder(detail::QuoteName(db, columns[static_cast<std::size_t>(i)].Name, false));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    } else if (!Trim(FIndexName).empty()) {
+        for (const auto& [name, descending] : detail::IndexColumns(db, table, Trim(FIndexName), context))
+            addOrder(detail::QuoteName(db, name, false) + (descending ? " DESC" : ""));
+    }
+    // Without an index the records come in the order of their key, as a table's records
+    // do; with one, equal index values keep one order from one opening to the next, which
+    // bookmarks rely on. (Without ORDER BY, SQLite may walk an index the filter uses.)
+    for (const std::string& k : keyOrder)
+        addOrder(k);
+
+    const bool textDates = detail::DialectOf(db) == detail::TDialect::SQLite;
+    for (QVariant& b : binds)
+        b = detail::BindableValue(b, textDates);
+    const std::string sql = select + from + where + order;
+    const std::string countSql = "SELECT COUNT(*)" + from + where;
+    auto cursor = std::make_unique<detail::TSqlCursor>(db, QString::fromStdString(sql), std::move(binds),
+                                                       static_cast<int>(columns.size()) + extra,
+                                                       QString::fromStdString(countSql),
+                                                       context + ": reading table '" + table + "'");
+    cursor->KeyColumns = std::move(keyColumns);
+    cursor->Execute();
+    return cursor;
+}

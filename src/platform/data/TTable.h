@@ -1,0 +1,39 @@
+#pragma once
+
+// A table (or view) of a TDatabase, with its fields from the table's schema.
+//
+// Filter runs in the database: it is parsed against the table's columns and becomes a
+// WHERE condition whose values are bound parameters. IndexFieldNames ("Name;City",
+// letter case ignored) or IndexName (an index of the table) give the order; the two
+// exclude each other, setting one clears the other. Names are checked against the
+// table's columns and indexes and quoted. Changing any of these on an open table applies
+// them at once and goes to the first record; a value that is refused raises
+// EDatabaseError and leaves the table as it was.
+
+#include "platform/data/TDBDataSet.h"
+
+class TTable : public TDBDataSet {
+    QM_COMPONENT(TTable)
+
+public:
+    explicit TTable(TComponent* AOwner);
+
+    const std::string& TableName() const { return FTableName; }
+    // Only while closed.
+    void SetTableName(const std::string& value);
+    const std::string& IndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const std::string& value);
+    const std::string& IndexName() const { return FIndexName; }
+    void SetIndexName(const std::string& value);
+
+protected:
+    std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
+    bool FiltersInSource() const override { return true; }
+
+private:
+    void ApplyOrder(std::string& field, const std::string& value, std::string& other);
+
+    std::string FTableName;
+    std::string FIndexFieldNames;
+    std::string FIndexName;
+};

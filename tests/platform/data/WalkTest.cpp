@@ -1,0 +1,267 @@
+// Walking, counting, bookmarks and index order, as the reports drive them.
+#include "SalesFixture.h"
+
+#include "platform/data/TQuery.h"
+#include "platform/data/TTable.h"
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+class Walking : public SalesFixture {
+protected:
+    void SetUp() override
+    {
+        SalesFixture::SetUp();
+        invoices_.SetName("Invoices");
+        invoices_.SetDatabase(db_.get());
+        invoices_.SetTableName("Invoices");
+        customers_.SetName("Customers");
+        customers_.SetDatabase(db_.get());
+        customers_.SetTableName("Customers");
+    }
+    TTable invoices_{nullptr};
+    TTable customers_{nullptr};
+};
+
+TEST_F(Walking, FirstNextToEofAndTheLastRecordStays)
+{
+    invoices_.Open();
+    EXPECT_TRUE(invoices_.Active());
+    EXPECT_TRUE(invoices_.Bof());
+    EXPECT_EQ(invoices_.RecordCount(), 10);
+    EXPECT_THAT(Walk(invoices_, "InvoiceId"), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+    EXPECT_TRUE(invoices_.Eof());
+    // Past the end the fields still show the last record, as the totals line reads them.
+    EXPECT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 10);
+    EXPECT_EQ(invoices_.RecNo(), 10);
+    invoices_.Next();
+    EXPECT_TRUE(invoices_.Eof());
+    // First goes back to the start: the walk can run again.
+    invoices_.First();
+    EXPECT_FALSE(invoices_.Eof());
+    EXPECT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 1);
+    EXPECT_EQ(invoices_.RecNo(), 1);
+}
+
+TEST_F(Walking, EmptyResultIsAtEofAtOnce)
+{
+    invoices_.SetFilter("Amount > 1000000");
+    invoices_.SetFiltered(true);
+    invoices_.Open();
+    EXPECT_TRUE(invoices_.Eof());
+    EXPECT_TRUE(invoices_.IsEmpty());
+    EXPECT_EQ(invoices_.RecordCount(), 0);
+    TBookmark mark = invoices_.GetBookmark();
+    EXPECT_TRUE(mark.IsEmpty());
+    invoices_.GotoBookmark(mark);
+    invoices_.First();
+    EXPECT_TRUE(invoices_.Eof());
+}
+
+TEST_F(Walking, BookmarkOnRecordFiveReturnsThereAfterTheWalk)
+{
+    invoices_.Open();
+    for (int i = 1; i < 5; ++i)
+        invoices_.Next();
+    ASSERT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 5);
+    TBookmark mark = invoices_.GetBookmark();
+    while (!invoices_.Eof())
+        invoices_.Next();
+    invoices_.GotoBookmark(mark);
+    EXPECT_FALSE(invoices_.Eof());
+    EXPECT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 5);
+    EXPECT_EQ(invoices_.RecNo(), 5);
+    // The walk goes on from there.
+    invoices_.Next();
+    EXPECT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 6);
+    invoices_.FreeBookmark(mark);
+    EXPECT_TRUE(mark.IsEmpty());
+}
+
+TEST_F(Walking, BookmarkSurvivesAReportsIndexAndFilterAndTheirRestore)
+{
+    // What a table report does: bookmark, set its index and filter, walk, put the filter
+    // back, go to the bookmark, put the index back.
+    invoices_.Open();
+    for (int i = 1; i < 5; ++i)
+        invoices_.Next();
+    TBookmark mark = invoices_.GetBookmark();
+    invoices_.SetIndexFieldNames("Amount");
+    invoices_.SetFilter("Quantity >= 10");
+    invoices_.SetFiltered(true);
+    EXPECT_THAT(Walk(invoices_, "InvoiceId"), ElementsAre(6, 1, 7, 10, 4));
+    invoices_.SetFilter("");
+    invoices_.SetFiltered(false);
+    invoices_.GotoBookmark(mark);
+    EXPECT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 5);
+    invoices_.SetIndexFieldNames("");
+    EXPECT_THAT(Walk(invoices_, "InvoiceId"), ElementsAre(1, 2, 3, 4, 5, 6, 7, 8, 9, 10));
+}
+
+TEST_F(Walking, BookmarkOfARecordTheFilterNowHidesFails)
+{
+    invoices_.Open();
+    invoices_.Next();  // invoice 2, quantity 2
+    TBookmark mark = invoices_.GetBookmark();
+    invoices_.SetFilter("Quantity > 5");
+    invoices_.SetFiltered(true);
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { invoices_.GotoBookmark(mark); }),
+                HasSubstr("Invoices: the bookmarked record is no longer in the dataset"));
+    EXPECT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 1);
+}
+
+TEST_F(Walking, IndexFieldNamesAndIndexNameOrderTheRecords)
+{
+    customers_.SetIndexFieldNames("CityId;Name");
+    customers_.Open();
+    EXPECT_THAT(Walk(customers_, "CustomerId"), ElementsAre(2, 3, 4, 6, 1, 5));
+    customers_.SetIndexFieldNames(" cityid ; NAME ");
+    EXPECT_THAT(Walk(customers_, "CustomerId"), ElementsAre(2, 3, 4, 6, 1, 5));
+    // A named index keeps its own direction; NULL sorts as the smallest value.
+    customers_.SetIndexName("CustomersByLimit");
+    EXPECT_EQ(customers_.IndexFieldNames(), "");
+    EXPECT_THAT(Walk(customers_, "CustomerId"), ElementsAre(4, 1, 2, 5, 6, 3));
+    customers_.SetIndexFieldNames("Name");
+    EXPECT_EQ(customers_.IndexName(), "");
+    EXPECT_THAT(Walk(customers_, "CustomerId"), ElementsAre(1, 2, 3, 4, 6, 5));
+}
+
+TEST_F(Walking, FilterWithIndexOrder)
+{
+    customers_.SetFilter("Active = True");
+    customers_.SetFiltered(true);
+    customers_.SetIndexFieldNames("Name");
+    customers_.Open();
+    EXPECT_THAT(Walk(customers_, "CustomerId"), ElementsAre(1, 2, 4, 6, 5));
+    EXPECT_EQ(customers_.RecordCount(), 5);
+}
+
+TEST_F(Walking, BadIndexSettingsAreRefusedAndChangeNothing)
+{
+    customers_.Open();
+    customers_.Next();
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { customers_.SetIndexFieldNames("Name;Nope"); }),
+                HasSubstr("Customers: index field 'Nope' not found in table 'Customers'"));
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { customers_.SetIndexFieldNames("Name; DROP TABLE Invoices"); }),
+                HasSubstr("index field 'DROP TABLE Invoices' not found"));
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { customers_.SetIndexFieldNames("Name;;CityId"); }),
+                HasSubstr("has an empty field name"));
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { customers_.SetIndexName("Nope"); }),
+                HasSubstr("index 'Nope' not found in table 'Customers'"));
+    EXPECT_EQ(customers_.IndexFieldNames(), "");
+    EXPECT_EQ(customers_.IndexName(), "");
+    EXPECT_TRUE(customers_.Active());
+    EXPECT_EQ(customers_.FieldByName("CustomerId")->AsInteger(), 2);
+
+    // Set while closed, the name is checked at Open, which then fails and can be retried.
+    customers_.Close();
+    customers_.SetIndexFieldNames("Nope");
+    EXPECT_THROW(customers_.Open(), EDatabaseError);
+    EXPECT_FALSE(customers_.Active());
+    customers_.SetIndexFieldNames("Name");
+    customers_.Open();
+    EXPECT_EQ(customers_.FieldByName("CustomerId")->AsInteger(), 1);
+}
+
+TEST_F(Walking, QueryWithParametersFilterAndBookmark)
+{
+    TQuery query(nullptr);
+    query.SetName("Query1");
+    query.SetDatabase(db_.get());
+    query.SetSQL("SELECT InvoiceId, Amount, Quantity FROM Invoices -- :comment is no parameter\n"
+                 "WHERE InvoiceDate >= :from AND Notes <> ':text' ORDER BY InvoiceId");
+    ASSERT_EQ(query.ParamCount(), 1);
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }),
+                HasSubstr("Query1: no value for parameter 'from'"));
+    EXPECT_FALSE(query.Active());
+    query.ParamByName("FROM").SetAsDate(EncodeDate(2024, 3, 1));
+    query.Open();
+    EXPECT_THAT(Walk(query, "InvoiceId"), ElementsAre(5, 6, 8, 9, 10));
+    EXPECT_EQ(query.RecordCount(), 5);
+
+    query.SetFilter("Quantity < 20");
+    query.SetFiltered(true);
+    EXPECT_THAT(Walk(query, "InvoiceId"), ElementsAre(5, 6, 8, 9));
+    EXPECT_EQ(query.RecordCount(), 4);
+    query.First();
+    query.Next();
+    query.Next();
+    TBookmark mark = query.GetBookmark();
+    while (!query.Eof())
+        query.Next();
+    query.GotoBookmark(mark);
+    EXPECT_EQ(query.FieldByName("InvoiceId")->AsInteger(), 8);
+    EXPECT_EQ(query.RecNo(), 3);
+
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.ParamByName("to"); }),
+                HasSubstr("Parameter 'to' not found in Query1"));
+}
+
+TEST_F(Walking, QueryParametersAreValuesNotSql)
+{
+    TQuery query(nullptr);
+    query.SetDatabase(db_.get());
+    query.SetSQL("SELECT CustomerId FROM Customers WHERE Name = :name");
+    query.ParamByName("name").SetAsString("x' OR '1'='1");
+    query.Open();
+    EXPECT_TRUE(query.IsEmpty());
+    query.Close();
+    query.ParamByName("name").SetAsString("O'Brien & Sons");
+    query.Open();
+    EXPECT_THAT(Walk(query, "CustomerId"), ElementsAre(5));
+    query.Close();
+
+    query.SetSQL("UPDATE Customers SET Visits = Visits + 1 WHERE CustomerId = :id");
+    query.ParamByName("id").SetAsInteger(5);
+    EXPECT_EQ(query.ExecSQL(), 1);
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }), HasSubstr("use ExecSQL"));
+}
+
+TEST_F(Walking, DisableControlsIsCounted)
+{
+    invoices_.DisableControls();
+    invoices_.DisableControls();
+    invoices_.EnableControls();
+    EXPECT_TRUE(invoices_.ControlsDisabled());
+    invoices_.EnableControls();
+    invoices_.EnableControls();
+    EXPECT_FALSE(invoices_.ControlsDisabled());
+}
+
+class LargeTable : public SalesFixture {
+protected:
+    std::int64_t Invoices() const override { return 100000; }
+};
+
+TEST_F(LargeTable, HundredThousandRowsWalkCountAndBookmark)
+{
+    TTable table(nullptr);
+    table.SetDatabase(db_.get());
+    table.SetTableName("Invoices");
+    table.SetIndexName("InvoicesByDate");
+    table.Open();
+    EXPECT_EQ(table.RecordCount(), 100000);
+    std::int64_t rows = 0;
+    std::string lastDate;
+    TBookmark middle;
+    for (table.First(); !table.Eof(); table.Next()) {
+        std::string date = table.FieldByName("InvoiceDate")->Value().toDate().toString(Qt::ISODate).toStdString();
+        ASSERT_LE(lastDate, date);
+        lastDate = date;
+        if (++rows == 50000)
+            middle = table.GetBookmark();
+    }
+    EXPECT_EQ(rows, 100000);
+    const std::int64_t id = [&] {
+        table.GotoBookmark(middle);
+        return table.FieldByName("InvoiceId")->AsInteger();
+    }();
+    EXPECT_EQ(table.RecNo(), 50000);
+    table.First();
+    table.GotoBookmark(middle);
+    EXPECT_EQ(table.FieldByName("InvoiceId")->AsInteger(), id);
+}
+
+} // namespace
