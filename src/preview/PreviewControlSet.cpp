@@ -155,22 +155,29 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
         column->addWidget(s.ButtonPanel);
         column->addStretch();
     } else {
+        // Two bands in 120 pixels: the printer settings beside the mode group, then the
+        // button panel's two rows.
         s.PrinterPanel->setFixedHeight(120);
         s.ModoImpresion->setFixedSize(112, 48);
-        s.ButtonPanel->setFixedSize(532, 61);
-        auto* strip = new QGridLayout(panel);
-        strip->setContentsMargins(5, 2, 5, 2);
-        strip->setVerticalSpacing(1);
-        strip->addWidget(s.ModoImpresion, 0, 0, 4, 1, Qt::AlignTop);
-        strip->addWidget(s.LPrinter, 0, 1);
-        strip->addWidget(s.ActualPrinter, 1, 1);
-        strip->addWidget(s.LTamanio, 2, 1);
-        strip->addWidget(s.LSize, 3, 1);
-        strip->addWidget(s.BtnPropiedades, 1, 2);
-        strip->addWidget(s.LCopias, 2, 2);
-        strip->addWidget(s.Copias, 3, 2);
-        strip->addWidget(s.ButtonPanel, 4, 0, 1, 4, Qt::AlignLeft);
-        strip->setColumnStretch(3, 1);
+        s.ButtonPanel->setFixedHeight(61);
+        s.ButtonPanel->setMinimumWidth(532);
+        auto* strip = new QVBoxLayout(panel);
+        strip->setContentsMargins(4, 2, 4, 2);
+        strip->setSpacing(2);
+        auto* settings = new QGridLayout;
+        settings->setContentsMargins(0, 0, 0, 0);
+        settings->setVerticalSpacing(2);
+        settings->addWidget(s.ModoImpresion, 0, 0, 2, 1);
+        settings->addWidget(s.LPrinter, 0, 1);
+        settings->addWidget(s.ActualPrinter, 0, 2);
+        settings->addWidget(s.LTamanio, 1, 1);
+        settings->addWidget(s.LSize, 1, 2);
+        settings->addWidget(s.BtnPropiedades, 0, 3, 1, 2);
+        settings->addWidget(s.LCopias, 1, 3);
+        settings->addWidget(s.Copias, 1, 4);
+        settings->setColumnStretch(5, 1);
+        strip->addLayout(settings);
+        strip->addWidget(s.ButtonPanel, 0, Qt::AlignLeft);
 
         auto* grid = new QGridLayout(buttons);
         grid->setContentsMargins(2, 2, 2, 2);
@@ -183,6 +190,7 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
         grid->addWidget(s.BtnExcel, 0, 5);
         grid->addWidget(s.BtnVista, 0, 6);
         auto* zoomRow = new QHBoxLayout;
+        zoomRow->setSpacing(2);
         zoomRow->addWidget(s.LZoom);
         zoomRow->addWidget(s.ZoomShower);
         grid->addLayout(zoomRow, 1, 0);
@@ -193,6 +201,11 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
         grid->addWidget(s.BtnImpTodo, 1, 5);
         grid->addWidget(s.BtnCancelar, 1, 6);
     }
+    // Rows of buttons as compact as the panels' sizes ask.
+    for (QPushButton* b : s.Buttons())
+        b->setFixedHeight(26);
+    s.ZoomShower->setFixedHeight(24);
+    s.Copias->setFixedHeight(24);
     return s;
 }
 
