@@ -4,6 +4,8 @@
 
 #include "engine/QmPrint.h"
 #include "platform/components/TForm.h"
+#include "platform/components/TFormReader.h"
+#include "platform/components/TFormWriter.h"
 
 #include <iostream>
 #include <memory>
@@ -43,13 +45,33 @@ void Summarise(const TQmPrinter& printer, std::ostream& out)
 
 int RunDemo(const Arguments&)
 {
+    // The printer's settings travel with the host's form: write the form out, read it back
+    // into a new one, and write the document through the printer that came back.
+    std::string formText;
+    {
+        TForm form(nullptr);
+        form.SetName("DemoForm");
+        form.SetCaption("Invoices");
+        auto* printer = new TQmPrinter(&form);
+        printer->SetName("QmPrinter1");
+        printer->SetPageSize(pzLetter);
+        printer->SetFastFont({TFontType::Bold});
+        printer->SetCompanyData("Quorvane Office Supplies, 'Año' 2026");
+        printer->SetCopies(2);
+        formText = WriteComponentToText(form);
+    }
+    std::cout << "Form file of the demo window:\n" << formText << "\n";
+
     TForm form(nullptr);
-    form.SetName("DemoForm");
-    auto* printer = new TQmPrinter(&form);
-    printer->SetName("QmPrinter1");
+    ReadComponentFromText(formText, &form);
+    auto* printer = dynamic_cast<TQmPrinter*>(form.FindComponent("QmPrinter1"));
+    if (!printer || WriteComponentToText(form) != formText) {
+        std::cerr << "qmprint demo: the form file did not read back the same\n";
+        return 1;
+    }
+    std::cout << "Read back: " << printer->Name() << ", company \"" << printer->CompanyData() << "\", "
+              << printer->Copies() << " copies, paper " << PageSizeNames()[printer->PageSize()] << "\n\n";
     printer->SetFastFont({});
-    printer->SetPageSize(pzLetter);
-    printer->SetCompanyData("Quorvane Office Supplies");
     WriteDemoInvoice(*printer);
     Summarise(*printer, std::cout);
     return 0;
