@@ -50,6 +50,7 @@ class TGridForm;
 class TPrintThread;
 class TQmPrintTray;
 class TCanvas;
+enum class TCodePage;  // platform/text/CodePage.h
 
 using TQmProcedure = std::function<void()>;
 using TQmBuildGridProcedure = std::function<void(TQmPrintGrid& Grid)>;
@@ -147,6 +148,10 @@ public:
     void PausePrinting();
     void RestorePrinting();
     void BtnCancelarClick(TComponent* Sender);
+    // Tells a running Fast worker to stop after its current page (which still ends, its port
+    // closed), waits for it while running its main-thread calls, and removes the tray. The
+    // destructor calls it first; a later print starts a new worker.
+    void StopSpooler();
 
     // --- Published properties ----------------------------------------------------------
     std::uint8_t PageContinuousJump() const { return FPageContinuousJump; }
@@ -178,6 +183,10 @@ public:
     void SetCopies(int v) { FCopies = v; }
     bool Transliterate() const { return FTransliterate; }
     void SetTransliterate(bool v) { FTransliterate = v; }
+    // The printer's code page for Fast-mode text when Transliterate is set: CP437 (default)
+    // or CP850. Without Transliterate text goes out in CP1252. Jobs take it when made.
+    TCodePage FastCodePage() const { return FFastCodePage; }
+    void SetFastCodePage(TCodePage v) { FFastCodePage = v; }
     int WinMarginTop() const { return FWinMarginTop; }
     void SetWinMarginTop(int v) { FWinMarginTop = v; }
     int WinMarginBottom() const { return FWinMarginBottom; }
@@ -244,6 +253,7 @@ private:
     std::string FTitle;
     int FCopies = 1;
     bool FTransliterate = true;
+    TCodePage FFastCodePage{};  // CP437
     int FWinMarginTop = 0;
     int FWinMarginBottom = 0;
     std::string FWinFont = "Courier New";

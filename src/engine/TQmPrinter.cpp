@@ -48,7 +48,9 @@ TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner)
     if (auto* form = dynamic_cast<TForm*>(AOwner); form && !IsDesigning()) {
         FOwnerForm = form;
         FSavedCloseQuery = form->OnCloseQuery;
-        form->OnCloseQuery.Assign([this](TComponent* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); });
+        // The form keeps the name of its own handler, so writing the form still names it.
+        form->OnCloseQuery.Assign([this](TComponent* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); },
+                                  FSavedCloseQuery.MethodName());
     }
     SetModel(Epson_FX);
     SetFastPuerto("LPT1");
@@ -57,6 +59,7 @@ TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner)
 
 TQmPrinter::~TQmPrinter()
 {
+    StopSpooler();
     Clear();
     if (FOwnerForm && !IsDesigning())
         FOwnerForm->OnCloseQuery = FSavedCloseQuery;

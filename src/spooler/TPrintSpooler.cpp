@@ -1,6 +1,9 @@
 #include "spooler/TPrintSpooler.h"
 
+#include "spooler/TPrintJob.h"
+
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -19,6 +22,9 @@ std::string& Name()
     static std::string name;
     return name;
 }
+
+std::mutex observerMutex;
+std::shared_ptr<TPrintSpooler::TJobObserver> observer;
 
 std::mutex timingMutex;
 TPrintSpooler::TTiming timing;
@@ -52,6 +58,27 @@ void SetCurrentJobName(const std::string& name)
 {
     std::lock_guard lock(NameMutex());
     Name() = name;
+}
+
+void SetJobObserver(TJobObserver value)
+{
+    std::lock_guard lock(observerMutex);
+    observer = value ? std::make_shared<TJobObserver>(std::move(value)) : nullptr;
+}
+
+void NotifyJobFinished(const TPrintJobResult& result)
+{
+    std::shared_ptr<TJobObserver> current;
+    {
+        std::lock_guard lock(observerMutex);
+        current = observer;
+    }
+    if (current) {
+        try {
+            (*current)(result);
+        } catch (...) {
+        }
+    }
 }
 
 TTiming Timing()

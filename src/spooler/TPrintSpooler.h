@@ -4,7 +4,10 @@
 // written by the main thread (trays, components, hosts) and polled by every worker, the
 // title of the job being printed, and the spooler's waits.
 
+#include <functional>
 #include <string>
+
+struct TPrintJobResult;
 
 namespace TPrintSpooler {
 
@@ -25,6 +28,13 @@ void ResetFlags();
 // Title of the job a worker took last (empty once that worker has none).
 std::string CurrentJobName();
 void SetCurrentJobName(const std::string& name);
+
+// Told about every job a worker has finished, on that worker's thread (so it must be
+// thread-safe and must not throw): how many pages went out and why a page failed. Fast
+// printing reports nothing to the host otherwise. An empty function removes it.
+using TJobObserver = std::function<void(const TPrintJobResult&)>;
+void SetJobObserver(TJobObserver observer);
+void NotifyJobFinished(const TPrintJobResult& result);
 
 // The spooler's waits, in milliseconds. Hosts keep the defaults; tests shorten them.
 struct TTiming {

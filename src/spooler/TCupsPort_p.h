@@ -1,0 +1,35 @@
+#pragma once
+
+#include "spooler/TPortStatus.h"
+#include "spooler/TPrintPort.h"
+
+#include <string>
+
+typedef struct _http_s http_t;
+
+namespace detail {
+
+// One raw CUPS job per print job: created with the first page, every page and copy
+// streamed into it, finished (or cancelled after a failure) at the end of the job.
+class TCupsPort : public TPrintPort {
+public:
+    TCupsPort(TPortAddress address, std::string title);
+    ~TCupsPort() override;
+
+    void OpenPage(bool firstPageOfJob) override;
+    void Write(std::string_view bytes) override;
+    void ClosePage() override {}
+    void EndJob(bool completed) override;
+
+private:
+    TPortAddress FAddress;
+    std::string FTitle;
+    http_t* FHttp = nullptr;
+    int FJobId = 0;
+};
+
+// Asks the server about a queue; an unreachable server or an unknown queue gives Found
+// false. Bounded by a connection time-out: an absent server answers at once.
+TCupsQueueState QueryCupsQueue(const std::string& queue);
+
+} // namespace detail

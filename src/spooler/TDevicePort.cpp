@@ -1,0 +1,126 @@
+#include "spooler/TDevicePort_p.h"
+
+#include "platform/core/Exceptions.h"
+#include "spooler/TPrintSpooler.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace detail {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A write to a pipe whose reader went away raises SIGPIPE in the writing thread; the port
+// wants the EPIPE error instead, and must not kill the host.
+void DiscardPendingSigpipe()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    timespec zero{0, 0};
+    while (sigtimedwait(&set, nullptr, &zero) > 0) {
+    }
+}
+
+struct TSigpipeBlock {
+    sigset_t old;
+    TSigpipeBlock()
+    {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &set, &old);
+    }
+    ~TSigpipeBlock()
+    {
+        DiscardPendingSigpipe();
+        pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    }
+};
+
+} // namespace
+
+void TDevicePort::Fail(const std::string& what, int error) const
+{
+    throw EPrinterError("Cannot " + what + " the port '" + FAddress.Name + "' (" + FAddress.Path
+                        + "): " + std::strerror(error));
+}
+
+void TDevicePort::OpenPage(bool firstPageOfJob)
+{
+    ClosePage();
+    int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    // Printer devices are opened, never created: a missing /dev/lp0 must not become a file.
+    if (FAddress.Kind == TPortKind::File)
+        flags |= O_CREAT | (firstPageOfJob ? O_TRUNC : O_APPEND);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(TPrintSpooler::Timing().WriteTimeoutMs);
+    while (true) {
+        FFd = ::open(FAddress.Path.c_str(), flags, 0666);
+        if (FFd >= 0)
+            break;
+        // A FIFO without a reader yet: wait for one as long as for a slow printer.
+        if (errno == ENXIO && Clock::now() < deadline && !TPrintSpooler::Cancelling()
+            && !(FStop && FStop->load())) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        Fail("open", errno);
+    }
+    if (FAddress.Kind == TPortKind::Parallel || FAddress.Kind == TPortKind::UsbPrinter) {
+        // A printer with an error makes writes fail instead of blocking until it is fixed.
+        ::ioctl(FFd, LPABORT, 1);
+    }
+}
+
+void TDevicePort::Write(std::string_view bytes)
+{
+    if (FFd < 0)
+        throw EPrinterError("The port '" + FAddress.Name + "' is not open");
+    TSigpipeBlock block;
+    const auto timeout = std::chrono::milliseconds(TPrintSpooler::Timing().WriteTimeoutMs);
+    auto deadline = Clock::now() + timeout;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(FFd, bytes.data(), bytes.size());
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+            deadline = Clock::now() + timeout;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            Fail("write to", errno);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            throw EPrinterError("The port '" + FAddress.Name + "' took no data for "
+                                + std::to_string(timeout.count() / 1000.0).substr(0, 4) + " s");
+        pollfd p{FFd, POLLOUT, 0};
+        const int rc = ::poll(&p, 1, static_cast<int>(left < 200 ? left : 200));
+        if (rc < 0 && errno != EINTR)
+            Fail("wait for", errno);
+        // On POLLERR the next write names the error itself (EPIPE for a reader that left).
+    }
+}
+
+void TDevicePort::ClosePage()
+{
+    if (FFd >= 0) {
+        ::close(FFd);
+        FFd = -1;
+    }
+}
+
+} // namespace detail

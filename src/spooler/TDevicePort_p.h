@@ -1,0 +1,29 @@
+#pragma once
+
+#include "spooler/TPrintPort.h"
+
+#include <atomic>
+
+namespace detail {
+
+// A device (parallel or USB printer, a pty, a FIFO) or a file, written with plain system
+// calls and non-blocking so that a printer that stops taking bytes fails the page after
+// the write time-out instead of holding the worker for ever.
+class TDevicePort : public TPrintPort {
+public:
+    TDevicePort(TPortAddress address, const std::atomic<bool>* stop) : FAddress(std::move(address)), FStop(stop) {}
+    ~TDevicePort() override { ClosePage(); }
+
+    void OpenPage(bool firstPageOfJob) override;
+    void Write(std::string_view bytes) override;
+    void ClosePage() override;
+    void EndJob(bool) override {}
+
+private:
+    [[noreturn]] void Fail(const std::string& what, int error) const;
+    TPortAddress FAddress;
+    const std::atomic<bool>* FStop;
+    int FFd = -1;
+};
+
+} // namespace detail

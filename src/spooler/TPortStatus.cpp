@@ -1,0 +1,119 @@
+#include "spooler/TPortStatus.h"
+
+#include "spooler/TCupsPort_p.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <mutex>
+
+namespace {
+
+bool HasReason(const TCupsQueueState& queue, const std::string& keyword)
+{
+    // Reasons carry a severity suffix ("-error", "-warning", "-report").
+    for (const std::string& reason : queue.Reasons)
+        if (reason == keyword || reason.compare(0, keyword.size() + 1, keyword + "-") == 0)
+            return true;
+    return false;
+}
+
+class TSystemStatusSource : public TPortStatusSource {
+public:
+    TStatus Query(const TPortAddress& port) override
+    {
+        if (port.Kind == TPortKind::Cups)
+            return StatusFromCupsQueue(detail::QueryCupsQueue(port.Queue));
+        return QueryDeviceStatus(port);
+    }
+};
+
+std::mutex sourceMutex;
+std::shared_ptr<TPortStatusSource> installedSource;
+
+} // namespace
+
+TStatus StatusFromPortByte(std::uint8_t statusByte)
+{
+    switch (statusByte) {
+    case 0x90: return TStatus::OnLine;
+    case 0x18: return TStatus::OffLine;
+    case 0x38: return TStatus::PaperOut;
+    case 0x20: return TStatus::TurnedOff;
+    default: return TStatus::Unknown;
+    }
+}
+
+std::uint8_t PortByteFromParallelStatus(int lpStatus)
+{
+    return static_cast<std::uint8_t>((lpStatus & 0xF8) ^ 0x48);
+}
+
+TStatus StatusFromUsbPrinterStatus(int usbStatus)
+{
+    if (usbStatus & 0x20)
+        return TStatus::PaperOut;
+    if (!(usbStatus & 0x10))
+        return TStatus::OffLine;
+    if (!(usbStatus & 0x08))
+        return TStatus::Unknown;
+    return TStatus::OnLine;
+}
+
+TStatus StatusFromCupsQueue(const TCupsQueueState& queue)
+{
+    if (!queue.Found)
+        return TStatus::Unknown;
+    if (HasReason(queue, "media-empty") || HasReason(queue, "media-needed"))
+        return TStatus::PaperOut;
+    if (HasReason(queue, "shutdown"))
+        return TStatus::TurnedOff;
+    if (HasReason(queue, "offline") || queue.State == 5 || !queue.Accepting)
+        return TStatus::OffLine;
+    return TStatus::OnLine;
+}
+
+std::string StatusMessage(TStatus status)
+{
+    switch (status) {
+    case TStatus::OnLine: return {};
+    case TStatus::OffLine: return "The printer is off line. Solve the problem and retry.";
+    case TStatus::PaperOut: return "The printer is out of paper. Solve the problem and retry.";
+    case TStatus::TurnedOff: return "The printer is turned off. Solve the problem and retry.";
+    case TStatus::Unknown: break;
+    }
+    return "The printer has an unknown problem. Solve the problem and retry.";
+}
+
+TStatus QueryDeviceStatus(const TPortAddress& port)
+{
+    // Non-blocking, so that opening does not wait for a printer that is off line.
+    const int fd = ::open(port.Path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return TStatus::Unknown;
+    int status = 0;
+    const int rc = ::ioctl(fd, LPGETSTATUS, &status);
+    ::close(fd);
+    if (rc != 0)
+        return TStatus::Unknown;
+    return port.Kind == TPortKind::UsbPrinter ? StatusFromUsbPrinterStatus(status)
+                                              : StatusFromPortByte(PortByteFromParallelStatus(status));
+}
+
+std::shared_ptr<TPortStatusSource> PortStatusSource()
+{
+    std::lock_guard lock(sourceMutex);
+    if (installedSource)
+        return installedSource;
+    static const auto system = std::make_shared<TSystemStatusSource>();
+    return system;
+}
+
+std::shared_ptr<TPortStatusSource> SetPortStatusSource(std::shared_ptr<TPortStatusSource> source)
+{
+    std::lock_guard lock(sourceMutex);
+    std::swap(installedSource, source);
+    return source;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// One queued Fast-mode print job: everything the worker needs, copied from the TQmPrinter
+// when the job is made, so the host may change or release its document at once.
+
+#include "engine/QmPrint.h"
+#include "spooler/TFastPageStream.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+// How a job ended, reported to the spooler's job observer (TPrintSpooler.h).
+struct TPrintJobResult {
+    std::string Title;
+    int PagesSent = 0;
+    int PagesFailed = 0;   // 0 or 1: after a failed page the job stops
+    bool Cancelled = false;
+    std::string Error;     // why the failed page failed (port problem, refused write ...)
+};
+
+struct TPrintJob {
+    std::string Title;
+    TPageSize PageSize = pzLegal;
+    std::uint8_t PageLength = 0;
+    std::vector<TPage> Pages;  // private copies, without pictures
+    int Copies = 1;
+    TFastFont FastFont;
+    std::string FastPort;
+    int Lines = 0;
+    bool Transliterate = true;
+    TCodePage CodePage = TCodePage::CP437;
+    TControlSequences Sequences;
+    // Taken when the job is made: the worker reads no state of the component while it runs.
+    std::uint8_t PageContinuousJump = 5;
+
+    TFastFormat Format() const;
+
+    // A job of `count` pages of `printer`'s document from page `first` (0-based).
+    static std::unique_ptr<TPrintJob> FromPrinter(const TQmPrinter& printer, std::string title, std::size_t first,
+                                                  std::size_t count);
+};

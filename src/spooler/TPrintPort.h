@@ -1,0 +1,32 @@
+#pragma once
+
+// The open end of a FastPort: opened once per page, written with whole lines, closed after
+// the page end. A job keeps one port object for all its pages and copies, so that a file
+// keeps the whole job and a CUPS queue gets one job for it. Every failure raises
+// EPrinterError with the reason; ClosePage and EndJob never raise.
+
+#include "spooler/TPortName.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class TPrintPort {
+public:
+    virtual ~TPrintPort() = default;
+
+    // The first page of a job replaces a file's content; every later page is appended.
+    virtual void OpenPage(bool firstPageOfJob) = 0;
+    // Writes all of `bytes`; a port that accepts nothing for the spooler's write time-out
+    // fails.
+    virtual void Write(std::string_view bytes) = 0;
+    virtual void ClosePage() = 0;
+    // After the job's last page: `completed` is false when the job was cancelled or failed.
+    virtual void EndJob(bool completed) = 0;
+};
+
+// Raises EPrinterError for a name that names no port. A device waiting for a reader gives
+// up when `stop` becomes true.
+std::unique_ptr<TPrintPort> CreatePrintPort(const TPortAddress& address, const std::string& jobTitle,
+                                            const std::atomic<bool>* stop = nullptr);

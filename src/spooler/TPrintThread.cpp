@@ -1,0 +1,304 @@
+#include "spooler/TPrintThread.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Synchronize.h"
+#include "spooler/TPortStatus.h"
+#include "spooler/TPrintSpooler.h"
+#include "spooler/TQmPrintTray.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <signal.h>
+
+#include <chrono>
+
+TPrintThread::TPrintThread(TQmPrinter* printer) : FPrinter(printer)
+{
+}
+
+TPrintThread::~TPrintThread()
+{
+    if (FThread.joinable()) {
+        RequestStop();
+        WaitFor();
+    }
+    FAlive.reset();
+}
+
+void TPrintThread::Queue(TQmPrinter& printer, std::unique_ptr<TPrintJob> job, TComponent* trayOwner)
+{
+    if (printer.FPrinting && printer.FPrintThread && !printer.FPrintThread->AddJob(job)) {
+        // The worker has taken its last job and is leaving: let it end now, then start anew.
+        printer.PrintThreadTerminate(nullptr);
+    }
+    if (!printer.FPrinting) {
+        printer.FPrinting = true;
+        printer.FPrintThread = new TPrintThread(&printer);
+        printer.FPrintTray = new TQmPrintTray(trayOwner, &printer);
+        TPrintSpooler::ResetFlags();
+        printer.FPrintThread->AddJob(job);
+    }
+    TPrintThread* worker = printer.FPrintThread;
+    TQmPrinter* owner = &printer;
+    worker->OnTerminate = [owner](TPrintThread* ended) {
+        if (owner->FPrintThread == ended)
+            owner->PrintThreadTerminate(nullptr);
+    };
+    worker->Resume();
+}
+
+void TPrintThread::WaitForPrinting(TQmPrinter& printer)
+{
+    while (printer.FPrinting) {
+        CheckSynchronize(20);
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        // Without an event loop the end notice is never delivered: end the worker here.
+        if (printer.FPrinting && printer.FPrintThread && printer.FPrintThread->Finished())
+            printer.PrintThreadTerminate(nullptr);
+        else if (printer.FPrinting && !printer.FPrintThread)
+            printer.PrintThreadTerminate(nullptr);
+    }
+}
+
+bool TPrintThread::AddJob(std::unique_ptr<TPrintJob>& job)
+{
+    std::lock_guard lock(FLock);
+    if (FEnding)
+        return false;
+    FJobs.push_back(std::move(job));
+    return true;
+}
+
+void TPrintThread::Resume()
+{
+    if (!FThread.joinable())
+        FThread = std::thread([this] { Execute(); });
+}
+
+void TPrintThread::WaitFor()
+{
+    if (!FThread.joinable())
+        return;
+    if (FThread.get_id() == std::this_thread::get_id())
+        return;
+    while (!FFinished.load()) {
+        if (IsMainThread())
+            CheckSynchronize(20);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    FThread.join();
+}
+
+std::string TPrintThread::JobName() const
+{
+    std::lock_guard lock(FLock);
+    return FJobName;
+}
+
+int TPrintThread::QueuedJobs() const
+{
+    std::lock_guard lock(FLock);
+    return static_cast<int>(FJobs.size());
+}
+
+void TPrintThread::TakeFirstJob()
+{
+    FJob = FJobs.empty() ? nullptr : FJobs.front().get();
+    FJobName = FJob ? FJob->Title : std::string();
+    // Decided under the same lock as AddJob: a job either arrives before this point and is
+    // printed, or finds the worker ending and starts a new one.
+    if (!FJob)
+        FEnding = true;
+    TPrintSpooler::SetCurrentJobName(FJobName);
+}
+
+void TPrintThread::Sleep(int ms) const
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!FStop.load() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms < 20 ? ms : 20));
+}
+
+void TPrintThread::WaitWhilePaused() const
+{
+    while (TPrintSpooler::PausedFlag() && !TPrintSpooler::Cancelling() && !FStop.load())
+        Sleep(TPrintSpooler::Timing().PausePollMs);
+}
+
+void TPrintThread::Ask()
+{
+    try {
+        FAnswer = MessageBox(FMessage, "Error", MB_RETRYCANCEL | MB_ICONERROR);
+    } catch (...) {
+        FAnswer = IDCANCEL;
+    }
+}
+
+void TPrintThread::SetJobName()
+{
+    std::string name;
+    bool none;
+    {
+        std::lock_guard lock(FLock);
+        none = FJob == nullptr;
+        name = FJobName;
+    }
+    const std::string tip = none ? std::string()
+                            : TPrintSpooler::PausedFlag() ? "Paused: " + name
+                                                          : "Printing: " + name;
+    TQmPrinter* printer = FPrinter;
+    try {
+        Synchronize([printer, &tip] {
+            if (printer->FPrintTray)
+                printer->FPrintTray->SetTip(tip);
+        });
+    } catch (...) {
+    }
+}
+
+TStatus TPrintThread::CheckPort()
+{
+    if (!FAddress.Checked())
+        return TStatus::OnLine;
+    int attempt = 1;
+    while (true) {
+        if (FStop.load())
+            return TStatus::Unknown;  // the component is going away: there is nobody to ask
+        TStatus status;
+        try {
+            status = PortStatusSource()->Query(FAddress);
+        } catch (...) {
+            status = TStatus::Unknown;
+        }
+        if (status == TStatus::OnLine)
+            return status;
+        if (attempt < 6) {
+            ++attempt;
+            Sleep(TPrintSpooler::Timing().PortRetryMs);
+            continue;
+        }
+        attempt = 1;
+        FMessage = StatusMessage(status);
+        Ask();
+        if (FAnswer == IDCANCEL) {
+            FResult.Error = FMessage;
+            return status;
+        }
+    }
+}
+
+bool TPrintThread::PrintFast(int PageNo)
+{
+    WaitWhilePaused();
+    if (CheckPort() != TStatus::OnLine)
+        return false;
+    bool result = true;
+    try {
+        const TPage& page = FJob->Pages.at(static_cast<std::size_t>(PageNo - 1));
+        if (!FPort)
+            FPort = CreatePrintPort(FAddress, FJob->Title, &FStop);
+        if (!FStream)
+            FStream = std::make_unique<TFastPageStream>(FJob->Format());
+        FPort->OpenPage(FFirstPage);
+        FFirstPage = false;
+        FOut.clear();
+        FStream->PageStart(page, FOut);
+        FPort->Write(FOut);
+        if (CheckPort() != TStatus::OnLine)
+            throw EPrinterError("The printing has beeing canceled");
+        // Every line up to and including the job's last usable one.
+        const int lines = FStream->LineCount(page);
+        for (int line = 1; line <= lines && !TPrintSpooler::Cancelling(); ++line) {
+            FOut.clear();
+            FStream->Line(line, FOut);
+            FPort->Write(FOut);
+            WaitWhilePaused();
+        }
+        FOut.clear();
+        FStream->PageEnd(FOut);
+        FPort->Write(FOut);
+        FPort->ClosePage();
+    } catch (const std::exception& e) {
+        result = false;
+        if (FResult.Error.empty())
+            FResult.Error = e.what();
+        if (FPort)
+            FPort->ClosePage();
+    } catch (...) {
+        result = false;
+        if (FPort)
+            FPort->ClosePage();
+    }
+    return result;
+}
+
+void TPrintThread::Execute()
+{
+    // A port whose reader goes away must fail with EPIPE, not end the host with SIGPIPE.
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+
+    try {
+        {
+            std::lock_guard lock(FLock);
+            TakeFirstJob();
+        }
+        SetJobName();
+        WaitWhilePaused();
+        while (FJob) {
+            FAddress = ResolvePortName(FJob->FastPort);
+            FFirstPage = true;
+            FResult = TPrintJobResult{};
+            FResult.Title = FJob->Title;
+            bool ok = true;
+            const int pages = static_cast<int>(FJob->Pages.size());
+            for (int copy = 0; copy < FJob->Copies; ++copy)
+                for (int p = 1; p <= pages; ++p)
+                    if (!TPrintSpooler::Cancelling() && !FStop.load() && ok) {
+                        ok = PrintFast(p);
+                        ++(ok ? FResult.PagesSent : FResult.PagesFailed);
+                    }
+            FResult.Cancelled = ok && FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0);
+            if (FPort)
+                FPort->EndJob(ok && !FResult.Cancelled);
+            FPort.reset();
+            FStream.reset();
+            TPrintSpooler::NotifyJobFinished(FResult);
+            TPrintSpooler::SetCancelJobFlag(false);
+            {
+                std::lock_guard lock(FLock);
+                FJobs.pop_front();  // releases the job and its page copies
+                TakeFirstJob();
+            }
+            SetJobName();
+        }
+    } catch (...) {
+        // Nothing leaves the worker: a failure here ends it like an empty queue.
+        std::lock_guard lock(FLock);
+        FJob = nullptr;
+        FJobs.clear();
+        FEnding = true;
+    }
+    TPrintSpooler::SetCurrentJobName(std::string());
+
+    // The end notice runs on the main thread, and only while this worker still exists.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        std::weak_ptr<char> alive = FAlive;
+        TPrintThread* self = this;
+        QMetaObject::invokeMethod(
+            app,
+            [alive, self] {
+                if (alive.lock() && self->OnTerminate)
+                    self->OnTerminate(self);
+            },
+            Qt::QueuedConnection);
+    }
+    FFinished.store(true);  // from here on the main thread may delete this object
+    WakeMainThread();
+}

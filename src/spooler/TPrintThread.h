@@ -1,0 +1,94 @@
+#pragma once
+
+// The Fast-mode spooler worker of one TQmPrinter: a thread that prints the jobs of its queue
+// one after another, page by page and line by line, checks the port before every page, asks
+// the operator (Retry/Cancel) about printer problems on the main thread, and honours the
+// process-wide pause and cancel requests. It ends when its queue is empty; the component's
+// PrintThreadTerminate then runs on the main thread.
+//
+// Lifetime: the component owns its worker (FPrintThread) and deletes it on the main thread
+// once it has ended. Destroying the component first stops the worker after its current page
+// and waits for it (TQmPrinter::StopSpooler).
+
+#include "spooler/TPortName.h"
+#include "spooler/TPrintJob.h"
+#include "spooler/TPrintPort.h"
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class TPrintThread {
+public:
+    explicit TPrintThread(TQmPrinter* printer);
+    // Stops the worker after its current page and waits for it (main thread).
+    ~TPrintThread();
+    TPrintThread(const TPrintThread&) = delete;
+    TPrintThread& operator=(const TPrintThread&) = delete;
+
+    // Queues a job on `printer`'s worker, starting a worker and its tray when there is none
+    // (the tray owned by `trayOwner`). Main thread. A worker that has already taken its
+    // last job is let end first, so no job is left in a queue nobody serves.
+    static void Queue(TQmPrinter& printer, std::unique_ptr<TPrintJob> job, TComponent* trayOwner);
+    // Waits until `printer` prints no more, running the worker's main-thread calls and the
+    // application's events meanwhile (main thread).
+    static void WaitForPrinting(TQmPrinter& printer);
+
+    // Takes the job and returns true, or leaves it and returns false once the worker has
+    // found its queue empty and is ending.
+    bool AddJob(std::unique_ptr<TPrintJob>& job);
+    // Starts the thread; a running thread is unaffected.
+    void Resume();
+    // The worker prints no further page after the one it is sending (which still ends and
+    // whose port is closed); the jobs left are released unprinted. Any thread.
+    void RequestStop() { FStop.store(true); }
+    bool StopRequested() const { return FStop.load(); }
+    // True once Execute has returned (the thread may still be leaving).
+    bool Finished() const { return FFinished.load(); }
+    // Waits for the thread to end, running its main-thread calls meanwhile (main thread).
+    void WaitFor();
+
+    // Called on the main thread after the thread has ended, unless the worker was deleted
+    // before.
+    std::function<void(TPrintThread*)> OnTerminate;
+
+    // Title of the job being printed; empty when none.
+    std::string JobName() const;
+    int QueuedJobs() const;
+
+private:
+    void Execute();
+    bool PrintFast(int PageNo);
+    void Ask();
+    void SetJobName();
+    TStatus CheckPort();
+    void WaitWhilePaused() const;
+    void TakeFirstJob();  // under FLock
+    void Sleep(int ms) const;
+
+    TPrintJob* FJob = nullptr;
+    int FAnswer = 0;
+    std::string FMessage;
+    TQmPrinter* FPrinter = nullptr;
+    std::deque<std::unique_ptr<TPrintJob>> FJobs;
+    mutable std::mutex FLock;  // guards FJobs, FJob, FJobName, FEnding
+    std::string FJobName;
+    bool FEnding = false;
+
+    std::thread FThread;
+    std::atomic<bool> FStop{false};
+    std::atomic<bool> FFinished{false};
+    std::shared_ptr<char> FAlive = std::make_shared<char>();  // the end notice checks it still exists
+
+    // State of the job being printed (worker only).
+    TPortAddress FAddress;
+    std::unique_ptr<TPrintPort> FPort;
+    std::unique_ptr<TFastPageStream> FStream;
+    bool FFirstPage = true;
+    std::string FOut;
+    TPrintJobResult FResult;
+};

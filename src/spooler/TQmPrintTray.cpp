@@ -1,0 +1,148 @@
+#include "spooler/TQmPrintTray.h"
+
+#include "engine/QmPrint.h"
+#include "platform/text/Utf8.h"
+#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintThread.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+const TClassInfo& TQmPrintTray::StaticClass()
+{
+    static const TClassInfo info = TClassBuilder<TQmPrintTray>("TQmPrintTray", &TComponent::StaticClass())
+                                       .String("Tip", &TQmPrintTray::Tip, &TQmPrintTray::SetTip)
+                                       .Build();
+    return info;
+}
+
+namespace {
+const bool registered = (RegisterClass(TQmPrintTray::StaticClass()), true);
+}
+
+TQmPrintTray::TQmPrintTray(TComponent* AOwner, TQmPrinter* printer)
+    : TComponent(AOwner), FPrinter(AOwner), FQmPrinter(printer)
+{
+    if (!FQmPrinter)
+        FQmPrinter = dynamic_cast<TQmPrinter*>(AOwner);
+    FIcon = QIcon(QStringLiteral(":/qmprint/PRINTER"));
+
+    FPopupMenu = std::make_unique<QMenu>();
+    FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    QAction* cancel = FPopupMenu->addAction(QStringLiteral("Cancel Job"));
+    cancel->setObjectName(QStringLiteral("CancelJob"));
+    QObject::connect(cancel, &QAction::triggered, FPopupMenu.get(), [this] { CancelClick(); });
+    QAction* cancelAll = FPopupMenu->addAction(QStringLiteral("Cancel All Jobs"));
+    cancelAll->setObjectName(QStringLiteral("CancelAllJobs"));
+    QObject::connect(cancelAll, &QAction::triggered, FPopupMenu.get(), [this] { CancelAllClick(); });
+    FPopupMenu->addSeparator();
+    FPaused = FPopupMenu->addAction(QStringLiteral("Paused"));
+    FPaused->setObjectName(QStringLiteral("Paused"));
+    FPaused->setCheckable(true);
+    // The action has already toggled itself when it reports the click.
+    QObject::connect(FPaused, &QAction::triggered, FPopupMenu.get(), [this](bool checked) { ApplyPause(checked); });
+
+    FIconWidget = std::make_unique<QSystemTrayIcon>(FIcon);
+    FIconWidget->setToolTip(QString());
+    QObject::connect(FIconWidget.get(), &QSystemTrayIcon::activated, FPopupMenu.get(),
+                     [this](QSystemTrayIcon::ActivationReason reason) {
+                         if (reason == QSystemTrayIcon::Trigger)
+                             DoOnLeftClick();
+                     });
+    if (!IsDesigning() && QSystemTrayIcon::isSystemTrayAvailable())
+        FIconWidget->show();
+}
+
+TQmPrintTray::~TQmPrintTray()
+{
+    // The printer forgets a tray its owner destroyed first.
+    if (FQmPrinter && FQmPrinter->FPrintTray == this)
+        FQmPrinter->FPrintTray = nullptr;
+    FPopupMenu.reset();
+    if (FIconWidget)
+        FIconWidget->hide();
+    FIconWidget.reset();
+}
+
+void TQmPrintTray::DoOnLeftClick()
+{
+    if (FPopupMenu)
+        DoPopup(1);
+}
+
+void TQmPrintTray::DoPopup(int Button)
+{
+    if (Button != 1 || !FPopupMenu)
+        return;
+    FPopupMenu->popup(QCursor::pos());
+    FPopupMenu->activateWindow();  // so that a click elsewhere closes it
+}
+
+std::string TQmPrintTray::ShownTip(const std::string& tip)
+{
+    constexpr std::size_t Room = 63;
+    if (CharCount(tip) <= Room)
+        return tip;
+    return std::string(CharLeft(tip, Room - 1)) + "\u2026";
+}
+
+void TQmPrintTray::SetTip(const std::string& Value)
+{
+    if (Value == FTip)
+        return;
+    FTip = Value;
+    if (!IsDesigning() && FIconWidget) {
+        FIconWidget->setToolTip(QString::fromStdString(ShownTip(FTip)));
+        ++FTipUpdates;
+    }
+}
+
+std::string TQmPrintTray::JobName() const
+{
+    // The worker of this tray's printer names its own job; two printers print different ones.
+    if (FQmPrinter && FQmPrinter->FPrintThread)
+        return FQmPrinter->FPrintThread->JobName();
+    return TPrintSpooler::CurrentJobName();
+}
+
+void TQmPrintTray::ApplyPause(bool paused)
+{
+    if (FPaused && FPaused->isChecked() != paused)
+        FPaused->setChecked(paused);
+    if (paused) {
+        if (FQmPrinter)
+            FQmPrinter->PausePrinting();
+        else
+            TPrintSpooler::SetPausedFlag(true);
+        SetTip("Paused: " + JobName());
+    } else {
+        if (FQmPrinter)
+            FQmPrinter->RestorePrinting();
+        else
+            TPrintSpooler::SetPausedFlag(false);
+        SetTip("Printing: " + JobName());
+    }
+}
+
+void TQmPrintTray::PauseClick()
+{
+    ApplyPause(!(FPaused && FPaused->isChecked()));
+}
+
+void TQmPrintTray::CancelClick()
+{
+    if (auto* printer = dynamic_cast<TQmPrinter*>(FPrinter))
+        printer->CancelPrinting();
+    else
+        TPrintSpooler::SetCancelJobFlag(true);
+}
+
+void TQmPrintTray::CancelAllClick()
+{
+    if (auto* printer = dynamic_cast<TQmPrinter*>(FPrinter))
+        printer->CancelAllPrinting();
+    else
+        TPrintSpooler::SetCancelAllFlag(true);
+}

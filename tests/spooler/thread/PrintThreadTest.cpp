@@ -1,0 +1,497 @@
+// The spooler worker with real files and FIFOs as ports, played port states and scripted
+// operator answers. The main thread waits the way a host must: running the worker's
+// main-thread calls and the application's events meanwhile.
+#include "spooler/TPortStatus.h"
+#include "spooler/TPrintJob.h"
+#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintThread.h"
+#include "spooler/TQmPrintTray.h"
+
+#include "engine/QmPrint.h"
+#include "platform/ui/Synchronize.h"
+#include "platform/ui/TScriptedAnswerer.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Pump()
+{
+    CheckSynchronize(2);
+    QCoreApplication::processEvents();
+}
+
+// The order in which the page marks "<Pn>" appear in a stream.
+std::string PageMarks(const std::string& bytes)
+{
+    std::string marks;
+    for (std::size_t at = bytes.find("<P"); at != std::string::npos; at = bytes.find("<P", at + 1))
+        marks += bytes.substr(at + 2, bytes.find('>', at) - at - 2) + " ";
+    return marks;
+}
+
+class TPlayedStatus : public TPortStatusSource {
+public:
+    explicit TPlayedStatus(std::initializer_list<TStatus> states) : states_(states) {}
+    TStatus Query(const TPortAddress& port) override
+    {
+        std::lock_guard lock(mutex_);
+        ++polls_;
+        ports_.push_back(port.Path);
+        if (states_.empty())
+            return TStatus::OnLine;
+        const TStatus s = states_.front();
+        states_.pop_front();
+        return s;
+    }
+    int Polls() const
+    {
+        std::lock_guard lock(mutex_);
+        return polls_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<TStatus> states_;
+    std::vector<std::string> ports_;
+    int polls_ = 0;
+};
+
+// A FIFO whose reader the test plays, with a pipe too small for one page, so the worker
+// waits in a page until the test reads.
+class TFifoReader {
+public:
+    explicit TFifoReader(const std::string& path) : path_(path)
+    {
+        mkfifo(path.c_str(), 0600);
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        fcntl(fd_, F_SETPIPE_SZ, 4096);
+    }
+    ~TFifoReader() { Close(); }
+    void Close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+    // Reads until at least `count` bytes came in total, pumping the main thread meanwhile.
+    void ReadAtLeast(std::size_t count)
+    {
+        while (data_.size() < count)
+            if (!ReadSome())
+                Pump();
+    }
+    // Reads until the writer has closed the FIFO after writing something.
+    void ReadToEnd()
+    {
+        while (true) {
+            char buf[4096];
+            const ssize_t n = ::read(fd_, buf, sizeof buf);
+            if (n > 0) {
+                data_.append(buf, static_cast<std::size_t>(n));
+                writerSeen_ = true;
+            } else if (n == 0 && writerSeen_) {
+                return;
+            } else {
+                Pump();
+            }
+        }
+    }
+    // Reads what comes until nothing has come for a while (the worker holds).
+    void ReadUntilQuiet()
+    {
+        int quiet = 0;
+        while (quiet < 100) {
+            if (ReadSome())
+                quiet = 0;
+            else {
+                ++quiet;
+                Pump();
+            }
+        }
+    }
+    const std::string& Data() const { return data_; }
+
+private:
+    bool ReadSome()
+    {
+        char buf[1024];
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            data_.append(buf, static_cast<std::size_t>(n));
+            writerSeen_ = true;
+            return true;
+        }
+        return false;
+    }
+    std::string path_;
+    int fd_ = -1;
+    std::string data_;
+    bool writerSeen_ = false;
+};
+
+class PrintThread : public ::testing::Test {
+protected:
+    PrintThread()
+    {
+        TPrintSpooler::SetTiming({1, 1, 5000});
+        TPrintSpooler::SetJobObserver([this](const TPrintJobResult& r) {
+            std::lock_guard lock(resultsMutex);
+            results.push_back(r);
+        });
+    }
+    ~PrintThread() override
+    {
+        TPrintSpooler::SetJobObserver(nullptr);
+        TPrintSpooler::SetTiming({});
+        SetPortStatusSource(nullptr);
+        TPrintSpooler::ResetFlags();
+    }
+
+    // A document of `pages` pages, each marked "<Pn>", with `lines` lines of 100 characters.
+    void Document(TQmPrinter& printer, int pages, int lines = 1)
+    {
+        printer.SetLinesPerPage(66);
+        printer.SetPageSize(pzLetter);
+        printer.StartDoc();
+        for (int p = 1; p <= pages; ++p) {
+            if (p > 1)
+                printer.NewPage();
+            printer.Write(1, 1, "<P" + std::to_string(p) + ">", {});
+            for (int l = 2; l <= lines; ++l)
+                printer.Write(1, static_cast<std::uint8_t>(l), std::string(100, 'a' + l % 26), {});
+        }
+    }
+
+    std::vector<TPrintJobResult> Results()
+    {
+        std::lock_guard lock(resultsMutex);
+        return results;
+    }
+
+    TempDir dir;
+    std::shared_ptr<TScriptedAnswerer> answerer = std::make_shared<TScriptedAnswerer>();
+    TScopedAnswerer scoped{answerer};
+    TComponent owner{nullptr};
+    std::mutex resultsMutex;
+    std::vector<TPrintJobResult> results;
+};
+
+int CountTrays(const TComponent& owner)
+{
+    int n = 0;
+    for (TComponent* c : owner.ComponentList())
+        n += c->ClassName() == "TQmPrintTray";
+    return n;
+}
+
+TEST_F(PrintThread, CopiesAreCollatedAndAFileKeepsTheWholeJob)
+{
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 3);
+    printer->SetCopies(2);
+    printer->SetFastPuerto(dir.File("out.prn"));
+    std::ofstream(dir.File("out.prn")) << "old content";
+    printer->PrintAll();
+    EXPECT_TRUE(printer->Printing());
+    EXPECT_EQ(CountTrays(owner), 1);
+    TPrintThread::WaitForPrinting(*printer);
+
+    const std::string out = ReadFile(dir.File("out.prn"));
+    EXPECT_EQ(PageMarks(out), "1 2 3 1 2 3 ");
+    EXPECT_EQ(out.find("old content"), std::string::npos);
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 6);
+    // The end of the worker removed its tray.
+    EXPECT_FALSE(printer->Printing());
+    EXPECT_EQ(CountTrays(owner), 0);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].PagesSent, 6);
+}
+
+TEST_F(PrintThread, PrintPageQueuesOnePageUnderItsOwnTitle)
+{
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 3);
+    printer->SetTitle("Sales");
+    printer->SetFastPuerto(dir.File("page.prn"));
+    EXPECT_TRUE(printer->PrintPage(3));
+    EXPECT_FALSE(printer->PrintPage(4));
+    TPrintThread::WaitForPrinting(*printer);
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("page.prn"))), "3 ");
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].Title, "SalesPage 3");
+}
+
+TEST_F(PrintThread, CancellingTheFirstOfTwoJobsEndsItsPageAndPrintsTheSecond)
+{
+    TFifoReader fifo(dir.File("fifo"));
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 3, 60);
+    printer->SetFastPuerto(dir.File("fifo"));
+    printer->PrintAll();
+    Document(*printer, 1);
+    printer->SetFastPuerto(dir.File("second.prn"));
+    printer->PrintAll();
+    EXPECT_EQ(CountTrays(owner), 1);  // one worker, one icon
+
+    fifo.ReadAtLeast(1000);  // the worker is inside page 1
+    printer->CancelPrinting();
+    fifo.ReadToEnd();
+    TPrintThread::WaitForPrinting(*printer);
+
+    const std::string first = fifo.Data();
+    EXPECT_EQ(PageMarks(first), "1 ");
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\f'), 1);
+    EXPECT_EQ(first.back(), '\f');  // the cancelled page still ended
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("second.prn"))), "1 ");
+}
+
+TEST_F(PrintThread, CancelAllReleasesEveryJobAndTheNextPrintWorks)
+{
+    TFifoReader fifo(dir.File("fifo"));
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 2, 60);
+    printer->SetFastPuerto(dir.File("fifo"));
+    printer->PrintAll();
+    printer->SetFastPuerto(dir.File("never.prn"));
+    printer->PrintAll();
+    printer->PrintAll();
+    fifo.ReadAtLeast(1000);
+    printer->CancelAllPrinting();
+    fifo.ReadToEnd();
+    TPrintThread::WaitForPrinting(*printer);
+    EXPECT_EQ(PageMarks(fifo.Data()), "1 ");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("never.prn"))));
+    EXPECT_EQ(Results().size(), 3u);
+
+    printer->SetFastPuerto(dir.File("after.prn"));
+    printer->PrintAll();  // a new worker clears the flags
+    TPrintThread::WaitForPrinting(*printer);
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("after.prn"))), "1 2 ");
+}
+
+TEST_F(PrintThread, OnePauseFlagHoldsTwoPrintersAtALineEndAndResumingFinishesBoth)
+{
+    TFifoReader fifoA(dir.File("a")), fifoB(dir.File("b"));
+    auto* a = new TQmPrinter(&owner);
+    auto* b = new TQmPrinter(&owner);
+    Document(*a, 2, 60);
+    Document(*b, 2, 60);
+    a->SetFastPuerto(dir.File("a"));
+    b->SetFastPuerto(dir.File("b"));
+    a->PrintAll();
+    b->PrintAll();
+    EXPECT_EQ(CountTrays(owner), 2);
+    fifoA.ReadAtLeast(1000);
+    fifoB.ReadAtLeast(1000);
+
+    a->PausePrinting();
+    fifoA.ReadUntilQuiet();
+    fifoB.ReadUntilQuiet();
+    for (const TFifoReader* f : {&fifoA, &fifoB}) {
+        EXPECT_EQ(f->Data().substr(f->Data().size() - 2), "\r\n");
+        EXPECT_EQ(std::count(f->Data().begin(), f->Data().end(), '\f'), 0);
+    }
+
+    b->RestorePrinting();
+    fifoA.ReadToEnd();
+    fifoB.ReadToEnd();
+    TPrintThread::WaitForPrinting(*a);
+    TPrintThread::WaitForPrinting(*b);
+    for (const TFifoReader* f : {&fifoA, &fifoB})
+        EXPECT_EQ(PageMarks(f->Data()), "1 2 ");
+    EXPECT_EQ(CountTrays(owner), 0);
+}
+
+TEST_F(PrintThread, PortCheckPollsSixTimesThenAsksAndCancelFailsThePage)
+{
+    auto played = std::make_shared<TPlayedStatus>(std::initializer_list<TStatus>{
+        TStatus::OffLine, TStatus::OffLine, TStatus::OffLine, TStatus::OffLine, TStatus::OffLine, TStatus::OffLine,
+        TStatus::PaperOut, TStatus::PaperOut, TStatus::PaperOut, TStatus::PaperOut, TStatus::PaperOut,
+        TStatus::PaperOut});
+    SetPortStatusSource(played);
+    answerer->Push(mrRetry);
+    answerer->Push(mrCancel);
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 2);
+    printer->SetFastPuerto("LPT1");
+    printer->PrintAll();
+    TPrintThread::WaitForPrinting(*printer);
+
+    EXPECT_EQ(played->Polls(), 12);
+    const auto asked = answerer->Requests();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].Request.Text, "The printer is off line. Solve the problem and retry.");
+    EXPECT_EQ(asked[1].Request.Text, "The printer is out of paper. Solve the problem and retry.");
+    EXPECT_EQ(asked[0].Request.Caption, "Error");
+    EXPECT_EQ(asked[0].Request.ButtonOrder(), (std::vector<TMsgDlgBtn>{mbRetry, mbCancel}));
+    EXPECT_EQ(asked[0].Request.Type, mtError);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].PagesSent, 0);
+    EXPECT_EQ(Results()[0].PagesFailed, 1);  // and page 2 was never tried
+}
+
+TEST_F(PrintThread, ProblemThatClearsWithinSixPollsAsksNothing)
+{
+    auto played = std::make_shared<TPlayedStatus>(
+        std::initializer_list<TStatus>{TStatus::TurnedOff, TStatus::Unknown, TStatus::OnLine});
+    SetPortStatusSource(played);
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 1);
+    printer->SetFastPuerto("LPT9");  // /dev/lp8: there is none here, so the page then fails to open
+    printer->PrintAll();
+    TPrintThread::WaitForPrinting(*printer);
+    EXPECT_EQ(played->Polls(), 3);
+    EXPECT_TRUE(answerer->Requests().empty());
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].PagesFailed, 1);
+    EXPECT_NE(Results()[0].Error.find("/dev/lp8"), std::string::npos) << Results()[0].Error;
+}
+
+TEST_F(PrintThread, FilePortsAndPrnSkipTheCheckAndLptWithoutNumberFailsEveryPage)
+{
+    auto played = std::make_shared<TPlayedStatus>(std::initializer_list<TStatus>{});
+    SetPortStatusSource(played);
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 2);
+    printer->SetFastPuerto(dir.File("file.prn"));
+    printer->PrintAll();
+    printer->SetFastPuerto("LPTX");
+    printer->PrintAll();
+    printer->PrintAll();
+    TPrintThread::WaitForPrinting(*printer);
+    EXPECT_EQ(played->Polls(), 0);
+    EXPECT_TRUE(answerer->Requests().empty());
+    const auto r = Results();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].PagesSent, 2);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(r[i].PagesSent, 0);
+        EXPECT_EQ(r[i].PagesFailed, 1);
+        EXPECT_NE(r[i].Error.find("LPTX"), std::string::npos);
+    }
+}
+
+TEST_F(PrintThread, PortFailingInMidPageFailsThePageAndTheNextJobPrints)
+{
+    TFifoReader fifo(dir.File("fifo"));
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 2, 60);
+    printer->SetFastPuerto(dir.File("fifo"));
+    printer->PrintAll();
+    Document(*printer, 1);
+    printer->SetFastPuerto(dir.File("next.prn"));
+    printer->PrintAll();
+    fifo.ReadAtLeast(1000);
+    fifo.Close();  // the printer goes away in the middle of page 1
+    TPrintThread::WaitForPrinting(*printer);
+
+    const auto r = Results();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].PagesSent, 0);
+    EXPECT_EQ(r[0].PagesFailed, 1);
+    EXPECT_NE(r[0].Error.find("Broken pipe"), std::string::npos) << r[0].Error;
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("next.prn"))), "1 ");
+}
+
+TEST_F(PrintThread, PortThatTakesNoMoreBytesFailsAfterTheWriteTimeOut)
+{
+    TPrintSpooler::SetTiming({1, 1, 200});
+    TFifoReader fifo(dir.File("fifo"));  // opened, but never read
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 1, 60);
+    printer->SetFastPuerto(dir.File("fifo"));
+    printer->PrintAll();
+    TPrintThread::WaitForPrinting(*printer);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].PagesFailed, 1);
+    EXPECT_NE(Results()[0].Error.find("took no data"), std::string::npos) << Results()[0].Error;
+}
+
+TEST_F(PrintThread, JobsQueuedWhileWorkersEndArePrintedExactlyOnce)
+{
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 1);
+    constexpr int Jobs = 300;
+    for (int i = 0; i < Jobs; ++i) {
+        printer->SetTitle("job" + std::to_string(i));
+        printer->SetFastPuerto(dir.File("job" + std::to_string(i) + ".prn"));
+        printer->PrintAll();
+        // Give the worker every chance to find its queue empty just as the next job comes.
+        for (int k = 0; k < i % 4; ++k)
+            Pump();
+        if (i % 7 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    TPrintThread::WaitForPrinting(*printer);
+
+    std::map<std::string, int> seen;
+    for (const TPrintJobResult& r : Results())
+        ++seen[r.Title];
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(Jobs));
+    for (int i = 0; i < Jobs; ++i) {
+        EXPECT_EQ(seen["job" + std::to_string(i)], 1) << i;
+        EXPECT_EQ(PageMarks(ReadFile(dir.File("job" + std::to_string(i) + ".prn"))), "1 ") << i;
+    }
+    EXPECT_EQ(CountTrays(owner), 0);
+}
+
+TEST_F(PrintThread, DestroyingThePrinterStopsItsWorkerAfterTheCurrentPage)
+{
+    mkfifo(dir.File("fifo").c_str(), 0600);
+    std::string received;
+    std::thread reader([&] {
+        const int fd = ::open(dir.File("fifo").c_str(), O_RDONLY);
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;)
+            if (n > 0)
+                received.append(buf, static_cast<std::size_t>(n));
+        ::close(fd);
+    });
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 50, 60);
+    printer->SetFastPuerto(dir.File("fifo"));
+    printer->PrintAll();
+    printer->PrintAll();
+    for (int i = 0; i < 5; ++i)
+        Pump();
+    delete printer;
+    // The FIFO is reopened for every page: the reader ends at the first close it sees.
+    reader.join();
+    EXPECT_EQ(CountTrays(owner), 0);
+    ASSERT_FALSE(received.empty());
+    // Every page begun was ended, and the worker did not go on through both jobs.
+    EXPECT_EQ(received.back(), '\f');
+    const auto pages = std::count(received.begin(), received.end(), '\f');
+    EXPECT_LT(pages, 100);
+    std::size_t marks = 0;
+    for (std::size_t at = received.find("<P"); at != std::string::npos; at = received.find("<P", at + 1))
+        ++marks;
+    EXPECT_EQ(marks, static_cast<std::size_t>(pages));
+}
+
+} // namespace
