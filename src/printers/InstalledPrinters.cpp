@@ -1,48 +1,28 @@
 #include "printers/InstalledPrinters_p.h"
 
-#include <mutex>
+#include "platform/print/TPrinter.h"
 
 namespace detail {
 
-namespace {
-
-// FIXME: switch to the platform printer (installed CUPS queues and the built-in PDF printer)
-// once it exists; until then no system printer is known.
-class TPlatformPrinters final : public TInstalledPrinters {
-public:
-    std::vector<std::string> Names() const override { return {}; }
-    std::string Current() const override { return {}; }
-    bool Select(const std::string&) override { return false; }
-};
-
-std::mutex& Mutex()
+std::vector<std::string> InstalledPrinterNames()
 {
-    static std::mutex m;
-    return m;
+    return Printer().Printers();
 }
 
-std::shared_ptr<TInstalledPrinters>& Override()
+std::string CurrentPrinterName()
 {
-    static std::shared_ptr<TInstalledPrinters> printers;
-    return printers;
+    const TPrinter& printer = Printer();
+    return printer.PrinterIndex() < 0 ? std::string() : printer.Current().Name();
 }
 
-}  // namespace
-
-TInstalledPrinters& InstalledPrinters()
+bool SelectInstalledPrinter(const std::string& name)
 {
-    std::lock_guard lock(Mutex());
-    if (Override())
-        return *Override();
-    static TPlatformPrinters platform;
-    return platform;
-}
-
-std::shared_ptr<TInstalledPrinters> SetInstalledPrinters(std::shared_ptr<TInstalledPrinters> printers)
-{
-    std::lock_guard lock(Mutex());
-    std::swap(Override(), printers);
-    return printers;
+    TPrinter& printer = Printer();
+    const int index = printer.IndexOf(name);
+    if (index < 0 || printer.Printing())
+        return false;
+    printer.SetPrinterIndex(index);
+    return true;
 }
 
 }  // namespace detail

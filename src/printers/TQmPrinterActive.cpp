@@ -47,9 +47,8 @@ void TQmPrinter::SetPrinterIndex(int Value)
     const TQmPrn entry = *FPrinters->GetPrinter(Value);
     SetModelName(entry.FastModel);
     SetFastPuerto(entry.FastPort);
-    detail::TInstalledPrinters& installed = detail::InstalledPrinters();
-    installed.Select(entry.WinModel);
-    FDeviceName = installed.Current();
+    detail::SelectInstalledPrinter(entry.WinModel);
+    FDeviceName = detail::CurrentPrinterName();
     SetWinMarginTop(entry.MarginTop);
     SetWinMarginBottom(entry.MarginBottom);
     SetMode(entry.Mode);

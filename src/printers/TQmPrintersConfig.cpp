@@ -60,7 +60,7 @@ void TQmPrinters::AddClick()
     std::vector<std::string> models;
     if (LinkedPrinter())
         TQmPrinter::GetModels(models);
-    detail::TQmPrnForm form(ParentWindow(FEntryList), "Adding a new printer", detail::InstalledPrinters().Names(),
+    detail::TQmPrnForm form(ParentWindow(FEntryList), "Adding a new printer", detail::InstalledPrinterNames(),
                             models);
     if (form.exec() != QDialog::Accepted)
         return;
@@ -109,7 +109,7 @@ void TQmPrinters::ConfigPrinter(int Index)
     std::vector<std::string> models;
     if (LinkedPrinter())
         TQmPrinter::GetModels(models);
-    detail::TQmPrnForm form(ParentWindow(FEntryList), "Editing a printer", detail::InstalledPrinters().Names(), models);
+    detail::TQmPrnForm form(ParentWindow(FEntryList), "Editing a printer", detail::InstalledPrinterNames(), models);
     form.Fill(*FList[static_cast<std::size_t>(Index)]);
     if (form.exec() != QDialog::Accepted)
         return;

@@ -23,7 +23,7 @@ protected:
     {
         list_->AddPrinter(Entry("A", "HP LASERJET", "Front desk", "LPT2", 12, 24, pmFast));
         list_->AddPrinter(Entry("B", "EPSON STYLUS", "back office", "/dev/usb/lp0", 36, 48, pmWindows));
-        installed_.Fake().Select("Front desk");
+        installed_.Select("Front desk");
     }
 
     TempDir temp_;
@@ -65,7 +65,7 @@ TEST_F(ActivePrinterTest, SelectingByNameTakesOverTheWholeEntry)
     EXPECT_EQ(printer_->WinMarginTop(), 36);
     EXPECT_EQ(printer_->WinMarginBottom(), 48);
     EXPECT_EQ(printer_->Mode(), pmWindows);
-    EXPECT_EQ(installed_.Fake().Current(), "Back Office") << "the system printer is found ignoring case";
+    EXPECT_EQ(installed_.Current(), "Back Office") << "the system printer is found ignoring case";
     EXPECT_EQ(printer_->DeviceName(), "Back Office");
     EXPECT_EQ(PrinterActiveValues(*printer_), (std::vector<std::string>{"A", "B"}));
 }
@@ -87,9 +87,9 @@ TEST_F(ActivePrinterTest, AnUnknownSystemPrinterLeavesTheCurrentOneButTheRestIsT
 {
     list_->GetPrinter(0)->WinModel = "Gone";
     printer_->SetPrinters(list_);
-    installed_.Fake().Select("Back Office");
+    installed_.Select("Back Office");
     printer_->SetPrinterIndex(0);
-    EXPECT_EQ(installed_.Fake().Current(), "Back Office");
+    EXPECT_EQ(installed_.Current(), "Back Office");
     EXPECT_EQ(printer_->DeviceName(), "Back Office");
     EXPECT_EQ(printer_->FastPrinter(), HP_Laserjet);
     EXPECT_EQ(printer_->WinMarginTop(), 12);
