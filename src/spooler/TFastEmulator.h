@@ -1,0 +1,67 @@
+#pragma once
+
+// Reads a Fast-mode byte stream as a character printer of one of the 13 models would: it
+// knows each model's command language (ESC/P, the IBM printer languages, PCL, the daisy-wheel
+// commands) itself, moves a print head in columns (compressed characters are six tenths of
+// a column, double-wide ones two), and names every byte or sequence it does not understand
+// with its offset. It never calls the encoder, so tests use it as an independent reading of
+// what was sent, and users see a job without wasting paper.
+
+#include "engine/QmPrint.h"
+#include "platform/text/CodePage.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TEmulatedCell {
+    char32_t Char = 0;  // 0: nothing printed in this column
+    TFastFont Font;
+    double X = 0;       // where the head stood, in columns from the left edge
+};
+
+struct TEmulatedPage {
+    int PageLength = 0;   // the lines the printer was told (0: never told)
+    std::string EndedBy;  // "form feed", "page length", "new page length", "end of data"
+    std::vector<std::vector<TEmulatedCell>> Lines;  // Lines[0] is line 1, cell 0 column 1
+
+    int LineCount() const { return static_cast<int>(Lines.size()); }
+    // The printed characters of a line (1-based) as UTF-8, blanks between, none at the end.
+    std::string Text(int line) const;
+    // The attributes of the character at column `col` of `line` (both 1-based).
+    TFastFont FontAt(int line, int col) const;
+    bool Blank() const;
+};
+
+struct TEmulatorIssue {
+    std::size_t Offset = 0;
+    std::string Bytes;        // decimal, as control sequences are written: "27 90"
+    std::string Description;  // "unknown sequence ESC Z"
+};
+
+struct TEmulation {
+    std::vector<TEmulatedPage> Pages;
+    std::vector<TEmulatorIssue> Issues;
+};
+
+class TFastEmulator {
+public:
+    explicit TFastEmulator(TPrinterModel model, TCodePage codePage = TCodePage::CP437);
+
+    TEmulation Run(std::string_view bytes) const;
+
+    // Pages as text: a header per page, each line numbered, a line of attribute runs under
+    // a line that has any, and the sequences not understood at the end.
+    static std::string FormatText(const TEmulation& emulation);
+    static std::string FormatHtml(const TEmulation& emulation, const std::string& title);
+
+    // A model by its identifier ("Epson_FX") or display name ("EPSON FX/LX/LQ"), letter
+    // case ignored.
+    static std::optional<TPrinterModel> ModelByName(const std::string& name);
+
+private:
+    TPrinterModel FModel;
+    TCodePage FCodePage;
+};

@@ -1,0 +1,191 @@
+// The emulator reads streams by the printers' own languages: here it reads back what the
+// page stream wrote for every model, and names what it does not understand.
+#include "spooler/TFastEmulator.h"
+#include "spooler/TFastPageStream.h"
+#include "spooler/TPrintJob.h"
+
+#include "engine/QmPrint.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Stream(const TQmPrinter& printer)
+{
+    auto job = TPrintJob::FromPrinter(printer, "t", 0, printer.PageCount());
+    TFastPageStream stream(job->Format());
+    std::string out;
+    for (const TPage& page : job->Pages)
+        stream.WritePage(page, out);
+    return out;
+}
+
+TEST(FastEmulator, ReadsTheWorkedExample)
+{
+    TQmPrinter printer(nullptr);
+    printer.SetPageSize(pzLetter);
+    printer.SetLinesPerPage(62);
+    printer.StartDoc();
+    printer.Write(5, 3, "Total", {TFontType::Bold});
+    printer.Write(20, 3, "12.50", {});
+    const TEmulation e = TFastEmulator(Epson_FX).Run(Stream(printer));
+    EXPECT_TRUE(e.Issues.empty());
+    ASSERT_EQ(e.Pages.size(), 1u);
+    const TEmulatedPage& page = e.Pages[0];
+    EXPECT_EQ(page.PageLength, 66);
+    EXPECT_EQ(page.EndedBy, "form feed");
+    EXPECT_EQ(page.LineCount(), 3);
+    EXPECT_EQ(page.Text(3), "    Total          12.50");
+    EXPECT_EQ(page.FontAt(3, 5), TFastFont({TFontType::Bold}));
+    EXPECT_EQ(page.FontAt(3, 20), TFastFont());
+
+    const std::string text = TFastEmulator::FormatText(e);
+    EXPECT_NE(text.find("--- page 1: page length 66 lines, ended by form feed ---"), std::string::npos);
+    EXPECT_NE(text.find("  3 |    Total          12.50\n    ^ [5-9 bold]\n"), std::string::npos) << text;
+    const std::string html = TFastEmulator::FormatHtml(e, "a<b");
+    EXPECT_NE(html.find("<span class=\"bold\">Total</span>"), std::string::npos);
+    EXPECT_NE(html.find("<title>a&lt;b</title>"), std::string::npos);
+}
+
+// What each model's commands really do with the attributes: the model tables send ESC 6
+// for italic on the IBM PC Graphics printer, which selects character set 2 there.
+TFastFont Printable(TPrinterModel model, TFastFont requested)
+{
+    const bool italic = !ModelSequences(model).Italic.empty() && model != IBM_PC_Graphics;
+    if (!italic)
+        requested.Exclude(TFontType::Italic);
+    return requested;
+}
+
+class EveryModel : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryModel, ReadsBackWhatTheStreamWrote)
+{
+    const auto model = static_cast<TPrinterModel>(GetParam());
+    TQmPrinter printer(nullptr);
+    printer.SetModel(model);
+    printer.SetPageSize(pzLetter);
+    printer.SetLinesPerPage(62);
+    printer.StartDoc();
+    struct Item {
+        int col, line;
+        const char* text;
+        TFastFont font;
+    };
+    const Item items[] = {
+        {1, 1, "Plain", {}},
+        {10, 2, "Bold", {TFontType::Bold}},
+        {3, 3, "Italic", {TFontType::Italic}},
+        {4, 4, "Under", {TFontType::Underline}},
+        {1, 5, "0123456789", {TFontType::Compress}},
+        {20, 5, "next", {}},
+        {2, 9, "Año", {TFontType::Bold, TFontType::Underline}},
+    };
+    for (const Item& i : items)
+        printer.Write(static_cast<std::uint8_t>(i.col), static_cast<std::uint8_t>(i.line), i.text, i.font);
+    printer.Box(1, 6, 10, 8, ltSingle);
+    printer.NewPage();
+    printer.Write(1, 1, "second", {});
+    printer.Write(8, 1, "WIDE", {TFontType::DobleWide});  // no model ends double width: keep it last
+
+    const TEmulation e = TFastEmulator(model).Run(Stream(printer));
+    for (const TEmulatorIssue& issue : e.Issues)
+        ADD_FAILURE() << "offset " << issue.Offset << ": " << issue.Bytes << " " << issue.Description;
+    ASSERT_EQ(e.Pages.size(), 2u);
+    const TEmulatedPage& p1 = e.Pages[0];
+    EXPECT_EQ(p1.PageLength, 66);
+    EXPECT_EQ(p1.Text(1), "Plain");
+    EXPECT_EQ(p1.Text(2), "         Bold");
+    EXPECT_EQ(p1.Text(3), "  Italic");
+    EXPECT_EQ(p1.Text(4), "   Under");
+    EXPECT_EQ(p1.Text(5), "0123456789         next");
+    EXPECT_EQ(p1.Text(6), "┌────────┐");
+    EXPECT_EQ(p1.Text(7), "│        │");
+    EXPECT_EQ(p1.Text(8), "└────────┘");
+    EXPECT_EQ(p1.Text(9), " Año");
+    for (const Item& i : items)
+        EXPECT_EQ(p1.FontAt(i.line, i.col), Printable(model, i.font)) << i.text;
+    EXPECT_EQ(p1.FontAt(6, 1), TFastFont());
+    EXPECT_EQ(p1.EndedBy, "form feed");
+
+    const TEmulatedPage& p2 = e.Pages[1];
+    EXPECT_EQ(p2.Text(1), "second W I D E");
+    EXPECT_EQ(p2.FontAt(1, 1), TFastFont());
+    EXPECT_EQ(p2.FontAt(1, 8), TFastFont({TFontType::DobleWide}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, EveryModel, ::testing::Range(0, PrinterModelCount),
+                         [](const auto& info) { return PrinterModelNames()[static_cast<std::size_t>(info.param)]; });
+
+TEST(FastEmulator, CompressedTextLeavesTheHeadAtTheNextNormalColumn)
+{
+    TQmPrinter printer(nullptr);
+    printer.SetPageSize(pzLetter);
+    printer.SetLinesPerPage(62);
+    printer.StartDoc();
+    printer.Write(5, 1, "0123456789", {TFontType::Compress});
+    printer.Write(12, 1, "N", {});
+    const TEmulation e = TFastEmulator(Epson_FX).Run(Stream(printer));
+    const auto& cells = e.Pages.at(0).Lines.at(0);
+    double x = -1;
+    for (const TEmulatedCell& c : cells)
+        if (c.Char == U'N')
+            x = c.X;
+    EXPECT_DOUBLE_EQ(x, 11.0);  // column 12
+    EXPECT_NEAR(cells.at(4).X, 4.0, 1e-9);
+    EXPECT_TRUE(e.Issues.empty());
+}
+
+TEST(FastEmulator, ContinuousPaperStartsAFormAtEveryPageLengthCommand)
+{
+    TQmPrinter printer(nullptr);
+    printer.SetPageSize(pzContinuous);
+    printer.SetLinesPerPage(62);
+    printer.StartDoc();
+    printer.Write(1, 2, "one", {});
+    printer.NewPage();
+    printer.Write(1, 1, "two", {});
+    const TEmulation e = TFastEmulator(Epson_FX).Run(Stream(printer));
+    ASSERT_EQ(e.Pages.size(), 2u);
+    EXPECT_EQ(e.Pages[0].PageLength, 84);
+    EXPECT_EQ(e.Pages[0].LineCount(), 2 + 5);  // its lines and the five empty ones
+    EXPECT_EQ(e.Pages[0].EndedBy, "new page length");
+    EXPECT_EQ(e.Pages[1].Text(1), "two");
+    EXPECT_EQ(e.Pages[1].EndedBy, "end of data");
+}
+
+TEST(FastEmulator, NamesWhatItDoesNotUnderstandWithItsOffset)
+{
+    const TEmulation e = TFastEmulator(Epson_FX).Run(std::string("AB\x1bZ\x07" "C\x1b(s3B", 11));
+    ASSERT_EQ(e.Issues.size(), 3u);
+    EXPECT_EQ(e.Issues[0].Offset, 2u);
+    EXPECT_EQ(e.Issues[0].Bytes, "27 90");
+    EXPECT_EQ(e.Issues[0].Description, "unknown sequence ESC Z");
+    EXPECT_EQ(e.Issues[1].Offset, 4u);
+    EXPECT_EQ(e.Issues[1].Description, "unknown control byte 7");
+    EXPECT_EQ(e.Issues[2].Offset, 6u);  // PCL means nothing to an Epson
+    EXPECT_EQ(e.Pages.at(0).Text(1), "ABCs3B");
+
+    // The same PCL command is understood by a LaserJet; a made-up one is named whole.
+    const TEmulation pcl = TFastEmulator(HP_Laserjet).Run(std::string("\x1b(s3BX\x1b(s7Q", 11));
+    EXPECT_EQ(pcl.Pages.at(0).FontAt(1, 1), TFastFont({TFontType::Bold}));
+    ASSERT_EQ(pcl.Issues.size(), 1u);
+    EXPECT_EQ(pcl.Issues[0].Offset, 6u);
+    EXPECT_EQ(pcl.Issues[0].Bytes, "27 40 115 55 81");
+}
+
+TEST(FastEmulator, DecodesTextInTheChosenCodePage)
+{
+    const std::string bytes("\xd5\xa4", 2);
+    EXPECT_EQ(TFastEmulator(Epson_FX, TCodePage::CP437).Run(bytes).Pages.at(0).Text(1), "╒ñ");
+    EXPECT_EQ(TFastEmulator(Epson_FX, TCodePage::CP850).Run(bytes).Pages.at(0).Text(1), "ıñ");
+}
+
+TEST(FastEmulator, FindsModelsByIdentifierOrDisplayName)
+{
+    EXPECT_EQ(TFastEmulator::ModelByName("HP_Laserjet"), HP_Laserjet);
+    EXPECT_EQ(TFastEmulator::ModelByName("epson fx/lx/lq"), Epson_FX);
+    EXPECT_EQ(TFastEmulator::ModelByName("nothing"), std::nullopt);
+}
+
+} // namespace
