@@ -20,6 +20,8 @@ struct Command {
 const Command Commands[] = {
     {"demo", "demo", "write a sample two-page invoice, round-trip it through a form file, show it", RunDemo},
     {"models", "models", "list the printer models and their control sequences", RunModels},
+    {"emulate", "emulate FILE [--model NAME] [--codepage 437|850] [--format text|html]",
+     "show the pages a Fast-mode byte stream prints, and what it does not understand", RunEmulate},
 };
 
 void PrintHelp(std::ostream& out)
