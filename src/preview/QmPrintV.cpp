@@ -244,8 +244,13 @@ void TPrintPreview::FormShow()
     d->Shower->resize(80 * metrics.horizontalAdvance('X') + 20, 66 * metrics.height() + 20);
 
     d->SyncPageControls();
-    if (PageCount() > 0)
-        GetHoja(1, *d->FPage, true);
+    if (PageCount() > 0) {
+        // Rendering lets window events run, so the page area may paint meanwhile: it must
+        // never play a picture that is still being recorded.
+        TMetafile first(d->FPage->Width(), d->FPage->Height());
+        GetHoja(1, first, true);
+        *d->FPage = std::move(first);
+    }
 
     const int screenWidth = d->ScreenWidth();
     const int pw = d->FPage->Width(), ph = d->FPage->Height();
