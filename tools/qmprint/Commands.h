@@ -11,3 +11,4 @@ using Arguments = std::vector<std::string>;
 int RunDemo(const Arguments& args);
 int RunModels(const Arguments& args);
 int RunEmulate(const Arguments& args);
+int RunPrinters(const Arguments& args);
