@@ -2,7 +2,6 @@
 #include "../window/PreviewFixture.h"
 
 #include "preview/PreviewWidgets_p.h"
-#include "printers/InstalledPrinters_p.h"
 #include "printers/TQmPrinters.h"
 #include "support/TempDir.h"
 
@@ -12,24 +11,9 @@
 
 namespace {
 
-// The printer configuration's view of the system printers, on the platform printer the
-// fixture installed.
-class TPlatformView : public detail::TInstalledPrinters {
-public:
-    std::vector<std::string> Names() const override { return Printer().Printers(); }
-    std::string Current() const override { return Printer().Current().Name(); }
-    bool Select(const std::string& name) override
-    {
-        const int index = Printer().IndexOf(name);
-        if (index >= 0)
-            Printer().SetPrinterIndex(index);
-        return index >= 0;
-    }
-};
-
 class NamedPanel : public PreviewFixture {
 protected:
-    NamedPanel() : previous(detail::SetInstalledPrinters(std::make_shared<TPlatformView>()))
+    NamedPanel()
     {
         list = std::make_unique<TQmPrinters>(nullptr);
         list->SetSaveMode(smNoSave);
@@ -39,11 +23,7 @@ protected:
         printer->SetPrinters(list.get());
         printer->SetPrinterIndex(0);
     }
-    ~NamedPanel() override
-    {
-        printer->SetPrinters(nullptr);
-        detail::SetInstalledPrinters(previous);
-    }
+    ~NamedPanel() override { printer->SetPrinters(nullptr); }
 
     static std::vector<std::string> Items(TPrintPreview& form, const char* name)
     {
@@ -58,7 +38,6 @@ protected:
         return Find<detail::TRadioGroup>(form, group)->ItemIndex();
     }
 
-    std::shared_ptr<detail::TInstalledPrinters> previous;
     TempDir config;
     std::unique_ptr<TQmPrinters> list;
 };
