@@ -342,9 +342,9 @@ bool NormaliseValue(const QVariant& in, TFieldType type, QVariant& out)
     return false;
 }
 
-QVariant BindableValue(const QVariant& v, bool textDates)
+QVariant BindableValue(const QVariant& v)
 {
-    if (!textDates || IsNullValue(v))
+    if (IsNullValue(v))
         return v;
     TDateTime t = 0;
     switch (v.typeId()) {

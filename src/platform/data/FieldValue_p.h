@@ -38,8 +38,9 @@ std::string IsoText(TDateTime value, TFieldType type);
 // not convert. A null `in` gives a null result.
 bool NormaliseValue(const QVariant& in, TFieldType type, QVariant& out);
 
-// A value ready to bind: with `textDates` (SQLite) dates and times become the ISO text the
-// columns keep, so that comparisons in SQL see the same text.
-QVariant BindableValue(const QVariant& v, bool textDates);
+// A value ready to bind: dates and times become ISO text. SQLite columns keep that text,
+// so comparisons in SQL see the same; servers read it as a literal of the column's type,
+// and no driver gets to move a date-time to another time zone on the way.
+QVariant BindableValue(const QVariant& v);
 
 } // namespace detail

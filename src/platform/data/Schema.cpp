@@ -183,10 +183,10 @@ TRowKey RowKey(const QSqlDatabase& db, const std::string& table, const std::vect
     return key;
 }
 
-std::vector<std::pair<std::string, bool>> IndexColumns(const QSqlDatabase& db, const std::string& table,
-                                                       const std::string& index, const std::string& context)
+std::vector<std::pair<std::string, std::string>> IndexColumns(const QSqlDatabase& db, const std::string& table,
+                                                              const std::string& index, const std::string& context)
 {
-    std::vector<std::pair<std::string, bool>> columns;
+    std::vector<std::pair<std::string, std::string>> columns;
     switch (DialectOf(db)) {
     case TDialect::SQLite: {
         QSqlQuery list(db);
@@ -203,13 +203,13 @@ std::vector<std::pair<std::string, bool>> IndexColumns(const QSqlDatabase& db, c
             FailQuery(context, "reading the index failed", info);
         while (info.next())
             if (info.value(5).toInt() == 1 && !info.value(2).isNull())
-                columns.emplace_back(info.value(2).toString().toStdString(), info.value(3).toInt() == 1);
+                columns.emplace_back(info.value(2).toString().toStdString(), info.value(3).toInt() == 1 ? " DESC" : "");
         break;
     }
     case TDialect::PostgreSQL: {
         QSqlQuery q(db);
         q.prepare(QStringLiteral(
-            "SELECT a.attname, (ix.indoption[(k.ord - 1)::int] & 1) = 1 FROM pg_class t "
+            "SELECT a.attname, ix.indoption[(k.ord - 1)::int] FROM pg_class t "
             "JOIN pg_index ix ON t.oid = ix.indrelid JOIN pg_class i ON i.oid = ix.indexrelid "
             "JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) ON true "
             "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
@@ -219,15 +219,24 @@ std::vector<std::pair<std::string, bool>> IndexColumns(const QSqlDatabase& db, c
         q.addBindValue(Q(index));
         if (!q.exec())
             FailQuery(context, "reading the index failed", q);
-        while (q.next())
-            columns.emplace_back(q.value(0).toString().toStdString(), q.value(1).toBool());
+        while (q.next()) {
+            // Bit 0: descending; bit 1: nulls first. Without words PostgreSQL puts nulls
+            // last going up and first going down.
+            const int option = q.value(1).toInt();
+            const bool descending = option & 1;
+            const bool nullsFirst = option & 2;
+            std::string words = descending ? " DESC" : "";
+            if (nullsFirst != descending)
+                words += nullsFirst ? " NULLS FIRST" : " NULLS LAST";
+            columns.emplace_back(q.value(0).toString().toStdString(), words);
+        }
         break;
     }
     case TDialect::Other: {
         const QSqlIndex primary = db.primaryIndex(Q(table));
         if (primary.name().compare(Q(index), Qt::CaseInsensitive) == 0)
             for (int i = 0; i < primary.count(); ++i)
-                columns.emplace_back(primary.fieldName(i).toStdString(), primary.isDescending(i));
+                columns.emplace_back(primary.fieldName(i).toStdString(), primary.isDescending(i) ? " DESC" : "");
         break;
     }
     }

@@ -38,9 +38,10 @@ struct TRowKey {
     bool Hidden = false;
 };
 TRowKey RowKey(const QSqlDatabase& db, const std::string& table, const std::vector<TColumnInfo>& columns);
-// The columns of the named index of the table, in order, each with " DESC" when the
-// index sorts it downwards. Raises EDatabaseError when the table has no such index.
-std::vector<std::pair<std::string, bool>> IndexColumns(const QSqlDatabase& db, const std::string& table,
+// The columns of the named index of the table, in order, each with the ORDER BY words
+// that sort as the index does (" DESC", and where the database has them " NULLS LAST").
+// Raises EDatabaseError when the table has no such index.
+std::vector<std::pair<std::string, std::string>> IndexColumns(const QSqlDatabase& db, const std::string& table,
                                                        const std::string& index, const std::string& context);
 
 // Raises EDatabaseError "<context>: <what>: <driver's reason>".

@@ -1,6 +1,7 @@
 #include "platform/data/Cursor_p.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/data/Schema_p.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -33,8 +34,11 @@ void TSqlCursor::Fail(const QSqlQuery& query, const char* what) const
 
 void TSqlCursor::Prepare(QSqlQuery& query, const QString& sql) const
 {
-    // Forward only: Qt then keeps no cache of the rows already read.
-    query.setForwardOnly(true);
+    // Forward only, Qt keeps no copy of the rows already read: SQLite then holds the
+    // current row only. The PostgreSQL driver's forward-only mode allows one open result
+    // per connection (a second statement, such as a count, drops the first); there the
+    // client library holds the result of the statement instead, as it does by default.
+    query.setForwardOnly(DialectOf(FDb) != TDialect::PostgreSQL);
     if (!query.prepare(sql))
         Fail(query, "the statement was refused");
     for (const QVariant& v : FBinds)

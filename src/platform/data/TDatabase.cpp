@@ -258,12 +258,19 @@ QSqlDatabase TDatabase::Connection()
 std::int64_t TDatabase::ExecSQL(std::string_view sql, const std::vector<QVariant>& params)
 {
     QSqlDatabase db = Connection();
-    const bool textDates = detail::DialectOf(db) == detail::TDialect::SQLite;
     QSqlQuery q(db);
-    if (!q.prepare(QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()))))
+    const QString text = QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()));
+    // Servers prepare only queries and data changes, not CREATE or DROP: a statement
+    // without values runs as it is.
+    if (params.empty()) {
+        if (!q.exec(text))
+            detail::FailQuery(DisplayName(), "the statement failed", q);
+        return q.numRowsAffected();
+    }
+    if (!q.prepare(text))
         detail::FailQuery(DisplayName(), "the statement was refused", q);
     for (const QVariant& p : params)
-        q.addBindValue(detail::BindableValue(p, textDates));
+        q.addBindValue(detail::BindableValue(p));
     if (!q.exec())
         detail::FailQuery(DisplayName(), "the statement failed", q);
     return q.numRowsAffected();

@@ -146,14 +146,14 @@ TParam& TQuery::ParamByName(const std::string& name)
     throw EDatabaseError("Parameter '" + name + "' not found in " + DisplayName());
 }
 
-std::vector<QVariant> TQuery::BoundValues(bool textDates) const
+std::vector<QVariant> TQuery::BoundValues() const
 {
     std::vector<QVariant> values;
     for (int index : FPlaceholders) {
         const TParam& p = FParams[static_cast<std::size_t>(index)];
         if (!p.IsBound())
             throw EDatabaseError(DisplayName() + ": no value for parameter '" + p.Name() + "'");
-        values.push_back(detail::BindableValue(p.Value(), textDates));
+        values.push_back(detail::BindableValue(p.Value()));
     }
     return values;
 }
@@ -165,9 +165,8 @@ std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs
     if (blank)
         throw EDatabaseError(context + ": no SQL statement is set (SQL)");
     QSqlDatabase db = Connection();
-    const bool textDates = detail::DialectOf(db) == detail::TDialect::SQLite;
     auto cursor = std::make_unique<detail::TSqlCursor>(db, QString::fromStdString(FPositionalSQL),
-                                                       BoundValues(textDates), 0, QString(),
+                                                       BoundValues(), 0, QString(),
                                                        context + ": running the query");
     cursor->Execute();
     const QSqlRecord record = cursor->Record();
@@ -205,11 +204,10 @@ std::int64_t TQuery::ExecSQL()
 {
     CheckInactive("the statement (ExecSQL)");
     QSqlDatabase db = Connection();
-    const bool textDates = detail::DialectOf(db) == detail::TDialect::SQLite;
     QSqlQuery q(db);
     if (!q.prepare(QString::fromStdString(FPositionalSQL)))
         detail::FailQuery(DisplayName(), "the statement was refused", q);
-    for (const QVariant& v : BoundValues(textDates))
+    for (const QVariant& v : BoundValues())
         q.addBindValue(v);
     if (!q.exec())
         detail::FailQuery(DisplayName(), "the statement failed", q);

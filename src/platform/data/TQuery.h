@@ -60,7 +60,7 @@ protected:
     std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
 
 private:
-    std::vector<QVariant> BoundValues(bool textDates) const;
+    std::vector<QVariant> BoundValues() const;
 
     std::string FSQL;
     // The SQL with "?" in place of each ":name", and the parameter of each "?".

@@ -152,8 +152,8 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
             start = end + 1;
         }
     } else if (!Trim(FIndexName).empty()) {
-        for (const auto& [name, descending] : detail::IndexColumns(db, table, Trim(FIndexName), context))
-            addOrder(detail::QuoteName(db, name, false) + (descending ? " DESC" : ""));
+        for (const auto& [name, words] : detail::IndexColumns(db, table, Trim(FIndexName), context))
+            addOrder(detail::QuoteName(db, name, false) + words);
     }
     // Without an index the records come in the order of their key, as a table's records
     // do; with one, equal index values keep one order from one opening to the next, which
@@ -161,9 +161,8 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
     for (const std::string& k : keyOrder)
         addOrder(k);
 
-    const bool textDates = detail::DialectOf(db) == detail::TDialect::SQLite;
     for (QVariant& b : binds)
-        b = detail::BindableValue(b, textDates);
+        b = detail::BindableValue(b);
     const std::string sql = select + from + where + order;
     const std::string countSql = "SELECT COUNT(*)" + from + where;
     auto cursor = std::make_unique<detail::TSqlCursor>(db, QString::fromStdString(sql), std::move(binds),

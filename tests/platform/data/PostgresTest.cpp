@@ -1,0 +1,268 @@
+// The same walk, field and filter results from a real PostgreSQL server as from SQLite.
+// The server is a private one, started in a scratch folder on a Unix socket only (no TCP
+// port), unless QMPRINT_PGSQL_HOST names one to use (with QMPRINT_PGSQL_PORT,
+// QMPRINT_PGSQL_USER and QMPRINT_PGSQL_DATABASE). Where neither is possible the tests
+// are skipped with the reason.
+#include "SalesFixture.h"
+
+#include "platform/data/TQuery.h"
+#include "platform/data/TTable.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+#include <pwd.h>
+#include <unistd.h>
+
+using ::testing::ElementsAre;
+
+namespace {
+
+std::string Env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// A PostgreSQL server for the life of the object.
+class PrivateServer {
+public:
+    PrivateServer()
+    {
+        if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+            FProblem = "the Qt driver QPSQL is not installed";
+            return;
+        }
+        if (!Env("QMPRINT_PGSQL_HOST").empty()) {
+            Host = Env("QMPRINT_PGSQL_HOST");
+            Port = std::atoi(Env("QMPRINT_PGSQL_PORT").c_str());
+            User = Env("QMPRINT_PGSQL_USER");
+            Database = Env("QMPRINT_PGSQL_DATABASE").empty() ? "postgres" : Env("QMPRINT_PGSQL_DATABASE");
+            return;
+        }
+        QString bin;
+        for (const QString& dir : QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
+                                                                                        QDir::Name | QDir::Reversed))
+            if (QFileInfo::exists(QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(dir))) {
+                bin = QStringLiteral("/usr/lib/postgresql/%1/bin/").arg(dir);
+                break;
+            }
+        if (bin.isEmpty()) {
+            FProblem = "no PostgreSQL server is installed (/usr/lib/postgresql/*/bin)";
+            return;
+        }
+        if (!FDir.isValid()) {
+            FProblem = "no scratch folder";
+            return;
+        }
+        // The server refuses to run as root: run it as the postgres user then.
+        if (geteuid() == 0) {
+            const passwd* pw = getpwnam("postgres");
+            if (!pw || chown(FDir.path().toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid) != 0) {
+                FProblem = "running as root and there is no postgres user to run the server";
+                return;
+            }
+            FRunAs = QStringLiteral("postgres");
+        }
+        FData = FDir.filePath(QStringLiteral("data"));
+        if (!Run(bin + "initdb", {"-D", FData, "-A", "trust", "-U", "qmprint", "-E", "UTF8", "--locale=C", "--no-sync"}))
+            return;
+        if (!Run(bin + "pg_ctl", {"-D", FData, "-l", FDir.filePath("server.log"), "-w", "-o",
+                                  "-k " + FDir.path() + " -c listen_addresses= -F", "start"}))
+            return;
+        FBin = bin;
+        Host = FDir.path().toStdString();
+        Port = 5432;
+        User = "qmprint";
+        Database = "postgres";
+    }
+    ~PrivateServer()
+    {
+        if (!FBin.isEmpty())
+            Run(FBin + "pg_ctl", {"-D", FData, "-m", "immediate", "-w", "stop"});
+    }
+
+    const std::string& Problem() const { return FProblem; }
+
+    std::string Host;
+    int Port = 0;
+    std::string User;
+    std::string Database;
+
+private:
+    bool Run(const QString& program, const QStringList& arguments)
+    {
+        QProcess p;
+        if (FRunAs.isEmpty())
+            p.start(program, arguments);
+        else
+            p.start(QStringLiteral("runuser"), QStringList{"-u", FRunAs, "--", program} + arguments);
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            FProblem = QFileInfo(program).fileName().toStdString() + " failed: "
+                       + QString::fromLocal8Bit(p.readAllStandardError()).trimmed().toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    QTemporaryDir FDir{QStringLiteral("/tmp/qmprint-pg-XXXXXX")};
+    QString FData;
+    QString FBin;
+    QString FRunAs;
+    std::string FProblem;
+};
+
+const char* const kSchema = R"(
+SET client_min_messages = warning;
+DROP TABLE IF EXISTS Invoices;
+DROP TABLE IF EXISTS Customers;
+DROP DOMAIN IF EXISTS currency;
+DROP DOMAIN IF EXISTS word;
+DROP DOMAIN IF EXISTS memo;
+CREATE DOMAIN currency AS numeric(19, 4);
+CREATE DOMAIN word AS integer CHECK (VALUE BETWEEN 0 AND 65535);
+CREATE DOMAIN memo AS text;
+CREATE TABLE Customers (
+    CustomerId serial PRIMARY KEY, Name varchar(50) NOT NULL, CityId integer, Active boolean NOT NULL,
+    CreditLimit currency, Discount double precision, Since date, CallTime time, LastVisit timestamp,
+    Branch smallint, Visits word, Notes memo, Logo bytea);
+CREATE INDEX CustomersByLimit ON Customers (CreditLimit DESC NULLS LAST);
+CREATE TABLE Invoices (
+    InvoiceId serial PRIMARY KEY, CustomerId integer NOT NULL, InvoiceDate date NOT NULL,
+    Amount currency NOT NULL, Quantity smallint NOT NULL, Notes memo);
+)";
+
+class Postgres : public SalesFixture {
+protected:
+    void SetUp() override
+    {
+        SalesFixture::SetUp();
+        server_ = std::make_unique<PrivateServer>();
+        if (!server_->Problem().empty())
+            GTEST_SKIP() << "PostgreSQL tests skipped: " << server_->Problem();
+        pg_ = std::make_unique<TDatabase>(nullptr);
+        pg_->SetName("Pg");
+        pg_->SetDriverName("QPSQL");
+        pg_->SetHostName(server_->Host);
+        pg_->SetPort(server_->Port);
+        pg_->SetUserName(server_->User);
+        pg_->SetDatabaseName(server_->Database);
+        pg_->ExecuteScript(kSchema);
+        // The rows of the SQLite sample, copied through the dataset layer.
+        for (const char* table : {"Customers", "Invoices"}) {
+            TTable source(nullptr);
+            source.SetDatabase(db_.get());
+            source.SetTableName(table);
+            source.Open();
+            std::string columns, marks;
+            for (TField* f : source.FieldList()) {
+                columns += (columns.empty() ? "" : ", ") + f->FieldName();
+                marks += marks.empty() ? "?" : ", ?";
+            }
+            for (; !source.Eof(); source.Next()) {
+                std::vector<QVariant> values;
+                for (TField* f : source.FieldList())
+                    values.push_back(f->Value());
+                pg_->ExecSQL(std::string("INSERT INTO ") + table + " (" + columns + ") VALUES (" + marks + ")", values);
+            }
+        }
+    }
+    void TearDown() override
+    {
+        pg_.reset();
+        server_.reset();
+        SalesFixture::TearDown();
+    }
+
+    std::unique_ptr<PrivateServer> server_;
+    std::unique_ptr<TDatabase> pg_;
+};
+
+TEST_F(Postgres, FieldsWalkAndTextsMatchSqlite)
+{
+    for (const char* name : {"Customers", "Invoices"}) {
+        TTable lite(nullptr), pg(nullptr);
+        lite.SetDatabase(db_.get());
+        pg.SetDatabase(pg_.get());
+        lite.SetTableName(name);
+        pg.SetTableName(name);
+        lite.Open();
+        pg.Open();
+        ASSERT_EQ(pg.FieldCount(), lite.FieldCount()) << name;
+        for (int i = 0; i < lite.FieldCount(); ++i) {
+            // PostgreSQL folds unquoted names to lower case.
+            EXPECT_EQ(QString::fromStdString(pg.Fields(i)->FieldName()).toLower(),
+                      QString::fromStdString(lite.Fields(i)->FieldName()).toLower());
+            EXPECT_EQ(pg.Fields(i)->DataType(), lite.Fields(i)->DataType()) << name << "." << lite.Fields(i)->FieldName();
+        }
+        EXPECT_EQ(pg.RecordCount(), lite.RecordCount()) << name;
+        for (; !lite.Eof(); lite.Next(), pg.Next()) {
+            ASSERT_FALSE(pg.Eof());
+            for (int i = 0; i < lite.FieldCount(); ++i) {
+                TField* a = lite.Fields(i);
+                TField* b = pg.Fields(i);
+                const std::string where = std::string(name) + "." + a->FieldName() + " #" + a->AsString();
+                EXPECT_EQ(b->IsNull(), a->IsNull()) << where;
+                EXPECT_EQ(b->DisplayText(), a->DisplayText()) << where;
+                EXPECT_EQ(b->AsString(), a->AsString()) << where;
+                EXPECT_EQ(b->Value(), a->Value()) << where;
+                if (a->IsNumeric()) {
+                    EXPECT_DOUBLE_EQ(b->AsFloat(), a->AsFloat()) << where;
+                    EXPECT_EQ(b->AsInteger(), a->AsInteger()) << where;
+                }
+                if (a->DataType() == ftDate || a->DataType() == ftDateTime || a->DataType() == ftTime) {
+                    EXPECT_NEAR(b->AsDateTime(), a->AsDateTime(), 1e-9) << where;
+                }
+            }
+        }
+        EXPECT_TRUE(pg.Eof());
+    }
+}
+
+TEST_F(Postgres, FiltersIndexesBookmarksAndParameters)
+{
+    TTable customers(nullptr);
+    customers.SetDatabase(pg_.get());
+    customers.SetTableName("customers");
+    for (const char* filter : {"CreditLimit > 2000", "Name = 'A*'", "Since < '2020-01-01' or Discount is null",
+                               "LastVisit >= '2024-05-02 14:05'", "CallTime < '10:00'", "Active = False",
+                               "Name = 'x'' OR 1=1 --'", "not (Notes is null) and Visits >= 15"}) {
+        TTable lite(nullptr);
+        lite.SetDatabase(db_.get());
+        lite.SetTableName("Customers");
+        for (TTable* t : {&customers, &lite}) {
+            t->Close();
+            t->SetFilter(filter);
+            t->SetFiltered(true);
+            t->Open();
+        }
+        EXPECT_EQ(Walk(customers, "CustomerId"), Walk(lite, "CustomerId")) << filter;
+    }
+    customers.SetFiltered(false);
+    customers.SetIndexFieldNames("CityId;Name");
+    EXPECT_THAT(Walk(customers, "CustomerId"), ElementsAre(2, 3, 4, 6, 1, 5));
+    customers.SetIndexName("CustomersByLimit");
+    EXPECT_THAT(Walk(customers, "CustomerId"), ElementsAre(4, 1, 2, 5, 6, 3));
+
+    customers.First();
+    customers.Next();
+    customers.Next();
+    TBookmark mark = customers.GetBookmark();
+    customers.SetIndexFieldNames("Name");
+    customers.GotoBookmark(mark);
+    EXPECT_EQ(customers.FieldByName("CustomerId")->AsInteger(), 2);
+
+    TQuery query(nullptr);
+    query.SetDatabase(pg_.get());
+    query.SetSQL("SELECT InvoiceId, Amount::float8 AS Amount, InvoiceDate FROM Invoices "
+                 "WHERE InvoiceDate >= :from AND Notes <> ':x' ORDER BY InvoiceId");
+    query.ParamByName("from").SetAsDate(EncodeDate(2024, 3, 1));
+    query.Open();
+    EXPECT_THAT(Walk(query, "InvoiceId"), ElementsAre(5, 6, 8, 9, 10));
+    EXPECT_EQ(query.FieldByName("InvoiceDate")->DataType(), ftDate);
+}
+
+} // namespace
