@@ -1,0 +1,216 @@
+// Port names, status mappings and real ports on files, a pty and an absent CUPS server.
+#include "spooler/TCupsPort_p.h"
+#include "spooler/TPortName.h"
+#include "spooler/TPortStatus.h"
+#include "spooler/TPrintPort.h"
+
+#include "platform/core/Exceptions.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(PortName, ResolvesEveryKindOfName)
+{
+    struct Case {
+        const char* name;
+        TPortKind kind;
+        const char* path;
+        bool checked;
+    };
+    const Case cases[] = {
+        {"LPT1", TPortKind::Parallel, "/dev/lp0", true},
+        {"lpt3", TPortKind::Parallel, "/dev/lp2", true},
+        {"LPT12", TPortKind::Parallel, "/dev/lp11", true},
+        {"LPT", TPortKind::Invalid, "", false},
+        {"LPTX", TPortKind::Invalid, "", false},
+        {"LPT1:", TPortKind::Invalid, "", false},
+        {"LPT0", TPortKind::Invalid, "", false},
+        {"PRN", TPortKind::Device, "/dev/lp0", false},
+        {"prn", TPortKind::Device, "/dev/lp0", false},
+        {"/dev/usb/lp1", TPortKind::UsbPrinter, "/dev/usb/lp1", true},
+        {"/dev/lp2", TPortKind::Parallel, "/dev/lp2", true},
+        {"/tmp/out.prn", TPortKind::File, "/tmp/out.prn", false},
+        {"out.prn", TPortKind::File, "out.prn", false},
+        {"", TPortKind::Invalid, "", false},
+        {"cups:", TPortKind::Invalid, "", false},
+        {"cups:a/b", TPortKind::Invalid, "", false},
+    };
+    for (const Case& c : cases) {
+        const TPortAddress a = ResolvePortName(c.name);
+        EXPECT_EQ(a.Kind, c.kind) << c.name;
+        EXPECT_EQ(a.Path, c.path) << c.name;
+        EXPECT_EQ(a.Checked(), c.checked) << c.name;
+        EXPECT_EQ(a.Error.empty(), c.kind != TPortKind::Invalid) << c.name;
+    }
+    const TPortAddress queue = ResolvePortName("cups:Office_Raw");
+    EXPECT_EQ(queue.Kind, TPortKind::Cups);
+    EXPECT_EQ(queue.Queue, "Office_Raw");
+    EXPECT_TRUE(queue.Checked());
+}
+
+TEST(PortStatus, ParallelStatusThroughThePortByte)
+{
+    // raw LPGETSTATUS register -> port byte -> state
+    struct Case {
+        int raw;
+        int portByte;
+        TStatus status;
+    };
+    const Case cases[] = {
+        {0xD8, 0x90, TStatus::OnLine},    {0xDF, 0x90, TStatus::OnLine},  // unused low bits
+        {0x50, 0x18, TStatus::OffLine},   {0x70, 0x38, TStatus::PaperOut},
+        {0x68, 0x20, TStatus::TurnedOff}, {0x58, 0x10, TStatus::Unknown},  // busy
+        {0x00, 0x48, TStatus::Unknown},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PortByteFromParallelStatus(c.raw), c.portByte) << c.raw;
+        EXPECT_EQ(StatusFromPortByte(static_cast<std::uint8_t>(c.portByte)), c.status) << c.raw;
+    }
+}
+
+TEST(PortStatus, UsbPrinterStatusHasNoBusyBit)
+{
+    EXPECT_EQ(StatusFromUsbPrinterStatus(0x18), TStatus::OnLine);
+    EXPECT_EQ(StatusFromUsbPrinterStatus(0x38), TStatus::PaperOut);
+    EXPECT_EQ(StatusFromUsbPrinterStatus(0x08), TStatus::OffLine);  // not selected
+    EXPECT_EQ(StatusFromUsbPrinterStatus(0x10), TStatus::Unknown);  // error
+}
+
+TEST(PortStatus, CupsQueueStates)
+{
+    struct Case {
+        const char* name;
+        TCupsQueueState queue;
+        TStatus status;
+    };
+    const Case cases[] = {
+        {"idle", {true, 3, true, {}}, TStatus::OnLine},
+        {"processing", {true, 4, true, {}}, TStatus::OnLine},
+        {"not found", {false, 3, true, {}}, TStatus::Unknown},
+        {"stopped", {true, 5, true, {"paused"}}, TStatus::OffLine},
+        {"not accepting", {true, 3, false, {}}, TStatus::OffLine},
+        {"offline report", {true, 4, true, {"offline-report"}}, TStatus::OffLine},
+        {"media empty", {true, 5, true, {"media-empty-error"}}, TStatus::PaperOut},
+        {"media needed", {true, 4, true, {"media-needed-warning"}}, TStatus::PaperOut},
+        {"shut down", {true, 5, true, {"shutdown"}}, TStatus::TurnedOff},
+        {"a reason like another", {true, 3, true, {"offlineish"}}, TStatus::OnLine},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StatusFromCupsQueue(c.queue), c.status) << c.name;
+}
+
+TEST(PortStatus, Messages)
+{
+    EXPECT_EQ(StatusMessage(TStatus::OnLine), "");
+    EXPECT_EQ(StatusMessage(TStatus::OffLine), "The printer is off line. Solve the problem and retry.");
+    EXPECT_EQ(StatusMessage(TStatus::PaperOut), "The printer is out of paper. Solve the problem and retry.");
+    EXPECT_EQ(StatusMessage(TStatus::TurnedOff), "The printer is turned off. Solve the problem and retry.");
+    EXPECT_EQ(StatusMessage(TStatus::Unknown), "The printer has an unknown problem. Solve the problem and retry.");
+}
+
+TEST(PortStatus, AbsentOrNonPrinterDeviceIsAnUnknownProblem)
+{
+    TempDir dir;
+    std::ofstream(dir.File("plain")) << "x";
+    TPortAddress absent = ResolvePortName("/dev/lp97");
+    EXPECT_EQ(QueryDeviceStatus(absent), TStatus::Unknown);
+    TPortAddress file = ResolvePortName(dir.File("plain"));
+    file.Kind = TPortKind::Parallel;
+    EXPECT_EQ(QueryDeviceStatus(file), TStatus::Unknown);
+}
+
+TEST(FilePort, FirstPageOfAJobReplacesAndLaterPagesAppend)
+{
+    TempDir dir;
+    const std::string path = dir.File("out.prn");
+    std::ofstream(path) << "previous job";
+    const TPortAddress address = ResolvePortName(path);
+    {
+        auto port = CreatePrintPort(address, "job");
+        port->OpenPage(true);
+        port->Write("page 1\f");
+        port->ClosePage();
+        port->OpenPage(false);
+        port->Write("page 2\f");
+        port->ClosePage();
+        port->EndJob(true);
+    }
+    EXPECT_EQ(ReadFile(path), "page 1\fpage 2\f");
+    auto next = CreatePrintPort(address, "next");
+    next->OpenPage(true);
+    next->Write("again");
+    next->ClosePage();
+    EXPECT_EQ(ReadFile(path), "again");
+}
+
+TEST(FilePort, PrinterDevicesAreNeverCreated)
+{
+    TempDir dir;
+    TPortAddress device = ResolvePortName(dir.File("lp0"));
+    device.Kind = TPortKind::Device;  // as PRN names /dev/lp0
+    auto port = CreatePrintPort(device, "job");
+    try {
+        port->OpenPage(true);
+        FAIL() << "opened";
+    } catch (const EPrinterError& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.File("lp0")), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::ifstream(dir.File("lp0")).good());
+    EXPECT_THROW(CreatePrintPort(ResolvePortName("LPTX"), "job"), EPrinterError);
+}
+
+TEST(DevicePort, WritesToATerminalDevice)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string slave = ptsname(master);
+    auto port = CreatePrintPort(ResolvePortName(slave), "job");
+    port->OpenPage(true);
+    port->Write("ABC");
+    port->ClosePage();
+    char buf[16] = {};
+    ssize_t n = 0;
+    for (int i = 0; i < 100 && n <= 0; ++i)
+        n = ::read(master, buf, sizeof buf);
+    EXPECT_EQ(std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0)), "ABC");
+    ::close(master);
+}
+
+TEST(CupsPort, FailsCleanlyWhenNoServerAnswers)
+{
+    TempDir dir;
+    setenv("CUPS_SERVER", dir.File("no-cupsd.sock").c_str(), 1);
+    auto port = CreatePrintPort(ResolvePortName("cups:Office"), "job");
+    try {
+        port->OpenPage(true);
+        FAIL() << "a job was created";
+    } catch (const EPrinterError& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot reach the CUPS server"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Office"), std::string::npos);
+    }
+    port->EndJob(false);
+    EXPECT_FALSE(detail::QueryCupsQueue("Office").Found);
+    EXPECT_EQ(PortStatusSource()->Query(ResolvePortName("cups:Office")), TStatus::Unknown);
+    unsetenv("CUPS_SERVER");
+}
+
+} // namespace
