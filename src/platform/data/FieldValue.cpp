@@ -251,7 +251,20 @@ bool ValueToDateTime(const QVariant& v, TDateTime& out)
         out = QDateTimeToDateTime(dt);
         return true;
     }
-    case QMetaType::QString:
+    case QMetaType::QString: {
+        // Read in place: this runs for every date of every record a report prints.
+        const QString& s = *static_cast<const QString*>(v.constData());
+        char buffer[40];
+        if (s.size() >= qsizetype(sizeof buffer))
+            return false;
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            char16_t c = s[i].unicode();
+            if (c > 0x7F)
+                return false;
+            buffer[i] = static_cast<char>(c);
+        }
+        return ParseIsoDateTime(std::string_view(buffer, static_cast<std::size_t>(s.size())), out);
+    }
     case QMetaType::QByteArray:
         return ParseIsoDateTime(ValueToUtf8(v), out);
     default:

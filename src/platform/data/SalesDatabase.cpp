@@ -1,15 +1,10 @@
 #include "platform/data/SalesDatabase.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/data/Cursor_p.h"
-#include "platform/data/FieldValue_p.h"
 #include "platform/data/TDatabase.h"
-#include "platform/text/DateTime.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
 
 std::string SalesDatabaseSql()
 {
@@ -34,32 +29,13 @@ void GenerateSalesDatabase(const std::string& path, std::int64_t invoices)
     const std::int64_t sampleRows = 10;
     if (invoices <= sampleRows)
         return;
-    db.StartTransaction();
-    QSqlQuery insert(db.Connection());
-    insert.prepare(QStringLiteral(
-        "INSERT INTO Invoices (InvoiceId, CustomerId, InvoiceDate, Amount, Quantity, Notes) VALUES (?, ?, ?, ?, ?, ?)"));
-    // A fixed linear congruential sequence: the same rows on every run and machine.
-    std::uint64_t seed = 20240101;
-    auto next = [&seed](std::uint64_t range) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        return (seed >> 33) % range;
-    };
-    const TDateTime firstDay = EncodeDate(2020, 1, 1);
-    for (std::int64_t id = sampleRows + 1; id <= invoices; ++id) {
-        insert.bindValue(0, QVariant::fromValue<qlonglong>(id));
-        insert.bindValue(1, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(1 + next(6))));
-        insert.bindValue(2, QString::fromStdString(detail::IsoText(firstDay + static_cast<double>(next(1827)), ftDate)));
-        insert.bindValue(3, static_cast<double>(next(5000000)) / 100.0);
-        insert.bindValue(4, QVariant::fromValue<qlonglong>(static_cast<qlonglong>(1 + next(200))));
-        if (id % 7 == 0)
-            insert.bindValue(5, QVariant());
-        else
-            insert.bindValue(5, QStringLiteral("Order %1").arg(id));
-        if (!insert.exec()) {
-            const std::string reason = detail::SqlErrorText(insert.lastError());
-            db.Rollback();
-            throw EDatabaseError("GenerateSalesDatabase: writing invoice " + std::to_string(id) + " failed: " + reason);
-        }
-    }
-    db.Commit();
+    // One statement makes all rows inside SQLite, a second for a million instead of a
+    // quarter of a minute through one INSERT per row. The values are fixed functions of
+    // the invoice number (multiplicative hashes), so every run gives the same rows.
+    db.ExecSQL("INSERT INTO Invoices (InvoiceId, CustomerId, InvoiceDate, Amount, Quantity, Notes) "
+               "WITH RECURSIVE n(i) AS (SELECT ? UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+               "SELECT i, 1 + (i * 2654435761) % 6, date('2020-01-01', '+' || ((i * 40503) % 1827) || ' days'), "
+               "((i * 48271) % 5000000) / 100.0, 1 + (i * 16807) % 200, "
+               "CASE WHEN i % 7 = 0 THEN NULL ELSE 'Order ' || i END FROM n",
+               {QVariant::fromValue<qlonglong>(sampleRows + 1), QVariant::fromValue<qlonglong>(invoices)});
 }

@@ -196,10 +196,18 @@ std::string TField::AsString() const
 std::string TField::DisplayText() const
 {
     const QVariant& raw = RawValue();
-    if (FDataType == ftMemo)
-        return BlobText("Memo", !detail::IsNullValue(raw) && !detail::ValueToUtf8(raw).empty());
-    if (FDataType == ftBlob)
-        return BlobText("Blob", !detail::IsNullValue(raw) && !raw.toByteArray().isEmpty());
+    if (FDataType == ftMemo || FDataType == ftBlob) {
+        bool hasData = false;
+        if (!detail::IsNullValue(raw)) {
+            if (raw.typeId() == QMetaType::QString)
+                hasData = !static_cast<const QString*>(raw.constData())->isEmpty();
+            else if (raw.typeId() == QMetaType::QByteArray)
+                hasData = !static_cast<const QByteArray*>(raw.constData())->isEmpty();
+            else
+                hasData = !detail::ValueToUtf8(raw).empty();
+        }
+        return BlobText(FDataType == ftMemo ? "Memo" : "Blob", hasData);
+    }
     if (detail::IsNullValue(raw))
         return std::string();
     const TFormatSettings& settings = FormatSettings();
