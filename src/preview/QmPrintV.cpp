@@ -231,9 +231,7 @@ void TPrintPreview::FormShow()
     d->FCurrentPage = 1;
     d->NewPagePicture();
 
-    d->FShowing = true;
     d->InitPrinterPanel();
-    d->FShowing = false;
     EscribirTamanioPapel();
 
     const bool canExport = static_cast<bool>(printer.ExportProc());

@@ -7,7 +7,6 @@
 #include "preview/PaperSizeText_p.h"
 #include "preview/PreviewNamedPrinters_p.h"
 
-#include "platform/text/Utf8.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QString>

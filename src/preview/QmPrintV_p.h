@@ -65,8 +65,6 @@ public:
     void NewPagePicture();
     void RenderCurrent();
     void NewPagePictureAndRender();
-    bool FShowing = false;  // the show sequence is setting the panel up
-    bool FFilling = false;  // the printer lists are being refilled
 };
 
 // Guards the window against a second operation while one runs.
