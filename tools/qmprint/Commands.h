@@ -12,3 +12,4 @@ int RunDemo(const Arguments& args);
 int RunModels(const Arguments& args);
 int RunEmulate(const Arguments& args);
 int RunPrinters(const Arguments& args);
+int RunPrint(const Arguments& args);

@@ -17,11 +17,32 @@ constexpr quint32 FormatVersion = 1;
 
 } // namespace
 
+namespace {
+
+// QPicture plays itself scaled by the target's resolution over its own (a picture made at
+// 96 dpi comes out 6.25 times larger on a 600-dpi printer). Picture units are to map to
+// the painter's units one to one, so that scale is taken back out first.
+void PlayInPainterUnits(QPainter& painter, const QPicture& picture)
+{
+    const QPaintDevice* device = painter.device();
+    painter.save();
+    if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
+        painter.scale(static_cast<qreal>(picture.logicalDpiX()) / device->logicalDpiX(),
+                      static_cast<qreal>(picture.logicalDpiY()) / device->logicalDpiY());
+    painter.drawPicture(QPointF(0, 0), picture);
+    painter.restore();
+}
+
+} // namespace
+
 void TMetafile::Draw(QPainter& painter, const QPointF& at) const
 {
     if (FPicture.isNull())
         return;
-    painter.drawPicture(at, FPicture);
+    painter.save();
+    painter.translate(at);
+    PlayInPainterUnits(painter, FPicture);
+    painter.restore();
 }
 
 void TMetafile::StretchDraw(QPainter& painter, const QRectF& target) const
@@ -37,7 +58,7 @@ void TMetafile::StretchDraw(QPainter& painter, const QRectF& target) const
     painter.translate(target.topLeft());
     painter.scale(target.width() / source.width(), target.height() / source.height());
     painter.translate(-source.topLeft());
-    painter.drawPicture(QPointF(0, 0), FPicture);
+    PlayInPainterUnits(painter, FPicture);
     painter.restore();
 }
 

@@ -31,7 +31,14 @@ public:
         FHeight = height;
     }
 
-    QPicture& Picture() { return FPicture; }
+    // QPicture shares its data between copies and records into it without detaching, so
+    // the mutable picture is made this metafile's own first: painting on it never changes
+    // a copy taken earlier (the one a page keeps, the one a printer recorded).
+    QPicture& Picture()
+    {
+        FPicture.detach();
+        return FPicture;
+    }
     const QPicture& Picture() const { return FPicture; }
     bool IsEmpty() const { return FPicture.isNull(); }
     void Clear() { FPicture = QPicture(); }

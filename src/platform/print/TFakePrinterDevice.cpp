@@ -74,6 +74,10 @@ void TFakePrinterDevice::EndDoc()
     TFakePrintedDocument* document = Open();
     if (!document)
         throw EPrinterError("Printer is not currently printing");
+    if (FFailEndDoc) {
+        Abort();
+        throw EPrinterError("The printer " + FName + " cannot finish the document.");
+    }
     document->Ended = true;
     FOpen = false;
 }

@@ -32,6 +32,8 @@ public:
     void FailBeginDoc(bool fail) { FFailBeginDoc = fail; }
     // NewPage raises EPrinterError when asked for page `page` (1-based); 0 never.
     void FailAtPage(int page) { FFailAtPage = page; }
+    // EndDoc drops the document and raises EPrinterError from now on.
+    void FailEndDoc(bool fail) { FFailEndDoc = fail; }
 
     const std::vector<TFakePrintedDocument>& Documents() const { return FDocuments; }
     void ClearDocuments() { FDocuments.clear(); }
@@ -59,6 +61,7 @@ private:
     TPrinterOrientation FOrientation = poPortrait;
     bool FFailBeginDoc = false;
     int FFailAtPage = 0;
+    bool FFailEndDoc = false;
     bool FOpen = false;
     std::vector<TFakePrintedDocument> FDocuments;
 };

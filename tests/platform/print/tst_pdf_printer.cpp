@@ -1,0 +1,282 @@
+// The built-in PDF printer: real PDF files named from the document title, never written
+// over, nothing left by a failed or aborted document; and a Windows-mode document printed
+// through it, read back with the poppler tools where they are installed.
+#include "support/TempDir.h"
+
+#include "engine/QmPrint.h"
+#include "platform/core/Exceptions.h"
+#include "platform/print/TPdfPrinterDevice.h"
+#include "platform/print/TPrinter.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <cstring>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+QByteArray ReadFile(const std::string& path)
+{
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList FilesIn(const std::string& folder)
+{
+    return QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+bool HasTool(const char* name)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty();
+}
+
+QString RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The page count by the PDF's own page objects, for machines without pdfinfo.
+int CountPages(const QByteArray& pdf)
+{
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![a-zA-Z])"));
+    return static_cast<int>(QString::fromLatin1(pdf).count(page));
+}
+
+// A platform printer holding only a PDF printer writing into a scratch folder.
+class PdfPrinter : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string folder = dir.File("out");
+    TPrinterScope scope{std::make_unique<TPrinter>()};
+    TPdfPrinterDevice& pdf = static_cast<TPdfPrinterDevice&>(
+        scope.Get().AddDevice(std::make_unique<TPdfPrinterDevice>(folder)));
+
+    void SetUp() override { pdf.SetPaper(QPageSize(QPageSize::A4)); }
+
+    // A document of `pages` pages drawn straight on the printer.
+    std::string PrintPlain(const std::string& title, int pages = 1)
+    {
+        TPrinter& printer = scope.Get();
+        printer.SetTitle(title);
+        printer.BeginDoc();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                printer.NewPage();
+            printer.Canvas().Line({100, 100}, {2000, 100});
+        }
+        printer.EndDoc();
+        return pdf.LastOutputFile();
+    }
+};
+
+TEST_F(PdfPrinter, WritesARealPdfNamedFromTheTitle)
+{
+    const std::string file = PrintPlain("Sales (Page Nº 3)", 2);
+    EXPECT_EQ(file, folder + "/Sales (Page Nº 3).pdf");
+    const QByteArray data = ReadFile(file);
+    EXPECT_TRUE(data.startsWith("%PDF-"));
+    EXPECT_EQ(CountPages(data), 2);
+    EXPECT_EQ(FilesIn(folder), QStringList{"Sales (Page Nº 3).pdf"});
+    if (HasTool("pdfinfo")) {
+        EXPECT_TRUE(RunTool("pdfinfo", {QString::fromStdString(file)}).contains(QString::fromUtf8("Sales (Page Nº 3)")));
+    }
+}
+
+TEST_F(PdfPrinter, NeverWritesOverAnEarlierFile)
+{
+    QDir().mkpath(QString::fromStdString(folder));
+    QFile earlier(QString::fromStdString(folder + "/Sales.pdf"));
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("keep me");
+    earlier.close();
+
+    EXPECT_EQ(PrintPlain("Sales"), folder + "/Sales (2).pdf");
+    EXPECT_EQ(PrintPlain("Sales"), folder + "/Sales (3).pdf");
+    EXPECT_EQ(ReadFile(folder + "/Sales.pdf"), "keep me");
+    EXPECT_TRUE(ReadFile(folder + "/Sales (2).pdf").startsWith("%PDF-"));
+}
+
+TEST_F(PdfPrinter, AnAbortedDocumentLeavesNothingBehind)
+{
+    TPrinter& printer = scope.Get();
+    printer.SetTitle("Half done");
+    printer.BeginDoc();
+    printer.Canvas().Line({0, 0}, {10, 10});
+    EXPECT_EQ(FilesIn(folder), QStringList{"Half done.pdf"});  // the name is taken at once
+    printer.Abort();
+    EXPECT_TRUE(FilesIn(folder).isEmpty());
+    EXPECT_EQ(pdf.LastOutputFile(), "");
+}
+
+TEST_F(PdfPrinter, AFolderThatCannotBeMadeFailsAtTheStart)
+{
+    QFile blocker(QString::fromStdString(dir.File("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    pdf.SetOutputFolder(dir.File("blocker") + "/sub");
+    EXPECT_THROW(scope.Get().BeginDoc(), EPrinterError);
+    EXPECT_FALSE(scope.Get().Printing());
+}
+
+TEST_F(PdfPrinter, ANamedOutputFileIsWrittenOnceThenTitlesNameTheFilesAgain)
+{
+    const std::string named = dir.File("chosen.pdf");
+    QFile old(QString::fromStdString(named));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    pdf.SetNextOutputFile(named);
+    EXPECT_EQ(PrintPlain("Report"), named);
+    EXPECT_TRUE(ReadFile(named).startsWith("%PDF-"));
+    EXPECT_EQ(PrintPlain("Report"), folder + "/Report.pdf");
+}
+
+TEST(PdfFileNames, ComeFromTheTitleWithoutLeavingTheFolder)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Sales (Page Nº 3)", "Sales (Page Nº 3)"},
+        {"a/b\\c", "a_b_c"},
+        {"../../etc/passwd", "_.._etc_passwd"},
+        {"  .hidden. ", "hidden"},
+        {"tab\there\nnewline", "tab_here_newline"},
+        {"", "Document"},
+        {" . ", "Document"},
+    };
+    for (const auto& [title, name] : cases)
+        EXPECT_EQ(TPdfPrinterDevice::FileNameForTitle(title), name) << title;
+
+    std::string longTitle;
+    for (int i = 0; i < 300; ++i)
+        longTitle += "é";
+    const std::string cut = TPdfPrinterDevice::FileNameForTitle(longTitle);
+    EXPECT_LE(cut.size(), 200u);
+    EXPECT_EQ(cut, std::string(longTitle, 0, 200));  // whole two-byte characters
+}
+
+class PaperSizeVariable : public ::testing::Test {
+protected:
+    std::optional<std::string> saved;
+    void SetUp() override
+    {
+        if (const char* value = std::getenv("PAPERSIZE"))
+            saved = value;
+    }
+    void TearDown() override
+    {
+        if (saved)
+            setenv("PAPERSIZE", saved->c_str(), 1);
+        else
+            unsetenv("PAPERSIZE");
+    }
+};
+
+TEST_F(PaperSizeVariable, GivesTheUsersDefaultPaper)
+{
+    setenv("PAPERSIZE", "letter", 1);
+    EXPECT_EQ(TPdfPrinterDevice::UserDefaultPaper().id(), QPageSize::Letter);
+    TPdfPrinterDevice letter("/tmp");
+    const TPrinterMetrics m = letter.Metrics();
+    EXPECT_EQ(m.DpiX, 600);
+    EXPECT_EQ(m.PhysicalWidth, 5100);
+    EXPECT_EQ(m.PhysicalHeight, 6600);
+    EXPECT_EQ(m.OffsetX, 0);
+    EXPECT_EQ(m.PageWidth, 5100);
+    letter.SetOrientation(poLandscape);
+    EXPECT_EQ(letter.Metrics().PhysicalWidth, 6600);
+
+    setenv("PAPERSIZE", "A4", 1);
+    EXPECT_EQ(TPdfPrinterDevice::UserDefaultPaper().id(), QPageSize::A4);
+}
+
+// --- A Windows-mode document through the PDF printer -------------------------------------
+
+struct Word {
+    int page;
+    double xMin, yMin, xMax, yMax;
+    QString text;
+};
+
+std::vector<Word> WordsOf(const std::string& pdfFile, double& pageWidth, double& pageHeight)
+{
+    const QString html = RunTool("pdftotext", {"-bbox", QString::fromStdString(pdfFile), "-"});
+    static const QRegularExpression pageTag(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    static const QRegularExpression wordTag(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    std::vector<Word> words;
+    int page = 0;
+    for (const QString& line : html.split('\n')) {
+        if (auto m = pageTag.match(line); m.hasMatch()) {
+            ++page;
+            pageWidth = m.captured(1).toDouble();
+            pageHeight = m.captured(2).toDouble();
+        } else if (auto w = wordTag.match(line); w.hasMatch()) {
+            words.push_back({page, w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
+                             w.captured(4).toDouble(), w.captured(5)});
+        }
+    }
+    return words;
+}
+
+TEST_F(PdfPrinter, AThreePageDocumentPutsItsTextOnItsLines)
+{
+    TQmPrinter printer(nullptr);  // measures the PDF printer: A4 at 600 dpi
+    ASSERT_EQ(printer.LinesPerPage(), 66);
+    printer.SetMode(pmWindows);
+    printer.SetTitle("Quarterly");
+    printer.StartDoc();
+    struct Item {
+        int col, line;
+        const char* text;
+    };
+    const Item items[] = {{5, 1, "Alpha"}, {30, 3, "Beta"}, {10, 40, "Gamma"}, {60, 66, "Omega"}};
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            printer.NewPage();
+        for (const Item& item : items)
+            printer.Write(static_cast<std::uint8_t>(item.col), static_cast<std::uint8_t>(item.line),
+                          std::string(item.text) + std::to_string(page), {});
+        printer.Box(1, 5, 50, 20, ltDouble);
+    }
+    printer.PrintAll();
+
+    const std::string file = folder + "/Quarterly.pdf";
+    const QByteArray data = ReadFile(file);
+    ASSERT_TRUE(data.startsWith("%PDF-"));
+    EXPECT_EQ(CountPages(data), 3);
+    if (!HasTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed; the text positions are not checked";
+
+    double pageWidth = 0, pageHeight = 0;
+    const std::vector<Word> words = WordsOf(file, pageWidth, pageHeight);
+    ASSERT_EQ(words.size(), 12u);
+    // Picture units to points: 640 across, 68 lines of 12 down, stretched over the page.
+    const double sx = pageWidth / 640.0;
+    const double sy = pageHeight / (68 * 12.0);
+    for (const Word& word : words) {
+        const Item* item = nullptr;
+        for (const Item& candidate : items)
+            if (word.text == QString::fromLatin1(candidate.text) + QString::number(word.page))
+                item = &candidate;
+        ASSERT_NE(item, nullptr) << word.text.toStdString() << " on page " << word.page;
+        // The text box fills its cell: from half a unit above line l to half a unit below.
+        EXPECT_NEAR(word.xMin / sx, item->col * 640.0 / 81.0, 1.0) << word.text.toStdString();
+        EXPECT_NEAR(word.yMin / sy, (item->line - 1) * 12.0 - 1.0, 1.5) << word.text.toStdString();
+        EXPECT_NEAR(word.yMax / sy, item->line * 12.0 + 1.0, 1.5) << word.text.toStdString();
+        const auto length = static_cast<double>(word.text.size());
+        EXPECT_NEAR((word.xMax - word.xMin) / sx, length * 640.0 / 81.0, 1.5) << word.text.toStdString();
+    }
+}
+
+} // namespace
