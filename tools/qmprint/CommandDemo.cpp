@@ -1,11 +1,16 @@
 #include "Commands.h"
 
 #include "DemoDocument.h"
+#include "GridScreenshot.h"
+#include "PreviewScreenshot.h"
 
 #include "engine/QmPrint.h"
 #include "platform/components/TForm.h"
 #include "platform/components/TFormReader.h"
 #include "platform/components/TFormWriter.h"
+
+#include <QDir>
+#include <QGuiApplication>
 
 #include <iostream>
 #include <memory>
@@ -43,8 +48,18 @@ void Summarise(const TQmPrinter& printer, std::ostream& out)
 
 } // namespace
 
-int RunDemo(const Arguments&)
+int RunDemo(const Arguments& args)
 {
+    std::string screenshotDir;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--screenshot" && i + 1 < args.size())
+            screenshotDir = args[++i];
+        else {
+            std::cerr << "usage: qmprint demo [--screenshot DIR]\n";
+            return 2;
+        }
+    }
+
     // The printer's settings travel with the host's form: write the form out, read it back
     // into a new one, and write the document through the printer that came back.
     std::string formText;
@@ -74,5 +89,19 @@ int RunDemo(const Arguments&)
     printer->SetFastFont({});
     WriteDemoInvoice(*printer);
     Summarise(*printer, std::cout);
+
+    if (!screenshotDir.empty()) {
+        QDir().mkpath(QString::fromStdString(screenshotDir));
+        printer->SetMode(pmWindows);
+        if (!SavePreviewScreenshots(*printer, screenshotDir) || !SaveGridScreenshot(screenshotDir + "/grid.png")) {
+            std::cerr << "qmprint demo: the screenshots could not be written to " << screenshotDir << "\n";
+            return 1;
+        }
+        std::cout << "\nScreenshots: " << screenshotDir << "/preview.png, preview-vertical.png, grid.png\n";
+    } else if (const QString platform = QGuiApplication::platformName();
+               platform != "offscreen" && platform != "minimal") {
+        printer->SetMode(pmWindows);
+        printer->PreviewReal();
+    }
     return 0;
 }
