@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,32 +23,22 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A write to a pipe whose reader went away raises SIGPIPE in the writing thread; the port
-// wants the EPIPE error instead, and must not kill the host.
-void DiscardPendingSigpipe()
+// wants the EPIPE error instead, and must not kill the host. The signal is held while a
+// page is open (once per page, not per write) and a pending one dropped at the close.
+void BlockSigpipe(bool block, sigset_t* previous)
 {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGPIPE);
+    if (block) {
+        pthread_sigmask(SIG_BLOCK, &set, previous);
+        return;
+    }
     timespec zero{0, 0};
     while (sigtimedwait(&set, nullptr, &zero) > 0) {
     }
+    pthread_sigmask(SIG_SETMASK, previous, nullptr);
 }
-
-struct TSigpipeBlock {
-    sigset_t old;
-    TSigpipeBlock()
-    {
-        sigset_t set;
-        sigemptyset(&set);
-        sigaddset(&set, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &set, &old);
-    }
-    ~TSigpipeBlock()
-    {
-        DiscardPendingSigpipe();
-        pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    }
-};
 
 } // namespace
 
@@ -79,6 +70,9 @@ void TDevicePort::OpenPage(bool firstPageOfJob)
             continue;
         Fail("open", errno);
     }
+    BlockSigpipe(true, &FSignals);
+    struct stat st{};
+    FRegular = ::fstat(FFd, &st) == 0 && S_ISREG(st.st_mode);
     if (FAddress.Kind == TPortKind::Parallel || FAddress.Kind == TPortKind::UsbPrinter) {
         // A printer with an error makes writes fail instead of blocking until it is fixed.
         ::ioctl(FFd, LPABORT, 1);
@@ -89,7 +83,32 @@ void TDevicePort::Write(std::string_view bytes)
 {
     if (FFd < 0)
         throw EPrinterError("The port '" + FAddress.Name + "' is not open");
-    TSigpipeBlock block;
+    // Nobody watches a plain file fill line by line: gather its bytes into larger writes.
+    if (FRegular) {
+        FBuffer.append(bytes);
+        if (FBuffer.size() >= BufferSize)
+            Flush();
+        return;
+    }
+    WriteNow(bytes);
+}
+
+void TDevicePort::Flush()
+{
+    if (FBuffer.empty())
+        return;
+    const std::string_view pending = FBuffer;
+    try {
+        WriteNow(pending);
+    } catch (...) {
+        FBuffer.clear();
+        throw;
+    }
+    FBuffer.clear();
+}
+
+void TDevicePort::WriteNow(std::string_view bytes)
+{
     const auto timeout = std::chrono::milliseconds(TPrintSpooler::Timing().WriteTimeoutMs);
     auto deadline = Clock::now() + timeout;
     while (!bytes.empty()) {
@@ -117,9 +136,28 @@ void TDevicePort::Write(std::string_view bytes)
 
 void TDevicePort::ClosePage()
 {
+    if (FFd < 0)
+        return;
+    try {
+        Flush();
+    } catch (...) {
+        ::close(FFd);
+        FFd = -1;
+        BlockSigpipe(false, &FSignals);
+        throw;
+    }
+    ::close(FFd);
+    FFd = -1;
+    BlockSigpipe(false, &FSignals);
+}
+
+void TDevicePort::Abandon()
+{
+    FBuffer.clear();
     if (FFd >= 0) {
         ::close(FFd);
         FFd = -1;
+        BlockSigpipe(false, &FSignals);
     }
 }
 

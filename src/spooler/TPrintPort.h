@@ -3,7 +3,7 @@
 // The open end of a FastPort: opened once per page, written with whole lines, closed after
 // the page end. A job keeps one port object for all its pages and copies, so that a file
 // keeps the whole job and a CUPS queue gets one job for it. Every failure raises
-// EPrinterError with the reason; ClosePage and EndJob never raise.
+// EPrinterError with the reason; Abandon and EndJob never raise.
 
 #include "spooler/TPortName.h"
 
@@ -21,7 +21,13 @@ public:
     // Writes all of `bytes`; a port that accepts nothing for the spooler's write time-out
     // fails.
     virtual void Write(std::string_view bytes) = 0;
+    // Sends what the port may still hold (a file port gathers its lines): the worker calls
+    // it before it holds for a pause, so what has arrived is exactly the lines sent.
+    virtual void Flush() {}
+    // Sends what is held and closes; raises when that fails.
     virtual void ClosePage() = 0;
+    // Closes without sending what is held, after a failure; never raises.
+    virtual void Abandon() {}
     // After the job's last page: `completed` is false when the job was cancelled or failed.
     virtual void EndJob(bool completed) = 0;
 };

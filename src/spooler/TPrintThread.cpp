@@ -216,6 +216,8 @@ bool TPrintThread::PrintFast(int PageNo)
             FOut.clear();
             FStream->Line(line, FOut);
             FPort->Write(FOut);
+            if (TPrintSpooler::PausedFlag())
+                FPort->Flush();
             WaitWhilePaused();
         }
         FOut.clear();
@@ -227,11 +229,11 @@ bool TPrintThread::PrintFast(int PageNo)
         if (FResult.Error.empty())
             FResult.Error = e.what();
         if (FPort)
-            FPort->ClosePage();
+            FPort->Abandon();
     } catch (...) {
         result = false;
         if (FPort)
-            FPort->ClosePage();
+            FPort->Abandon();
     }
     return result;
 }

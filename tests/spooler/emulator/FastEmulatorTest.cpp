@@ -115,7 +115,7 @@ TEST_P(EveryModel, ReadsBackWhatTheStreamWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryModel, ::testing::Range(0, PrinterModelCount),
-                         [](const auto& info) { return PrinterModelNames()[static_cast<std::size_t>(info.param)]; });
+                         [](const auto& model) { return PrinterModelNames()[static_cast<std::size_t>(model.param)]; });
 
 TEST(FastEmulator, CompressedTextLeavesTheHeadAtTheNextNormalColumn)
 {
