@@ -125,7 +125,9 @@ int TPrintPreview::ShowModal()
 {
     if (!d->FPrinter)
         throw EInvalidOperation("The preview window has no printer");
-    // The show sequence measures the page area, so the window is laid out first.
+    // The show sequence measures the page area, so the window is laid out first; it is
+    // made modal before it shows, as a window already showing keeps its modality.
+    d->Dialog->setWindowModality(Qt::ApplicationModal);
     d->Dialog->show();
     if (d->Dialog->layout())
         d->Dialog->layout()->activate();

@@ -24,11 +24,14 @@ namespace {
 // the painter's units one to one, so that scale is taken back out first.
 void PlayInPainterUnits(QPainter& painter, const QPicture& picture)
 {
+    // Every picture has the same resolution; asking a full one would checksum all of its
+    // commands, so an empty one answers.
+    const QPicture empty;
     const QPaintDevice* device = painter.device();
     painter.save();
     if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
-        painter.scale(static_cast<qreal>(picture.logicalDpiX()) / device->logicalDpiX(),
-                      static_cast<qreal>(picture.logicalDpiY()) / device->logicalDpiY());
+        painter.scale(static_cast<qreal>(empty.logicalDpiX()) / device->logicalDpiX(),
+                      static_cast<qreal>(empty.logicalDpiY()) / device->logicalDpiY());
     painter.drawPicture(QPointF(0, 0), picture);
     painter.restore();
 }

@@ -2,6 +2,9 @@
 
 #include "platform/graphics/TMetafile.h"
 
+#include "platform/text/Utf8.h"
+
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -20,11 +23,25 @@ QRectF ToQRect(const TRect& rect)
 
 } // namespace
 
-TQtCanvas::TQtCanvas(QPainter& painter) : FPainter(painter)
+TQtCanvas::TQtCanvas(QPainter& painter) : FPainter(painter), FBase(painter.worldTransform())
 {
     SetPen({});
     SetBrushColor(clWhite);
     SetFont({});
+}
+
+TQtCanvas::~TQtCanvas()
+{
+    if (FPainter.isActive())
+        UseCanvasTransform();
+}
+
+void TQtCanvas::UseCanvasTransform()
+{
+    if (FTextTransform) {
+        FPainter.setWorldTransform(FBase);
+        FTextTransform = false;
+    }
 }
 
 void TQtCanvas::SetExtent(int, int)
@@ -61,12 +78,23 @@ QFont TQtCanvas::ToQFont(const TCanvasFont& font)
 
 void TQtCanvas::SetFont(const TCanvasFont& font)
 {
+    // Pages set the font before every text item, mostly to the one in use.
+    if (FHaveFont && font == FCanvasFont)
+        return;
+    FHaveFont = true;
+    FCanvasFont = font;
     FFont = ToQFont(font);
     FPainter.setFont(FFont);
+    const QFontMetricsF metrics(FFont, FPainter.device());
+    FAdvance = metrics.horizontalAdvance(QLatin1Char('X'));
+    FHeight = metrics.height();
+    FAscent = metrics.ascent();
+    FFixedPitch = QFontInfo(FFont).fixedPitch();
 }
 
 void TQtCanvas::FillRect(const TRect& rect)
 {
+    UseCanvasTransform();
     if (rect.Width() > 0 && rect.Height() > 0)
         FPainter.fillRect(ToQRect(rect), ToQColor(FBrush));
 }
@@ -75,12 +103,14 @@ void TQtCanvas::Rectangle(const TRect& rect)
 {
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;
+    UseCanvasTransform();
     // A one-unit pen drawn on the integer grid covers the units from Left to Right - 1.
     FPainter.drawRect(QRect(rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1));
 }
 
 void TQtCanvas::Line(TPoint from, TPoint to)
 {
+    UseCanvasTransform();
     FPainter.drawLine(QPoint(from.X, from.Y), QPoint(to.X, to.Y));
 }
 
@@ -89,24 +119,26 @@ void TQtCanvas::StretchText(const TRect& rect, const std::string& text)
     if (text.empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
     const QString qtext = QString::fromStdString(text);
-    const QFontMetricsF metrics(FFont, FPainter.device());
-    const qreal width = metrics.horizontalAdvance(qtext);
-    const qreal height = metrics.height();
-    if (width <= 0 || height <= 0)
+    // Every character of a fixed-pitch face advances alike; only other faces need the text
+    // measured.
+    const double width = FFixedPitch ? FAdvance * static_cast<double>(CharCount(text))
+                                     : QFontMetricsF(FFont, FPainter.device()).horizontalAdvance(qtext);
+    if (width <= 0 || FHeight <= 0)
         return;
-    FPainter.save();
-    FPainter.translate(rect.Left, rect.Top);
-    FPainter.scale(rect.Width() / width, rect.Height() / height);
-    FPainter.drawText(QPointF(0, metrics.ascent()), qtext);
-    FPainter.restore();
+    const QTransform stretch(rect.Width() / width, 0, 0, rect.Height() / FHeight, rect.Left, rect.Top);
+    FPainter.setWorldTransform(stretch * FBase);
+    FTextTransform = true;
+    FPainter.drawText(QPointF(0, FAscent), qtext);
 }
 
 void TQtCanvas::Draw(TPoint at, const TMetafile& picture)
 {
+    UseCanvasTransform();
     picture.Draw(FPainter, QPointF(at.X, at.Y));
 }
 
 void TQtCanvas::StretchDraw(const TRect& rect, const TMetafile& picture)
 {
+    UseCanvasTransform();
     picture.StretchDraw(FPainter, ToQRect(rect));
 }
