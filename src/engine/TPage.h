@@ -2,7 +2,13 @@
 
 // The page model every renderer reads: text items at character positions, rules, and
 // placed pictures. Positions are bytes counted from 1; 0 and values past the page are kept
-// as written, and each renderer clips them.
+// as written, and each renderer clips them to its own grid, never writing outside it:
+// - line 0 lies above the first line: nothing on it is printed or drawn, and a vertical
+//   rule reaching up to it starts at line 1;
+// - column 0 lies left of the first column of a printed line, so the byte stream prints
+//   text and starts a horizontal rule named there at column 1 and leaves out a vertical
+//   rule on it; the page picture has a cell there (its left margin cell) and draws it;
+// - lines past the page's line count and columns past its characters per line are cut.
 
 #include "platform/graphics/TMetafile.h"
 
