@@ -192,7 +192,8 @@ int main(int argc, char** argv)
                 ours.growthKb / 1024.0);
     std::printf("%-28s %10ld %12.3f %11.1f MB\n", "sqlite3 C API", peer.rows, peer.seconds, peer.growthKb / 1024.0);
     const double ratio = ours.seconds / peer.seconds;
-    std::printf("ratio %.2fx (target at most 2x), memory growth %.1f MB (target under 64 MB)\n", ratio,
-                ours.growthKb / 1024.0);
+    std::printf("data_walk: ratio %.2f (ours %.3f s, peer %.3f s), memory growth %.1f MB"
+                " (targets: ratio at most 2, growth under 64 MB)\n",
+                ratio, ours.seconds, peer.seconds, ours.growthKb / 1024.0);
     return 0;
 }
