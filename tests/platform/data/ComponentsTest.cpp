@@ -3,6 +3,8 @@
 // dataset's rows.
 #include "SalesFixture.h"
 
+#include "platform/components/TFormReader.h"
+#include "platform/components/TFormWriter.h"
 #include "platform/data/TMemDataSet.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
@@ -89,6 +91,43 @@ TEST_F(Components, BuiltThroughThePropertyTablesAsAFormReaderWould)
     EXPECT_EQ(std::get<TComponent*>(tableClass->FindProperty("Database")->get(*table)), database);
     EXPECT_TRUE(tableClass->FindProperty("IndexFieldNames")->IsStored(*table));
     EXPECT_FALSE(tableClass->FindProperty("Filtered")->IsStored(*table));
+}
+
+TEST_F(Components, FormFileRoundTripKeepsTheConnectionReferencesAndOpensInLoaded)
+{
+    TComponent form(nullptr);
+    form.SetName("SalesForm");
+    auto* database = new TDatabase(&form);
+    database->SetName("SalesDb");
+    database->SetDatabaseName(path_);
+    auto* table = new TTable(&form);
+    table->SetName("Invoices");
+    table->SetDatabase(database);
+    table->SetTableName("Invoices");
+    table->SetIndexFieldNames("Amount;InvoiceId");
+    table->SetFilter("Amount > 0 and Notes is null or Notes = 'it''s'");
+    auto* query = new TQuery(&form);
+    query->SetName("Totals");
+    query->SetDatabase(database);
+    query->SetSQL("select count(*) as N from Invoices where InvoiceId > :first");
+    // Written while open, so that Active is stored and the copy opens once loaded.
+    table->Open();
+    const std::string text = WriteComponentToText(form);
+
+    TComponent copy(nullptr);
+    ReadComponentFromText(text, &copy);
+    auto* copiedDb = dynamic_cast<TDatabase*>(copy.FindComponent("SalesDb"));
+    auto* copiedTable = dynamic_cast<TTable*>(copy.FindComponent("Invoices"));
+    auto* copiedQuery = dynamic_cast<TQuery*>(copy.FindComponent("Totals"));
+    ASSERT_TRUE(copiedDb && copiedTable && copiedQuery) << text;
+    EXPECT_EQ(copiedTable->Database(), copiedDb);
+    EXPECT_EQ(copiedQuery->Database(), copiedDb);
+    EXPECT_EQ(copiedTable->Filter(), table->Filter());
+    EXPECT_EQ(copiedTable->IndexFieldNames(), "Amount;InvoiceId");
+    EXPECT_EQ(copiedQuery->SQL(), query->SQL());
+    EXPECT_TRUE(copiedTable->Active());
+    EXPECT_EQ(copiedTable->RecordCount(), table->RecordCount());
+    EXPECT_EQ(WriteComponentToText(copy), text);
 }
 
 TEST_F(Components, DestroyingTheDatabaseClosesAndUnlinksItsDatasets)
