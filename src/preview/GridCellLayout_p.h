@@ -3,7 +3,7 @@
 // Where the grid window puts a cell's text and which background it gives the cell: plain
 // arithmetic, apart from any painting, so that it can be checked without a display.
 
-#include "preview/TColor.h"
+#include "platform/graphics/TColor.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 // TQmPrinter::PreviewGrid creates it, lets the report fill it through a TQmPrintGrid and
 // shows it modally.
 
-#include "preview/TColor.h"
+#include "platform/graphics/TColor.h"
 #include "preview/TStringGrid.h"
 
 #include "platform/components/TForm.h"

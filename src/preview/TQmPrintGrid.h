@@ -6,7 +6,7 @@
 //
 // Every accessor raises EInvalidOperation while no window is bound.
 
-#include "preview/TColor.h"
+#include "platform/graphics/TColor.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 // Sizes are those of the cells proper: a column width or the row height excludes the one
 // pixel grid line drawn after each cell.
 
-#include "preview/TColor.h"
+#include "platform/graphics/TColor.h"
 
 #include <QTableView>
 

@@ -7,6 +7,8 @@
 // Rectangles follow the convention of the platform's canvases: Right and Bottom lie just
 // outside the area (a FillRect of (0, 0, 10, 5) covers 10 by 5 units).
 
+#include "platform/graphics/TColor.h"
+
 #include <cstdint>
 #include <string>
 
@@ -27,12 +29,6 @@ struct TPoint {
     int Y = 0;
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
-
-// 0xRRGGBB.
-using TColor = std::uint32_t;
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-inline constexpr TColor clSilver = 0xC0C0C0;
 
 enum TPenStyle : std::uint8_t { psSolid, psDot };
 

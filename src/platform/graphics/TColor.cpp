@@ -1,4 +1,4 @@
-#include "preview/TColor.h"
+#include "platform/graphics/TColor.h"
 
 #include <QColor>
 #include <QPalette>

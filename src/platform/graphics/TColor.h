@@ -1,8 +1,9 @@
 #pragma once
 
-// Colours as the host's components pass them: a signed 32-bit value holding red in the low
-// byte, then green, then blue (0x0000FFFF is yellow). Values with the top bit set name a
-// colour of the desktop's scheme (window, button face, selection ...) rather than a fixed one.
+// Colours as the host's components pass them and as pages are drawn with: a signed 32-bit
+// value holding red in the low byte, then green, then blue (0x0000FFFF is yellow). Values with
+// the top bit set name a colour of the desktop's scheme (window, button face, selection ...)
+// rather than a fixed one; a canvas, which has no scheme, should be given fixed colours only.
 
 #include <cstdint>
 

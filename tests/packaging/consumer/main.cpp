@@ -1,5 +1,7 @@
-// A host as small as it gets: one document written into a printer component.
+// A host as small as it gets: one document written into a printer component, and a row
+// coloured in a grid window.
 #include <qmprint/QmPrint.h>
+#include <qmprint/QmPrintG.h>
 
 #include <QApplication>
 
@@ -10,5 +12,9 @@ int main(int argc, char** argv)
     printer.StartDoc();
     printer.Write(1, 1, "Hello from an installed QmPrint", {TFontType::Bold});
     printer.Box(1, 2, 40, 4, ltSingle);
-    return printer.PageCount() == 1 ? 0 : 1;
+
+    TGridForm form(nullptr);
+    TQmPrintGrid grid(&form);
+    grid.SetRowColor(1, clYellow);
+    return printer.PageCount() == 1 && grid.GetRowColor(1) == clYellow && grid.GetRowColor(2) == -1 ? 0 : 1;
 }
