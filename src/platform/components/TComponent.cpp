@@ -1,22 +1,13 @@
 #include "platform/components/TComponent.h"
 
 #include "platform/core/Exceptions.h"
-
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-               return lower(x) == lower(y);
-           });
-}
 
 bool IsIdentifier(std::string_view s)
 {
@@ -37,15 +28,6 @@ Registry& registry()
 {
     static Registry r;
     return r;
-}
-
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
 }
 
 } // namespace
@@ -75,7 +57,7 @@ const TPropInfo* TClassInfo::FindProperty(std::string_view name) const
 {
     for (const TClassInfo* c = this; c; c = c->parent_)
         for (const auto& p : c->properties_)
-            if (SameName(p.name, name))
+            if (SameText(p.name, name))
                 return &p;
     return nullptr;
 }
@@ -91,7 +73,7 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const
 bool TClassInfo::InheritsFrom(std::string_view className) const
 {
     for (const TClassInfo* c = this; c; c = c->parent_)
-        if (SameName(c->className_, className))
+        if (SameText(c->className_, className))
             return true;
     return false;
 }
@@ -145,7 +127,7 @@ TComponent* TComponent::FindComponent(std::string_view name) const
     if (name.empty())
         return nullptr;
     for (TComponent* c : FComponents)
-        if (SameName(c->FName, name))
+        if (SameText(c->FName, name))
             return c;
     return nullptr;
 }
@@ -264,14 +246,14 @@ void RegisterClass(const TClassInfo& info)
 {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    r.byLowerName[Lower(info.ClassName())] = &info;
+    r.byLowerName[LowerCase(info.ClassName())] = &info;
 }
 
 const TClassInfo* FindClass(std::string_view className)
 {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
-    auto it = r.byLowerName.find(Lower(className));
+    auto it = r.byLowerName.find(LowerCase(className));
     return it == r.byLowerName.end() ? nullptr : it->second;
 }
 

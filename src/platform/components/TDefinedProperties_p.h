@@ -4,6 +4,7 @@
 // form reader and writer can look them up by name.
 
 #include "platform/components/TComponent.h"
+#include "platform/text/Utf8.h"
 
 #include <string_view>
 #include <vector>
@@ -31,24 +32,12 @@ public:
     const Entry* Find(std::string_view name) const
     {
         for (const Entry& e : entries_)
-            if (SameName(e.name, name))
+            if (SameText(e.name, name))
                 return &e;
         return nullptr;
     }
 
 private:
-    static bool SameName(std::string_view a, std::string_view b)
-    {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-            if (lower(a[i]) != lower(b[i]))
-                return false;
-        }
-        return true;
-    }
-
     std::vector<Entry> entries_;
 };
 

@@ -19,15 +19,6 @@ using detail::TFormValue;
 
 namespace {
 
-std::string Lower(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return out;
-}
-
 std::string DescribeValue(const TFormValue& v)
 {
     switch (v.kind) {
@@ -121,7 +112,7 @@ private:
         if (root_)
             for (const TComponent* c : root_->ComponentList())
                 if (!c->Name().empty())
-                    taken.insert(Lower(c->Name()));
+                    taken.insert(LowerCase(c->Name()));
         const TFormObject& top = *objects_.front().source;
         if (root_ && !top.name.empty() && root_->Owner()) {
             const TComponent* other = root_->Owner()->FindComponent(top.name);
@@ -133,7 +124,7 @@ private:
             const std::string& name = object.source == &top ? topName_ : object.source->name;
             if (name.empty())
                 continue;
-            if (!taken.insert(Lower(name)).second)
+            if (!taken.insert(LowerCase(name)).second)
                 Fail(object.source->where, "Duplicate component name " + name);
         }
         names_ = std::move(taken);
@@ -208,7 +199,7 @@ private:
         case TPropKind::Reference:
             if (v.kind != TFormValue::Identifier)
                 Invalid(object, property, "expected a component name, found " + DescribeValue(v));
-            if (!names_.count(Lower(v.text)))
+            if (!names_.count(LowerCase(v.text)))
                 Fail(v.where, "Unknown reference " + v.text + " in " + Describe(object) + "." + info.name);
             break;
         case TPropKind::Event:

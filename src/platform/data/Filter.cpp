@@ -4,6 +4,7 @@
 #include "platform/data/FieldValue_p.h"
 #include "platform/text/FormatDateTime.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/Utf8.h"
 
 #include <QChar>
 #include <QDate>
@@ -55,22 +56,6 @@ bool IdentPart(std::string_view s, std::size_t p, std::size_t& length)
 {
     char32_t cp = CodePointAt(s, p, length);
     return IdentStart(s, p, length) || (cp >= '0' && cp <= '9') || (cp >= 0x80 && QChar::isLetterOrNumber(cp));
-}
-
-bool SameText(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 std::size_t CodePoints(std::string_view s)

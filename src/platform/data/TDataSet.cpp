@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/data/Cursor_p.h"
 #include "platform/data/Filter_p.h"
+#include "platform/text/Utf8.h"
 
 #include <atomic>
 
@@ -14,22 +15,6 @@ std::uint64_t NextGeneration()
 {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = char(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -167,7 +152,7 @@ void TDataSet::BuildFields(const std::vector<TFieldDef>& defs)
         const TFieldDef& def = defs[i];
         std::unique_ptr<TField> field;
         for (auto& old : FFields)
-            if (old && SameName(old->FFieldName, def.Name) && old->FDataType == def.Type && old->FSize == def.Size) {
+            if (old && SameText(old->FFieldName, def.Name) && old->FDataType == def.Type && old->FSize == def.Size) {
                 field = std::move(old);
                 break;
             }
@@ -321,7 +306,7 @@ TField* TDataSet::Fields(int index) const
 TField* TDataSet::FindField(std::string_view name) const
 {
     for (TField* f : FFieldList)
-        if (SameName(f->FieldName(), name))
+        if (SameText(f->FieldName(), name))
             return f;
     return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "platform/data/FieldValue_p.h"
 #include "platform/data/Filter_p.h"
 #include "platform/data/Schema_p.h"
+#include "platform/text/Utf8.h"
 
 const TClassInfo& TTable::StaticClass()
 {
@@ -31,10 +32,6 @@ std::string Trim(const std::string& s)
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-bool SameName(const std::string& a, const std::string& b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
 } // namespace
 
 TTable::TTable(TComponent* AOwner) : TDBDataSet(AOwner) {}
@@ -98,7 +95,7 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
     }
     auto columnIndex = [&](const std::string& name) {
         for (std::size_t i = 0; i < columns.size(); ++i)
-            if (SameName(columns[i].Name, name))
+            if (SameText(columns[i].Name, name))
                 return static_cast<int>(i);
         return -1;
     };
