@@ -1,10 +1,9 @@
 // Print and the two preview entry points, run against real windows under the offscreen
 // platform: which window opens for each setting, and what the grid window holds when shown.
-#include "engine/dispatch/ModalScript.h"
-
 #include "engine/QmPrint.h"
-#include "preview/QmPrintG.h"
 #include "platform/core/Exceptions.h"
+#include "preview/QmPrintG.h"
+#include "support/ModalScript.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,11 @@
 // The grid window under the offscreen platform, driven by object name: its controls, the
 // adapter a report fills it through, where cell texts go, how cells are painted, and what
 // its buttons do with the printer and the report's callbacks.
-#include "engine/dispatch/ModalScript.h"
-
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/TScriptedAnswerer.h"
 #include "preview/QmPrintG.h"
+#include "support/ModalScript.h"
 
 #include <gtest/gtest.h>
 

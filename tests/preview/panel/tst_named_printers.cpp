@@ -3,11 +3,12 @@
 
 #include "preview/PreviewWidgets_p.h"
 #include "printers/TQmPrinters.h"
+#include "support/ModalScript.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
+#include <QPushButton>
 
 namespace {
 
@@ -72,17 +73,14 @@ TEST_F(NamedPanel, PropertiesInFastModeEditsTheEntryAndTheListsShowItAtOnce)
 {
     WritePages(1);
     Preview([&](TPrintPreview& form) {
-        bool edited = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            ASSERT_NE(dialog, nullptr);
-            ASSERT_EQ(dialog->objectName().toStdString(), "FormPrinter");
+        TModalScript script;
+        script.On(QStringLiteral("FormPrinter"), [](QWidget* dialog) {
             dialog->findChild<QLineEdit*>("EdName")->setText("Front desk");
             dialog->findChild<QPushButton*>("BtnOk")->click();
-            edited = true;
         });
         Click(form, "BtnPropiedadesV");
-        EXPECT_TRUE(edited);
+        EXPECT_TRUE(script.Done());
+        EXPECT_EQ(script.Unexpected(), 0);
         EXPECT_EQ(Items(form, "ActualPrinterH"), (std::vector<std::string>{"Front desk", "Laser"}));
         EXPECT_EQ(Items(form, "ActualPrinterV"), (std::vector<std::string>{"Front desk", "Laser"}));
         EXPECT_EQ(Find<QComboBox>(form, "ActualPrinterV")->currentIndex(), 0);

@@ -3,10 +3,10 @@
 #include "engine/QmPrint.h"
 #include "platform/ui/TScriptedAnswerer.h"
 #include "printers/TQmPrinters.h"
+#include "support/ModalScript.h"
 #include "support/TempDir.h"
 
 #include "../FakeInstalledPrinters.h"
-#include "ModalDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +61,7 @@ protected:
         list_->AddPrinter(std::make_unique<TQmPrn>(TQmPrn{"Matrix", "EPSON FX/LX/LQ", "Gone", "LPT1", 0, 0, pmFast}));
         printer_->SetPrinters(list_);
     }
+    ~ConfigDialogsTest() override { EXPECT_EQ(script_.Unexpected(), 0) << "a window no step waited for"; }
 
     // What is stored now, as a fresh list reads it.
     std::vector<std::string> StoredNames() const { return Names(TQmPrinters(nullptr)); }
@@ -80,7 +81,7 @@ protected:
     TComponent owner_{nullptr};
     TQmPrinters* list_ = new TQmPrinters(&owner_);
     TQmPrinter* printer_ = new TQmPrinter(&owner_);
-    ModalDriver driver_;
+    TModalScript script_;
 };
 
 TEST_F(ConfigDialogsTest, WithoutALinkedPrinterOnlyTheLinkMessageShows)
@@ -91,13 +92,13 @@ TEST_F(ConfigDialogsTest, WithoutALinkedPrinterOnlyTheLinkMessageShows)
     EXPECT_EQ(Messages()[0].Text, "You must link the QmPrinters component with a QmPrinter component.");
     EXPECT_EQ(Messages()[0].Type, mtError);
     EXPECT_EQ(Messages()[0].Buttons, (TMsgDlgButtons{mbOK}));
-    EXPECT_TRUE(driver_.Seen().empty());
+    EXPECT_TRUE(script_.Seen().empty());
     EXPECT_TRUE(StoredNames().empty()) << "nothing is saved either";
 }
 
 TEST_F(ConfigDialogsTest, TheListWindowShowsTheEntriesAndClosingSaves)
 {
-    driver_.On(ListWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Printers configuration");
         EXPECT_EQ(w->size(), QSize(440, 360));
         EXPECT_EQ(Items(Find<QListWidget>(w, "EntryList")), (std::vector<std::string>{"Laser", "Matrix"}));
@@ -113,14 +114,14 @@ TEST_F(ConfigDialogsTest, TheListWindowShowsTheEntriesAndClosingSaves)
         Click(w, "BtnClose");
     });
     list_->Config();
-    EXPECT_TRUE(driver_.Finished());
+    EXPECT_TRUE(script_.Done());
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Laser", "Matrix"}));
 }
 
 TEST_F(ConfigDialogsTest, AddingShowsANewEntryAndAppendsWhatWasTyped)
 {
-    driver_.On(ListWindow, [](QWidget* w) { Click(w, "BtnAdd"); });
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) { Click(w, "BtnAdd"); });
+    script_.On(EntryWindow, [](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Adding a new printer");
         EXPECT_EQ(w->height(), 283);
         EXPECT_EQ(Find<QLineEdit>(w, "EdName")->text(), "NEW PRINTER NAME");
@@ -148,12 +149,12 @@ TEST_F(ConfigDialogsTest, AddingShowsANewEntryAndAppendsWhatWasTyped)
         Find<QRadioButton>(w, "RbWindows")->setChecked(true);
         Click(w, "BtnOk");
     });
-    driver_.On(ListWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) {
         EXPECT_EQ(Items(Find<QListWidget>(w, "EntryList")), (std::vector<std::string>{"Laser", "Matrix", "Año office"}));
         Click(w, "BtnClose");
     });
     list_->Config();
-    EXPECT_TRUE(driver_.Finished());
+    EXPECT_TRUE(script_.Done());
     ASSERT_EQ(list_->GetPrinterCount(), 3);
     EXPECT_EQ(*list_->GetPrinter(2), (TQmPrn{"Año office", "NEC 3500", "Typed freely", "/dev/lp1", 0, 7, pmWindows}));
     TQmPrinters stored(nullptr);
@@ -163,22 +164,22 @@ TEST_F(ConfigDialogsTest, AddingShowsANewEntryAndAppendsWhatWasTyped)
 
 TEST_F(ConfigDialogsTest, AddingANameThatDiffersOnlyInCaseIsRefusedAndCancelAddsNothing)
 {
-    driver_.On(ListWindow, [](QWidget* w) { Click(w, "BtnAdd"); });
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) { Click(w, "BtnAdd"); });
+    script_.On(EntryWindow, [](QWidget* w) {
         Find<QLineEdit>(w, "EdName")->setText(QStringLiteral("laser"));
         Click(w, "BtnOk");
     });
-    driver_.On(ListWindow, [](QWidget* w) { Click(w, "BtnAdd"); });
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) { Click(w, "BtnAdd"); });
+    script_.On(EntryWindow, [](QWidget* w) {
         Find<QLineEdit>(w, "EdName")->setText(QStringLiteral("Fresh"));
         Click(w, "BtnCancel");
     });
-    driver_.On(ListWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) {
         EXPECT_EQ(Items(Find<QListWidget>(w, "EntryList")), (std::vector<std::string>{"Laser", "Matrix"}));
         Click(w, "BtnClose");
     });
     list_->Config();
-    EXPECT_TRUE(driver_.Finished());
+    EXPECT_TRUE(script_.Done());
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].Text, "You couldn't have two printers with the same name.");
     EXPECT_EQ(Names(*list_), (std::vector<std::string>{"Laser", "Matrix"}));
@@ -186,12 +187,12 @@ TEST_F(ConfigDialogsTest, AddingANameThatDiffersOnlyInCaseIsRefusedAndCancelAdds
 
 TEST_F(ConfigDialogsTest, EditingFillsTheEntryAndComparesNamesWithCase)
 {
-    driver_.On(ListWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) {
         Click(w, "BtnEdit");  // nothing selected yet
         Find<QListWidget>(w, "EntryList")->setCurrentRow(1);
         Click(w, "BtnEdit");
     });
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(EntryWindow, [](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Editing a printer");
         EXPECT_EQ(Find<QLineEdit>(w, "EdName")->text(), "Matrix");
         EXPECT_EQ(Find<QComboBox>(w, "CbWinModel")->currentText(), "") << "its printer is no longer installed";
@@ -199,25 +200,25 @@ TEST_F(ConfigDialogsTest, EditingFillsTheEntryAndComparesNamesWithCase)
         Find<QLineEdit>(w, "EdName")->setText(QStringLiteral("Laser"));
         Click(w, "BtnOk");
     });
-    driver_.On(ListWindow, [](QWidget* w) { Click(w, "BtnEdit"); });
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) { Click(w, "BtnEdit"); });
+    script_.On(EntryWindow, [](QWidget* w) {
         Find<QLineEdit>(w, "EdName")->setText(QStringLiteral("laser"));
         Click(w, "BtnOk");
     });
-    driver_.On(ListWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) {
         EXPECT_EQ(Items(Find<QListWidget>(w, "EntryList")), (std::vector<std::string>{"Laser", "laser"}));
         Find<QListWidget>(w, "EntryList")->setCurrentRow(0);
         Click(w, "BtnEdit");
     });
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(EntryWindow, [](QWidget* w) {
         EXPECT_EQ(Find<QComboBox>(w, "CbWinModel")->currentText(), "Front desk");
         EXPECT_EQ(Find<QLineEdit>(w, "EdMarginTop")->text(), "12");
         EXPECT_TRUE(Find<QRadioButton>(w, "RbWindows")->isChecked());
         Click(w, "BtnOk");  // its own name again
     });
-    driver_.On(ListWindow, [](QWidget* w) { Click(w, "BtnClose"); });
+    script_.On(ListWindow, [](QWidget* w) { Click(w, "BtnClose"); });
     list_->Config();
-    EXPECT_TRUE(driver_.Finished());
+    EXPECT_TRUE(script_.Done());
 
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 2u);
@@ -235,7 +236,7 @@ TEST_F(ConfigDialogsTest, DeletingAsksAndClosingTheWindowAnyWaySaves)
     answerer_->Push(mrOk);
     answerer_->Push(mrNo);
     answerer_->Push(mrYes);
-    driver_.On(ListWindow, [](QWidget* w) {
+    script_.On(ListWindow, [](QWidget* w) {
         Click(w, "BtnDel");  // nothing selected
         auto* entries = Find<QListWidget>(w, "EntryList");
         entries->setCurrentRow(0);
@@ -246,7 +247,7 @@ TEST_F(ConfigDialogsTest, DeletingAsksAndClosingTheWindowAnyWaySaves)
         w->close();  // the title bar's close, not the Close button
     });
     list_->Config();
-    EXPECT_TRUE(driver_.Finished());
+    EXPECT_TRUE(script_.Done());
 
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 3u);
@@ -263,20 +264,20 @@ TEST_F(ConfigDialogsTest, ConfigPrinterEditsOneEntryInMemoryOnly)
 {
     list_->ConfigPrinter(2);
     list_->ConfigPrinter(-1);
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(EntryWindow, [](QWidget* w) {
         EXPECT_EQ(w->windowTitle(), "Editing a printer");
         EXPECT_EQ(Find<QLineEdit>(w, "EdName")->text(), "Matrix");
         Find<QLineEdit>(w, "EdName")->setText(QStringLiteral("Laser"));
         Click(w, "BtnOk");
     });
     list_->ConfigPrinter(1);
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(EntryWindow, [](QWidget* w) {
         Find<QLineEdit>(w, "EdMarginBottom")->setText(QStringLiteral("30"));
         Find<QLineEdit>(w, "EdName")->setText(QStringLiteral("LASER"));
         Click(w, "BtnOk");
     });
     list_->ConfigPrinter(1);
-    EXPECT_TRUE(driver_.Finished());
+    EXPECT_TRUE(script_.Done());
 
     const auto messages = Messages();
     ASSERT_EQ(messages.size(), 3u);
@@ -291,13 +292,13 @@ TEST_F(ConfigDialogsTest, ConfigPrinterEditsOneEntryInMemoryOnly)
 TEST_F(ConfigDialogsTest, WithoutALinkTheEntryWindowOffersNoFastModels)
 {
     printer_->SetPrinters(nullptr);
-    driver_.On(EntryWindow, [](QWidget* w) {
+    script_.On(EntryWindow, [](QWidget* w) {
         EXPECT_EQ(Find<QComboBox>(w, "CbFastModel")->count(), 0);
         EXPECT_EQ(Find<QComboBox>(w, "CbFastModel")->currentText(), "");
         Click(w, "BtnCancel");
     });
     list_->ConfigPrinter(0);
-    EXPECT_TRUE(driver_.Finished());
+    EXPECT_TRUE(script_.Done());
     EXPECT_EQ(list_->GetPrinter(0)->FastModel, "HP LASERJET") << "Cancel changes nothing";
 }
 
