@@ -1,0 +1,371 @@
+// Fast jobs through a real CUPS server: a private cupsd, started in a scratch folder on a
+// Unix socket only, with a queue whose device is a file. Where the server cannot run the
+// tests are skipped with the reason.
+#include "spooler/TCupsPort_p.h"
+#include "spooler/TFastEmulator.h"
+#include "spooler/TPortStatus.h"
+#include "spooler/TPrintJob.h"
+#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintThread.h"
+
+#include "engine/QmPrint.h"
+#include "platform/ui/TScriptedAnswerer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cups/cups.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A queue made without a driver runs no filter, and a single-document job to a file device
+// then never reaches the file; so the queue's driver names gziptoany, which hands
+// uncompressed data on untouched, for the raw documents the port sends.
+const char* const kPassThroughPpd = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "QMFILE.PPD"
+*Manufacturer: "QmPrint"
+*Product: "(QmPrint file)"
+*ModelName: "QmPrint file"
+*ShortNickName: "QmPrint file"
+*NickName: "QmPrint file"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*cupsFilter: "application/vnd.cups-raw 0 gziptoany"
+*OpenUI *PageSize: PickOne
+*DefaultPageSize: Letter
+*PageSize Letter: ""
+*CloseUI: *PageSize
+*DefaultImageableArea: Letter
+*ImageableArea Letter: "0 0 612 792"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter: "612 792"
+)ppd";
+
+// A cupsd of our own for the life of the object, administered over IPP on its socket.
+class PrivateCupsd {
+public:
+    PrivateCupsd()
+    {
+        const QString cupsd = QStringLiteral("/usr/sbin/cupsd");
+        if (!QFileInfo(cupsd).isExecutable()) {
+            FProblem = "no CUPS server is installed (" + cupsd.toStdString() + ")";
+            return;
+        }
+        if (!QFileInfo::exists(QStringLiteral("/usr/lib/cups/filter/gziptoany"))) {
+            FProblem = "the CUPS filter gziptoany is not installed";
+            return;
+        }
+        if (!FDir.isValid()) {
+            FProblem = "no scratch folder";
+            return;
+        }
+        // cupsd will not run its filters as root: they run as lp, which must reach the spool.
+        QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                                               | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        std::string user, groupName;
+        if (geteuid() == 0) {
+            if (!getpwnam("lp") || !getgrnam("lp")) {
+                FProblem = "running as root and there is no lp user and group for the CUPS filters";
+                return;
+            }
+            user = groupName = "lp";
+        } else {
+            const passwd* pw = getpwuid(geteuid());
+            const struct group* gr = pw ? getgrgid(pw->pw_gid) : nullptr;
+            if (!pw || !gr) {
+                FProblem = "the user or group running the tests has no name";
+                return;
+            }
+            user = pw->pw_name;
+            groupName = gr->gr_name;
+        }
+        const std::string root = FDir.path().toStdString();
+        for (const char* sub : {"spool", "cache", "state", "tmp", "log"})
+            QDir().mkpath(FDir.filePath(QString::fromLatin1(sub)));
+        Socket = root + "/cups.sock";
+        std::ofstream(root + "/cupsd.conf") << "Listen " << Socket << "\n"
+                                            << "Browsing No\nWebInterface No\nLogLevel warn\nDefaultAuthType None\n"
+                                            << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
+                                            << "</Policy>\n<Location />\n  Order allow,deny\n  Allow all\n"
+                                            << "</Location>\n";
+        std::ofstream(root + "/cups-files.conf")
+            << "ServerRoot " << root << "\nRequestRoot " << root << "/spool\nTempDir " << root << "/tmp\n"
+            << "CacheDir " << root << "/cache\nStateDir " << root << "/state\nErrorLog " << root
+            << "/log/error_log\nAccessLog " << root << "/log/access_log\nPageLog " << root << "/log/page_log\n"
+            << "FileDevice Yes\nUser " << user << "\nGroup " << groupName << "\nSystemGroup "
+            << (geteuid() == 0 ? "root" : groupName) << "\n";
+        std::ofstream(root + "/file.ppd") << kPassThroughPpd;
+
+        FProcess.setProcessChannelMode(QProcess::MergedChannels);
+        FProcess.start(cupsd, {"-f", "-c", FDir.filePath("cupsd.conf"), "-s", FDir.filePath("cups-files.conf")});
+        if (!FProcess.waitForStarted(10000)) {
+            FProblem = "cupsd did not start: " + FProcess.errorString().toStdString();
+            return;
+        }
+        for (int i = 0; i < 200; ++i) {
+            if (FProcess.state() != QProcess::Running) {
+                FProblem = "cupsd ended: " + QString::fromLocal8Bit(FProcess.readAll()).trimmed().toStdString() + " "
+                           + ReadFile(root + "/log/error_log");
+                return;
+            }
+            if (http_t* http = Connect()) {
+                httpClose(http);
+                return;
+            }
+            QThread::msleep(50);
+        }
+        FProblem = "cupsd did not answer on " + Socket + ": " + ReadFile(root + "/log/error_log");
+    }
+    ~PrivateCupsd()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.terminate();
+            if (!FProcess.waitForFinished(10000))
+                FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+
+    const std::string& Problem() const { return FProblem; }
+    std::string File(const std::string& name) const { return FDir.filePath(QString::fromStdString(name)).toStdString(); }
+
+    // Adds an enabled queue printing into `deviceFile`; returns the server's complaint.
+    std::string AddFileQueue(const std::string& queue, const std::string& deviceFile)
+    {
+        ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+        AddPrinterUri(request, queue);
+        ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, ("file://" + deviceFile).c_str());
+        ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+        ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
+        return Do(request, File("file.ppd"));
+    }
+    std::string Administer(ipp_op_t operation, const std::string& queue)
+    {
+        ipp_t* request = ippNewRequest(operation);
+        AddPrinterUri(request, queue);
+        return Do(request, {});
+    }
+    // The jobs of a queue the server has completed.
+    int CompletedJobs(const std::string& queue)
+    {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+        AddPrinterUri(request, queue);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "completed");
+        http_t* http = Connect();
+        if (!http)
+            return -1;
+        ipp_t* response = cupsDoRequest(http, request, "/");
+        int jobs = 0;
+        for (ipp_attribute_t* a = response ? ippFindAttribute(response, "job-id", IPP_TAG_INTEGER) : nullptr; a;
+             a = ippFindNextAttribute(response, "job-id", IPP_TAG_INTEGER))
+            ++jobs;
+        ippDelete(response);
+        httpClose(http);
+        return jobs;
+    }
+
+    std::string Socket;
+
+private:
+    http_t* Connect() const
+    {
+        return httpConnect2(Socket.c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    }
+    static void AddPrinterUri(ipp_t* request, const std::string& queue)
+    {
+        char uri[1024];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                         queue.c_str());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    }
+    std::string Do(ipp_t* request, const std::string& file)
+    {
+        http_t* http = Connect();
+        if (!http) {
+            ippDelete(request);
+            return "cannot connect";
+        }
+        ipp_t* response = cupsDoFileRequest(http, request, "/admin/", file.empty() ? nullptr : file.c_str());
+        std::string complaint;
+        if (!response || ippGetStatusCode(response) > IPP_STATUS_OK_CONFLICTING)
+            complaint = cupsLastErrorString();
+        ippDelete(response);
+        httpClose(http);
+        return complaint;
+    }
+
+    QTemporaryDir FDir{QStringLiteral("/tmp/qmprint-cups-XXXXXX")};
+    QProcess FProcess;
+    std::string FProblem;
+};
+
+class CupsQueue : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { server = new PrivateCupsd; }
+    static void TearDownTestSuite()
+    {
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!server->Problem().empty())
+            GTEST_SKIP() << "no private CUPS server: " << server->Problem();
+        // Workers read the server from the environment; this thread forgets what it knew.
+        setenv("CUPS_SERVER", server->Socket.c_str(), 1);
+        cupsSetServer(nullptr);
+        TPrintSpooler::SetTiming({1, 1, 10000});
+        TPrintSpooler::SetJobObserver([this](const TPrintJobResult& r) {
+            std::lock_guard lock(resultsMutex);
+            results.push_back(r);
+        });
+    }
+    void TearDown() override
+    {
+        TPrintSpooler::SetJobObserver(nullptr);
+        TPrintSpooler::SetTiming({});
+        TPrintSpooler::ResetFlags();
+        unsetenv("CUPS_SERVER");
+        cupsSetServer(nullptr);
+    }
+
+    std::vector<TPrintJobResult> Results()
+    {
+        std::lock_guard lock(resultsMutex);
+        return results;
+    }
+
+    // Waits, bounded, until `path` holds `feeds` form feeds, and returns what it holds.
+    static std::string WaitForPages(const std::string& path, long feeds)
+    {
+        std::string out;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < until) {
+            out = ReadFile(path);
+            if (std::count(out.begin(), out.end(), '\f') >= feeds)
+                break;
+            QThread::msleep(50);
+        }
+        return out;
+    }
+
+    static PrivateCupsd* server;
+    TComponent owner{nullptr};
+    std::shared_ptr<TScriptedAnswerer> answerer = std::make_shared<TScriptedAnswerer>();
+    TScopedAnswerer scoped{answerer};
+    std::mutex resultsMutex;
+    std::vector<TPrintJobResult> results;
+};
+
+PrivateCupsd* CupsQueue::server = nullptr;
+
+TEST_F(CupsQueue, TwoPageJobReachesTheQueuesFileAsOneCupsJob)
+{
+    const std::string device = server->File("office.prn");
+    ASSERT_EQ(server->AddFileQueue("Office_Raw", device), "");
+
+    auto* printer = new TQmPrinter(&owner);
+    printer->SetMode(pmFast);
+    printer->SetTitle("Two pages");
+    printer->SetFastPuerto("cups:Office_Raw");
+    printer->StartDoc();
+    printer->Write(1, 1, "First page", {});
+    printer->Write(10, 3, "Año", {});
+    printer->NewPage();
+    printer->Write(1, 1, "Second page", {});
+    printer->PrintAll();
+    TPrintThread::WaitForPrinting(*printer);
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].PagesSent, 2) << Results()[0].Error;
+    EXPECT_EQ(Results()[0].Error, "");
+
+    const std::string out = WaitForPages(device, 2);
+    const TEmulation e = TFastEmulator(printer->FastPrinter()).Run(out);
+    ASSERT_EQ(e.Pages.size(), 2u) << TFastEmulator::FormatText(e);
+    EXPECT_EQ(e.Pages[0].Text(1), "First page");
+    EXPECT_EQ(e.Pages[0].Text(3), "         Año");
+    EXPECT_EQ(e.Pages[0].EndedBy, "form feed");
+    EXPECT_EQ(e.Pages[1].Text(1), "Second page");
+    EXPECT_TRUE(e.Issues.empty()) << TFastEmulator::FormatText(e);
+    EXPECT_EQ(server->CompletedJobs("Office_Raw"), 1);
+}
+
+TEST_F(CupsQueue, PortCheckReadsTheQueueStateFromTheServer)
+{
+    ASSERT_EQ(server->AddFileQueue("Checked", server->File("checked.prn")), "");
+    const TPortAddress queue = ResolvePortName("cups:Checked");
+    EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OnLine);
+    EXPECT_EQ(PortStatusSource()->Query(ResolvePortName("cups:Nowhere")), TStatus::Unknown);
+
+    ASSERT_EQ(server->Administer(IPP_OP_PAUSE_PRINTER, "Checked"), "");
+    const TCupsQueueState stopped = detail::QueryCupsQueue("Checked");
+    EXPECT_TRUE(stopped.Found);
+    EXPECT_EQ(stopped.State, IPP_PSTATE_STOPPED);
+    EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OffLine);
+
+    ASSERT_EQ(server->Administer(IPP_OP_RESUME_PRINTER, "Checked"), "");
+    ASSERT_EQ(server->Administer(IPP_OP_CUPS_REJECT_JOBS, "Checked"), "");
+    EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OffLine);
+    ASSERT_EQ(server->Administer(IPP_OP_CUPS_ACCEPT_JOBS, "Checked"), "");
+    EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OnLine);
+}
+
+TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob)
+{
+    const std::string device = server->File("stopped.prn");
+    ASSERT_EQ(server->AddFileQueue("Stopped", device), "");
+    ASSERT_EQ(server->Administer(IPP_OP_PAUSE_PRINTER, "Stopped"), "");
+    answerer->Push(mrCancel);
+
+    auto* printer = new TQmPrinter(&owner);
+    printer->SetMode(pmFast);
+    printer->SetFastPuerto("cups:Stopped");
+    printer->StartDoc();
+    printer->Write(1, 1, "Never", {});
+    printer->PrintAll();
+    TPrintThread::WaitForPrinting(*printer);
+
+    ASSERT_EQ(answerer->Requests().size(), 1u);
+    EXPECT_EQ(answerer->Requests()[0].Request.Text, "The printer is off line. Solve the problem and retry.");
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].PagesSent, 0);
+    EXPECT_EQ(Results()[0].PagesFailed, 1);
+    EXPECT_EQ(server->CompletedJobs("Stopped"), 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(device)));
+}
+
+} // namespace
