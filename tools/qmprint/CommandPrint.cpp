@@ -4,23 +4,64 @@
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "platform/text/Utf8.h"
+#include "spooler/TFastEmulator.h"
+#include "spooler/TFastPageStream.h"
+#include "spooler/TPrintJob.h"
+#include "spooler/TPrintSpooler.h"
 #include "spooler/TPrintThread.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
-const char* const UsageText = "usage: qmprint print FILE [--mode windows|fast] [--printer NAME] [--pdf OUT.pdf]\n"
-                              "                          [--port PORT] [--title TEXT] [--copies N]\n";
+const char* const UsageText =
+    "usage: qmprint print FILE [--mode fast|windows] [--title TEXT] [--copies N]\n"
+    "  Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
+    "  Windows mode: [--printer NAME] [--pdf OUT.pdf]\n"
+    "The mode is Fast, as a new printer's, unless --mode says otherwise or --printer or --pdf\n"
+    "is given. Fast mode sends the text raw to a port (LPT1 unless named: LPTn, PRN, cups:QUEUE,\n"
+    "a device or a file), as one of the models of 'qmprint models' (EPSON FX/LX/LQ unless named),\n"
+    "on a page size such as Letter, A4 or Continuous (Legal unless named); --page-length N is the\n"
+    "page of continuous paper in lines. A form feed in the text, or a full page, starts a new page.\n"
+    "Windows mode prints on the built-in PDF printer unless --printer names another.\n";
 
 int Usage(const std::string& problem)
 {
     std::cerr << "qmprint print: " << problem << "\n" << UsageText;
     return 2;
+}
+
+bool SameLetters(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// "Letter", "letter" and "pzLetter" all name pzLetter.
+std::optional<TPageSize> PageSizeByName(const std::string& name)
+{
+    const std::vector<std::string>& names = PageSizeNames();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (SameLetters(name, names[i]) || SameLetters(name, names[i].substr(2)))
+            return static_cast<TPageSize>(i);
+    return std::nullopt;
+}
+
+std::optional<int> Number(const std::string& text, int low, int high)
+{
+    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
+    const int n = std::stoi(text);
+    if (n < low || n > high)
+        return std::nullopt;
+    return n;
 }
 
 // Tabs to the next multiple of eight columns, as a terminal shows them.
@@ -44,36 +85,36 @@ std::string ExpandTabs(const std::string& line)
     return out;
 }
 
-// One line of the file per line of the page, from column 1; a page holds the printer's
-// lines per page, and a form feed starts a new page.
-void WriteText(TQmPrinter& printer, std::istream& in)
+// One line of the file per line of the page, from column 1; a page holds `linesPerPage`
+// lines, and a form feed starts a new page. A page is begun only when text comes for it, so
+// blank lines or a form feed at the end of the file eject no empty sheet; form feeds in a
+// row still give the empty pages a printer would.
+void WriteText(TQmPrinter& printer, std::istream& in, int linesPerPage)
 {
-    const int linesPerPage = printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66;
     printer.StartDoc();
     int line = 0;
+    int pageBreaks = 0;  // owed before the next text
+    auto put = [&](const std::string& text) {
+        if (++line > linesPerPage) {
+            ++pageBreaks;
+            line = 1;
+        }
+        if (text.empty())
+            return;
+        for (; pageBreaks > 0; --pageBreaks)
+            printer.NewPage();
+        printer.WriteStd(1, static_cast<std::uint8_t>(line), ExpandTabs(text));
+    };
     for (std::string text; std::getline(in, text);) {
         if (!text.empty() && text.back() == '\r')
             text.pop_back();
-        std::size_t feed;
-        while ((feed = text.find('\f')) != std::string::npos) {
-            const std::string before = text.substr(0, feed);
-            if (!before.empty()) {
-                if (++line > linesPerPage) {
-                    printer.NewPage();
-                    line = 1;
-                }
-                printer.WriteStd(1, static_cast<std::uint8_t>(line), ExpandTabs(before));
-            }
-            printer.NewPage();
+        for (std::size_t feed; (feed = text.find('\f')) != std::string::npos; text.erase(0, feed + 1)) {
+            if (feed > 0)
+                put(text.substr(0, feed));
+            ++pageBreaks;
             line = 0;
-            text.erase(0, feed + 1);
         }
-        if (++line > linesPerPage) {
-            printer.NewPage();
-            line = 1;
-        }
-        if (!text.empty())
-            printer.WriteStd(1, static_cast<std::uint8_t>(line), ExpandTabs(text));
+        put(text);
     }
 }
 
@@ -84,8 +125,10 @@ void WriteText(TQmPrinter& printer, std::istream& in)
 // the spooler to a port.
 int RunPrint(const Arguments& args)
 {
-    std::string file, mode = "windows", printerName, pdfFile, port, title;
+    std::string file, mode, printerName, pdfFile, port, title, modelName, pageSizeName;
     int copies = 1;
+    std::optional<int> pageLength;
+    bool noTransliterate = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& into) {
@@ -94,6 +137,7 @@ int RunPrint(const Arguments& args)
             into = args[++i];
             return true;
         };
+        std::string n;
         if (a == "--mode") {
             if (!value(mode) || (mode != "windows" && mode != "fast"))
                 return Usage("--mode needs windows or fast");
@@ -104,17 +148,27 @@ int RunPrint(const Arguments& args)
             if (!value(pdfFile))
                 return Usage("--pdf needs a file name");
         } else if (a == "--port") {
-            if (!value(port))
+            if (!value(port) || port.empty())
                 return Usage("--port needs a port, device or file name");
+        } else if (a == "--model") {
+            if (!value(modelName))
+                return Usage("--model needs a model name");
+        } else if (a == "--page-size") {
+            if (!value(pageSizeName))
+                return Usage("--page-size needs a page size");
+        } else if (a == "--page-length") {
+            if (!value(n) || !(pageLength = Number(n, 1, 255)))
+                return Usage("--page-length needs a number of lines from 1 to 255");
+        } else if (a == "--no-transliterate") {
+            noTransliterate = true;
         } else if (a == "--title") {
             if (!value(title))
                 return Usage("--title needs a text");
         } else if (a == "--copies") {
-            std::string n;
-            if (!value(n) || n.find_first_not_of("0123456789") != std::string::npos || n.empty() || n.size() > 3
-                || std::stoi(n) < 1)
+            const auto c = value(n) ? Number(n, 1, 999) : std::nullopt;
+            if (!c)
                 return Usage("--copies needs a number from 1 to 999");
-            copies = std::stoi(n);
+            copies = *c;
         } else if (a == "--help" || a == "-h") {
             std::cout << UsageText;
             return 0;
@@ -128,10 +182,31 @@ int RunPrint(const Arguments& args)
     }
     if (file.empty())
         return Usage("no FILE given");
-    if (mode == "fast" && !pdfFile.empty())
-        return Usage("--pdf is for Windows mode");
-    if (mode == "windows" && !port.empty())
-        return Usage("--port is for Fast mode");
+    const bool fastOptions = !port.empty() || !modelName.empty() || !pageSizeName.empty() || pageLength
+                             || noTransliterate;
+    const bool windowsOptions = !printerName.empty() || !pdfFile.empty();
+    if (mode.empty()) {
+        if (fastOptions && windowsOptions)
+            return Usage("--printer and --pdf are for Windows mode, --port, --model, --page-size, --page-length and "
+                         "--no-transliterate for Fast mode");
+        mode = windowsOptions ? "windows" : "fast";
+    } else if (mode == "fast" && windowsOptions) {
+        return Usage("--printer and --pdf are for Windows mode (the Fast model is --model)");
+    } else if (mode == "windows" && fastOptions) {
+        return Usage("--port, --model, --page-size, --page-length and --no-transliterate are for Fast mode");
+    }
+
+    std::optional<TPrinterModel> model;
+    if (!modelName.empty() && !(model = TFastEmulator::ModelByName(modelName)))
+        return Usage("there is no Fast model called '" + modelName + "' (see qmprint models)");
+    std::optional<TPageSize> pageSize;
+    if (!pageSizeName.empty() && !(pageSize = PageSizeByName(pageSizeName)))
+        return Usage("there is no page size called '" + pageSizeName + "'");
+    // A page length is a length of continuous paper.
+    if (pageLength && !pageSize)
+        pageSize = pzContinuous;
+    if (pageLength && *pageSize != pzContinuous)
+        return Usage("--page-length is for --page-size Continuous");
 
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -165,31 +240,58 @@ int RunPrint(const Arguments& args)
     printer.SetMode(mode == "windows" ? pmWindows : pmFast);
     printer.SetTitle(title.empty() ? QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString() : title);
     printer.SetCopies(copies);
-    if (mode == "fast") {
-        if (!printerName.empty()) {
-            const TPrinterModel before = printer.FastPrinter();
-            printer.SetModelName(printerName);
-            if (printer.FastPrinter() == before && printer.GetModelName() != printerName) {
-                std::cerr << "qmprint print: there is no Fast model called '" << printerName << "'\n";
-                return 1;
-            }
-        }
-        if (!port.empty())
-            printer.SetFastPuerto(port);
-    }
-    WriteText(printer, in);
-
-    printer.PrintAll();
-    if (mode == "fast") {
-        TPrintThread::WaitForPrinting(printer);
-        std::cout << "Sent " << printer.PageCount() << " page(s) to " << printer.FastPort() << " as "
-                  << printer.GetModelName() << "\n";
-    } else {
+    if (mode == "windows") {
+        WriteText(printer, in, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66);
+        printer.PrintAll();
         std::cout << "Printed " << printer.PageCount() << " page(s) on " << platform.Current().Name();
         if (pdf)
             std::cout << ": " << pdf->LastOutputFile();
         std::cout << "\n";
+        printer.EndDoc();
+        return 0;
     }
+
+    if (model)
+        printer.SetModel(*model);
+    if (!port.empty())
+        printer.SetFastPuerto(port);
+    if (pageSize)
+        printer.SetPageSize(*pageSize);
+    if (pageLength)
+        printer.SetPageLength(static_cast<std::uint8_t>(*pageLength));
+    if (noTransliterate)
+        printer.SetTransliterate(false);
+    // A page holds what the paper holds, and never more than the printer's usable lines (the
+    // rest would be cut). Without a system printer to measure there are none: the paper's
+    // lines are then all usable, or nothing at all would print.
+    const int paperLines = FastPageLengthLines(printer.PageSize(), printer.PageLength());
+    if (printer.LinesPerPage() == 0)
+        printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines));
+    WriteText(printer, in, std::min<int>(paperLines, printer.LinesPerPage()));
+
+    std::vector<TPrintJobResult> results;
+    std::mutex resultsLock;
+    TPrintSpooler::SetJobObserver([&](const TPrintJobResult& r) {
+        std::lock_guard lock(resultsLock);
+        results.push_back(r);
+    });
+    printer.PrintAll();
+    TPrintThread::WaitForPrinting(printer);
+    TPrintSpooler::SetJobObserver(nullptr);
+
+    const std::size_t pages = printer.PageCount() * static_cast<std::size_t>(copies);
     printer.EndDoc();
+    const TPrintJobResult result = results.empty() ? TPrintJobResult{} : results.front();
+    if (results.empty() || result.PagesFailed > 0 || result.Cancelled
+        || static_cast<std::size_t>(result.PagesSent) != pages) {
+        const std::string why = !result.Error.empty() ? result.Error
+                                : result.Cancelled    ? std::string("the job was cancelled")
+                                                      : std::string("the job did not finish");
+        std::cerr << "qmprint print: printing to '" << printer.FastPort() << "' failed after " << result.PagesSent
+                  << " of " << pages << " page(s): " << why << "\n";
+        return 1;
+    }
+    std::cout << "Sent " << result.PagesSent << " page(s) to " << printer.FastPort() << " as "
+              << printer.GetModelName() << "\n";
     return 0;
 }

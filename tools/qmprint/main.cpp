@@ -21,8 +21,8 @@ const Command Commands[] = {
     {"demo", "demo", "write a sample two-page invoice, round-trip it through a form file, show it", RunDemo},
     {"models", "models", "list the printer models and their control sequences", RunModels},
     {"printers", "printers [--key KEY]", "list the installed printers, the models and the named printers", RunPrinters},
-    {"print", "print FILE [--mode windows|fast] [--printer NAME] [--pdf OUT.pdf]",
-     "print a text file on the system printer (PDF unless named) or through the Fast spooler", RunPrint},
+    {"print", "print FILE [--mode fast|windows] [OPTIONS]",
+     "print a text file through the Fast spooler, or on the system printer (PDF unless named)", RunPrint},
     {"emulate", "emulate FILE [--model NAME] [--codepage 437|850] [--format text|html]",
      "show the pages a Fast-mode byte stream prints, and what it does not understand", RunEmulate},
 };
