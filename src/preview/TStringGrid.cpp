@@ -1,18 +1,17 @@
 #include "preview/TStringGrid.h"
 
 #include "preview/StringGridDelegate_p.h"
+#include "preview/StringGridHeader_p.h"
 #include "preview/StringGridModel_p.h"
 
 #include "platform/core/Exceptions.h"
 
-#include <QHeaderView>
-#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 
 #include <algorithm>
 
 namespace {
-
-constexpr int SizingGrip = 3;  // pixels either side of a column border that start a resize
 
 void CheckIndex(int value)
 {
@@ -26,10 +25,14 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent)
 {
     FModel = new detail::StringGridModel(this);
     FDelegate = new detail::StringGridDelegate(this);
+    FTop = new detail::StringGridHeader(Qt::Horizontal, this);
+    FSide = new detail::StringGridHeader(Qt::Vertical, this);
+    setHorizontalHeader(FTop);
+    setVerticalHeader(FSide);
     setModel(FModel);
     setItemDelegate(FDelegate);
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
+    setCornerButtonEnabled(false);
+    FCorner = new detail::StringGridCorner(this);
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setMinimumSectionSize(1);
@@ -39,9 +42,19 @@ TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setShowGrid(true);
-    viewport()->setMouseTracking(true);
     SetDefaultColWidth(FDefaultColWidth);
     SetDefaultRowHeight(FDefaultRowHeight);
+    // Fixed cells are drawn outside the viewport, which a change of their text does not
+    // repaint by itself.
+    connect(FModel, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
+        if (topLeft.row() < FixedRows() || topLeft.column() < FixedCols())
+            UpdateFixedCells();
+    });
+    // The model starts with its fixed cells; the view takes them out of the viewport.
+    const int fixedRows = FModel->FixedRows();
+    const int fixedCols = FModel->FixedCols();
+    FModel->SetFixed(0, 0);
+    SetFixed(fixedRows, fixedCols);
     KeepCurrentOffFixedCells();
 }
 
@@ -62,7 +75,7 @@ void TStringGrid::SetColCount(int value)
     value = std::max(value, 1);
     const int fixedCols = std::min(FModel->FixedCols(), value - 1);
     if (fixedCols != FModel->FixedCols())
-        FModel->SetFixed(FModel->FixedRows(), fixedCols);
+        SetFixed(FModel->FixedRows(), fixedCols);
     FModel->SetColCount(value);
     KeepCurrentOffFixedCells();
 }
@@ -77,7 +90,7 @@ void TStringGrid::SetRowCount(int value)
     value = std::max(value, 1);
     const int fixedRows = std::min(FModel->FixedRows(), value - 1);
     if (fixedRows != FModel->FixedRows())
-        FModel->SetFixed(fixedRows, FModel->FixedCols());
+        SetFixed(fixedRows, FModel->FixedCols());
     FModel->SetRowCount(value);
     KeepCurrentOffFixedCells();
 }
@@ -91,7 +104,7 @@ void TStringGrid::SetFixedCols(int value)
 {
     if (value < 0 || value >= ColCount())
         throw EInvalidOperation("Fixed column count must be less than column count");
-    FModel->SetFixed(FModel->FixedRows(), value);
+    SetFixed(FModel->FixedRows(), value);
     KeepCurrentOffFixedCells();
 }
 
@@ -104,7 +117,7 @@ void TStringGrid::SetFixedRows(int value)
 {
     if (value < 0 || value >= RowCount())
         throw EInvalidOperation("Fixed row count must be less than row count");
-    FModel->SetFixed(value, FModel->FixedCols());
+    SetFixed(value, FModel->FixedCols());
     KeepCurrentOffFixedCells();
 }
 
@@ -126,6 +139,8 @@ int TStringGrid::ColWidths(int index) const
 {
     if (index < 0 || index >= ColCount())
         throw EInvalidOperation("Grid index out of range");
+    if (index < static_cast<int>(FFixedWidths.size()))
+        return FFixedWidths[static_cast<std::size_t>(index)];
     return columnWidth(index) - GridLineWidth();
 }
 
@@ -133,7 +148,12 @@ void TStringGrid::SetColWidths(int index, int value)
 {
     if (index < 0 || index >= ColCount())
         throw EInvalidOperation("Grid index out of range");
-    setColumnWidth(index, std::max(value, 0) + GridLineWidth());
+    value = std::max(value, 0);
+    setColumnWidth(index, value + GridLineWidth());
+    if (index < static_cast<int>(FFixedWidths.size())) {
+        FFixedWidths[static_cast<std::size_t>(index)] = value;
+        LayOutFixedCells();
+    }
 }
 
 void TStringGrid::SetDefaultColWidth(int value)
@@ -141,13 +161,14 @@ void TStringGrid::SetDefaultColWidth(int value)
     FDefaultColWidth = std::max(value, 0);
     horizontalHeader()->setDefaultSectionSize(FDefaultColWidth + GridLineWidth());
     for (int c = 0; c < ColCount(); ++c)
-        setColumnWidth(c, FDefaultColWidth + GridLineWidth());
+        SetColWidths(c, FDefaultColWidth);
 }
 
 void TStringGrid::SetDefaultRowHeight(int value)
 {
     FDefaultRowHeight = std::max(value, 0);
-    verticalHeader()->setDefaultSectionSize(FDefaultRowHeight + GridLineWidth());
+    verticalHeader()->setDefaultSectionSize(RowPitch());
+    LayOutFixedCells();
 }
 
 int TStringGrid::Col() const
@@ -205,61 +226,94 @@ QRect TStringGrid::CellRect(int col, int row) const
 {
     if (col < 0 || col >= ColCount() || row < 0 || row >= RowCount())
         throw EInvalidOperation("Grid index out of range");
-    return {columnViewportPosition(col), rowViewportPosition(row), columnWidth(col) - GridLineWidth(),
-            rowHeight(row) - GridLineWidth()};
+    const QRect area = viewport()->geometry();
+    const int left = col < FixedCols() ? area.left() - FSide->width() + FixedColLeft(col)
+                                       : area.left() + columnViewportPosition(col);
+    const int top = row < FixedRows() ? area.top() - FTop->height() + row * RowPitch()
+                                      : area.top() + rowViewportPosition(row);
+    return {left, top, ColWidths(col), FDefaultRowHeight};
 }
 
-int TStringGrid::SizingColumnAt(const QPoint& pos) const
+void TStringGrid::SetFixed(int rows, int cols)
 {
-    if (FixedRows() == 0 || pos.y() >= rowViewportPosition(FixedRows() - 1) + rowHeight(FixedRows() - 1))
-        return -1;
-    const int col = columnAt(pos.x());
-    if (col < 0)
-        return -1;
-    const int left = columnViewportPosition(col);
-    const int right = left + columnWidth(col);
-    if (right - pos.x() <= SizingGrip)
-        return col;
-    if (pos.x() - left < SizingGrip && col > 0)
-        return col - 1;
-    return -1;
+    const int oldRows = FModel->FixedRows();
+    const int oldCols = FModel->FixedCols();
+    FModel->SetFixed(rows, cols);
+    for (int c = oldCols - 1; c >= cols; --c) {
+        const int width = FFixedWidths[static_cast<std::size_t>(c)];
+        FFixedWidths.pop_back();
+        setColumnHidden(c, false);
+        setColumnWidth(c, width + GridLineWidth());
+    }
+    for (int c = oldCols; c < cols; ++c) {
+        FFixedWidths.push_back(columnWidth(c) - GridLineWidth());
+        setColumnHidden(c, true);
+    }
+    for (int r = rows; r < oldRows; ++r)
+        setRowHidden(r, false);
+    for (int r = oldRows; r < rows; ++r)
+        setRowHidden(r, true);
+    LayOutFixedCells();
 }
 
-bool TStringGrid::viewportEvent(QEvent* event)
+int TStringGrid::FixedColLeft(int col) const
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const int col = mouse->button() == Qt::LeftButton ? SizingColumnAt(mouse->position().toPoint()) : -1;
-        if (col >= 0) {
-            FSizingCol = col;
-            FSizingStartX = mouse->position().toPoint().x();
-            FSizingStartWidth = ColWidths(col);
-            return true;
-        }
-        break;
+    int left = 0;
+    for (std::size_t c = 0; c < FFixedWidths.size() && static_cast<int>(c) < col; ++c)
+        left += FFixedWidths[c] + GridLineWidth();
+    return left;
+}
+
+void TStringGrid::LayOutFixedCells()
+{
+    // Before the constructor has made the headers, there is nothing to lay out.
+    if (!FCorner)
+        return;
+    FTop->SetDepth(FixedRows() * RowPitch());
+    FSide->SetDepth(FixedColLeft(FixedCols()));
+    FTop->setVisible(FixedRows() > 0);
+    FSide->setVisible(FixedCols() > 0);
+    updateGeometries();
+    UpdateFixedCells();
+}
+
+void TStringGrid::UpdateFixedCells()
+{
+    FTop->viewport()->update();
+    FSide->viewport()->update();
+    FCorner->update();
+}
+
+void TStringGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!FCorner)
+        return;
+    const QRect area = viewport()->geometry();
+    FCorner->setGeometry(area.left() - FSide->width(), area.top() - FTop->height(), FSide->width(), FTop->height());
+    FCorner->setVisible(FixedRows() > 0 && FixedCols() > 0);
+    FCorner->raise();
+}
+
+void TStringGrid::PaintFixedCell(QPainter& painter, int col, int row, QPoint at) const
+{
+    QStyleOptionViewItem option;
+    option.initFrom(this);
+    option.rect = QRect(at, QSize(ColWidths(col), FDefaultRowHeight));
+    option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+    painter.save();
+    FDelegate->paint(&painter, option, FModel->index(row, col));
+    painter.restore();
+    if (showGrid()) {
+        // The grid lines after the cell, as the view draws them after its own cells.
+        QStyleOptionViewItem gridOption;
+        gridOption.initFrom(this);
+        const auto hint = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &gridOption, this));
+        painter.save();
+        painter.setPen(QColor::fromRgba(hint));
+        const QRect& cell = option.rect;
+        painter.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);
+        painter.drawLine(cell.left(), cell.bottom() + 1, cell.right() + 1, cell.bottom() + 1);
+        painter.restore();
     }
-    case QEvent::MouseMove: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint pos = mouse->position().toPoint();
-        if (FSizingCol >= 0) {
-            SetColWidths(FSizingCol, FSizingStartWidth + pos.x() - FSizingStartX);
-            return true;
-        }
-        if (SizingColumnAt(pos) >= 0)
-            viewport()->setCursor(Qt::SplitHCursor);
-        else
-            viewport()->unsetCursor();
-        break;
-    }
-    case QEvent::MouseButtonRelease:
-        if (FSizingCol >= 0) {
-            FSizingCol = -1;
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
-    return QTableView::viewportEvent(event);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // A grid of text cells addressed by column and row, counted from 0, with fixed (title)
-// rows and columns, as the grid window shows a report. Built on a QTableView whose own
-// headers are hidden: the fixed rows and columns are the grid's first rows and columns,
-// painted in the fixed colour and never selected, and the operator resizes a column by
-// dragging its right border inside the fixed rows. Cells live in a model that renders only
-// what is visible, so grids of a hundred thousand rows stay quick.
+// rows and columns, as the grid window shows a report. Built on a QTableView: the fixed rows
+// stay at the top and the fixed columns at the left while the other cells scroll (the view
+// hides them and its headers draw them), they are painted in the fixed colour and never
+// selected, and the operator resizes a column by dragging its right border inside the
+// fixed rows. Cells live in a model that renders only what is visible, so grids of a
+// hundred thousand rows stay quick.
 //
 // Sizes are those of the cells proper: a column width or the row height excludes the one
 // pixel grid line drawn after each cell.
@@ -17,12 +18,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPainter;
 
 namespace detail {
 class StringGridModel;
 class StringGridDelegate;
+class StringGridHeader;
+class StringGridCorner;
 } // namespace detail
 
 struct TGridDrawState {
@@ -74,7 +78,9 @@ public:
     QColor SelectionTextColor() const;
     QColor CellColor() const;
 
-    // The cell's rectangle in viewport coordinates, grid line excluded.
+    // Where the cell shows, in the grid's own coordinates, grid line excluded: fixed cells
+    // in their fixed place, the others where scrolling has put them (possibly out of
+    // sight, or under the fixed cells).
     QRect CellRect(int col, int row) const;
 
     // Called for every painted cell after the grid drew it its own way (background, text
@@ -83,19 +89,31 @@ public:
     std::function<void(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state)> OnDrawCell;
 
 protected:
-    bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     friend class detail::StringGridDelegate;
-    int SizingColumnAt(const QPoint& pos) const;
+    friend class detail::StringGridHeader;
+    friend class detail::StringGridCorner;
+    void SetFixed(int rows, int cols);
+    void LayOutFixedCells();
+    void UpdateFixedCells();
     void KeepCurrentOffFixedCells();
     int GridLineWidth() const;
+    // Height of a row with its grid line; every row has it.
+    int RowPitch() const { return FDefaultRowHeight + GridLineWidth(); }
+    // Left edge of fixed column `col` inside the fixed columns.
+    int FixedColLeft(int col) const;
+    // Paints fixed cell (col, row) with its top-left corner at `at` and its grid lines.
+    void PaintFixedCell(QPainter& painter, int col, int row, QPoint at) const;
 
     detail::StringGridModel* FModel = nullptr;
     detail::StringGridDelegate* FDelegate = nullptr;
+    detail::StringGridHeader* FTop = nullptr;
+    detail::StringGridHeader* FSide = nullptr;
+    detail::StringGridCorner* FCorner = nullptr;
+    // Widths of the fixed columns, which the view hides and so no longer measures.
+    std::vector<int> FFixedWidths;
     int FDefaultColWidth = 64;
     int FDefaultRowHeight = 24;
-    int FSizingCol = -1;
-    int FSizingStartX = 0;
-    int FSizingStartWidth = 0;
 };

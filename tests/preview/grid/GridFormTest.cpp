@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <memory>
 #include <string>
@@ -62,7 +63,8 @@ protected:
         form_.Dialog()->resize(700, 400);
         form_.Dialog()->show();
         QApplication::processEvents();
-        return form_.Grid->viewport()->grab().toImage();
+        // The whole grid: its fixed cells lie outside the viewport.
+        return form_.Grid->grab().toImage();
     }
 
     TGridForm form_{nullptr};
@@ -244,7 +246,7 @@ TEST_F(GridFormTest, LongTextsAreDrawnWhole)
     form_.Dialog()->resize(3100, 200);
     form_.Dialog()->show();
     QApplication::processEvents();
-    const QImage image = form_.Grid->viewport()->grab().toImage();
+    const QImage image = form_.Grid->grab().toImage();
     const QRect text = form_.CellTextRect(1, 1);
     const QRect cell = form_.Grid->CellRect(1, 1);
     ASSERT_LT(text.left() + text.width(), cell.right());
@@ -259,20 +261,114 @@ TEST_F(GridFormTest, LongTextsAreDrawnWhole)
 TEST_F(GridFormTest, OperatorResizesAColumnByDraggingItsBorderInTheTitleRow)
 {
     Render();
-    QWidget* viewport = form_.Grid->viewport();
-    const QRect title = form_.Grid->CellRect(1, 0);
-    const QPointF border(title.left() + title.width(), title.center().y());
-    const QPointF moved = border + QPointF(40, 0);
-    QMouseEvent press(QEvent::MouseButtonPress, border, viewport->mapToGlobal(border), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent move(QEvent::MouseMove, moved, viewport->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, moved, viewport->mapToGlobal(moved), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &press);
-    QApplication::sendEvent(viewport, &move);
-    QApplication::sendEvent(viewport, &release);
-    EXPECT_EQ(grid_.GetColWidths(1), 120);
+    // Column 1 scrolls, column 0 is fixed: their titles lie in different parts of the grid.
+    for (int col : {1, 0}) {
+        SCOPED_TRACE(col);
+        const int before = grid_.GetColWidths(col);
+        const QRect title = form_.Grid->CellRect(col, 0);
+        const QPoint border(title.left() + title.width(), title.center().y());
+        QWidget* target = form_.Grid->childAt(border);
+        ASSERT_NE(target, nullptr);
+        const QPointF at = target->mapFrom(form_.Grid, border);
+        const QPointF moved = at + QPointF(40, 0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, moved, target->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, moved, target->mapToGlobal(moved), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QApplication::sendEvent(target, &move);
+        QApplication::sendEvent(target, &release);
+        EXPECT_EQ(grid_.GetColWidths(col), before + 40);
+    }
+}
+
+// Fixed rows and columns are headings: they stay in place while the rest scrolls.
+class FrozenCellsTest : public GridFormTest {
+protected:
+    struct Case {
+        int fixedRows;
+        int fixedCols;
+    };
+
+    // Every cell named by its place, titles included.
+    void Fill(int cols, int rows, const Case& c)
+    {
+        grid_.SetColCount(cols);
+        grid_.SetRowCount(rows);
+        for (int r = 0; r < rows; ++r)
+            for (int col = 0; col < cols; ++col)
+                grid_.SetCells(col, r, "C" + std::to_string(col) + "R" + std::to_string(r));
+        grid_.SetFixedRows(c.fixedRows);
+        grid_.SetFixedCols(c.fixedCols);
+    }
+
+    // The part of the grid that spans cells (firstCol, firstRow) to (lastCol, lastRow).
+    QRect Span(int firstCol, int firstRow, int lastCol, int lastRow) const
+    {
+        return form_.Grid->CellRect(firstCol, firstRow).united(form_.Grid->CellRect(lastCol, lastRow));
+    }
+
+    static bool HasInk(const QImage& image, const QRect& area)
+    {
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y).lightness() < 128)
+                    return true;
+        return false;
+    }
+};
+
+TEST_F(FrozenCellsTest, FixedRowsStayAtTheTopWhenTheGridScrollsToItsEnd)
+{
+    for (const Case& c : {Case{1, 1}, Case{2, 0}}) {
+        SCOPED_TRACE(c.fixedRows);
+        Fill(4, 200, c);
+        const QImage before = Render();
+        const QRect titles = Span(0, 0, 3, c.fixedRows - 1);
+
+        form_.Grid->scrollToBottom();
+        QApplication::processEvents();
+        const QImage after = form_.Grid->grab().toImage();
+
+        EXPECT_EQ(Span(0, 0, 3, c.fixedRows - 1), titles);
+        EXPECT_TRUE(HasInk(after, titles));
+        EXPECT_EQ(after.copy(titles), before.copy(titles)) << "the titles show as they did before scrolling";
+        const QRect viewport = form_.Grid->viewport()->geometry();
+        EXPECT_LE(titles.bottom(), viewport.top());
+        EXPECT_TRUE(viewport.contains(form_.Grid->CellRect(1, 199))) << "the last row shows whole";
+        EXPECT_FALSE(viewport.intersects(form_.Grid->CellRect(1, c.fixedRows)));
+        // Right under the titles lies a scrolled data row, never a title.
+        EXPECT_GT(form_.Grid->indexAt(QPoint(2, 2)).row(), c.fixedRows);
+        form_.Dialog()->hide();
+    }
+}
+
+TEST_F(FrozenCellsTest, FixedColumnsStayAtTheLeftWhenTheGridScrollsSideways)
+{
+    for (const Case& c : {Case{1, 1}, Case{0, 2}}) {
+        SCOPED_TRACE(c.fixedCols);
+        Fill(30, 6, c);
+        const QImage before = Render();
+        const QRect rowTitles = Span(0, 0, c.fixedCols - 1, 5);
+
+        QScrollBar* bar = form_.Grid->horizontalScrollBar();
+        ASSERT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        const QImage after = form_.Grid->grab().toImage();
+
+        EXPECT_EQ(Span(0, 0, c.fixedCols - 1, 5), rowTitles);
+        EXPECT_TRUE(HasInk(after, rowTitles));
+        EXPECT_EQ(after.copy(rowTitles), before.copy(rowTitles));
+        const QRect viewport = form_.Grid->viewport()->geometry();
+        EXPECT_LE(rowTitles.right(), viewport.left());
+        EXPECT_TRUE(viewport.contains(form_.Grid->CellRect(29, 5))) << "the last column shows whole";
+        EXPECT_FALSE(viewport.intersects(form_.Grid->CellRect(c.fixedCols, 5)));
+        EXPECT_GT(form_.Grid->indexAt(QPoint(2, 2)).column(), c.fixedCols);
+        form_.Dialog()->hide();
+    }
 }
 
 class GridButtonsTest : public GridFormTest {
