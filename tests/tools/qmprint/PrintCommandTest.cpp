@@ -25,6 +25,7 @@ TRun Qmprint(QStringList arguments)
 {
     QProcess p;
     p.start(kQmprint, QStringList{"print"} + arguments);
+    p.closeWriteChannel();
     TRun run;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return run;
@@ -142,6 +143,9 @@ TEST_F(PrintCommand, FailingPortGivesAnErrorAndANonZeroExit)
         {dir.File("missing-folder/out.prn"), "No such file or directory"},
         {"/dev/full", "No space left on device"},
         {"LPTX", "LPTX"},
+        // No /dev/lp8: the port check finds no printer, and without a terminal the question
+        // is written out and answered Cancel.
+        {"LPT9", "The printer has an unknown problem. Solve the problem and retry."},
     };
     for (const Case& c : cases) {
         const TRun run = Qmprint({Text("one.txt", "one page\n"), "--port", QString::fromStdString(c.port)});
