@@ -74,6 +74,15 @@ private:
     std::unique_ptr<QWidget> FWindow;
 };
 
+// The page's picture stretched over `page` of the printer's current page. The printer's
+// canvas draws the picture's text and lines straight onto the paper when it can, which
+// saves recording every page and playing it back.
+void PrintPagePicture(TQmPrinter& printer, int pageNo, const TRect& page)
+{
+    Printer().Canvas().StretchPaint(page,
+                                    [&](TCanvas& canvas) { printer.BuildPage(pageNo, canvas, true, pmWindows, false); });
+}
+
 } // namespace
 
 void TQmPrinter::MeasurePrinter()
@@ -270,13 +279,11 @@ void TQmPrinter::PrintAllWindows()
     printer.SetCopies(FCopies);
     printer.BeginDoc();
     try {
-        TMetafile picture;
         const TRect page{0, 0, printer.PageWidth(), printer.PageHeight()};
         for (std::size_t i = 0; i < FPages.size(); ++i) {
             if (i > 0)
                 printer.NewPage();
-            BuildPage(static_cast<int>(i + 1), picture, true, pmWindows, false);
-            printer.Canvas().StretchDraw(page, picture);
+            PrintPagePicture(*this, static_cast<int>(i + 1), page);
         }
         printer.EndDoc();
     } catch (...) {
@@ -300,9 +307,7 @@ bool TQmPrinter::PrintPageWindows(int PageNo)
         return false;
     }
     try {
-        TMetafile picture;
-        BuildPage(PageNo, picture, true, pmWindows, false);
-        printer.Canvas().StretchDraw({0, 0, printer.PageWidth(), printer.PageHeight()}, picture);
+        PrintPagePicture(*this, PageNo, {0, 0, printer.PageWidth(), printer.PageHeight()});
         printer.EndDoc();
     } catch (const std::exception&) {
         printer.Abort();

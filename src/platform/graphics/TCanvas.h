@@ -10,6 +10,7 @@
 #include "platform/graphics/TColor.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TMetafile;
@@ -73,4 +74,10 @@ public:
     virtual void Draw(TPoint at, const TMetafile& picture) = 0;
     // A picture scaled from its declared size onto `rect`.
     virtual void StretchDraw(const TRect& rect, const TMetafile& picture) = 0;
+    // Draws what `paint` draws on the canvas it is given, scaled from the extent it sets
+    // (before drawing) onto `rect`: the same as StretchDraw of the picture `paint` would
+    // record; a drawing that sets no extent of some area draws nothing. This one records
+    // that picture; a canvas that can scale its own drawing paints straight through (a
+    // printer page then gets its text and lines without a picture in between).
+    virtual void StretchPaint(const TRect& rect, const std::function<void(TCanvas&)>& paint);
 };

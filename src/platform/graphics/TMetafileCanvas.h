@@ -28,6 +28,10 @@ public:
     void StretchText(const TRect& rect, const std::string& text) override { FCanvas.StretchText(rect, text); }
     void Draw(TPoint at, const TMetafile& picture) override { FCanvas.Draw(at, picture); }
     void StretchDraw(const TRect& rect, const TMetafile& picture) override { FCanvas.StretchDraw(rect, picture); }
+    void StretchPaint(const TRect& rect, const std::function<void(TCanvas&)>& paint) override
+    {
+        FCanvas.StretchPaint(rect, paint);
+    }
 
     QPainter& Painter() { return FPainter; }
 

@@ -6,14 +6,18 @@
 
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPalette>
+#include <QRawFont>
 
 namespace {
 
+// A canvas is given fixed colours; a scheme colour would come from the default palette.
 QColor ToQColor(TColor color)
 {
-    return QColor(static_cast<int>((color >> 16) & 0xFF), static_cast<int>((color >> 8) & 0xFF),
-                  static_cast<int>(color & 0xFF));
+    return ColorToQColor(color, QPalette());
 }
 
 QRectF ToQRect(const TRect& rect)
@@ -23,8 +27,96 @@ QRectF ToQRect(const TRect& rect)
 
 } // namespace
 
-TQtCanvas::TQtCanvas(QPainter& painter) : FPainter(painter), FBase(painter.worldTransform())
+struct TQtCanvas::TFace {
+    TCanvasFont Key;
+    QFont Font;
+    // Metrics in canvas units
+    double Advance = 0;  // of the letter X: of every character in a fixed-pitch face
+    double Height = 0;
+    double Ascent = 0;
+    bool FixedPitch = false;
+    // The face itself, for drawing text of the characters it has without laying it out
+    // again each time. Glyph indexes and advances of the characters below LatinEnd, looked
+    // up as they are first drawn; 0 is a glyph the face lacks. Not for underlined text:
+    // Qt ends the underline of glyphs drawn so a fraction away from that of laid-out text.
+    QRawFont Raw;
+    static constexpr char32_t LatinEnd = 0x250;
+    static constexpr quint32 NotLookedUp = 0xFFFFFFFF;
+    std::vector<quint32> GlyphOf = std::vector<quint32>(LatinEnd, NotLookedUp);
+    std::vector<double> AdvanceOf = std::vector<double>(LatinEnd, 0.0);
+
+    TFace(const TCanvasFont& key, const QPaintDevice* device) : Key(key), Font(ToQFont(key))
+    {
+        const QFontMetricsF metrics(Font, device);
+        Advance = metrics.horizontalAdvance(QLatin1Char('X'));
+        Height = metrics.height();
+        Ascent = metrics.ascent();
+        FixedPitch = QFontInfo(Font).fixedPitch();
+        if (FixedPitch && !key.Underline)
+            Raw = QRawFont::fromFont(Font);
+    }
+
+    // The glyphs of `text` set one after the other from the origin along the baseline, as
+    // laying the text out would set them. False for text that needs the layout: in a face
+    // with pitch of its own or underlined, with characters outside the Latin blocks (other
+    // scripts, combining marks, controls), the soft hyphen, or characters this face lacks
+    // (the layout takes them from another face).
+    bool Run(const std::string& text, QGlyphRun& run)
+    {
+        if (!Raw.isValid())
+            return false;
+        QList<quint32> indexes;
+        QList<QPointF> positions;
+        indexes.reserve(static_cast<qsizetype>(text.size()));
+        positions.reserve(static_cast<qsizetype>(text.size()));
+        double x = 0;
+        for (std::size_t position = 0; position < text.size();) {
+            const char32_t c = ReadUtf8(text, position);
+            if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || c >= LatinEnd)
+                return false;
+            if (GlyphOf[c] == NotLookedUp)
+                LookUp(c);
+            if (GlyphOf[c] == 0)
+                return false;
+            indexes.append(GlyphOf[c]);
+            positions.append(QPointF(x, Ascent));
+            x += AdvanceOf[c];
+        }
+        run.setRawFont(Raw);
+        run.setGlyphIndexes(indexes);
+        run.setPositions(positions);
+        return true;
+    }
+
+    void LookUp(char32_t c)
+    {
+        const QChar character(static_cast<char16_t>(c));
+        quint32 glyph = 0;
+        int count = 1;
+        if (!Raw.glyphIndexesForChars(&character, 1, &glyph, &count) || count != 1)
+            glyph = 0;
+        GlyphOf[c] = glyph;
+        if (glyph != 0)
+            AdvanceOf[c] = Raw.advancesForGlyphIndexes(QList<quint32>{glyph}).value(0).x();
+    }
+};
+
+TQtCanvas::TQtCanvas(QPainter& painter)
+    : FPainter(painter), FOuter(painter.worldTransform()), FBase(FOuter), FFaces(FOwnFaces)
 {
+    Start();
+}
+
+TQtCanvas::TQtCanvas(QPainter& painter, const QRectF& target, TQtCanvas& owner)
+    : FPainter(painter), FOuter(painter.worldTransform()), FBase(FOuter), FFitting(true), FTarget(target),
+      FFaces(owner.FFaces)
+{
+    Start();
+}
+
+void TQtCanvas::Start()
+{
+    FRecording = FPainter.paintEngine() && FPainter.paintEngine()->type() == QPaintEngine::Picture;
     SetPen({});
     SetBrushColor(clWhite);
     SetFont({});
@@ -44,8 +136,17 @@ void TQtCanvas::UseCanvasTransform()
     }
 }
 
-void TQtCanvas::SetExtent(int, int)
+void TQtCanvas::SetExtent(int width, int height)
 {
+    if (!FFitting)
+        return;
+    UseCanvasTransform();
+    FHasExtent = width > 0 && height > 0;
+    if (!FHasExtent)
+        return;
+    const QTransform stretch(FTarget.width() / width, 0, 0, FTarget.height() / height, FTarget.left(), FTarget.top());
+    FBase = stretch * FOuter;
+    FPainter.setWorldTransform(FBase);
 }
 
 void TQtCanvas::SetBrushColor(TColor color)
@@ -78,22 +179,21 @@ QFont TQtCanvas::ToQFont(const TCanvasFont& font)
 
 void TQtCanvas::SetFont(const TCanvasFont& font)
 {
-    // Pages set the font before every text item, mostly to the one in use.
-    if (FHaveFont && font == FCanvasFont)
+    if (FFace && FFace->Key == font)
         return;
-    FHaveFont = true;
-    FCanvasFont = font;
-    FFont = ToQFont(font);
-    FPainter.setFont(FFont);
-    const QFontMetricsF metrics(FFont, FPainter.device());
-    FAdvance = metrics.horizontalAdvance(QLatin1Char('X'));
-    FHeight = metrics.height();
-    FAscent = metrics.ascent();
-    FFixedPitch = QFontInfo(FFont).fixedPitch();
+    FFace = nullptr;
+    for (const auto& face : FFaces)
+        if (face->Key == font)
+            FFace = face.get();
+    if (!FFace)
+        FFace = FFaces.emplace_back(std::make_unique<TFace>(font, FPainter.device())).get();
+    FPainter.setFont(FFace->Font);
 }
 
 void TQtCanvas::FillRect(const TRect& rect)
 {
+    if (Hidden())
+        return;
     UseCanvasTransform();
     if (rect.Width() > 0 && rect.Height() > 0)
         FPainter.fillRect(ToQRect(rect), ToQColor(FBrush));
@@ -101,7 +201,7 @@ void TQtCanvas::FillRect(const TRect& rect)
 
 void TQtCanvas::Rectangle(const TRect& rect)
 {
-    if (rect.Width() <= 0 || rect.Height() <= 0)
+    if (Hidden() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
     UseCanvasTransform();
     // A one-unit pen drawn on the integer grid covers the units from Left to Right - 1.
@@ -110,35 +210,64 @@ void TQtCanvas::Rectangle(const TRect& rect)
 
 void TQtCanvas::Line(TPoint from, TPoint to)
 {
+    if (Hidden())
+        return;
     UseCanvasTransform();
     FPainter.drawLine(QPoint(from.X, from.Y), QPoint(to.X, to.Y));
 }
 
 void TQtCanvas::StretchText(const TRect& rect, const std::string& text)
 {
-    if (text.empty() || rect.Width() <= 0 || rect.Height() <= 0)
+    if (Hidden() || text.empty() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
-    const QString qtext = QString::fromStdString(text);
+    TFace& face = *FFace;
+    QGlyphRun run;
+    // A picture keeps glyphs without their text only as outlines, so it is given the text.
+    const bool glyphs = !FRecording && face.Run(text, run);
+    const QString qtext = glyphs ? QString() : QString::fromStdString(text);
     // Every character of a fixed-pitch face advances alike; only other faces need the text
     // measured.
-    const double width = FFixedPitch ? FAdvance * static_cast<double>(CharCount(text))
-                                     : QFontMetricsF(FFont, FPainter.device()).horizontalAdvance(qtext);
-    if (width <= 0 || FHeight <= 0)
+    const double width = face.FixedPitch ? face.Advance * static_cast<double>(CharCount(text))
+                                         : QFontMetricsF(face.Font, FPainter.device()).horizontalAdvance(qtext);
+    if (width <= 0 || face.Height <= 0)
         return;
-    const QTransform stretch(rect.Width() / width, 0, 0, rect.Height() / FHeight, rect.Left, rect.Top);
+    const QTransform stretch(rect.Width() / width, 0, 0, rect.Height() / face.Height, rect.Left, rect.Top);
     FPainter.setWorldTransform(stretch * FBase);
     FTextTransform = true;
-    FPainter.drawText(QPointF(0, FAscent), qtext);
+    if (glyphs)
+        FPainter.drawGlyphRun(QPointF(0, 0), run);
+    else
+        FPainter.drawText(QPointF(0, face.Ascent), qtext);
 }
 
 void TQtCanvas::Draw(TPoint at, const TMetafile& picture)
 {
+    if (Hidden())
+        return;
     UseCanvasTransform();
     picture.Draw(FPainter, QPointF(at.X, at.Y));
 }
 
 void TQtCanvas::StretchDraw(const TRect& rect, const TMetafile& picture)
 {
+    if (Hidden())
+        return;
     UseCanvasTransform();
     picture.StretchDraw(FPainter, ToQRect(rect));
+}
+
+void TQtCanvas::StretchPaint(const TRect& rect, const std::function<void(TCanvas&)>& paint)
+{
+    if (Hidden() || rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    UseCanvasTransform();
+    // The inner canvas leaves its pen, brush, font and transform on the painter; this
+    // canvas keeps its own and gets them back.
+    struct TSavedState {
+        QPainter& Painter;
+        explicit TSavedState(QPainter& painter) : Painter(painter) { Painter.save(); }
+        ~TSavedState() { Painter.restore(); }
+    } saved(FPainter);
+    TQtCanvas stretched(FPainter, ToQRect(rect), *this);
+    paint(stretched);
 }

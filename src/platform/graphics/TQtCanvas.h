@@ -7,7 +7,11 @@
 #include "platform/graphics/TCanvas.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QTransform>
+
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -30,6 +34,9 @@ public:
     void StretchText(const TRect& rect, const std::string& text) override;
     void Draw(TPoint at, const TMetafile& picture) override;
     void StretchDraw(const TRect& rect, const TMetafile& picture) override;
+    // Paints straight onto this canvas's painter through a canvas whose extent is scaled
+    // onto `rect`, with the painter's state put back afterwards.
+    void StretchPaint(const TRect& rect, const std::function<void(TCanvas&)>& paint) override;
 
     QPainter& Painter() const { return FPainter; }
     // The Qt font a TCanvasFont becomes: the family asked for, fixed pitch, its point size
@@ -38,22 +45,35 @@ public:
     static QFont ToQFont(const TCanvasFont& font);
 
 private:
+    // A font as this canvas draws with it, measured once (TQtCanvas.cpp).
+    struct TFace;
+
+    // A canvas that maps the extent it is given onto `target` (in the painter's current
+    // units), sharing the fonts `owner` has measured; until it has an extent of some area
+    // it draws nothing.
+    TQtCanvas(QPainter& painter, const QRectF& target, TQtCanvas& owner);
+    // The starting pen, brush and font.
+    void Start();
+    bool Hidden() const { return FFitting && !FHasExtent; }
+
     // Text is drawn under its own stretching transform; the other drawing puts the
     // canvas's coordinates back first. Pages draw long runs of text, and setting the
     // transform once per text is much cheaper than saving and restoring around each.
     void UseCanvasTransform();
 
     QPainter& FPainter;
-    QTransform FBase;
+    QTransform FOuter;  // the painter's transform when the canvas was made
+    QTransform FBase;   // canvas units to the painter's device
+    bool FFitting = false;
+    QRectF FTarget;
+    bool FHasExtent = false;
     bool FTextTransform = false;
+    bool FRecording = false;  // onto a picture
     TPen FPen;
     TColor FBrush = clWhite;
-    TCanvasFont FCanvasFont;
-    bool FHaveFont = false;
-    QFont FFont;
-    // Metrics of FFont in picture units
-    double FAdvance = 0;  // of one character, for a fixed-pitch face
-    double FHeight = 0;
-    double FAscent = 0;
-    bool FFixedPitch = false;
+    // Pages switch between a handful of fonts item by item; each is measured once, and
+    // stretched canvases use the fonts of the canvas they paint on.
+    std::vector<std::unique_ptr<TFace>> FOwnFaces;
+    std::vector<std::unique_ptr<TFace>>& FFaces;
+    TFace* FFace = nullptr;
 };
