@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
+#include "preview/PaperSizeText_p.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,30 @@ TEST(PdfFileNames, ComeFromTheTitleWithoutLeavingTheFolder)
     const std::string cut = TPdfPrinterDevice::FileNameForTitle(longTitle);
     EXPECT_LE(cut.size(), 200u);
     EXPECT_EQ(cut, std::string(longTitle, 0, 200));  // whole two-byte characters
+}
+
+TEST_F(PdfPrinter, MeasuresA4AsADriverDoes)
+{
+    // 210 by 297 mm at 600 dpi, not the whole points of the PDF page (4958 by 7017).
+    TPrinterMetrics m = pdf.Metrics();
+    EXPECT_EQ(m.PhysicalWidth, 4961);
+    EXPECT_EQ(m.PhysicalHeight, 7016);
+    EXPECT_EQ(m.PageWidth, 4961);
+    EXPECT_EQ(m.PageHeight, 7016);
+    EXPECT_EQ(m.OffsetX, 0);
+    EXPECT_EQ(m.OffsetY, 0);
+    // So the preview names the sheet, in either orientation.
+    {
+        TQmPrinter printer(nullptr);
+        EXPECT_EQ(detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()),
+                  "A4 (8,27\" x 11,68\")");
+    }
+    pdf.SetOrientation(poLandscape);
+    m = pdf.Metrics();
+    EXPECT_EQ(m.PhysicalWidth, 7016);
+    EXPECT_EQ(m.PageHeight, 4961);
+    TQmPrinter printer(nullptr);
+    EXPECT_EQ(detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()), "A4 (8,27\" x 11,68\")");
 }
 
 class PaperSizeVariable : public ::testing::Test {
