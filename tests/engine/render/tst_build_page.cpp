@@ -296,6 +296,17 @@ TEST_F(PicturesOnAPage, MoveByTheBorderOnScreen)
     EXPECT_EQ(pictures[0].From, (TPoint{33, 50}));
 }
 
+TEST_F(PicturesOnAPage, MoveDownTwoLinesWithWinMarginTop24)
+{
+    printer.SetWinMarginTop(24);
+    const auto printed = Render(true).Ops(TCanvasOpKind::Draw);
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].From, (TPoint{20, 60}));
+    const auto shown = Render(false).Ops(TCanvasOpKind::Draw);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].From, (TPoint{33, 74}));
+}
+
 TEST_F(PicturesOnAPage, AreLeftOutOfAFastModePreview)
 {
     const TRecordingCanvas canvas = Render(false, pmFast);
