@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/TQtCanvas.h"
+#include "platform/print/PagePixels_p.h"
 
 #include <QPrinter>
 
@@ -79,14 +80,13 @@ TPrinterMetrics TCupsPrinterDevice::Metrics() const
 {
     const QPrinter& printer = Settings();
     const int resolution = printer.resolution();
-    const QPageLayout layout = printer.pageLayout();
-    const QRect full = layout.fullRectPixels(resolution);
-    const QRect paint = layout.paintRectPixels(resolution);
+    const TPagePixels page = PagePixels(printer.pageLayout(), resolution);
+    const QRect& paint = page.Printable;
     TPrinterMetrics m;
     m.DpiX = resolution;
     m.DpiY = resolution;
-    m.PhysicalWidth = full.width();
-    m.PhysicalHeight = full.height();
+    m.PhysicalWidth = page.Paper.width();
+    m.PhysicalHeight = page.Paper.height();
     m.OffsetX = paint.left();
     m.OffsetY = paint.top();
     m.PageWidth = paint.width();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/TQtCanvas.h"
+#include "platform/print/PagePixels_p.h"
 #include "platform/text/Utf8.h"
 
 #include <QDir>
@@ -139,14 +140,7 @@ QPageLayout TPdfPrinterDevice::Layout() const
 
 TPrinterMetrics TPdfPrinterDevice::Metrics() const
 {
-    // Measured from the paper's own size, as a printer driver measures it. Qt measures
-    // pixels through whole points, and A4 would come out 4958 by 7017 pixels, which is no
-    // longer A4 to anyone reading the size back; its millimetres are exact for the metric
-    // papers and for the ones defined in inches alike.
-    const QSizeF millimetres = FPaper.size(QPageSize::Millimeter);
-    QSize paper(qRound(millimetres.width() / 25.4 * Resolution), qRound(millimetres.height() / 25.4 * Resolution));
-    if (FOrientation == poLandscape)
-        paper.transpose();
+    const QSize paper = PagePixels(Layout(), Resolution).Paper;
     TPrinterMetrics m;
     m.DpiX = m.DpiY = Resolution;
     m.PhysicalWidth = m.PageWidth = paper.width();

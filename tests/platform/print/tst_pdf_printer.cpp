@@ -5,6 +5,7 @@
 
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
+#include "platform/print/PagePixels_p.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "preview/PaperSizeText_p.h"
@@ -188,6 +189,31 @@ TEST_F(PdfPrinter, MeasuresA4AsADriverDoes)
     EXPECT_EQ(m.PageHeight, 4961);
     TQmPrinter printer(nullptr);
     EXPECT_EQ(detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()), "A4 (8,27\" x 11,68\")");
+}
+
+// What a driver queue reports: the sheet from its millimetres, the printable area inside
+// margins that turn with the page.
+TEST(PagePixels, SheetAndPrintableAreaFromMillimetres)
+{
+    struct Case {
+        QPageSize::PageSizeId paper;
+        QPageLayout::Orientation orientation;
+        QMarginsF margins;  // millimetres
+        int resolution;
+        QSize sheet;
+        QRect printable;
+    } const cases[] = {
+        {QPageSize::A4, QPageLayout::Portrait, {}, 600, {4961, 7016}, {0, 0, 4961, 7016}},
+        {QPageSize::A4, QPageLayout::Landscape, {}, 600, {7016, 4961}, {0, 0, 7016, 4961}},
+        {QPageSize::Letter, QPageLayout::Portrait, {6.35, 6.35, 6.35, 12.7}, 600, {5100, 6600}, {150, 150, 4800, 6150}},
+        {QPageSize::A4, QPageLayout::Landscape, {10, 5, 10, 5}, 300, {3508, 2480}, {118, 59, 3272, 2362}},
+    };
+    for (const Case& c : cases) {
+        const QPageLayout layout(QPageSize(c.paper), c.orientation, c.margins, QPageLayout::Millimeter);
+        const TPagePixels pixels = PagePixels(layout, c.resolution);
+        EXPECT_EQ(pixels.Paper, c.sheet) << c.paper << " " << c.orientation;
+        EXPECT_EQ(pixels.Printable, c.printable) << c.paper << " " << c.orientation;
+    }
 }
 
 class PaperSizeVariable : public ::testing::Test {
