@@ -106,6 +106,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("paps, the same %d pages of text to PostScript: %.2f s\n", Pages, peer);
-    std::printf("ratio QmPrint / paps: %.2f (target: at most 1.00)\n", ours / peer);
+    std::printf("target: at most 1.00\n");
+    std::printf("windows_print: ratio %.2f (ours %.3f s, peer %.3f s), BuildPage median %.3f ms\n", ours / peer, ours,
+                peer, renders[Renders / 2] * 1e3);
     return 0;
 }
