@@ -1,6 +1,11 @@
 #include "TempDir.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 TempDir::TempDir()
 {
@@ -17,4 +22,18 @@ TempDir::~TempDir()
         setenv("XDG_CONFIG_HOME", savedConfigHome_.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteFile(const std::string& path, const std::string& content)
+{
+    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+    std::ofstream(path, std::ios::binary) << content;
 }

@@ -21,3 +21,8 @@ private:
     std::string savedConfigHome_;
     bool hadConfigHome_ = false;
 };
+
+// The whole content of a file, byte for byte; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Replaces a file's content, making its folder first.
+void WriteFile(const std::string& path, const std::string& content);

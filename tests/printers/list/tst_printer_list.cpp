@@ -31,20 +31,6 @@ std::unique_ptr<TQmPrn> Entry(const std::string& name, int top = 0, TPrinterMode
     return p;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> Names(const TQmPrinters& list)
 {
     std::vector<std::string> out;

@@ -10,6 +10,7 @@
 
 #include "engine/QmPrint.h"
 #include "platform/ui/TScriptedAnswerer.h"
+#include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,14 +34,6 @@
 #include <sstream>
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A queue made without a driver runs no filter, and a single-document job to a file device
 // then never reaches the file; so the queue's driver names gziptoany, which hands

@@ -35,14 +35,6 @@ TRun Qmprint(QStringList arguments)
     return run;
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class PrintCommand : public ::testing::Test {
 protected:
     void SetUp() override
