@@ -11,8 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace detail {
 
@@ -68,5 +72,50 @@ private:
 
 // The reason a driver gives for a failure: its own text, else Qt's.
 std::string SqlErrorText(const QSqlError& error);
+
+// A forward-only walk of a SQLite connection stepped through the sqlite3 library on the
+// handle Qt opened. Qt SQL's row cache, a variant per value and SQLite's conversion of
+// text to UTF-16 cost more than the walk itself. Values come in the kinds Qt's driver
+// gives (qlonglong, double, QString, QByteArray, a null QString for NULL), errors with
+// the same texts, so the rest of the layer cannot tell the two apart.
+class TSqliteCursor : public TCursor {
+public:
+    TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, std::vector<QVariant> binds, int columns,
+                  std::string countSql, std::string context);
+    ~TSqliteCursor() override;
+    TSqliteCursor(const TSqliteCursor&) = delete;
+    TSqliteCursor& operator=(const TSqliteCursor&) = delete;
+
+    // Runs the statement up to its first row; raises EDatabaseError with SQLite's reason.
+    void Execute();
+
+    const QVariant* Fetch(const QVariant* keep) override;
+    void Restart() override;
+    std::int64_t Count(const std::function<bool(const QVariant*)>& accept) override;
+
+private:
+    sqlite3_stmt* Prepare(const std::string& sql) const;
+    [[noreturn]] void Fail(const char* what) const;
+
+    sqlite3* FHandle;
+    // Keeps the connection open while the statement lives.
+    QSqlDatabase FDb;
+    std::string FSql;
+    std::string FCountSql;
+    std::vector<QVariant> FBinds;
+    int FColumns = 0;
+    std::string FContext;
+    sqlite3_stmt* FStatement = nullptr;
+    // Execute has stepped onto the first row and Fetch has yet to hand it out.
+    bool FFirstPending = false;
+    // Stepping on after the last row would start the statement again.
+    bool FDone = false;
+    std::vector<QVariant> FRows[2];
+};
+
+// Runs `sql` on `db` through the cursor that suits its driver: SQLite's own for QSQLITE,
+// Qt SQL's for the others. Arguments as TSqlCursor's.
+std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds,
+                                   int columns, const QString& countSql, std::string context);
 
 } // namespace detail

@@ -162,11 +162,9 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
         b = detail::BindableValue(b);
     const std::string sql = select + from + where + order;
     const std::string countSql = "SELECT COUNT(*)" + from + where;
-    auto cursor = std::make_unique<detail::TSqlCursor>(db, QString::fromStdString(sql), std::move(binds),
-                                                       static_cast<int>(columns.size()) + extra,
-                                                       QString::fromStdString(countSql),
-                                                       context + ": reading table '" + table + "'");
+    std::unique_ptr<detail::TCursor> cursor =
+        detail::RunCursor(db, QString::fromStdString(sql), std::move(binds), static_cast<int>(columns.size()) + extra,
+                          QString::fromStdString(countSql), context + ": reading table '" + table + "'");
     cursor->KeyColumns = std::move(keyColumns);
-    cursor->Execute();
     return cursor;
 }

@@ -1,0 +1,221 @@
+#include "platform/data/Cursor_p.h"
+
+#include "platform/core/Exceptions.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QTime>
+
+#include <sqlite3.h>
+
+namespace detail {
+
+namespace {
+
+// The Qt driver's own choices, so that a value binds as it would through QSqlQuery.
+int BindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+{
+    if (!value.isValid() || value.isNull())
+        return sqlite3_bind_null(statement, index);
+    switch (value.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
+        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::QDateTime:
+        return sqlite3_bind_text(statement, index,
+                                 value.toDateTime().toString(Qt::ISODateWithMs).toUtf8().constData(), -1,
+                                 SQLITE_TRANSIENT);
+    case QMetaType::QTime:
+        return sqlite3_bind_text(statement, index,
+                                 value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8().constData(), -1,
+                                 SQLITE_TRANSIENT);
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    }
+}
+
+void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
+{
+    for (int i = 0; i < columns; ++i) {
+        QVariant& value = row[i];
+        switch (sqlite3_column_type(statement, i)) {
+        case SQLITE_INTEGER:
+            value = QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, i));
+            break;
+        case SQLITE_FLOAT:
+            value = sqlite3_column_double(statement, i);
+            break;
+        case SQLITE_NULL:
+            value = QVariant(QMetaType::fromType<QString>());
+            break;
+        case SQLITE_BLOB:
+            // An empty blob has no data pointer and reads as a null QByteArray, as in Qt.
+            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                               sqlite3_column_bytes(statement, i));
+            break;
+        default: {
+            const unsigned char* text = sqlite3_column_text(statement, i);
+            const int bytes = sqlite3_column_bytes(statement, i);
+            value = QString::fromUtf8(text ? reinterpret_cast<const char*>(text) : "", bytes);
+            break;
+        }
+        }
+    }
+}
+
+// Finalizes on every way out of a one-off statement.
+struct TStatement {
+    sqlite3_stmt* Handle = nullptr;
+    ~TStatement() { sqlite3_finalize(Handle); }
+};
+
+} // namespace
+
+TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, std::vector<QVariant> binds,
+                             int columns, std::string countSql, std::string context)
+    : FHandle(handle), FDb(std::move(db)), FSql(std::move(sql)), FCountSql(std::move(countSql)),
+      FBinds(std::move(binds)), FColumns(columns), FContext(std::move(context))
+{
+}
+
+TSqliteCursor::~TSqliteCursor()
+{
+    sqlite3_finalize(FStatement);
+}
+
+void TSqliteCursor::Fail(const char* what) const
+{
+    QString reason = QString::fromUtf8(sqlite3_errmsg(FHandle)).trimmed();
+    if (reason.isEmpty())
+        reason = QStringLiteral("unknown driver error");
+    throw EDatabaseError(FContext + ": " + what + ": " + reason.toStdString());
+}
+
+sqlite3_stmt* TSqliteCursor::Prepare(const std::string& sql) const
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(FHandle, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        Fail("the statement was refused");
+    }
+    for (std::size_t i = 0; i < FBinds.size(); ++i)
+        if (BindValue(statement, static_cast<int>(i) + 1, FBinds[i]) != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            Fail("the statement was refused");
+        }
+    return statement;
+}
+
+void TSqliteCursor::Execute()
+{
+    if (!FStatement) {
+        FStatement = Prepare(FSql);
+        if (FColumns == 0)
+            FColumns = sqlite3_column_count(FStatement);
+        FRows[0].resize(static_cast<std::size_t>(FColumns));
+        FRows[1].resize(static_cast<std::size_t>(FColumns));
+    } else {
+        sqlite3_reset(FStatement);
+    }
+    // The first step happens here, as Qt's exec does it: a locked database fails the
+    // statement, not its first record.
+    FFirstPending = false;
+    FDone = false;
+    switch (sqlite3_step(FStatement)) {
+    case SQLITE_ROW:
+        FFirstPending = true;
+        break;
+    case SQLITE_DONE:
+        FDone = true;
+        break;
+    default:
+        sqlite3_reset(FStatement);
+        Fail("the statement failed");
+    }
+}
+
+const QVariant* TSqliteCursor::Fetch(const QVariant* keep)
+{
+    if (FDone)
+        return nullptr;
+    if (FFirstPending) {
+        FFirstPending = false;
+    } else {
+        const int status = sqlite3_step(FStatement);
+        if (status == SQLITE_DONE) {
+            FDone = true;
+            return nullptr;
+        }
+        if (status != SQLITE_ROW) {
+            // A lock or a broken file in the middle of the walk must not read as its end.
+            FDone = true;
+            Fail("reading the next record failed");
+        }
+    }
+    std::vector<QVariant>& row = (keep == FRows[0].data()) ? FRows[1] : FRows[0];
+    ReadRow(FStatement, row.data(), FColumns);
+    return row.data();
+}
+
+void TSqliteCursor::Restart()
+{
+    Execute();
+}
+
+std::int64_t TSqliteCursor::Count(const std::function<bool(const QVariant*)>& accept)
+{
+    TStatement statement;
+    if (!accept && !FCountSql.empty()) {
+        statement.Handle = Prepare(FCountSql);
+        if (sqlite3_step(statement.Handle) != SQLITE_ROW)
+            Fail("counting the records failed");
+        return sqlite3_column_int64(statement.Handle, 0);
+    }
+    statement.Handle = Prepare(FSql);
+    std::vector<QVariant> row(static_cast<std::size_t>(FColumns));
+    std::int64_t count = 0;
+    int status = SQLITE_OK;
+    while ((status = sqlite3_step(statement.Handle)) == SQLITE_ROW) {
+        if (accept) {
+            ReadRow(statement.Handle, row.data(), FColumns);
+            if (!accept(row.data()))
+                continue;
+        }
+        ++count;
+    }
+    if (status != SQLITE_DONE)
+        Fail("counting the records failed");
+    return count;
+}
+
+std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds,
+                                   int columns, const QString& countSql, std::string context)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData())) {
+            auto cursor = std::make_unique<TSqliteCursor>(connection, db, sql.toStdString(), std::move(binds),
+                                                          columns, countSql.toStdString(), std::move(context));
+            cursor->Execute();
+            return cursor;
+        }
+    }
+    auto cursor = std::make_unique<TSqlCursor>(db, sql, std::move(binds), columns, countSql, std::move(context));
+    cursor->Execute();
+    return cursor;
+}
+
+} // namespace detail
