@@ -15,9 +15,10 @@
 
 namespace detail {
 
+// An invalid variant is null too ("no initialized value").
 inline bool IsNullValue(const QVariant& v)
 {
-    return !v.isValid() || v.isNull();
+    return v.isNull();
 }
 
 // Each returns false when the value is not of a kind that converts (a text that is no

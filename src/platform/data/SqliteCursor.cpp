@@ -47,29 +47,46 @@ int BindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
+// Text into the string the cell already holds: once the record before last is no longer
+// shared, its buffer takes the new text and a walk allocates nothing per value.
+void SetText(QVariant& cell, const char* text, int bytes)
+{
+    bool ascii = true;
+    for (int i = 0; i < bytes; ++i)
+        ascii &= static_cast<unsigned char>(text[i]) < 0x80;
+    if (ascii && cell.typeId() == QMetaType::QString && !cell.isNull()) {
+        QString& s = *static_cast<QString*>(cell.data());
+        s.resize(bytes);
+        char16_t* out = reinterpret_cast<char16_t*>(s.data());
+        for (int i = 0; i < bytes; ++i)
+            out[i] = static_cast<unsigned char>(text[i]);
+        return;
+    }
+    cell = QString::fromUtf8(text, bytes);
+}
+
 void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
 {
     for (int i = 0; i < columns; ++i) {
-        QVariant& value = row[i];
+        QVariant& cell = row[i];
         switch (sqlite3_column_type(statement, i)) {
         case SQLITE_INTEGER:
-            value = QVariant::fromValue<qlonglong>(sqlite3_column_int64(statement, i));
+            cell.setValue<qlonglong>(sqlite3_column_int64(statement, i));
             break;
         case SQLITE_FLOAT:
-            value = sqlite3_column_double(statement, i);
+            cell.setValue(sqlite3_column_double(statement, i));
             break;
         case SQLITE_NULL:
-            value = QVariant(QMetaType::fromType<QString>());
+            cell = QVariant(QMetaType::fromType<QString>());
             break;
         case SQLITE_BLOB:
             // An empty blob has no data pointer and reads as a null QByteArray, as in Qt.
-            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
-                               sqlite3_column_bytes(statement, i));
+            cell = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                              sqlite3_column_bytes(statement, i));
             break;
         default: {
             const unsigned char* text = sqlite3_column_text(statement, i);
-            const int bytes = sqlite3_column_bytes(statement, i);
-            value = QString::fromUtf8(text ? reinterpret_cast<const char*>(text) : "", bytes);
+            SetText(cell, text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_bytes(statement, i));
             break;
         }
         }

@@ -211,18 +211,26 @@ std::string TField::DisplayText() const
     if (detail::IsNullValue(raw))
         return std::string();
     const TFormatSettings& settings = FormatSettings();
+    // The value read as AsInteger, AsFloat and AsDateTime read it for these types, from
+    // `raw` at hand: this runs for every field of every record a report prints.
     switch (FDataType) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint:
+    case ftLargeint: {
+        std::int64_t i = 0;
+        if (!detail::ValueToInteger(raw, i))
+            ConvertFailed("an integer value");
         if (FDisplayFormat.empty())
-            return IntToStr(AsInteger());
-        return FormatFloat(FDisplayFormat, static_cast<double>(AsInteger()), settings);
+            return IntToStr(i);
+        return FormatFloat(FDisplayFormat, static_cast<double>(i), settings);
+    }
     case ftFloat:
     case ftCurrency: {
-        double d = AsFloat();
+        double d = 0;
+        if (!detail::ValueToFloat(raw, d))
+            ConvertFailed("a floating point value");
         if (!FDisplayFormat.empty())
             return FormatFloat(FDisplayFormat, d, settings);
         if (FCurrency)
@@ -230,14 +238,19 @@ std::string TField::DisplayText() const
         return FloatToStr(d, settings);
     }
     case ftDate:
-        return FDisplayFormat.empty() ? DateToStr(AsDateTime(), settings)
-                                      : FormatDateTime(FDisplayFormat, AsDateTime(), settings);
     case ftTime:
-        return FDisplayFormat.empty() ? TimeToStr(AsDateTime(), settings)
-                                      : FormatDateTime(FDisplayFormat, AsDateTime(), settings);
-    case ftDateTime:
-        return FDisplayFormat.empty() ? DateTimeToStr(AsDateTime(), settings)
-                                      : FormatDateTime(FDisplayFormat, AsDateTime(), settings);
+    case ftDateTime: {
+        TDateTime t = 0;
+        if (!detail::ValueToDateTime(raw, t))
+            ConvertFailed("a date and time");
+        if (!FDisplayFormat.empty())
+            return FormatDateTime(FDisplayFormat, t, settings);
+        if (FDataType == ftDate)
+            return DateToStr(t, settings);
+        if (FDataType == ftTime)
+            return TimeToStr(t, settings);
+        return DateTimeToStr(t, settings);
+    }
     case ftBoolean:
         return AsBoolean() ? "True" : "False";
     default:
