@@ -188,7 +188,7 @@ int main(int argc, char** argv)
         std::printf("WARNING: the two sides produced different texts (%zu vs %zu characters)\n", ours.characters,
                     peer.characters);
     std::printf("%-28s %10s %12s %14s\n", "walk of Invoices", "rows", "seconds", "memory growth");
-    std::printf("%-28s %10ld %12.3f %11.1f MB\n", "TTable (Qt SQL, QSQLITE)", ours.rows, ours.seconds,
+    std::printf("%-28s %10ld %12.3f %11.1f MB\n", "TTable (QSQLITE connection)", ours.rows, ours.seconds,
                 ours.growthKb / 1024.0);
     std::printf("%-28s %10ld %12.3f %11.1f MB\n", "sqlite3 C API", peer.rows, peer.seconds, peer.growthKb / 1024.0);
     const double ratio = ours.seconds / peer.seconds;

@@ -230,6 +230,33 @@ TEST_F(Walking, DisableControlsIsCounted)
     EXPECT_FALSE(invoices_.ControlsDisabled());
 }
 
+TEST_F(Walking, ValuesTakenFromARecordKeepTheirTextAsTheWalkGoesOn)
+{
+    // The walk reuses its row buffers; a value a report took must not change with them.
+    // Names of other lengths and non-ASCII text, memos null, empty and filled in turn.
+    customers_.Open();
+    std::vector<QVariant> names, notes;
+    for (customers_.First(); !customers_.Eof(); customers_.Next()) {
+        names.push_back(customers_.FieldByName("Name")->Value());
+        notes.push_back(customers_.FieldByName("Notes")->Value());
+    }
+    ASSERT_EQ(names.size(), 6u);
+    EXPECT_THAT(names, ElementsAre(QString("Acme Tools"), QString::fromUtf8("Año Nuevo S.A."), QString("Barraca Sur"),
+                                   QString("Castilla Foods"), QString("O'Brien & Sons"), QString("Galicia Pesca")));
+    EXPECT_EQ(notes[0], QString("Pays on time."));
+    EXPECT_EQ(notes[1], QString("Prefers e-mail.\r\nClosed in January."));
+    EXPECT_FALSE(notes[2].isValid());
+    EXPECT_EQ(notes[3], QString(""));
+    EXPECT_EQ(notes[4], QString("Quote: \"net 30\"."));
+    customers_.First();
+    customers_.Next();
+    customers_.Next();
+    EXPECT_TRUE(customers_.FieldByName("Notes")->IsNull());
+    customers_.Next();
+    EXPECT_FALSE(customers_.FieldByName("Notes")->IsNull());
+    EXPECT_EQ(customers_.FieldByName("Name")->AsString(), "Castilla Foods");
+}
+
 class LargeTable : public SalesFixture {
 protected:
     std::int64_t Invoices() const override { return 100000; }
