@@ -221,6 +221,8 @@ std::int64_t TSqliteCursor::Count(const std::function<bool(const QVariant*)>& ac
 std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds,
                                    int columns, const QString& countSql, std::string context)
 {
+    // The handle is only of use with the SQLite library the driver itself calls: the Qt
+    // packages build QSQLITE on the system's libsqlite3, which this library links too.
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData())) {
