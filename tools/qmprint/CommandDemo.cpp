@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandLine.h"
 
 #include "DemoDocument.h"
 #include "GridScreenshot.h"
@@ -46,19 +46,15 @@ void Summarise(const TQmPrinter& printer, std::ostream& out)
     }
 }
 
-} // namespace
-
 int RunDemo(const Arguments& args)
 {
     std::string screenshotDir;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--screenshot" && i + 1 < args.size())
-            screenshotDir = args[++i];
-        else {
-            std::cerr << "usage: qmprint demo [--screenshot DIR]\n";
-            return 2;
-        }
-    }
+    const std::vector<TOption> options = {
+        {"--screenshot", "a folder for the pictures",
+         [&](const std::string& v) { return !(screenshotDir = v).empty(); }},
+    };
+    if (const auto exit = ParseArguments(DemoCommand, args, options, nullptr))
+        return *exit;
 
     // The printer's settings travel with the host's form: write the form out, read it back
     // into a new one, and write the document through the printer that came back.
@@ -105,3 +101,15 @@ int RunDemo(const Arguments& args)
     }
     return 0;
 }
+
+} // namespace
+
+const TCommand DemoCommand = {
+    "demo",
+    "write a sample two-page invoice, round-trip it through a form file, show it",
+    "demo [--screenshot DIR]",
+    "Shows the demo window's form file and what read back from it, then the text items and rules\n"
+    "of each page. With a display, the print preview opens too; with --screenshot, pictures of\n"
+    "the preview and the grid are saved in DIR instead.\n",
+    RunDemo,
+};

@@ -1,11 +1,15 @@
-#include "Commands.h"
+#include "CommandLine.h"
 
 #include "engine/QmPrint.h"
 
 #include <iostream>
 
-int RunModels(const Arguments&)
+namespace {
+
+int RunModels(const Arguments& args)
 {
+    if (const auto exit = ParseArguments(ModelsCommand, args, {}, nullptr))
+        return *exit;
     for (int m = 0; m < PrinterModelCount; ++m) {
         const auto model = static_cast<TPrinterModel>(m);
         const TControlSequences& s = ModelSequences(model);
@@ -22,3 +26,14 @@ int RunModels(const Arguments&)
     }
     return 0;
 }
+
+} // namespace
+
+const TCommand ModelsCommand = {
+    "models",
+    "list the printer models and their control sequences",
+    "models",
+    "Each model is shown by its display name and, in brackets, the identifier that --model takes,\n"
+    "with the control sequences it sends as decimal bytes (- for none).\n",
+    RunModels,
+};

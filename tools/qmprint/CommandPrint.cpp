@@ -1,19 +1,18 @@
-#include "Commands.h"
+#include "CommandLine.h"
 
 #include "engine/QmPrint.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "platform/text/Utf8.h"
-#include "spooler/TFastEmulator.h"
 #include "spooler/TFastPageStream.h"
 #include "spooler/TPrintJob.h"
 #include "spooler/TPrintSpooler.h"
 #include "spooler/TPrintThread.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -22,22 +21,14 @@
 
 namespace {
 
-const char* const UsageText =
-    "usage: qmprint print FILE [--mode fast|windows] [--title TEXT] [--copies N]\n"
-    "  Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
-    "  Windows mode: [--printer NAME] [--pdf OUT.pdf]\n"
+const char* const Details =
     "The mode is Fast, as a new printer's, unless --mode says otherwise or --printer or --pdf\n"
     "is given. Fast mode sends the text raw to a port (LPT1 unless named: LPTn, PRN, cups:QUEUE,\n"
     "a device or a file), as one of the models of 'qmprint models' (EPSON FX/LX/LQ unless named),\n"
     "on a page size such as Letter, A4 or Continuous (Legal unless named); --page-length N is the\n"
     "page of continuous paper in lines. A form feed in the text, or a full page, starts a new page.\n"
-    "Windows mode prints on the built-in PDF printer unless --printer names another.\n";
-
-int Usage(const std::string& problem)
-{
-    std::cerr << "qmprint print: " << problem << "\n" << UsageText;
-    return 2;
-}
+    "Windows mode prints on the built-in PDF printer unless --printer names another; --pdf names\n"
+    "the file it writes. FILE - reads the text from the standard input.\n";
 
 bool SameLetters(const std::string& a, const std::string& b)
 {
@@ -54,14 +45,12 @@ std::optional<TPageSize> PageSizeByName(const std::string& name)
     return std::nullopt;
 }
 
-std::optional<int> Number(const std::string& text, int low, int high)
+std::string PageSizeList()
 {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    const int n = std::stoi(text);
-    if (n < low || n > high)
-        return std::nullopt;
-    return n;
+    std::string list;
+    for (const std::string& name : PageSizeNames())
+        list += (list.empty() ? "" : ", ") + name.substr(2);
+    return list;
 }
 
 // Tabs to the next multiple of eight columns, as a terminal shows them.
@@ -118,8 +107,6 @@ void WriteText(TQmPrinter& printer, std::istream& in, int linesPerPage)
     }
 }
 
-} // namespace
-
 // Prints a text file through the same paths as a host's document: Windows mode on the
 // system printer (the built-in PDF printer unless another is named), or Fast mode through
 // the spooler to a port.
@@ -129,90 +116,62 @@ int RunPrint(const Arguments& args)
     int copies = 1;
     std::optional<int> pageLength;
     bool noTransliterate = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& into) {
-            if (i + 1 >= args.size())
-                return false;
-            into = args[++i];
-            return true;
-        };
-        std::string n;
-        if (a == "--mode") {
-            if (!value(mode) || (mode != "windows" && mode != "fast"))
-                return Usage("--mode needs windows or fast");
-        } else if (a == "--printer") {
-            if (!value(printerName))
-                return Usage("--printer needs a name");
-        } else if (a == "--pdf") {
-            if (!value(pdfFile))
-                return Usage("--pdf needs a file name");
-        } else if (a == "--port") {
-            if (!value(port) || port.empty())
-                return Usage("--port needs a port, device or file name");
-        } else if (a == "--model") {
-            if (!value(modelName))
-                return Usage("--model needs a model name");
-        } else if (a == "--page-size") {
-            if (!value(pageSizeName))
-                return Usage("--page-size needs a page size");
-        } else if (a == "--page-length") {
-            if (!value(n) || !(pageLength = Number(n, 1, 255)))
-                return Usage("--page-length needs a number of lines from 1 to 255");
-        } else if (a == "--no-transliterate") {
-            noTransliterate = true;
-        } else if (a == "--title") {
-            if (!value(title))
-                return Usage("--title needs a text");
-        } else if (a == "--copies") {
-            const auto c = value(n) ? Number(n, 1, 999) : std::nullopt;
-            if (!c)
-                return Usage("--copies needs a number from 1 to 999");
-            copies = *c;
-        } else if (a == "--help" || a == "-h") {
-            std::cout << UsageText;
-            return 0;
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return Usage("unknown option '" + a + "'");
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            return Usage("only one FILE may be given");
-        }
-    }
+    auto text = [](std::string& into) {
+        return [&into](const std::string& v) { return !(into = v).empty(); };
+    };
+    const std::vector<TOption> options = {
+        {"--mode", "windows or fast", [&](const std::string& v) { return (mode = v) == "windows" || v == "fast"; }},
+        {"--printer", "a printer name (see 'qmprint printers')", text(printerName)},
+        {"--pdf", "a file name", text(pdfFile)},
+        {"--port", "a port, device or file name", text(port)},
+        {"--model", "a model name (see 'qmprint models')", text(modelName)},
+        {"--page-size", "a page size", text(pageSizeName)},
+        {"--page-length", "a number of lines from 1 to 255",
+         [&](const std::string& v) { return (pageLength = WholeNumber(v, 1, 255)).has_value(); }},
+        {"--no-transliterate", nullptr, [&](const std::string&) { return noTransliterate = true; }},
+        {"--title", "a text", [&](const std::string& v) { title = v; return true; }},
+        {"--copies", "a number from 1 to 999", [&](const std::string& v) {
+             const auto c = WholeNumber(v, 1, 999);
+             copies = c.value_or(copies);
+             return c.has_value();
+         }},
+    };
+    if (const auto exit = ParseArguments(PrintCommand, args, options, &file))
+        return *exit;
     if (file.empty())
-        return Usage("no FILE given");
+        return UsageError(PrintCommand, "no FILE given (a text file, or - for the standard input)");
     const bool fastOptions = !port.empty() || !modelName.empty() || !pageSizeName.empty() || pageLength
                              || noTransliterate;
     const bool windowsOptions = !printerName.empty() || !pdfFile.empty();
     if (mode.empty()) {
         if (fastOptions && windowsOptions)
-            return Usage("--printer and --pdf are for Windows mode, --port, --model, --page-size, --page-length and "
-                         "--no-transliterate for Fast mode");
+            return UsageError(PrintCommand, "--printer and --pdf are for Windows mode, --port, --model, --page-size, "
+                                            "--page-length and --no-transliterate for Fast mode");
         mode = windowsOptions ? "windows" : "fast";
     } else if (mode == "fast" && windowsOptions) {
-        return Usage("--printer and --pdf are for Windows mode (the Fast model is --model)");
+        return UsageError(PrintCommand, "--printer and --pdf are for Windows mode (the Fast model is --model)");
     } else if (mode == "windows" && fastOptions) {
-        return Usage("--port, --model, --page-size, --page-length and --no-transliterate are for Fast mode");
+        return UsageError(PrintCommand,
+                          "--port, --model, --page-size, --page-length and --no-transliterate are for Fast mode");
     }
 
     std::optional<TPrinterModel> model;
-    if (!modelName.empty() && !(model = TFastEmulator::ModelByName(modelName)))
-        return Usage("there is no Fast model called '" + modelName + "' (see qmprint models)");
+    if (!modelName.empty() && !(model = FastModelByName(PrintCommand, modelName)))
+        return 2;
     std::optional<TPageSize> pageSize;
     if (!pageSizeName.empty() && !(pageSize = PageSizeByName(pageSizeName)))
-        return Usage("there is no page size called '" + pageSizeName + "'");
+        return UsageError(PrintCommand,
+                          "there is no page size called '" + pageSizeName + "'; the page sizes are " + PageSizeList());
     // A page length is a length of continuous paper.
     if (pageLength && !pageSize)
         pageSize = pzContinuous;
     if (pageLength && *pageSize != pzContinuous)
-        return Usage("--page-length is for --page-size Continuous");
+        return UsageError(PrintCommand, "--page-length is for --page-size Continuous");
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "qmprint print: cannot read " << file << "\n";
+    const auto content = ReadInput(PrintCommand, file);
+    if (!content)
         return 1;
-    }
+    std::istringstream in(*content);
 
     TPrinter& platform = Printer();
     TPdfPrinterDevice* pdf = nullptr;
@@ -230,7 +189,15 @@ int RunPrint(const Arguments& args)
         pdf = dynamic_cast<TPdfPrinterDevice*>(&platform.Current());
         if (!pdfFile.empty()) {
             if (!pdf)
-                return Usage("--pdf writes through the built-in PDF printer, not '" + printerName + "'");
+                return UsageError(PrintCommand,
+                                  "--pdf writes through the built-in PDF printer, not '" + printerName + "'");
+            // Checked before anything is drawn, so that the reason names the file.
+            const QDir folder = QFileInfo(QString::fromStdString(pdfFile)).absoluteDir();
+            if (!folder.exists()) {
+                std::cerr << "qmprint print: cannot write '" << pdfFile << "': there is no folder "
+                          << folder.path().toStdString() << "\n";
+                return 1;
+            }
             pdf->SetNextOutputFile(pdfFile);
         }
     }
@@ -238,7 +205,9 @@ int RunPrint(const Arguments& args)
     // Made after the platform printer is chosen, so that it measures that printer's page.
     TQmPrinter printer(nullptr);
     printer.SetMode(mode == "windows" ? pmWindows : pmFast);
-    printer.SetTitle(title.empty() ? QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString() : title);
+    if (title.empty())
+        title = file == "-" ? "stdin" : QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString();
+    printer.SetTitle(title);
     printer.SetCopies(copies);
     if (mode == "windows") {
         WriteText(printer, in, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66);
@@ -295,3 +264,15 @@ int RunPrint(const Arguments& args)
               << printer.GetModelName() << "\n";
     return 0;
 }
+
+} // namespace
+
+const TCommand PrintCommand = {
+    "print",
+    "print a text file through the Fast spooler, or on the system printer (PDF unless named)",
+    "print FILE [--mode fast|windows] [--title TEXT] [--copies N]\n"
+    "         Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
+    "         Windows mode: [--printer NAME] [--pdf OUT.pdf]",
+    Details,
+    RunPrint,
+};

@@ -1,4 +1,4 @@
-#include "Commands.h"
+#include "CommandLine.h"
 
 #include "engine/QmPrint.h"
 #include "platform/print/TPrinter.h"
@@ -6,19 +6,19 @@
 
 #include <iostream>
 
+namespace {
+
 // What this desk can print on: the system's printers, the Fast models, and the named
 // printers the configuration dialogs keep for the current user.
 int RunPrinters(const Arguments& args)
 {
     std::string key;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--key" && i + 1 < args.size())
-            key = args[++i];
-        else {
-            std::cerr << "usage: qmprint printers [--key 'SOFTWARE\\Quorvane\\Printers']\n";
-            return 2;
-        }
-    }
+    const std::vector<TOption> options = {
+        {"--key", "the key the named printers are kept under",
+         [&](const std::string& v) { return !(key = v).empty(); }},
+    };
+    if (const auto exit = ParseArguments(PrintersCommand, args, options, nullptr))
+        return *exit;
 
     TPrinter& printer = Printer();
     std::cout << "Installed printers:\n";
@@ -52,3 +52,15 @@ int RunPrinters(const Arguments& args)
     }
     return 0;
 }
+
+} // namespace
+
+const TCommand PrintersCommand = {
+    "printers",
+    "list the installed printers, the models and the named printers",
+    "printers [--key KEY]",
+    "The installed printers are the system's (* marks the default); the named printers are those\n"
+    "the printer configuration dialogs keep for the current user, under KEY when given, e.g.\n"
+    "--key 'SOFTWARE\\Quorvane\\Printers'.\n",
+    RunPrinters,
+};

@@ -155,8 +155,17 @@ TEST_F(PrintCommand, BadOptionsAreRefusedBeforeAnythingPrints)
     struct Case {
         QStringList options;
         std::string message;
+        int exit = 2;  // a usage error; 1 when the FILE or the output cannot be used
+        QString file = {};  // the text file unless given
     };
+    const QString folder = QString::fromStdString(dir.Path());
+    const QString port = QString::fromStdString(dir.File("x.prn"));
     const Case cases[] = {
+        {{"--port", port}, "'" + dir.Path() + "' is a folder; give a file", 1, folder},
+        {{"--port", port}, "cannot read '" + dir.File("none.txt") + "': No such file or directory", 1,
+         QString::fromStdString(dir.File("none.txt"))},
+        {{"--pdf", QString::fromStdString(dir.File("no-folder/x.pdf"))},
+         "cannot write '" + dir.File("no-folder/x.pdf") + "': there is no folder", 1},
         {{"--page-size", "Huge"}, "there is no page size called 'Huge'"},
         {{"--model", "Daisy"}, "there is no Fast model called 'Daisy'"},
         {{"--page-size", "Letter", "--page-length", "40"}, "--page-length is for --page-size Continuous"},
@@ -167,10 +176,12 @@ TEST_F(PrintCommand, BadOptionsAreRefusedBeforeAnythingPrints)
     };
     const QString file = Text("t.txt", "text\n");
     for (const Case& c : cases) {
-        const TRun run = Qmprint(QStringList{file} + c.options);
-        EXPECT_EQ(run.Exit, 2) << c.message;
+        const TRun run = Qmprint(QStringList{c.file.isEmpty() ? file : c.file} + c.options);
+        EXPECT_EQ(run.Exit, c.exit) << c.message;
         EXPECT_NE(run.Err.find(c.message), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Out, "") << c.message;
     }
+    EXPECT_FALSE(QFileInfo::exists(port));
 }
 
 } // namespace

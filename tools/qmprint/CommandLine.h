@@ -1,0 +1,43 @@
+#pragma once
+
+// What the commands' argument loops share: options with and without a value, at most one
+// FILE, --help, and usage errors that name the problem and point at the command's help.
+
+#include "Commands.h"
+
+#include "engine/QmPrint.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TOption {
+    const char* Name;  // "--model"
+    // What the value must be, for the error text ("a model name"); null for a flag.
+    const char* Needs;
+    // Takes the value (empty for a flag); false refuses it.
+    std::function<bool(const std::string& value)> Take;
+};
+
+// Walks `args`. The one argument that is not an option goes to `file` ("-" included); with
+// `file` null, none is allowed. Returns an exit code when the command should stop there: 0
+// after showing --help, 2 after a usage error.
+std::optional<int> ParseArguments(const TCommand& command, const Arguments& args, const std::vector<TOption>& options,
+                                  std::string* file);
+
+// "qmprint print: PROBLEM", the synopsis and where the help is, on the error stream; 2.
+int UsageError(const TCommand& command, const std::string& problem);
+
+void ShowHelp(const TCommand& command);
+
+// A whole number from `low` to `high` written in decimal digits only.
+std::optional<int> WholeNumber(const std::string& text, int low, int high);
+
+// A Fast model by identifier or display name; when there is none, says so with the list of
+// models on the error stream.
+std::optional<TPrinterModel> FastModelByName(const TCommand& command, const std::string& name);
+
+// The bytes of `file`, or of the standard input for "-". On failure, says why on the error
+// stream and returns nothing.
+std::optional<std::string> ReadInput(const TCommand& command, const std::string& file);
