@@ -8,6 +8,9 @@
 #include "platform/components/TForm.h"
 #include "platform/components/TFormReader.h"
 #include "platform/components/TFormWriter.h"
+#include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
+#include "spooler/TFastPageStream.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -24,6 +27,31 @@ std::string FontText(TFastFont font)
         if (font.Contains(static_cast<TFontType>(i)))
             out += (out.empty() ? "" : ",") + FontTypeNames()[i];
     return out.empty() ? "-" : out;
+}
+
+// The page laid out on its grid, one character a column: the rules in box-drawing
+// characters and each text from its column. The list of items says which are bold,
+// double-wide or compressed; here they all take one column a character.
+void DrawPage(const TPage& page, std::ostream& out)
+{
+    std::string rules;
+    for (int line = 1; line <= page.LastLine; ++line) {
+        TFastPageStream::BuildRuleLine(page, line, rules);
+        std::u32string row = DecodeFromCodePage(rules, TCodePage::CP437);
+        for (const TWrite& w : page.Items) {
+            if (w.Line != line)
+                continue;
+            std::size_t column = w.Col > 0 ? w.Col - 1u : 0u;
+            for (const char32_t c : DecodeUtf8(w.Text)) {
+                if (row.size() <= column)
+                    row.resize(column + 1, U' ');
+                row[column++] = c;
+            }
+        }
+        while (!row.empty() && row.back() == U' ')
+            row.pop_back();
+        out << "  |" << EncodeUtf8(row) << "\n";
+    }
 }
 
 void Summarise(const TQmPrinter& printer, std::ostream& out)
@@ -43,6 +71,8 @@ void Summarise(const TQmPrinter& printer, std::ostream& out)
         for (const TVertLine& v : page.VertLines)
             out << "  rule col " << int(v.Col) << ", lines " << int(v.LineFrom) << "-" << int(v.LineTo)
                 << (v.LineType == ltDouble ? " double" : "") << "\n";
+        out << "\n";
+        DrawPage(page, out);
     }
 }
 
@@ -108,8 +138,9 @@ const TCommand DemoCommand = {
     "demo",
     "write a sample two-page invoice, round-trip it through a form file, show it",
     "demo [--screenshot DIR]",
-    "Shows the demo window's form file and what read back from it, then the text items and rules\n"
-    "of each page. With a display, the print preview opens too; with --screenshot, pictures of\n"
-    "the preview and the grid are saved in DIR instead.\n",
+    "Shows the demo window's form file and what read back from it, then each page: its text items\n"
+    "with their attributes and rules, and the page drawn on its grid. With a display, the print\n"
+    "preview opens too; with --screenshot, pictures of the preview and the grid are saved in DIR\n"
+    "instead.\n",
     RunDemo,
 };

@@ -62,6 +62,7 @@ void WriteDemoInvoice(TQmPrinter& p)
     int line = 12;
     for (std::size_t i = 0; i < std::size(Lines); ++i) {
         if (i == 8) {  // the rest goes over to the second page
+            p.VerticalLine(47, 10, line, ltSingle);
             p.Write(60, line + 1, "continued...", {TFontType::Italic});
             p.NewPage();
             Header(p, ++pageNo);
