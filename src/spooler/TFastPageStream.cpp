@@ -14,6 +14,8 @@ constexpr std::array<std::uint8_t, 40> PageLengthTable = {
 };
 
 constexpr char Blank = ' ';
+// Ends double width: ESC W 0.
+const std::string DoubleWideOff("\x1b\x57\x00", 3);
 constexpr unsigned char HorizSingle = 196, HorizDouble = 205, VertSingle = 179, VertDouble = 186;
 
 // Which neighbours carry a stroke towards the rule being drawn.
@@ -117,6 +119,11 @@ int TFastPageStream::LineCount(const TPage& page) const
 void TFastPageStream::ChangeAttributes(TFastFont font, std::string& out)
 {
     out += FNormal;
+    // Double width (ESC W 1) stays on until ESC W 0 or a reset on every model that knows
+    // it; the other sequences leave it alone, so without this the rest of the page after a
+    // double-wide item would print double wide.
+    if (FCurrent.Contains(TFontType::DobleWide) && !font.Contains(TFontType::DobleWide) && !FDoubleWide.empty())
+        out += DoubleWideOff;
     if (font.Contains(TFontType::Bold))
         out += FBold;
     if (font.Contains(TFontType::Italic))

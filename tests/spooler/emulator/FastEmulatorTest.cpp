@@ -86,7 +86,8 @@ TEST_P(EveryModel, ReadsBackWhatTheStreamWrote)
     printer.Box(1, 6, 10, 8, ltSingle);
     printer.NewPage();
     printer.Write(1, 1, "second", {});
-    printer.Write(8, 1, "WIDE", {TFontType::DobleWide});  // no model ends double width: keep it last
+    printer.Write(8, 1, "WIDE", {TFontType::DobleWide});
+    printer.Write(20, 1, "back", {});
 
     const TEmulation e = TFastEmulator(model).Run(Stream(printer));
     for (const TEmulatorIssue& issue : e.Issues)
@@ -109,9 +110,12 @@ TEST_P(EveryModel, ReadsBackWhatTheStreamWrote)
     EXPECT_EQ(p1.EndedBy, "form feed");
 
     const TEmulatedPage& p2 = e.Pages[1];
-    EXPECT_EQ(p2.Text(1), "second W I D E");
+    // The blanks up to the next item keep double width, as blanks keep an item's
+    // attributes; the next item is normal again.
+    EXPECT_EQ(p2.Text(1), "second W I D E" + std::string(17, ' ') + "back");
     EXPECT_EQ(p2.FontAt(1, 1), TFastFont());
     EXPECT_EQ(p2.FontAt(1, 8), TFastFont({TFontType::DobleWide}));
+    EXPECT_EQ(p2.FontAt(1, 32), TFastFont());
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryModel, ::testing::Range(0, PrinterModelCount),

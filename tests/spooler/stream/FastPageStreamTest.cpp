@@ -181,17 +181,22 @@ TEST_F(FastPageStream, AttributeChangesInTheirOrder)
         const char* name;
         TFastFont font;
         const char* bytes;
+        const char* back;  // to the base font for the blank after the item
     };
+    const char* const base = "27 70 27 53 18 27 45 0";
     const Case cases[] = {
         {"bold, italic, underline", {TFontType::Bold, TFontType::Italic, TFontType::Underline},
-         "27 70 27 53 27 69 27 52 18 27 45 1"},
-        {"bold double wide", {TFontType::DobleWide, TFontType::Bold}, "27 70 27 53 27 69 27 87 1 27 45 0"},
-        {"underline", {TFontType::Underline}, "27 70 27 53 18 27 45 1"},
+         "27 70 27 53 27 69 27 52 18 27 45 1", base},
+        // Nothing else ends double width, so leaving it sends ESC W 0 after the normal
+        // sequence.
+        {"bold double wide", {TFontType::DobleWide, TFontType::Bold}, "27 70 27 53 27 69 27 87 1 27 45 0",
+         "27 70 27 53 27 87 0 18 27 45 0"},
+        {"underline", {TFontType::Underline}, "27 70 27 53 18 27 45 1", base},
     };
     for (const Case& c : cases) {
         printer.StartDoc();
         printer.Write(1, 1, "x", c.font);
-        EXPECT_BYTES(D(std::string(c.bytes) + " 120 27 70 27 53 18 27 45 0 32 13 10"), Body(Page())) << c.name;
+        EXPECT_BYTES(D(std::string(c.bytes) + " 120 " + c.back + " 32 13 10"), Body(Page())) << c.name;
     }
 }
 
