@@ -181,9 +181,9 @@ void TPdfPrinterDevice::BeginDoc(const std::string& title, int)
     }
     FFile = std::make_unique<QSaveFile>(QString::fromStdString(FTarget));
     if (!FFile->open(QIODevice::WriteOnly)) {
-        const std::string reason = FFile->errorString().toStdString();
+        const std::string message = "Cannot write the PDF file " + FTarget + ": " + FFile->errorString().toStdString();
         Discard();
-        throw EPrinterError("Cannot write the PDF file " + FTarget + ": " + reason);
+        throw EPrinterError(message);
     }
     FWriter = std::make_unique<QPdfWriter>(FFile.get());
     FWriter->setResolution(Resolution);
@@ -191,8 +191,9 @@ void TPdfPrinterDevice::BeginDoc(const std::string& title, int)
     FWriter->setTitle(QString::fromStdString(title));
     FWriter->setCreator(QStringLiteral("QmPrint"));
     if (!FPainter.begin(FWriter.get())) {
+        const std::string message = "Cannot write the PDF file " + FTarget + ".";
         Discard();
-        throw EPrinterError("Cannot write the PDF file " + FTarget + ".");
+        throw EPrinterError(message);
     }
     FCanvas = std::make_unique<TQtCanvas>(FPainter);
 }
@@ -213,9 +214,9 @@ void TPdfPrinterDevice::EndDoc()
     FPainter.end();
     FWriter.reset();
     if (!FFile->commit()) {
-        const std::string reason = FFile->errorString().toStdString();
+        const std::string message = "Cannot write the PDF file " + FTarget + ": " + FFile->errorString().toStdString();
         Discard();
-        throw EPrinterError("Cannot write the PDF file " + FTarget + ": " + reason);
+        throw EPrinterError(message);
     }
     FFile.reset();
     FLastFile = std::exchange(FTarget, std::string());

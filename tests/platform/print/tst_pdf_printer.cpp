@@ -130,6 +130,17 @@ TEST_F(PdfPrinter, AFolderThatCannotBeMadeFailsAtTheStart)
     pdf.SetOutputFolder(dir.File("blocker") + "/sub");
     EXPECT_THROW(scope.Get().BeginDoc(), EPrinterError);
     EXPECT_FALSE(scope.Get().Printing());
+    // A named file that cannot be written names itself in the error.
+    const std::string named = dir.File("missing") + "/chosen.pdf";
+    pdf.SetNextOutputFile(named);
+    try {
+        scope.Get().BeginDoc();
+        ADD_FAILURE() << "no error";
+    } catch (const EPrinterError& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot write the PDF file " + named + ": "), std::string::npos)
+            << e.what();
+    }
+    EXPECT_FALSE(scope.Get().Printing());
 }
 
 TEST_F(PdfPrinter, ANamedOutputFileIsWrittenOnceThenTitlesNameTheFilesAgain)
