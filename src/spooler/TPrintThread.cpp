@@ -147,14 +147,17 @@ void TPrintThread::SetJobName()
         none = FJob == nullptr;
         name = FJobName;
     }
-    const std::string tip = none ? std::string()
-                            : TPrintSpooler::PausedFlag() ? "Paused: " + name
-                                                          : "Printing: " + name;
     TQmPrinter* printer = FPrinter;
     try {
-        Synchronize([printer, &tip] {
-            if (printer->FPrintTray)
-                printer->FPrintTray->SetTip(tip);
+        // The pause is read where the tray's Paused command sets it and its tip, on the main
+        // thread: read here, a pause coming before this call runs would be undone by a
+        // "Printing" tip while the worker holds.
+        Synchronize([printer, none, &name] {
+            if (!printer->FPrintTray)
+                return;
+            printer->FPrintTray->SetTip(none ? std::string()
+                                        : TPrintSpooler::PausedFlag() ? "Paused: " + name
+                                                                      : "Printing: " + name);
         });
     } catch (...) {
     }

@@ -319,6 +319,32 @@ TEST_F(PrintThread, OnePauseFlagHoldsTwoPrintersAtALineEndAndResumingFinishesBot
     EXPECT_EQ(CountTrays(owner), 0);
 }
 
+TEST_F(PrintThread, PauseFromTheTrayBeforeTheWorkersTipArrivesKeepsThePausedTip)
+{
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 2, 60);
+    printer->SetTitle("Sales");
+    printer->SetFastPuerto(dir.File("out.prn"));
+    printer->PrintAll();
+    TQmPrintTray* tray = nullptr;
+    for (TComponent* c : owner.ComponentList())
+        if (auto* t = dynamic_cast<TQmPrintTray*>(c))
+            tray = t;
+    ASSERT_NE(tray, nullptr);
+    // Without serving the main thread: the worker takes its job and waits there with its tip.
+    while (TPrintSpooler::CurrentJobName() != "Sales")
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    tray->PauseClick();
+    for (int i = 0; i < 20; ++i)
+        Pump();
+    EXPECT_EQ(tray->Tip(), "Paused: Sales");
+    EXPECT_TRUE(TPrintSpooler::PausedFlag());
+    tray->PauseClick();
+    TPrintThread::WaitForPrinting(*printer);
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("out.prn"))), "1 2 ");
+}
+
 TEST_F(PrintThread, PortCheckPollsSixTimesThenAsksAndCancelFailsThePage)
 {
     auto played = std::make_shared<TPlayedStatus>(std::initializer_list<TStatus>{
