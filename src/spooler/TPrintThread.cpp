@@ -219,9 +219,12 @@ bool TPrintThread::PrintFast(int PageNo)
             FOut.clear();
             FStream->Line(line, FOut);
             FPort->Write(FOut);
-            if (TPrintSpooler::PausedFlag())
+            // One look at the flag decides both: a pause coming between a look that skips the
+            // flush and the hold would keep the lines sent so far in the port for the whole pause.
+            if (TPrintSpooler::PausedFlag()) {
                 FPort->Flush();
-            WaitWhilePaused();
+                WaitWhilePaused();
+            }
         }
         FOut.clear();
         FStream->PageEnd(FOut);
