@@ -115,17 +115,21 @@ void TQmPrinter::NewPage()
 
 void TQmPrinter::Clear()
 {
-    while (!FPages.empty()) {
-        TPage& page = *FPages.front();
+    // A handler run by the pending events may start, write or clear a document of this
+    // printer. The pages go out of the store before any event runs, so that such a handler
+    // finds it empty, the pages it makes are kept, and none of ours is freed under us.
+    std::vector<std::unique_ptr<TPage>> released;
+    released.swap(FPages);
+    for (std::unique_ptr<TPage>& page : released) {
         ProcessMessages();
-        std::vector<TWrite>().swap(page.Items);
+        std::vector<TWrite>().swap(page->Items);
         ProcessMessages();
-        std::vector<THorizLine>().swap(page.HorizLines);
+        std::vector<THorizLine>().swap(page->HorizLines);
         ProcessMessages();
-        std::vector<TVertLine>().swap(page.VertLines);
+        std::vector<TVertLine>().swap(page->VertLines);
         ProcessMessages();
-        std::vector<TMetafileItem>().swap(page.Metafiles);
-        FPages.erase(FPages.begin());
+        std::vector<TMetafileItem>().swap(page->Metafiles);
+        page.reset();
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include <tuple>
 #include <vector>
 
@@ -141,6 +143,33 @@ TEST(PageStore, StartDocNewPageAndEndDoc)
     EXPECT_TRUE(p.Page(0).Items.empty());
     p.EndDoc();
     EXPECT_EQ(p.PageCount(), 0u);
+}
+
+// Releasing lets pending window events run, and a handler among them may start the next
+// document of the same printer (a second click on the host's print button).
+TEST(PageStore, ADocumentStartedWhileTheOldOneIsReleasedIsKept)
+{
+    TQmPrinter p(nullptr);
+    p.StartDoc();
+    for (int page = 1; page <= 3; ++page) {
+        if (page > 1)
+            p.NewPage();
+        for (int line = 1; line <= 40; ++line)
+            p.Write(1, static_cast<std::uint8_t>(line), "old " + std::to_string(page), {});
+    }
+    int handled = 0;
+    QTimer::singleShot(0, [&] {
+        ++handled;
+        p.StartDoc();
+        p.Write(1, 1, "new", {});
+    });
+    p.EndDoc();
+    EXPECT_EQ(handled, 1);
+    ASSERT_EQ(p.PageCount(), 1u);
+    EXPECT_EQ(p.PageIndex(), 0u);
+    EXPECT_EQ(Positions(p.Page(0)), (std::vector<std::tuple<int, int, std::string>>{{1, 1, "new"}}));
+    p.Write(2, 2, "more", {});
+    EXPECT_EQ(p.Page(0).Items.size(), 2u);
 }
 
 TEST(PageStore, MoreThan255PagesKeepTheirOwnWrites)
