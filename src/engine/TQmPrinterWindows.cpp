@@ -136,7 +136,11 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
         wait = std::make_unique<TRenderWaitWindow>(*this);
         FCancelled = false;
     }
-    const TPage& page = *FPages[static_cast<std::size_t>(PageNo - 1)];
+    const TPage& stored = *FPages[static_cast<std::size_t>(PageNo - 1)];
+    // Pending events run after every item and rule, and a handler among them may write to
+    // this document or clear it: the text and rules are drawn from a copy of the page. The
+    // pictures come first, before any event has run.
+    const TPage page = stored.CopyWithoutPictures();
 
     const int cpl = FFastFont.Contains(TFontType::DobleWide) ? 42 : FFastFont.Contains(TFontType::Compress) ? 136 : 81;
     const double colW = GridWidth / cpl;
@@ -182,7 +186,7 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
     const auto stopped = [&] { return screen && FCancelled; };
 
     if (PageMode == pmWindows) {
-        for (const TMetafileItem& item : page.Metafiles) {
+        for (const TMetafileItem& item : stored.Metafiles) {
             if (stopped())
                 break;
             if (!item.Picture)

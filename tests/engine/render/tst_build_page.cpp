@@ -381,6 +381,37 @@ TEST_F(CancelledPreview, StopsAtTheNextItemAndStaysCancelledUntilTheNextWaitWind
     EXPECT_EQ(again.Ops(TCanvasOpKind::Line).size(), 4u);
 }
 
+// Rendering lets pending window events run after every item, and a handler among them may
+// go on writing to the document or end it.
+TEST_F(BuildPageTest, APageChangedWhileItRendersIsDrawnAsItWasWhenTheRenderBegan)
+{
+    const std::function<void()> changes[] = {
+        [&] {
+            for (int i = 0; i < 200; ++i)
+                printer.Write(30, 2, "written meanwhile", {});
+        },
+        [&] { printer.EndDoc(); },
+        [&] {
+            printer.StartDoc();
+            printer.Write(1, 1, "next document", {});
+        },
+    };
+    for (std::size_t c = 0; c < std::size(changes); ++c) {
+        SCOPED_TRACE(c);
+        printer.StartDoc();
+        for (int line = 1; line <= 40; ++line)
+            printer.Write(1, static_cast<std::uint8_t>(line), "line " + std::to_string(line), {});
+        printer.Box(1, 1, 20, 40, ltSingle);
+        QTimer::singleShot(0, changes[c]);
+        const TRecordingCanvas canvas = Render(true);
+        const auto texts = canvas.Ops(TCanvasOpKind::Text);
+        ASSERT_EQ(texts.size(), 40u);
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(texts[i].Text, "line " + std::to_string(i + 1));
+        EXPECT_EQ(canvas.Ops(TCanvasOpKind::Line).size(), 4u);
+    }
+}
+
 // --- The picture itself -------------------------------------------------------------------
 
 TEST_F(BuildPageTest, MetafileTakesThePictureSizeAndTheDrawing)
