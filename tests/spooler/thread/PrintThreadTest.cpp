@@ -97,7 +97,8 @@ public:
             if (!ReadSome())
                 Pump();
     }
-    // Reads until the writer has closed the FIFO after writing something.
+    // Reads until the writer has closed the FIFO after writing something: the end of one
+    // page, since the port reopens the FIFO for every page.
     void ReadToEnd()
     {
         while (true) {
@@ -127,8 +128,8 @@ public:
         }
     }
     const std::string& Data() const { return data_; }
-
-private:
+    long Pages() const { return std::count(data_.begin(), data_.end(), '\f'); }
+    // Reads what has come; false when nothing had.
     bool ReadSome()
     {
         char buf[1024];
@@ -140,6 +141,8 @@ private:
         }
         return false;
     }
+
+private:
     std::string path_;
     int fd_ = -1;
     std::string data_;
@@ -310,8 +313,14 @@ TEST_F(PrintThread, OnePauseFlagHoldsTwoPrintersAtALineEndAndResumingFinishesBot
     }
 
     b->RestorePrinting();
-    fifoA.ReadToEnd();
-    fifoB.ReadToEnd();
+    // Both read in turn until each job's last page has ended: the port closes the FIFO
+    // between pages, and a printer whose reader waits for the other's job fills its pipe.
+    while (fifoA.Pages() < 2 || fifoB.Pages() < 2) {
+        const bool fromA = fifoA.ReadSome();
+        const bool fromB = fifoB.ReadSome();
+        if (!fromA && !fromB)
+            Pump();
+    }
     TPrintThread::WaitForPrinting(*a);
     TPrintThread::WaitForPrinting(*b);
     for (const TFifoReader* f : {&fifoA, &fifoB})
