@@ -103,7 +103,12 @@ private:
         case TVariant::varDispatch: ValueRefused(member, "an object is not a cell value");
         }
         const std::string text = value.AsString();
-        const TCellInput input = ReadCellInput(text, FormatSettings());
+        // A cell formatted as text ("@") takes typed input as it stands.
+        TCellInput input;
+        if (const TCell* cell = FSheet.Find(FRow, FColumn); cell && FWorkbook->Formats[cell->Format] == "@")
+            input = TCellInput{text.empty() ? TCellKind::Empty : TCellKind::Text, 0, text};
+        else
+            input = ReadCellInput(text, FormatSettings());
         if (input.Kind == TCellKind::Text && CharCount(input.Text) > MaxCellText)
             ValueRefused(member, "a cell holds at most 32767 characters");
         if (input.Kind == TCellKind::Empty) {

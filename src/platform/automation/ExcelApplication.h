@@ -15,9 +15,9 @@
 // A text written to "Value" is read as typed input is: a number (a point, or the locale's
 // decimal separator, before the decimals; an optional exponent), a date written month,
 // day, year (with "/", "-" or the locale's date separator, and an optional time), TRUE or
-// FALSE, and text otherwise; a leading apostrophe keeps the rest as text. Dates and numbers
-// follow the order and the point that programs write them with, so that a client's texts
-// mean the same under every locale. "NumberFormat" takes codes written with the locale's
+// FALSE, and text otherwise; a leading apostrophe keeps the rest as text, and so does a
+// cell formatted as text ("@"). Dates and numbers follow the order and the point that
+// programs write them with, so that a client's texts mean the same under every locale. "NumberFormat" takes codes written with the locale's
 // separators, as the format dialog of a spreadsheet application does. "HorizontalAlignment"
 // takes 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7 centre across the
 // selection, 8 distributed (and the negative constants of the same names).
