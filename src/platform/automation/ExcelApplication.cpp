@@ -132,7 +132,7 @@ private:
         const std::string code = value.AsString();
         if (code.empty() || code.size() > 255)
             ValueRefused(member, "\"" + code + "\" is not a number format");
-        const std::uint32_t index = FWorkbook->FormatNumber(code);
+        const std::uint32_t index = FWorkbook->FormatNumber(code, FormatSettings());
         FSheet.At(FRow, FColumn).Format = index;
     }
 
@@ -166,9 +166,9 @@ private:
 void FitColumns(TWorkbook& workbook, TSheet& sheet)
 {
     std::vector<TNumberLayout> layouts;
-    layouts.reserve(workbook.Formats.size());
-    for (const std::string& code : workbook.Formats)
-        layouts.push_back(NumberLayoutOf(FileFormatCode(code, FormatSettings())));
+    layouts.reserve(workbook.FileFormats.size());
+    for (const std::string& code : workbook.FileFormats)
+        layouts.push_back(NumberLayoutOf(code));
     TNumberLayout typedDate;
     typedDate.General = false;
     typedDate.Date = true;
@@ -430,7 +430,7 @@ void TApplication::Show(std::string_view member)
             continue;
         const std::string path = FreshFileName(folder, member);
         try {
-            WriteXlsxFile(*workbook, path, FormatSettings(), std::string(member));
+            WriteXlsxFile(*workbook, path, std::string(member));
         } catch (...) {
             ::unlink(path.c_str());
             throw;

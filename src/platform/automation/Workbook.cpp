@@ -1,5 +1,6 @@
 #include "platform/automation/Workbook_p.h"
 
+#include "platform/automation/NumberFormat_p.h"
 #include "platform/automation/Variant.h"
 
 #include <limits>
@@ -49,12 +50,14 @@ TSheet& TWorkbook::AddSheet()
     return *Sheets.back();
 }
 
-std::uint32_t TWorkbook::FormatNumber(const std::string& code)
+std::uint32_t TWorkbook::FormatNumber(const std::string& code, const TFormatSettings& settings)
 {
     if (strcasecmp(code.c_str(), "General") == 0)
         return 0;
     auto [it, added] = FormatIndex.try_emplace(code, static_cast<std::uint32_t>(Formats.size()));
-    if (added)
+    if (added) {
         Formats.push_back(code);
+        FileFormats.push_back(FileFormatCode(code, settings));
+    }
     return it->second;
 }

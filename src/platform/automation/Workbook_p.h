@@ -3,6 +3,8 @@
 // The in-memory workbook of the built-in spreadsheet server: compact cells (16 bytes each,
 // texts kept in one buffer per sheet), number formats kept once per workbook.
 
+#include "platform/text/FormatSettings.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,15 +51,18 @@ struct TSheet {
 
 struct TWorkbook {
     std::vector<std::unique_ptr<TSheet>> Sheets;
-    // Format codes as the client wrote them (with the locale's separators); [0] is "General".
+    // Format codes as the client wrote them (with the locale's separators), and as the file
+    // keeps them, read with the locale of the moment they were set; [0] is "General".
     std::vector<std::string> Formats{"General"};
+    std::vector<std::string> FileFormats{"General"};
     std::unordered_map<std::string, std::uint32_t> FormatIndex{{"General", 0}};
     // Set by every change, cleared when the workbook is written.
     bool Changed = true;
 
     TWorkbook();
     TSheet& AddSheet();
-    std::uint32_t FormatNumber(const std::string& code);
+    // The index of a format code, kept with its file form when new.
+    std::uint32_t FormatNumber(const std::string& code, const TFormatSettings& settings);
 };
 
 // The largest row and column a worksheet has.

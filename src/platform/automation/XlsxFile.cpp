@@ -1,6 +1,5 @@
 #include "platform/automation/XlsxFile_p.h"
 
-#include "platform/automation/NumberFormat_p.h"
 #include "platform/automation/Variant.h"
 
 #include <xlsxwriter.h>
@@ -16,10 +15,7 @@ constexpr std::uint32_t TypedDate = 0xFFFFFFFFu;
 
 class TFormatCache {
 public:
-    TFormatCache(lxw_workbook* file, const TWorkbook& workbook, const TFormatSettings& settings)
-        : FFile(file), FWorkbook(workbook), FSettings(settings)
-    {
-    }
+    TFormatCache(lxw_workbook* file, const TWorkbook& workbook) : FFile(file), FWorkbook(workbook) {}
 
     lxw_format* For(const TCell& cell)
     {
@@ -37,7 +33,7 @@ public:
             if (format == TypedDate)
                 format_set_num_format_index(made, ShortDateIndex);
             else if (format != 0)
-                format_set_num_format(made, FileFormatCode(FWorkbook.Formats[format], FSettings).c_str());
+                format_set_num_format(made, FWorkbook.FileFormats[format].c_str());
             if (cell.Align > 1)
                 format_set_align(made, static_cast<std::uint8_t>(cell.Align - 1));
             it->second = made;
@@ -50,7 +46,6 @@ public:
 private:
     lxw_workbook* FFile;
     const TWorkbook& FWorkbook;
-    const TFormatSettings& FSettings;
     std::unordered_map<std::uint64_t, lxw_format*> FFormats;
     std::uint64_t FLastKey = ~std::uint64_t{0};
     lxw_format* FLast = nullptr;
@@ -63,8 +58,7 @@ private:
 
 } // namespace
 
-void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const TFormatSettings& settings,
-                   const std::string& member)
+void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const std::string& member)
 {
     // Rows go out in order, so the writer may keep only the current one.
     lxw_workbook_options options{};
@@ -72,7 +66,7 @@ void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const TFo
     lxw_workbook* file = workbook_new_opt(path.c_str(), &options);
     if (!file)
         Fail(path, "the file cannot be made", member);
-    TFormatCache formats(file, workbook, settings);
+    TFormatCache formats(file, workbook);
     lxw_error error = LXW_NO_ERROR;
     for (const auto& sheet : workbook.Sheets) {
         lxw_worksheet* out = workbook_add_worksheet(file, sheet->Name.c_str());
