@@ -96,6 +96,8 @@ TEST(ExcelApplication, VisibleWritesTheWorkbookWithValuesFormatsAlignmentsAndFit
     excel.Get("Worksheets", 1).Get("Columns").Call("Autofit");
     // Written after the fit: it does not widen column A.
     set(5, 1, "Value", "A much longer text than any other");
+    // Formats keep the meaning they had when they were set.
+    SetFormatSettings(TFormatSettings::Invariant());
     excel.Set("Visible", true);
     EXPECT_TRUE(excel.Get("Visible").AsBoolean());
 
