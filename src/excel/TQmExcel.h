@@ -34,9 +34,11 @@ public:
 
     // Lets pending window events run, then writes Value as typed input into the cell.
     void SetCell(int Col, int Row, const std::string& Value);
+    // SetCell: the text goes as it stands (a number-like text becomes a number).
     void SetStr(int Col, int Row, const std::string& Value);
     // The date as "mm/dd/yyyy" with the locale's date separator.
     void SetDate(int Col, int Row, double Value);
+    // The decimal text of the value.
     void SetInt(int Col, int Row, int Value);
     // The value with CurrencyDecimals decimals, and a point before them whatever the locale.
     void SetFloat(int Col, int Row, double Value);

@@ -39,8 +39,10 @@ private:
 
 class TVariant {
 public:
+    // What a variant holds; the order is that of the held alternatives.
     enum TVarType { varEmpty, varNull, varBoolean, varInteger, varDouble, varString, varDispatch };
 
+    // The empty value; each other constructor holds its argument (a null object: empty).
     TVariant() = default;
     TVariant(bool value) : FValue(value) {}
     TVariant(int value) : FValue(std::int64_t{value}) {}
@@ -54,6 +56,7 @@ public:
     // The Null value, which is not the empty one: a released object reference.
     static TVariant Null();
 
+    // The kind of value held, and tests of it.
     TVarType VarType() const { return static_cast<TVarType>(FValue.index()); }
     bool IsEmpty() const { return VarType() == varEmpty; }
     bool IsNull() const { return VarType() == varNull; }
@@ -87,6 +90,7 @@ public:
         return CallMethod(member, std::span<const TVariant>(list + 1, sizeof...(Args)));
     }
 
+    // The same with the arguments in a list, as a caller that builds them at run time has them.
     TVariant GetProperty(std::string_view member, std::span<const TVariant> args) const;
     void SetProperty(std::string_view member, std::span<const TVariant> args, const TVariant& value) const;
     TVariant CallMethod(std::string_view member, std::span<const TVariant> args) const;
@@ -103,6 +107,8 @@ class TAutomationObject {
 public:
     virtual ~TAutomationObject() = default;
 
+    // Property read, property write and method call by member name; the base raises
+    // EOleError for every member.
     virtual TVariant GetProperty(std::string_view member, std::span<const TVariant> args);
     virtual void SetProperty(std::string_view member, std::span<const TVariant> args, const TVariant& value);
     virtual TVariant CallMethod(std::string_view member, std::span<const TVariant> args);
