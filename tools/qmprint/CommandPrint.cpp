@@ -50,7 +50,7 @@ const char* const Details =
     "the page being sent, which is ended, and the port closed; a second one stops that page at\n"
     "its current line. The exit code is then 130.\n";
 
-// The help text with the best-fit table: "    - for the hyphen ..." by substitute.
+// The help text with the best-fit table, a line for each substitute ("    -      for ‐ – — −").
 const std::string& DetailsText()
 {
     static const std::string text = [] {
@@ -156,8 +156,8 @@ std::string InputAsUtf8(const std::string& bytes, TInputEncoding encoding)
     text.reserve(bytes.size() + bytes.size() / 8);
     for (const char b : bytes) {
         const auto byte = static_cast<unsigned char>(b);
-        AppendUtf8(text, encoding == TInputEncoding::Latin1 || byte < 0x80 ? char32_t(byte)
-                                                                            : DecodeCharFromCodePage(byte, TCodePage::CP1252));
+        const bool same = encoding == TInputEncoding::Latin1 || byte < 0x80;  // the byte is the code point
+        AppendUtf8(text, same ? char32_t(byte) : DecodeCharFromCodePage(byte, TCodePage::CP1252));
     }
     return text;
 }
@@ -376,8 +376,8 @@ int RunPrint(const Arguments& args)
         const int paperLines = FastPageLengthLines(paper, static_cast<std::uint8_t>(pageLength.value_or(0)));
         if (*lines > paperLines)
             return UsageError(PrintCommand, "--lines needs a number from 1 to " + std::to_string(paperLines)
-                                                + " (the lines of " + PageSizeNames()[paper].substr(2) + " paper), not '"
-                                                + std::to_string(*lines) + "'");
+                                                + " (the lines of " + PageSizeNames()[paper].substr(2)
+                                                + " paper), not '" + std::to_string(*lines) + "'");
     }
 
     const auto content = ReadInput(PrintCommand, file);
@@ -428,6 +428,11 @@ int RunPrint(const Arguments& args)
     printer.SetTitle(title);
     printer.SetCopies(copies);
     if (mode == "windows") {
+        // Lines below the printer's page would not be drawn.
+        if (lines && printer.LinesPerPage() > 0 && *lines > printer.LinesPerPage())
+            return UsageError(PrintCommand, "--lines needs a number from 1 to " + std::to_string(printer.LinesPerPage())
+                                                + " (the lines of a page of " + platform.Current().Name() + "), not '"
+                                                + std::to_string(*lines) + "'");
         if (lines)
             printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
         WriteText(printer, in, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66);

@@ -258,8 +258,8 @@ TEST_F(FastPageStream, LinesThatFillTheFormEndWithoutAFormFeed)
         printer.StartDoc();
         printer.Write(1, static_cast<std::uint8_t>(c.line), "z", {});
         const std::string page = Page();
-        EXPECT_EQ(std::count(page.begin(), page.end(), '\r'), c.line + (c.size == pzContinuous && !c.pageLength ? 5 : 0))
-            << c.name;
+        const int emptyLines = c.size == pzContinuous && !c.pageLength ? 5 : 0;
+        EXPECT_EQ(std::count(page.begin(), page.end(), '\r'), c.line + emptyLines) << c.name;
         EXPECT_EQ(Show(page.substr(page.size() - std::string(c.end).size())), Show(c.end)) << c.name;
     }
 }

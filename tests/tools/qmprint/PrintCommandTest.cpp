@@ -195,6 +195,7 @@ TEST_F(PrintCommand, BadOptionsAreRefusedBeforeAnythingPrints)
         {{"--mode=fast", "--pdf=x.pdf"}, "(the Fast model is --model)"},
         {{"--encoding", "ebcdic"}, "--encoding needs utf-8, latin1 or cp1252, not 'ebcdic'"},
         {{"--page-size", "Letter", "--lines=67"}, "--lines needs a number from 1 to 66 (the lines of Letter paper)"},
+        {{"--mode", "windows", "--lines", "67"}, "--lines needs a number from 1 to 66 (the lines of a page of "},
         {{"--no-transliterate=yes"}, "--no-transliterate takes no value"},
         {{"--port="}, "--port needs a port, device or file name, not ''"},
         {{"--colour=red"}, "unknown option '--colour'"},
