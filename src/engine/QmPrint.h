@@ -156,10 +156,12 @@ public:
     // --- Published properties ----------------------------------------------------------
     std::uint8_t PageContinuousJump() const { return FPageContinuousJump; }
     void SetPageContinuousJump(std::uint8_t v) { FPageContinuousJump = v; }
+    // A change of PageSize, PageLength or Mode sets the usable lines per page again (see
+    // LinesPerPage).
     TPageSize PageSize() const { return FPageSize; }
-    void SetPageSize(TPageSize v) { FPageSize = v; }
+    void SetPageSize(TPageSize v);
     std::uint8_t PageLength() const { return FPageLength; }
-    void SetPageLength(std::uint8_t v) { FPageLength = v; }
+    void SetPageLength(std::uint8_t v);
     std::string GetPrinterActive() const;
     void SetPrinterActive(const std::string& Value);
     TQmPrinters* Printers() const { return FPrinters; }
@@ -169,7 +171,7 @@ public:
     TFastFont FastFont() const { return FFastFont; }
     void SetFastFont(TFastFont v) { FFastFont = v; }
     TPrinterMode Mode() const { return FMode; }
-    void SetMode(TPrinterMode v) { FMode = v; }
+    void SetMode(TPrinterMode v);
     std::uint8_t Columnas() const { return FColumnas; }
     const std::string& CompanyData() const { return FCompanyData; }
     void SetCompanyData(const std::string& v) { FCompanyData = v; }
@@ -197,6 +199,10 @@ public:
     TNotifyEvent OnPrinterError;
 
     // --- State shared with the windows, the spooler and the reports --------------------
+    // Usable lines per page: four fewer than the paper holds. In Fast mode with a paper of its
+    // own (a PageSize other than pzDefault) that is the paper the job announces to the
+    // printer (Letter 66 lines: 62); otherwise the system printer's page, in sixths of an
+    // inch. Reports paginate against it and Fast pages stop at it.
     std::uint8_t LinesPerPage() const { return FLinesPerPage; }
     void SetLinesPerPage(std::uint8_t v) { FLinesPerPage = v; }
     bool Printing() const { return FPrinting; }
@@ -227,6 +233,7 @@ private:
 
     TPage* CurrentPage();
     void MeasurePrinter();
+    void UpdateLinesPerPage();
     // Makes the installed printer called `Name` (letter case ignored) the current one.
     bool SelectPlatformPrinter(const std::string& Name);
     // Selects the PrinterActive a form file named, once Printers is linked (Loaded).

@@ -55,6 +55,7 @@ TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner)
     SetModel(Epson_FX);
     SetFastPuerto("LPT1");
     MeasurePrinter();
+    UpdateLinesPerPage();
 }
 
 TQmPrinter::~TQmPrinter()

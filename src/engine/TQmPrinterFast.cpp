@@ -2,10 +2,50 @@
 #include "engine/QmPrint.h"
 
 #include "platform/text/CodePage.h"
+#include "spooler/TFastPageStream.h"
 #include "spooler/TPrintJob.h"
 #include "spooler/TPrintSpooler.h"
 #include "spooler/TPrintThread.h"
 #include "spooler/TQmPrintTray.h"
+
+#include <cmath>
+
+void TQmPrinter::SetPageSize(TPageSize v)
+{
+    if (v != FPageSize) {
+        FPageSize = v;
+        UpdateLinesPerPage();
+    }
+}
+
+void TQmPrinter::SetPageLength(std::uint8_t v)
+{
+    if (v != FPageLength) {
+        FPageLength = v;
+        UpdateLinesPerPage();
+    }
+}
+
+void TQmPrinter::SetMode(TPrinterMode v)
+{
+    if (v != FMode) {
+        FMode = v;
+        UpdateLinesPerPage();
+    }
+}
+
+void TQmPrinter::UpdateLinesPerPage()
+{
+    // The paper a Fast job announces is the paper its pages fill, whatever sheet the system
+    // printer holds: counted from that one, a full Letter page on an A4 printer would run
+    // past its form and the form feed would eject an empty sheet.
+    if (FMode == pmFast && FPageSize != pzDefault)
+        FLinesPerPage = static_cast<std::uint8_t>(FastPageLengthLines(FPageSize, FPageLength) - 4);
+    else if (FPageHeightInches > 0)
+        FLinesPerPage = static_cast<std::uint8_t>(static_cast<int>(std::trunc(FPageHeightInches * 6.0)) - 4);
+    else
+        FLinesPerPage = 0;  // no system printer measured
+}
 
 void TQmPrinter::PrintAllFast()
 {

@@ -8,6 +8,7 @@
 #include "preview/PreviewNamedPrinters_p.h"
 
 #include "platform/ui/Dialogs.h"
+#include "spooler/TFastPageStream.h"
 
 #include <QString>
 
@@ -22,6 +23,16 @@ void SetItems(QComboBox* list, const std::vector<std::string>& items, int select
     for (const std::string& item : items)
         list->addItem(QString::fromStdString(item));
     list->setCurrentIndex(selected < list->count() ? selected : -1);
+}
+
+// The page height the line count comes from. In Fast mode a paper of the job's own gives
+// its lines, as the printer itself counts them (TQmPrinter::LinesPerPage); half a line more
+// keeps the truncation to whole lines exact.
+double LinesHeightInches(const TQmPrinter& p)
+{
+    if (p.Mode() == pmFast && p.PageSize() != pzDefault)
+        return (FastPageLengthLines(p.PageSize(), p.PageLength()) + 0.5) / 6.0;
+    return p.PageHeightInches();
 }
 
 int IndexIgnoringCase(const std::vector<std::string>& names, const std::string& name)
@@ -86,13 +97,13 @@ void TPrintPreview::Impl::MeasurePage(bool linesPerPage, bool orientation)
     p.FPageWidthInches = m.WidthInches();
     p.FPageHeightInches = m.HeightInches();
     if (linesPerPage)
-        p.FLinesPerPage = LinesPerPageFor(p.FPageHeightInches, p.WinMarginTop(), p.WinMarginBottom());
+        p.FLinesPerPage = LinesPerPageFor(LinesHeightInches(p), p.WinMarginTop(), p.WinMarginBottom());
 }
 
 void TPrintPreview::Impl::ApplyPageLengthRule()
 {
     TQmPrinter& p = *FPrinter;
-    const auto lines = PageLengthChange(p.FPageHeightInches, p.FLinesPerPage, p.WinMarginTop(), p.WinMarginBottom());
+    const auto lines = PageLengthChange(LinesHeightInches(p), p.FLinesPerPage, p.WinMarginTop(), p.WinMarginBottom());
     if (!lines)
         return;
     p.FLinesPerPage = *lines;

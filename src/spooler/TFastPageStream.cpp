@@ -142,6 +142,7 @@ void TFastPageStream::PageStart(const TPage& page, std::string& out)
 {
     FPage = &page;
     FSearch = 0;
+    FLinesSent = 0;
     out += FInit;
     out += FSetup;
     out += FPageLength;
@@ -155,7 +156,11 @@ void TFastPageStream::PageEnd(std::string& out)
         for (int i = 0; i < FFormat.PageContinuousJump; ++i)
             out += "\r\n";
     } else {
-        out.push_back('\f');
+        // Lines that fill the forms exactly have brought the head to the next top of form
+        // already: a form feed there would eject an empty sheet.
+        const int length = FastPageLengthLines(FFormat.PageSize, FFormat.PageLength);
+        if (FLinesSent == 0 || FLinesSent % length != 0)
+            out.push_back('\f');
     }
     FPage = nullptr;
 }
@@ -204,6 +209,7 @@ void TFastPageStream::Line(int line, std::string& out)
     const TPage& page = *FPage;
     const TFastFont base = FFormat.FastFont;
     BuildRuleLine(page, line, FLine);
+    ++FLinesSent;
 
     if (page.Items.empty()) {
         MakeCurrent(base, out);
@@ -222,10 +228,14 @@ void TFastPageStream::Line(int line, std::string& out)
         FSearch = i;
         FEncoded.clear();
         AppendEncodedToCodePage(FEncoded, item.Text, FTextCodePage);
-        // One character is one byte, so the encoded length is the width in columns; the
-        // page's positions are bytes and wrap alike.
-        const auto length = static_cast<std::uint8_t>(FEncoded.size());
-        PadTo(FLine, static_cast<std::uint8_t>(item.Col + length));
+        // One character is one byte, so the encoded length is the width in columns. The
+        // position and the counts below take it at full width; only the padding of the line
+        // buffer wraps as the page's byte columns do. An item that runs past column 255 thus
+        // leaves P beyond the buffer, and the buffer is not sent a second time.
+        const std::size_t length = FEncoded.size();
+        const bool doubleWide = item.Font.Contains(TFontType::DobleWide) && !base.Contains(TFontType::DobleWide);
+        const std::size_t columns = doubleWide ? 2 * length : length;
+        PadTo(FLine, static_cast<std::uint8_t>(item.Col + columns));
         while (position < item.Col) {
             const unsigned char c = At(FLine, static_cast<std::size_t>(position));
             if (c != Blank)
@@ -235,18 +245,25 @@ void TFastPageStream::Line(int line, std::string& out)
         }
         MakeCurrent(item.Font, out);
         out += FEncoded;
-        if (FCurrent.Contains(TFontType::Compress) && !base.Contains(TFontType::Compress)) {
+        if (doubleWide) {
+            // Each character took two columns. Double width ends with the text, so that the
+            // blanks and rules after it go out at normal width and the next item starts at
+            // its own column; with Compress as well the printer printed double wide, so the
+            // compressed step back does not apply.
+            ChangeAttributes(TFastFont(FCurrent).Exclude(TFontType::DobleWide).Exclude(TFontType::Compress), out);
+            position += static_cast<int>(columns);
+        } else if (FCurrent.Contains(TFontType::Compress) && !base.Contains(TFontType::Compress)) {
             // Compressed text covers six tenths of its columns: step back over it, and move
             // on in normal pitch to where the next column starts.
             out.append(length, '\b');
-            const int target = position + (length * 6) / 10;
+            const int target = position + static_cast<int>(length * 6 / 10);
             ChangeAttributes(TFastFont(FCurrent).Exclude(TFontType::Compress), out);
             while (position <= target) {
                 out.push_back(Blank);
                 ++position;
             }
         } else {
-            position += length;
+            position += static_cast<int>(length);
         }
     }
 

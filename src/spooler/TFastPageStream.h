@@ -51,7 +51,8 @@ public:
     void PageStart(const TPage& page, std::string& out);
     // Line `line` (1-based) of the page begun last, with its line end.
     void Line(int line, std::string& out);
-    // Form feed, or the empty lines of continuous paper.
+    // Form feed, or the empty lines of continuous paper. No form feed follows lines that
+    // fill the announced page length exactly: the head stands at the next top of form.
     void PageEnd(std::string& out);
 
     // The whole page in one buffer, as a port would receive it without pause or cancel.
@@ -78,6 +79,7 @@ private:
     const TPage* FPage = nullptr;
     TFastFont FCurrent;
     std::size_t FSearch = 0;
+    int FLinesSent = 0;  // line ends sent since the page start
     std::string FLine;     // the rules of the line being sent
     std::string FEncoded;  // the item text being sent, in the printer's code page
 };

@@ -271,6 +271,8 @@ void TPrintThread::Execute()
                     if (!TPrintSpooler::Cancelling() && !FStop.load() && ok) {
                         ok = PrintFast(p);
                         ++(ok ? FResult.PagesSent : FResult.PagesFailed);
+                        if (ok)
+                            TPrintSpooler::NotifyPageSent(FResult, pages * FJob->Copies);
                     }
             FResult.Cancelled = ok && FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0);
             if (FPort)

@@ -6,6 +6,7 @@
 #include "spooler/TPrintThread.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -27,6 +28,10 @@ TQmPrintTray::TQmPrintTray(TComponent* AOwner, TQmPrinter* printer)
 {
     if (!FQmPrinter)
         FQmPrinter = dynamic_cast<TQmPrinter*>(AOwner);
+    // Menus and icons are widgets, which need a QApplication: a host printing Fast pages
+    // without one (a server, a command-line tool) keeps the tip and the commands only.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
     FIcon = QIcon(QStringLiteral(":/qmprint/PRINTER"));
 
     FPopupMenu = std::make_unique<QMenu>();

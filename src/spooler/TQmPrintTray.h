@@ -8,6 +8,7 @@
 // false, as on the offscreen platform) nothing is shown, but the tray keeps its tip and its
 // menu, and the same commands stay reachable through the menu's actions and the
 // component's CancelPrinting, CancelAllPrinting, PausePrinting and RestorePrinting.
+// Without a QApplication there is no menu and no icon (PopupMenu and TrayIcon are null).
 
 #include "platform/components/TComponent.h"
 

@@ -34,22 +34,27 @@ std::optional<int> ParseArguments(const TCommand& command, const Arguments& args
             ShowHelp(command);
             return 0;
         }
+        // "--port=x" is "--port x".
+        const std::size_t equals = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
+        const std::string name = a.substr(0, equals);
         const TOption* option = nullptr;
         for (const TOption& o : options)
-            if (a == o.Name)
+            if (name == o.Name)
                 option = &o;
         if (option) {
             if (!option->Needs) {
+                if (equals != std::string::npos)
+                    return UsageError(command, name + " takes no value");
                 option->Take(std::string());
                 continue;
             }
-            if (i + 1 >= args.size())
+            if (equals == std::string::npos && i + 1 >= args.size())
                 return UsageError(command, a + " needs " + option->Needs);
-            const std::string& value = args[++i];
+            const std::string value = equals != std::string::npos ? a.substr(equals + 1) : args[++i];
             if (!option->Take(value))
-                return UsageError(command, a + " needs " + option->Needs + ", not '" + value + "'");
+                return UsageError(command, name + " needs " + option->Needs + ", not '" + value + "'");
         } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return UsageError(command, "unknown option '" + a + "'");
+            return UsageError(command, "unknown option '" + name + "'");
         } else if (!file) {
             return UsageError(command, "unexpected argument '" + a + "'");
         } else if (!file->empty()) {

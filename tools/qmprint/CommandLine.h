@@ -20,9 +20,10 @@ struct TOption {
     std::function<bool(const std::string& value)> Take;
 };
 
-// Walks `args`. The one argument that is not an option goes to `file` ("-" included); with
-// `file` null, none is allowed. Returns an exit code when the command should stop there: 0
-// after showing --help, 2 after a usage error.
+// Walks `args`; an option's value follows it or is joined to it by '=' ("--port=x"). The
+// one argument that is not an option goes to `file` ("-" included); with `file` null, none
+// is allowed. Returns an exit code when the command should stop there: 0 after showing
+// --help, 2 after a usage error.
 std::optional<int> ParseArguments(const TCommand& command, const Arguments& args, const std::vector<TOption>& options,
                                   std::string* file);
 

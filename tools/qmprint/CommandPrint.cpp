@@ -3,16 +3,25 @@
 #include "engine/QmPrint.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
+#include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
+#include "platform/ui/Synchronize.h"
 #include "spooler/TFastPageStream.h"
 #include "spooler/TPrintJob.h"
 #include "spooler/TPrintSpooler.h"
 #include "spooler/TPrintThread.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -26,9 +35,45 @@ const char* const Details =
     "is given. Fast mode sends the text raw to a port (LPT1 unless named: LPTn, PRN, cups:QUEUE,\n"
     "a device or a file), as one of the models of 'qmprint models' (EPSON FX/LX/LQ unless named),\n"
     "on a page size such as Letter, A4 or Continuous (Legal unless named); --page-length N is the\n"
-    "page of continuous paper in lines. A form feed in the text, or a full page, starts a new page.\n"
+    "page of continuous paper in lines. A page holds four lines fewer than its paper (Letter: 62\n"
+    "of 66) unless --lines says otherwise; a form feed in the text, or a full page, starts a new\n"
+    "page. The text goes out in the printer's code page CP437; --no-transliterate sends it in\n"
+    "CP1252, the Windows Western page, instead. A character the code page lacks goes out as\n"
+    "its plain look-alike where there is one, else as '?':\n"
+    "%BESTFIT%"
     "Windows mode prints on the built-in PDF printer unless --printer names another; --pdf names\n"
-    "the file it writes. FILE - reads the text from the standard input.\n";
+    "the file it writes. FILE - reads the text from the standard input. The text is read as\n"
+    "UTF-8, and as CP1252 when it is not valid UTF-8, unless --encoding names utf-8, latin1 or\n"
+    "cp1252. An option's value may also be joined to it: --port=out.prn.\n"
+    "\n"
+    "On a terminal the pages sent are shown as they go. Ctrl-C (or SIGTERM) stops the job after\n"
+    "the page being sent, which is ended, and the port closed; a second one stops that page at\n"
+    "its current line. The exit code is then 130.\n";
+
+// The help text with the best-fit table, a line for each substitute ("    -      for ‐ – — −").
+const std::string& DetailsText()
+{
+    static const std::string text = [] {
+        std::string table;
+        std::string substitutes;
+        for (const TBestFit& fit : BestFitChars())
+            if (substitutes.find(fit.Substitute) == std::string::npos)
+                substitutes += fit.Substitute;
+        for (char substitute : substitutes) {
+            std::string chars;
+            for (const TBestFit& fit : BestFitChars())
+                if (fit.Substitute == substitute)
+                    chars += (chars.empty() ? "" : " ") + (fit.Char == U'\u00A0' ? std::string("no-break space")
+                                                                                  : EncodeUtf8(fit.Char));
+            const std::string shown = substitute == ' ' ? "blank" : std::string(1, substitute);
+            table += "    " + shown + std::string(7 - shown.size(), ' ') + "for " + chars + "\n";
+        }
+        std::string details = Details;
+        details.replace(details.find("%BESTFIT%"), 9, table);
+        return details;
+    }();
+    return text;
+}
 
 bool SameLetters(const std::string& a, const std::string& b)
 {
@@ -74,6 +119,55 @@ std::string ExpandTabs(const std::string& line)
     return out;
 }
 
+enum class TInputEncoding { Guess, Utf8, Latin1, Cp1252 };
+
+std::optional<TInputEncoding> InputEncodingByName(const std::string& name)
+{
+    const std::string n = LowerCase(name);
+    if (n == "utf-8" || n == "utf8")
+        return TInputEncoding::Utf8;
+    if (n == "latin1" || n == "latin-1" || n == "iso-8859-1")
+        return TInputEncoding::Latin1;
+    if (n == "cp1252" || n == "windows-1252")
+        return TInputEncoding::Cp1252;
+    return std::nullopt;
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t start = i;
+        if (ReadUtf8(bytes, i) == U'\uFFFD' && bytes.substr(start, i - start) != "\uFFFD")
+            return false;
+    }
+    return true;
+}
+
+// The input as the UTF-8 text the page store takes. Without a named encoding, text that is
+// not valid UTF-8 is taken as CP1252, which reads Latin-1 files as well (its extra
+// characters lie where Latin-1 has only control codes).
+std::string InputAsUtf8(const std::string& bytes, TInputEncoding encoding)
+{
+    if (encoding == TInputEncoding::Guess)
+        encoding = IsValidUtf8(bytes) ? TInputEncoding::Utf8 : TInputEncoding::Cp1252;
+    if (encoding == TInputEncoding::Utf8)
+        return bytes;
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 8);
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        const bool same = encoding == TInputEncoding::Latin1 || byte < 0x80;  // the byte is the code point
+        AppendUtf8(text, same ? char32_t(byte) : DecodeCharFromCodePage(byte, TCodePage::CP1252));
+    }
+    return text;
+}
+
+// Blanks, line ends and form feeds only: nothing a page would show.
+bool HoldsNoText(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+
 // One line of the file per line of the page, from column 1; a page holds `linesPerPage`
 // lines, and a form feed starts a new page. A page is begun only when text comes for it, so
 // blank lines or a form feed at the end of the file eject no empty sheet; form feeds in a
@@ -107,6 +201,107 @@ void WriteText(TQmPrinter& printer, std::istream& in, int linesPerPage)
     }
 }
 
+// "1,022"
+std::string Grouped(int n)
+{
+    const std::string digits = std::to_string(n);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped.push_back(',');
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
+}
+
+// "page 120 of 1,022" on a terminal's error stream, written over itself at most ten times
+// a second (and for the last page), from the worker's thread.
+class TProgress {
+public:
+    TProgress() : FShown(::isatty(STDERR_FILENO) == 1) {}
+
+    void PageSent(int sent, int pages)
+    {
+        if (!FShown)
+            return;
+        std::lock_guard lock(FLock);
+        const auto now = std::chrono::steady_clock::now();
+        if (sent != pages && now - FLast < std::chrono::milliseconds(100))
+            return;
+        FLast = now;
+        const std::string line = "\rpage " + Grouped(sent) + " of " + Grouped(pages);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+        FWritten = true;
+    }
+
+    // Clears the line, so that what follows starts on a clean one.
+    void End()
+    {
+        std::lock_guard lock(FLock);
+        if (FWritten)
+            std::fputs("\r\033[K", stderr);
+        FWritten = false;
+    }
+
+private:
+    const bool FShown;
+    std::mutex FLock;
+    std::chrono::steady_clock::time_point FLast{};
+    bool FWritten = false;
+};
+
+// SIGINT and SIGTERM while a Fast job prints: the first one asks the main thread to stop the
+// job after its current page, a second one stops that page at once (it is still ended and
+// the port closed). Only lock-free atomic stores happen in the handler.
+std::atomic<int> interrupts{0};
+
+extern "C" void OnInterrupt(int)
+{
+    if (interrupts.fetch_add(1) >= 1)
+        TPrintSpooler::SetCancelAllFlag(true);
+}
+
+class TInterruptScope {
+public:
+    TInterruptScope()
+    {
+        interrupts.store(0);
+        struct sigaction action {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;  // a port write the signal lands in goes on
+        sigaction(SIGINT, &action, &FSavedInt);
+        sigaction(SIGTERM, &action, &FSavedTerm);
+    }
+    ~TInterruptScope()
+    {
+        sigaction(SIGINT, &FSavedInt, nullptr);
+        sigaction(SIGTERM, &FSavedTerm, nullptr);
+    }
+    TInterruptScope(const TInterruptScope&) = delete;
+    TInterruptScope& operator=(const TInterruptScope&) = delete;
+
+    bool Interrupted() const { return interrupts.load() > 0; }
+
+private:
+    struct sigaction FSavedInt {}, FSavedTerm {};
+};
+
+// Waits for the spooler to finish `printer`'s job, stopping it after the current page on an
+// interrupt. True when interrupted.
+bool WaitForJob(TQmPrinter& printer, const TInterruptScope& interrupt)
+{
+    while (printer.Printing() && !interrupt.Interrupted()) {
+        CheckSynchronize(20);
+        QCoreApplication::processEvents();
+    }
+    if (interrupt.Interrupted())
+        printer.StopSpooler();
+    TPrintThread::WaitForPrinting(printer);
+    return interrupt.Interrupted();
+}
+
 // Prints a text file through the same paths as a host's document: Windows mode on the
 // system printer (the built-in PDF printer unless another is named), or Fast mode through
 // the spooler to a port.
@@ -114,8 +309,9 @@ int RunPrint(const Arguments& args)
 {
     std::string file, mode, printerName, pdfFile, port, title, modelName, pageSizeName;
     int copies = 1;
-    std::optional<int> pageLength;
+    std::optional<int> pageLength, lines;
     bool noTransliterate = false;
+    TInputEncoding encoding = TInputEncoding::Guess;
     auto text = [](std::string& into) {
         return [&into](const std::string& v) { return !(into = v).empty(); };
     };
@@ -128,7 +324,14 @@ int RunPrint(const Arguments& args)
         {"--page-size", "a page size", text(pageSizeName)},
         {"--page-length", "a number of lines from 1 to 255",
          [&](const std::string& v) { return (pageLength = WholeNumber(v, 1, 255)).has_value(); }},
+        {"--lines", "a number of lines from 1 to 255",
+         [&](const std::string& v) { return (lines = WholeNumber(v, 1, 255)).has_value(); }},
         {"--no-transliterate", nullptr, [&](const std::string&) { return noTransliterate = true; }},
+        {"--encoding", "utf-8, latin1 or cp1252", [&](const std::string& v) {
+             const auto e = InputEncodingByName(v);
+             encoding = e.value_or(encoding);
+             return e.has_value();
+         }},
         {"--title", "a text", [&](const std::string& v) { title = v; return true; }},
         {"--copies", "a number from 1 to 999", [&](const std::string& v) {
              const auto c = WholeNumber(v, 1, 999);
@@ -167,16 +370,31 @@ int RunPrint(const Arguments& args)
         pageSize = pzContinuous;
     if (pageLength && *pageSize != pzContinuous)
         return UsageError(PrintCommand, "--page-length is for --page-size Continuous");
+    if (mode == "fast" && lines) {
+        // More lines than the paper holds would run onto the next sheet.
+        const TPageSize paper = pageSize.value_or(pzLegal);
+        const int paperLines = FastPageLengthLines(paper, static_cast<std::uint8_t>(pageLength.value_or(0)));
+        if (*lines > paperLines)
+            return UsageError(PrintCommand, "--lines needs a number from 1 to " + std::to_string(paperLines)
+                                                + " (the lines of " + PageSizeNames()[paper].substr(2)
+                                                + " paper), not '" + std::to_string(*lines) + "'");
+    }
 
     const auto content = ReadInput(PrintCommand, file);
     if (!content)
         return 1;
-    std::istringstream in(*content);
+    const std::string input = InputAsUtf8(*content, encoding);
+    if (HoldsNoText(input)) {
+        std::cerr << "qmprint print: nothing to print: "
+                  << (file == "-" ? std::string("the standard input") : "'" + file + "'") << " holds no text\n";
+        return 0;
+    }
+    std::istringstream in(input);
 
     TPrinter& platform = Printer();
     TPdfPrinterDevice* pdf = nullptr;
     if (mode == "windows") {
-        // The built-in PDF printer unless another printer is named.
+        // The built-in PDF printer unless another is named.
         const std::string target = printerName.empty() ? TPdfPrinterDevice::DefaultName : printerName;
         const int index = platform.IndexOf(target);
         if (index < 0) {
@@ -210,6 +428,13 @@ int RunPrint(const Arguments& args)
     printer.SetTitle(title);
     printer.SetCopies(copies);
     if (mode == "windows") {
+        // Lines below the printer's page would not be drawn.
+        if (lines && printer.LinesPerPage() > 0 && *lines > printer.LinesPerPage())
+            return UsageError(PrintCommand, "--lines needs a number from 1 to " + std::to_string(printer.LinesPerPage())
+                                                + " (the lines of a page of " + platform.Current().Name() + "), not '"
+                                                + std::to_string(*lines) + "'");
+        if (lines)
+            printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
         WriteText(printer, in, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66);
         printer.PrintAll();
         std::cout << "Printed " << printer.PageCount() << " page(s) on " << platform.Current().Name();
@@ -230,12 +455,13 @@ int RunPrint(const Arguments& args)
         printer.SetPageLength(static_cast<std::uint8_t>(*pageLength));
     if (noTransliterate)
         printer.SetTransliterate(false);
-    // A page holds what the paper holds, and never more than the printer's usable lines (the
-    // rest would be cut). Without a system printer to measure there are none: the paper's
-    // lines are then all usable, or nothing at all would print.
+    // The paper gives the lines (four fewer than it holds) unless --lines says otherwise.
+    // Without a system printer to measure, the default paper has its lines counted alike.
     const int paperLines = FastPageLengthLines(printer.PageSize(), printer.PageLength());
-    if (printer.LinesPerPage() == 0)
-        printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines));
+    if (lines)
+        printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
+    else if (printer.LinesPerPage() == 0)
+        printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines - 4));
     WriteText(printer, in, std::min<int>(paperLines, printer.LinesPerPage()));
 
     std::vector<TPrintJobResult> results;
@@ -244,13 +470,27 @@ int RunPrint(const Arguments& args)
         std::lock_guard lock(resultsLock);
         results.push_back(r);
     });
-    printer.PrintAll();
-    TPrintThread::WaitForPrinting(printer);
+    TProgress progress;
+    TPrintSpooler::SetPageObserver([&](const TPrintJobResult& r, int pages) { progress.PageSent(r.PagesSent, pages); });
+    bool interrupted;
+    {
+        // Taken over before the worker starts, so that no signal finds the default action.
+        const TInterruptScope interrupt;
+        printer.PrintAll();
+        interrupted = WaitForJob(printer, interrupt);
+    }
+    TPrintSpooler::SetPageObserver(nullptr);
     TPrintSpooler::SetJobObserver(nullptr);
+    progress.End();
 
     const std::size_t pages = printer.PageCount() * static_cast<std::size_t>(copies);
     printer.EndDoc();
     const TPrintJobResult result = results.empty() ? TPrintJobResult{} : results.front();
+    if (interrupted) {
+        std::cerr << "qmprint print: interrupted: " << result.PagesSent << " of " << pages << " page(s) sent to '"
+                  << printer.FastPort() << "'\n";
+        return 130;
+    }
     if (results.empty() || result.PagesFailed > 0 || result.Cancelled
         || static_cast<std::size_t>(result.PagesSent) != pages) {
         const std::string why = !result.Error.empty() ? result.Error
@@ -267,12 +507,23 @@ int RunPrint(const Arguments& args)
 
 } // namespace
 
+bool PrintUsesWindows(const Arguments& args)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--printer" || a == "--pdf" || a.rfind("--printer=", 0) == 0 || a.rfind("--pdf=", 0) == 0
+            || a == "--mode=windows" || (a == "--mode" && i + 1 < args.size() && args[i + 1] == "windows"))
+            return true;
+    }
+    return false;
+}
+
 const TCommand PrintCommand = {
     "print",
     "print a text file through the Fast spooler, or on the system printer (PDF unless named)",
-    "print FILE [--mode fast|windows] [--title TEXT] [--copies N]\n"
+    "print FILE [--mode fast|windows] [--title TEXT] [--copies N] [--lines N] [--encoding NAME]\n"
     "         Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
     "         Windows mode: [--printer NAME] [--pdf OUT.pdf]",
-    Details,
+    DetailsText().c_str(),
     RunPrint,
 };

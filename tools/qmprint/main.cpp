@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <memory>
 #include <cstring>
 #include <iostream>
 
@@ -73,12 +74,18 @@ int main(int argc, char** argv)
         std::cerr << "qmprint: unknown command '" << first << "'; 'qmprint --help' lists the commands\n";
         return 2;
     }
-    // Windows need an application object; without a display the offscreen platform
-    // keeps every command usable from a plain shell.
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
     Arguments args(argv + 2, argv + argc);
+    // Windows need an application object; without a display the offscreen platform
+    // keeps every command usable from a plain shell. Fast printing draws nothing: without
+    // a GUI application it neither needs a display nor warns about the lack of one.
+    std::unique_ptr<QCoreApplication> app;
+    if (c == &PrintCommand && !PrintUsesWindows(args)) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     try {
         return c->Run(args);
     } catch (const std::exception& e) {

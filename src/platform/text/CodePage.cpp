@@ -74,6 +74,17 @@ TCodePageTable BuildTable(TCodePage codePage)
         }
     }
     std::sort(table.FromOthers.begin(), table.FromOthers.end());
+    // A character the page lacks prints as its plain look-alike rather than as '?'.
+    for (const TBestFit& fit : BestFitChars()) {
+        if (table.Find(fit.Char) >= 0)
+            continue;
+        const auto byte = static_cast<unsigned char>(fit.Substitute);
+        if (fit.Char < 256)
+            table.FromLatin1[fit.Char] = byte;
+        else
+            table.FromOthers.emplace_back(fit.Char, byte);
+    }
+    std::sort(table.FromOthers.begin(), table.FromOthers.end());
     table.FromOthers.erase(std::unique(table.FromOthers.begin(), table.FromOthers.end(),
                                        [](const auto& a, const auto& b) { return a.first == b.first; }),
                            table.FromOthers.end());
@@ -99,6 +110,18 @@ const TCodePageTable& Table(TCodePage codePage)
 }
 
 } // namespace
+
+const std::vector<TBestFit>& BestFitChars()
+{
+    static const std::vector<TBestFit> fits = {
+        {U'\u2010', '-'}, {U'\u2013', '-'}, {U'\u2014', '-'}, {U'\u2212', '-'},  // hyphen, dashes, minus
+        {U'\u201C', '"'}, {U'\u201D', '"'}, {U'\u201E', '"'},                    // double quotes
+        {U'\u2018', '\''}, {U'\u2019', '\''}, {U'\u201A', '\''},                 // single quotes
+        {U'\u2026', '.'}, {U'\u00A9', 'c'}, {U'\u00AE', 'r'}, {U'\u2022', '*'},
+        {U'\u00A0', ' '},  // non-breaking space
+    };
+    return fits;
+}
 
 const char* CodePageName(TCodePage codePage)
 {
@@ -142,7 +165,11 @@ char EncodeCharToCodePage(char32_t codePoint, TCodePage codePage)
 
 bool CodePageHasChar(char32_t codePoint, TCodePage codePage)
 {
-    return codePoint != Undefined && Table(codePage).Find(codePoint) >= 0;
+    if (codePoint == Undefined)
+        return false;
+    const TCodePageTable& table = Table(codePage);
+    const int byte = table.Find(codePoint);
+    return byte >= 0 && table.ToUnicode[static_cast<std::size_t>(byte)] == codePoint;  // not a best fit
 }
 
 char32_t DecodeCharFromCodePage(unsigned char byte, TCodePage codePage)

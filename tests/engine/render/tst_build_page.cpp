@@ -60,7 +60,11 @@ protected:
     FakePrinter fake;
     TQmPrinter printer{nullptr};
 
-    void SetUp() override { printer.StartDoc(); }
+    void SetUp() override
+    {
+        printer.SetMode(pmWindows);  // lines per page from the system printer's A4 page: 66
+        printer.StartDoc();
+    }
 
     TRecordingCanvas Render(bool forPrinter, TPrinterMode mode = pmWindows, bool showProgress = false)
     {

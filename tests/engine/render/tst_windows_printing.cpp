@@ -25,6 +25,7 @@ TEST(MeasurePrinter, FakeA4At600Dpi)
     EXPECT_EQ(printer.PhysicalHeight(), 7016);
     EXPECT_DOUBLE_EQ(printer.PageWidthInches(), 4961.0 / 600.0);
     EXPECT_DOUBLE_EQ(printer.PageHeightInches(), 7016.0 / 600.0);
+    printer.SetPageSize(pzDefault);  // the lines of the system printer's page
     EXPECT_EQ(printer.LinesPerPage(), 66);  // Trunc(70.16) - 4
     EXPECT_EQ(printer.GetPrintingWidth(), 4761);
     EXPECT_EQ(printer.GetPrintingHeight(), 6816);
@@ -38,6 +39,7 @@ TEST(MeasurePrinter, LandscapePaperHasFewerLines)
     fake.Device().SetOrientation(poLandscape);
     TQmPrinter printer(nullptr);
     EXPECT_EQ(printer.PhysicalWidth(), 7016);
+    printer.SetPageSize(pzDefault);  // the lines of the system printer's page
     EXPECT_EQ(printer.LinesPerPage(), 45);  // Trunc(4961 / 600 * 6) - 4
     EXPECT_EQ(printer.GetPrintingWidth(), 6816);
 }
@@ -46,6 +48,7 @@ TEST(MeasurePrinter, LinesPerPageWrapsAsAByte)
 {
     FakePrinter fake(TPrinterMetrics{600, 600, 600, 300, 0, 0, 600, 300});  // half an inch high
     TQmPrinter printer(nullptr);
+    printer.SetPageSize(pzDefault);  // the lines of the system printer's page
     EXPECT_EQ(printer.LinesPerPage(), 255);  // Trunc(3) - 4
 }
 
@@ -54,6 +57,7 @@ TEST(MeasurePrinter, WithoutAnInstalledPrinterEverythingStaysEmpty)
     TPrinterScope none(std::make_unique<TPrinter>());
     TQmPrinter printer(nullptr);
     EXPECT_EQ(printer.PhysicalWidth(), 0);
+    printer.SetPageSize(pzDefault);  // the lines of the system printer's page
     EXPECT_EQ(printer.LinesPerPage(), 0);
     EXPECT_EQ(printer.PageHeightInches(), 0.0);
     EXPECT_EQ(printer.DeviceName(), "");
@@ -64,6 +68,35 @@ TEST(MeasurePrinter, WithoutAnInstalledPrinterEverythingStaysEmpty)
     printer.Write(1, 1, "lost", {});
     EXPECT_THROW(printer.PrintAll(), EPrinterError);
     EXPECT_FALSE(printer.PrintPage(1));
+}
+
+// Fast pages fill the paper the job announces, not the system printer's sheet (A4 here).
+TEST(MeasurePrinter, FastModeTakesTheLinesFromItsOwnPaper)
+{
+    FakePrinter fake;
+    struct Case {
+        TPrinterMode mode;
+        TPageSize size;
+        std::uint8_t pageLength;
+        int lines;
+    };
+    const Case cases[] = {
+        {pmFast, pzLetter, 0, 62},       {pmFast, pzLegal, 0, 80},      {pmFast, pzA4, 0, 66},
+        {pmFast, pzContinuous, 72, 68},  {pmFast, pzContinuous, 0, 80}, {pmFast, pzDefault, 0, 66},
+        {pmWindows, pzLetter, 0, 66},
+    };
+    for (const Case& c : cases) {
+        TQmPrinter printer(nullptr);
+        EXPECT_EQ(printer.LinesPerPage(), 80);  // a new printer: Fast mode on Legal paper
+        printer.SetMode(c.mode);
+        printer.SetPageSize(c.size);
+        printer.SetPageLength(c.pageLength);
+        EXPECT_EQ(printer.LinesPerPage(), c.lines) << PageSizeNames()[c.size] << " " << int(c.pageLength);
+        // Switching the mode back and forth comes back to the same count.
+        printer.SetMode(c.mode == pmFast ? pmWindows : pmFast);
+        printer.SetMode(c.mode);
+        EXPECT_EQ(printer.LinesPerPage(), c.lines);
+    }
 }
 
 TEST(SetModelName, InWindowsModeSelectsAnInstalledPrinterIgnoringCase)

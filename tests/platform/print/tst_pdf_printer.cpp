@@ -294,8 +294,8 @@ std::vector<Word> WordsOf(const std::string& pdfFile, double& pageWidth, double&
 TEST_F(PdfPrinter, AThreePageDocumentPutsItsTextOnItsLines)
 {
     TQmPrinter printer(nullptr);  // measures the PDF printer: A4 at 600 dpi
-    ASSERT_EQ(printer.LinesPerPage(), 66);
     printer.SetMode(pmWindows);
+    ASSERT_EQ(printer.LinesPerPage(), 66);
     printer.SetTitle("Quarterly");
     printer.StartDoc();
     struct Item {

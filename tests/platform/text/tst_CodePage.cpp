@@ -39,6 +39,20 @@ TEST(CodePage, MissingCharactersAndBadBytesBecomeQuestionMarks)
     EXPECT_EQ(EncodeToCodePage(mixed, TCodePage::CP437).size(), 14u);
 }
 
+// Typographic characters a code page lacks print as their plain look-alikes; one it has
+// keeps its own byte.
+TEST(CodePage, BestFitStandsInBeforeAQuestionMark)
+{
+    const std::string text = "‐–—− “”„ ‘’‚ … © ® • \u00A0|";
+    // Both OEM pages have a no-break space of their own (255), CP850 also © and ®.
+    EXPECT_EQ(EncodeToCodePage(text, TCodePage::CP437), "---- \"\"\" ''' . c r * \xFF|");
+    EXPECT_EQ(EncodeToCodePage(text, TCodePage::CP850), "---- \"\"\" ''' . \xB8 \xA9 * \xFF|");
+    EXPECT_EQ(EncodeToCodePage(text, TCodePage::CP1252),
+              Bytes({'-', 0x96, 0x97, '-', ' ', 0x93, 0x94, 0x84, ' ', 0x91, 0x92, 0x82, ' ', 0x85, ' ', 0xA9, ' ',
+                     0xAE, ' ', 0x95, ' ', 0xA0, '|'}));
+    EXPECT_FALSE(CodePageHasChar(U'—', TCodePage::CP437));  // printable, but not the page's own
+}
+
 TEST(CodePage, AppendReusesTheBuffer)
 {
     std::string line = "ab";

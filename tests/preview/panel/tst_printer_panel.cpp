@@ -173,3 +173,35 @@ TEST_F(Panel, NewPaperLengthLaysTheDocumentOutAgain)
         EXPECT_EQ(generated, 1);
     });
 }
+
+// In Fast mode the job's own paper gives the lines, so a new sheet in the system printer
+// lays nothing out again; on pzDefault the system printer's sheet counts.
+TEST_F(Panel, FastPaperKeepsItsLinesWhenTheSystemPaperChanges)
+{
+    struct Case {
+        TPageSize size;
+        int lines;
+        int generated;
+    };
+    for (const Case c : {Case{pzLetter, 62, 0}, Case{pzDefault, 29, 1}}) {
+        Fake(0).SetMetrics(MetricsOf(300, 8.5, 11));
+        printer = std::make_unique<TQmPrinter>(nullptr);
+        printer->SetPageSize(c.size);
+        int generated = 0;
+        printer->SetGenerateProc([&] {
+            ++generated;
+            WritePages(1);
+        });
+        Platform().SetDialogHandler([&](TPrinter&, TPrinterDialog, QWidget*) {
+            Fake(0).SetMetrics(MetricsOf(300, 8.5, 5.5));
+            return true;
+        });
+        WritePages(1);
+        Preview([&](TPrintPreview& form) {
+            EXPECT_EQ(printer->LinesPerPage(), 62);
+            Click(form, "BtnPropiedadesV");
+            EXPECT_EQ(printer->LinesPerPage(), c.lines) << PageSizeNames()[c.size];
+            EXPECT_EQ(generated, c.generated) << PageSizeNames()[c.size];
+        });
+    }
+}

@@ -88,6 +88,10 @@ TEST_P(EveryModel, ReadsBackWhatTheStreamWrote)
     printer.Write(1, 1, "second", {});
     printer.Write(8, 1, "WIDE", {TFontType::DobleWide});
     printer.Write(20, 1, "back", {});
+    // An invoice's heading: the wide name, a rule and the number at the columns written.
+    printer.Write(3, 2, "ACME PRINT SUPPLIES", {TFontType::DobleWide});
+    printer.HorizLine(44, 55, 2, ltDouble);
+    printer.Write(60, 2, "INVOICE 0001", {TFontType::Bold});
 
     const TEmulation e = TFastEmulator(model).Run(Stream(printer));
     for (const TEmulatorIssue& issue : e.Issues)
@@ -110,12 +114,22 @@ TEST_P(EveryModel, ReadsBackWhatTheStreamWrote)
     EXPECT_EQ(p1.EndedBy, "form feed");
 
     const TEmulatedPage& p2 = e.Pages[1];
-    // The blanks up to the next item keep double width, as blanks keep an item's
-    // attributes; the next item is normal again.
-    EXPECT_EQ(p2.Text(1), "second W I D E" + std::string(17, ' ') + "back");
+    // Double width covers two columns a character and ends with its text: the next item
+    // prints at its own column.
+    EXPECT_EQ(p2.Text(1), "second W I D E     back");
     EXPECT_EQ(p2.FontAt(1, 1), TFastFont());
     EXPECT_EQ(p2.FontAt(1, 8), TFastFont({TFontType::DobleWide}));
-    EXPECT_EQ(p2.FontAt(1, 32), TFastFont());
+    EXPECT_EQ(p2.FontAt(1, 20), TFastFont());
+    std::string wide;
+    for (char c : std::string("ACME PRINT SUPPLIES"))
+        wide += std::string(1, c) + " ";
+    std::string rule;
+    for (int i = 0; i < 12; ++i)
+        rule += "═";
+    EXPECT_EQ(p2.Text(2), "  " + wide + "   " + rule + "    INVOICE 0001");
+    EXPECT_EQ(p2.FontAt(2, 3), TFastFont({TFontType::DobleWide}));
+    EXPECT_EQ(p2.FontAt(2, 44), TFastFont());
+    EXPECT_EQ(p2.FontAt(2, 60), Printable(model, {TFontType::Bold}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryModel, ::testing::Range(0, PrinterModelCount),

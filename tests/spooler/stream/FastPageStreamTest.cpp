@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -175,6 +176,94 @@ TEST_F(FastPageStream, CompressedBaseFontNeedsNoBackspaces)
     EXPECT_BYTES(D("27 64 27 67 66 27 70 27 53 15 27 45 0 97 98 32 13 10 12"), out);
 }
 
+TEST_F(FastPageStream, DoubleWideTakesTwoColumnsACharacterAndEndsWithItsText)
+{
+    struct Case {
+        const char* name;
+        TFastFont wide;  // the attributes of "AB" at column 1
+        int nextCol;     // of "c", normal
+        const char* bytes;
+    };
+    const char* const on = "27 70 27 53 27 87 1 27 45 0";
+    const char* const off = " 65 66 27 70 27 53 27 87 0 18 27 45 0";
+    const Case cases[] = {
+        // "AB" covers columns 1 to 4: one blank at normal width, then "c" at column 6.
+        {"next item at its own column", {TFontType::DobleWide}, 6, " 32 99 32"},
+        // Nothing is sent for the gap; "c" follows the wide text.
+        {"next item inside the wide span", {TFontType::DobleWide}, 3, " 99"},
+        // The printer prints double wide: no step back as for compressed text.
+        {"double wide and compressed", {TFontType::DobleWide, TFontType::Compress}, 6, " 32 99 32"},
+    };
+    for (const Case& c : cases) {
+        printer.StartDoc();
+        printer.Write(1, 1, "AB", c.wide);
+        printer.Write(static_cast<std::uint8_t>(c.nextCol), 1, "c", {});
+        EXPECT_BYTES(D(std::string(on) + off + c.bytes + " 13 10"), Body(Page())) << c.name;
+    }
+
+    // Double width as the base font keeps one column a character, as every other base font.
+    printer.SetFastFont({TFontType::DobleWide});
+    printer.StartDoc();
+    printer.Write(1, 1, "AB", {TFontType::DobleWide});
+    printer.Write(4, 1, "c", {TFontType::DobleWide});
+    EXPECT_BYTES(D("27 64 27 67 66 27 70 27 53 27 87 1 27 45 0 65 66 32 99 32 13 10 12"), Page());
+}
+
+// Positions are counted at full width: a long item neither wraps its own counts nor makes the
+// rest of the line buffer go out a second time.
+TEST_F(FastPageStream, ItemsLongerThan255CharactersKeepTheirFullLength)
+{
+    struct Case {
+        std::size_t length;
+        std::size_t blanks;  // in normal pitch after a compressed item at column 1
+    };
+    for (const Case& c : {Case{256, 154}, Case{300, 181}}) {
+        printer.StartDoc();
+        printer.HorizLine(1, 20, 1, ltSingle);  // under the text: never sent again
+        printer.Write(1, 1, std::string(c.length, '0'), {TFontType::Compress});
+        const std::string expected = D("27 70 27 53 15 27 45 0") + std::string(c.length, '0')
+                                     + std::string(c.length, '\b') + D("27 70 27 53 18 27 45 0")
+                                     + std::string(c.blanks, ' ') + "\r\n";
+        EXPECT_BYTES(expected, Body(Page())) << c.length;
+    }
+
+    printer.StartDoc();
+    printer.HorizLine(1, 20, 1, ltSingle);
+    printer.Write(1, 1, std::string(300, 'a'), {});
+    printer.Write(200, 1, "X", {});  // inside the long text: follows it
+    EXPECT_BYTES(std::string(300, 'a') + "X\r\n", Body(Page()));
+}
+
+TEST_F(FastPageStream, LinesThatFillTheFormEndWithoutAFormFeed)
+{
+    struct Case {
+        const char* name;
+        TPageSize size;
+        std::uint8_t pageLength;
+        int line;  // of the only item, the page's last
+        const char* end;
+    };
+    const Case cases[] = {
+        {"Letter, 66 lines", pzLetter, 0, 66, "\r\n"},
+        {"Letter, 65 lines", pzLetter, 0, 65, "\r\n\f"},
+        {"continuous of 10, 10 lines", pzContinuous, 10, 10, "\r\n"},
+        {"continuous of 10, 9 lines", pzContinuous, 10, 9, "\r\n\f"},
+        // Continuous paper without a length ends with its empty lines as ever.
+        {"continuous, 84 lines", pzContinuous, 0, 84, "\r\n\r\n\r\n\r\n\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        printer.SetPageSize(c.size);
+        printer.SetPageLength(c.pageLength);
+        printer.SetLinesPerPage(255);
+        printer.StartDoc();
+        printer.Write(1, static_cast<std::uint8_t>(c.line), "z", {});
+        const std::string page = Page();
+        const int emptyLines = c.size == pzContinuous && !c.pageLength ? 5 : 0;
+        EXPECT_EQ(std::count(page.begin(), page.end(), '\r'), c.line + emptyLines) << c.name;
+        EXPECT_EQ(Show(page.substr(page.size() - std::string(c.end).size())), Show(c.end)) << c.name;
+    }
+}
+
 TEST_F(FastPageStream, AttributeChangesInTheirOrder)
 {
     struct Case {
@@ -187,10 +276,10 @@ TEST_F(FastPageStream, AttributeChangesInTheirOrder)
     const Case cases[] = {
         {"bold, italic, underline", {TFontType::Bold, TFontType::Italic, TFontType::Underline},
          "27 70 27 53 27 69 27 52 18 27 45 1", base},
-        // Nothing else ends double width, so leaving it sends ESC W 0 after the normal
-        // sequence.
+        // Double width ends right after its text, keeping the item's other attributes;
+        // nothing else ends it, so ESC W 0 follows the normal sequence.
         {"bold double wide", {TFontType::DobleWide, TFontType::Bold}, "27 70 27 53 27 69 27 87 1 27 45 0",
-         "27 70 27 53 27 87 0 18 27 45 0"},
+         "27 70 27 53 27 87 0 27 69 18 27 45 0 27 70 27 53 18 27 45 0"},
         {"underline", {TFontType::Underline}, "27 70 27 53 18 27 45 1", base},
     };
     for (const Case& c : cases) {

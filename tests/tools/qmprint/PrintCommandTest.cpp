@@ -9,8 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -21,9 +32,16 @@ struct TRun {
     std::string Out, Err;
 };
 
-TRun Qmprint(QStringList arguments)
+// `plainShell`: as from a shell on a server, with no display and no Qt platform named.
+TRun Qmprint(QStringList arguments, bool plainShell = false)
 {
     QProcess p;
+    if (plainShell) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            environment.remove(QString::fromLatin1(name));
+        p.setProcessEnvironment(environment);
+    }
     p.start(kQmprint, QStringList{"print"} + arguments);
     p.closeWriteChannel();
     TRun run;
@@ -58,7 +76,7 @@ TEST_F(PrintCommand, FormFeedsAndThePageLengthSplitPagesAndCopiesFollowInOrder)
     text += "\n\f";  // nothing follows: no empty sheet
     const std::string out = dir.File("out.prn");
     const TRun run = Qmprint({Text("report.txt", text), "--port", QString::fromStdString(out), "--model",
-                              "HP_Laserjet", "--page-length", "10", "--copies", "2"});
+                              "HP_Laserjet", "--page-length", "10", "--lines", "10", "--copies", "2"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out, "Sent 6 page(s) to " + out + " as HP LASERJET\n");
 
@@ -86,15 +104,16 @@ TEST_F(PrintCommand, DefaultsAreThoseOfANewPrinter)
     for (int i = 1; i <= 150; ++i)
         text += "line " + std::to_string(i) + "\n";
     const std::string out = dir.File("plain.prn");
-    const TRun run = Qmprint({Text("long.txt", text), "--port", QString::fromStdString(out)});
+    const TRun run = Qmprint({Text("long.txt", text), "--port", QString::fromStdString(out)}, true);
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_NE(run.Out.find("as EPSON FX/LX/LQ"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Err, "");  // Fast printing needs no display, and does not miss one
 
     // Legal paper, split at the page's usable lines: every page but the last is full.
     const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
     ASSERT_GE(e.Pages.size(), 2u) << TFastEmulator::FormatText(e);
     const int perPage = e.Pages[0].LineCount();
-    EXPECT_LE(perPage, 84);
+    EXPECT_EQ(perPage, 80);
     int next = 1;
     for (const TEmulatedPage& page : e.Pages) {
         EXPECT_EQ(page.PageLength, 84);
@@ -173,6 +192,13 @@ TEST_F(PrintCommand, BadOptionsAreRefusedBeforeAnythingPrints)
         {{"--port", "x.prn", "--pdf", "x.pdf"}, "--printer and --pdf are for Windows mode, --port"},
         {{"--mode", "windows", "--model", "Epson_FX"}, "are for Fast mode"},
         {{"--mode", "fast", "--printer", "Epson_FX"}, "(the Fast model is --model)"},
+        {{"--mode=fast", "--pdf=x.pdf"}, "(the Fast model is --model)"},
+        {{"--encoding", "ebcdic"}, "--encoding needs utf-8, latin1 or cp1252, not 'ebcdic'"},
+        {{"--page-size", "Letter", "--lines=67"}, "--lines needs a number from 1 to 66 (the lines of Letter paper)"},
+        {{"--mode", "windows", "--lines", "67"}, "--lines needs a number from 1 to 66 (the lines of a page of "},
+        {{"--no-transliterate=yes"}, "--no-transliterate takes no value"},
+        {{"--port="}, "--port needs a port, device or file name, not ''"},
+        {{"--colour=red"}, "unknown option '--colour'"},
     };
     const QString file = Text("t.txt", "text\n");
     for (const Case& c : cases) {
@@ -182,6 +208,197 @@ TEST_F(PrintCommand, BadOptionsAreRefusedBeforeAnythingPrints)
         EXPECT_EQ(run.Out, "") << c.message;
     }
     EXPECT_FALSE(QFileInfo::exists(port));
+}
+
+TEST_F(PrintCommand, LetterPagesFillTheirFormsAndEjectNoBlankSheet)
+{
+    std::string text;
+    for (int i = 1; i <= 130; ++i)
+        text += "line " + std::to_string(i) + "\n";
+    struct Case {
+        QStringList options;
+        std::vector<int> lines;  // per page
+        std::vector<std::string> endedBy;
+    };
+    const Case cases[] = {
+        // Four lines fewer than the 66 of Letter, whatever sheet the system printer holds.
+        {{"--page-size=Letter"}, {62, 62, 6}, {"form feed", "form feed", "form feed"}},
+        // A full form: the last line feed reaches the next one, and no form feed follows.
+        {{"--page-size", "Letter", "--lines=66"}, {66, 64}, {"page length", "form feed"}},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir.File("letter.prn");
+        const TRun run = Qmprint(QStringList{Text("letter.txt", text), "--port=" + QString::fromStdString(out)}
+                                 + c.options);
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
+        ASSERT_EQ(e.Pages.size(), c.lines.size()) << TFastEmulator::FormatText(e);
+        int next = 1;
+        for (std::size_t p = 0; p < e.Pages.size(); ++p) {
+            EXPECT_EQ(e.Pages[p].PageLength, 66);
+            EXPECT_EQ(e.Pages[p].LineCount(), c.lines[p]) << p;
+            EXPECT_EQ(e.Pages[p].EndedBy, c.endedBy[p]) << p;
+            for (int l = 1; l <= e.Pages[p].LineCount(); ++l)
+                EXPECT_EQ(e.Pages[p].Text(l), "line " + std::to_string(next++));
+        }
+    }
+}
+
+TEST_F(PrintCommand, InputEncodingsAndBestFitCharacters)
+{
+    struct Case {
+        std::string bytes;
+        QStringList options;
+        std::string printed;  // read back in code page 437
+    };
+    const Case cases[] = {
+        {"A\xF1o caf\xE9\n", {}, "Año café"},  // not UTF-8: read as CP1252
+        {"A\xF1o\n", {"--encoding", "latin1"}, "Año"},
+        {"\x93quoted\x94 \x96 \x80\n", {"--encoding=cp1252"}, "\"quoted\" - ?"},
+        {"A\xF1o\n", {"--encoding", "utf-8"}, "A?o"},  // told UTF-8: the bad byte is a '?'
+        // CP437 has a no-break space of its own.
+        {"“Año” — ‘1’ – 2 − 3 „x‚ … © ® • |\u00A0|\n", {}, "\"Año\" - '1' - 2 - 3 \"x' . c r * |\u00A0|"},
+    };
+    for (const Case& c : cases) {
+        const std::string out = dir.File("enc.prn");
+        const TRun run = Qmprint(QStringList{Text("enc.txt", c.bytes), "--port", QString::fromStdString(out)}
+                                 + c.options);
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
+        ASSERT_EQ(e.Pages.size(), 1u);
+        EXPECT_EQ(e.Pages[0].Text(1), c.printed) << c.options.join(' ').toStdString();
+    }
+}
+
+TEST_F(PrintCommand, EmptyInputPrintsNothingAndSaysSo)
+{
+    const std::string out = dir.File("empty.prn");
+    struct Case {
+        QString file;
+        std::string said;
+    };
+    const Case cases[] = {
+        {Text("empty.txt", ""), "'" + dir.File("empty.txt") + "' holds no text"},
+        {Text("blank.txt", "\n  \n\f\t\n"), "'" + dir.File("blank.txt") + "' holds no text"},
+        {"-", "the standard input holds no text"},
+    };
+    for (const Case& c : cases) {
+        const TRun run = Qmprint({c.file, "--port", QString::fromStdString(out)});
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(run.Err, "qmprint print: nothing to print: " + c.said + "\n");
+        EXPECT_EQ(run.Out, "");
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(out)));
+    }
+}
+
+// The tool with its error stream on a terminal of its own.
+std::string ErrorsOnATerminal(const QStringList& arguments, int* exit)
+{
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        return "no terminal: " + std::string(std::strerror(errno));
+    std::vector<std::string> strings{kQmprint.toStdString(), "print"};
+    for (const QString& a : arguments)
+        strings.push_back(a.toStdString());
+    std::vector<char*> argv;
+    for (std::string& a : strings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(slave, STDERR_FILENO);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::close(master);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(slave);
+    std::string seen;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)  // EIO once the child has gone
+        seen.append(buffer, static_cast<std::size_t>(n));
+    ::close(master);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    *exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return seen;
+}
+
+TEST_F(PrintCommand, ShowsProgressOnATerminalOnly)
+{
+    std::string text;
+    for (int i = 1; i <= 1100; ++i)
+        text += "page " + std::to_string(i) + "\n";
+    const QString file = Text("many.txt", text);
+    const QString out = QString::fromStdString(dir.File("many.prn"));
+    int exit = -1;
+    const std::string terminal = ErrorsOnATerminal({file, "--lines", "1", "--port", out}, &exit);
+    EXPECT_EQ(exit, 0) << terminal;
+    EXPECT_NE(terminal.find("\rpage 1 of 1,100"), std::string::npos) << terminal;
+    // The last page is always shown, and the line is cleared for what follows.
+    EXPECT_NE(terminal.find("\rpage 1,100 of 1,100\r\x1b[K"), std::string::npos) << terminal;
+
+    const TRun piped = Qmprint({file, "--lines", "1", "--port", out});
+    EXPECT_EQ(piped.Exit, 0);
+    EXPECT_EQ(piped.Err, "");
+}
+
+// Stopped while the port is busy, the job leaves whole pages only: the one being sent is
+// finished and ended, no other begins, and the tool exits 130.
+TEST_F(PrintCommand, InterruptStopsAfterTheCurrentPage)
+{
+    std::string text;
+    for (int i = 1; i <= 200 * 62; ++i)
+        text += "line " + std::to_string(i) + " " + std::string(60, '-') + "\n";
+    const QString file = Text("long.txt", text);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const std::string fifo = dir.File("port" + std::to_string(signal));
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // Held open for writing as well, so that the reads see no end between the pages.
+        const int fd = ::open(fifo.c_str(), O_RDWR);
+        ASSERT_GE(fd, 0);
+        QProcess p;
+        p.start(kQmprint, {"print", file, "--page-size", "Letter", "--port", QString::fromStdString(fifo)});
+        ASSERT_TRUE(p.waitForStarted());
+        std::string bytes;
+        char buffer[4096];
+        while (bytes.size() < 20000) {  // the job is under way, the port full
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            ASSERT_GT(n, 0);
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::kill(static_cast<pid_t>(p.processId()), signal);
+        ::usleep(300000);  // a slow printer: the port takes nothing while the tool stops the job
+        while (true) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 50) > 0) {
+                const ssize_t n = ::read(fd, buffer, sizeof buffer);
+                if (n > 0)
+                    bytes.append(buffer, static_cast<std::size_t>(n));
+            } else if (p.state() == QProcess::NotRunning || p.waitForFinished(10)) {
+                break;
+            }
+        }
+        ::close(fd);
+        ASSERT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 130);
+        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_NE(err.find("qmprint print: interrupted: "), std::string::npos) << err;
+
+        const TEmulation e = TFastEmulator(Epson_FX).Run(bytes);
+        ASSERT_GE(e.Pages.size(), 1u);
+        EXPECT_LT(e.Pages.size(), 200u) << err;
+        EXPECT_NE(err.find(": " + std::to_string(e.Pages.size()) + " of 200 page(s) sent"), std::string::npos) << err;
+        int next = 1;
+        for (const TEmulatedPage& page : e.Pages) {
+            EXPECT_EQ(page.EndedBy, "form feed");
+            ASSERT_EQ(page.LineCount(), 62);
+            for (int l = 1; l <= 62; ++l)
+                EXPECT_EQ(page.Text(l).substr(0, page.Text(l).find(' ', 5)), "line " + std::to_string(next++));
+        }
+    }
 }
 
 } // namespace
