@@ -353,7 +353,8 @@ TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob
     TPrintThread::WaitForPrinting(*printer);
 
     ASSERT_EQ(answerer->Requests().size(), 1u);
-    EXPECT_EQ(answerer->Requests()[0].Request.Text, "The printer is off line. Solve the problem and retry.");
+    EXPECT_EQ(answerer->Requests()[0].Request.Text,
+              "The printer is off line. Solve the problem and retry.\n\nPort: cups:Stopped (the CUPS queue Stopped)");
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesSent, 0);
     EXPECT_EQ(Results()[0].PagesFailed, 1);
