@@ -5,16 +5,12 @@
 #include "platform/print/TPrinter.h"
 #include "platform/text/Utf8.h"
 #include "spooler/TFastPageStream.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -27,8 +23,9 @@ const char* const Details =
     "a device or a file), as one of the models of 'qmprint models' (EPSON FX/LX/LQ unless named),\n"
     "on a page size such as Letter, A4 or Continuous (Legal unless named); --page-length N is the\n"
     "page of continuous paper in lines. A form feed in the text, or a full page, starts a new page.\n"
-    "Windows mode prints on the built-in PDF printer unless --printer names another; --pdf names\n"
-    "the file it writes. FILE - reads the text from the standard input.\n";
+    "Windows mode prints on the system's default printer (the default CUPS queue, else the\n"
+    "built-in PDF printer) unless --printer names another; --pdf writes the named PDF file.\n"
+    "FILE - reads the text from the standard input.\n";
 
 bool SameLetters(const std::string& a, const std::string& b)
 {
@@ -108,8 +105,8 @@ void WriteText(TQmPrinter& printer, std::istream& in, int linesPerPage)
 }
 
 // Prints a text file through the same paths as a host's document: Windows mode on the
-// system printer (the built-in PDF printer unless another is named), or Fast mode through
-// the spooler to a port.
+// system printer (its default unless another is named), or Fast mode through the spooler
+// to a port.
 int RunPrint(const Arguments& args)
 {
     std::string file, mode, printerName, pdfFile, port, title, modelName, pageSizeName;
@@ -174,11 +171,13 @@ int RunPrint(const Arguments& args)
     std::istringstream in(*content);
 
     TPrinter& platform = Printer();
-    TPdfPrinterDevice* pdf = nullptr;
     if (mode == "windows") {
-        // The built-in PDF printer unless another printer is named.
-        const std::string target = printerName.empty() ? TPdfPrinterDevice::DefaultName : printerName;
-        const int index = platform.IndexOf(target);
+        // The system's default printer (the default CUPS queue, else the built-in PDF
+        // printer) unless another is named; --pdf takes the PDF printer.
+        const std::string target = !printerName.empty() ? printerName
+                                   : !pdfFile.empty()   ? std::string(TPdfPrinterDevice::DefaultName)
+                                                        : std::string();
+        const int index = target.empty() ? platform.PrinterIndex() : platform.IndexOf(target);
         if (index < 0) {
             std::cerr << "qmprint print: there is no installed printer called '" << target << "'; the printers are:\n";
             for (const std::string& name : platform.Printers())
@@ -186,9 +185,8 @@ int RunPrint(const Arguments& args)
             return 1;
         }
         platform.SetPrinterIndex(index);
-        pdf = dynamic_cast<TPdfPrinterDevice*>(&platform.Current());
         if (!pdfFile.empty()) {
-            if (!pdf)
+            if (!dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
                 return UsageError(PrintCommand,
                                   "--pdf writes through the built-in PDF printer, not '" + printerName + "'");
             // Checked before anything is drawn, so that the reason names the file.
@@ -198,13 +196,14 @@ int RunPrint(const Arguments& args)
                           << folder.path().toStdString() << "\n";
                 return 1;
             }
-            pdf->SetNextOutputFile(pdfFile);
         }
     }
 
     // Made after the platform printer is chosen, so that it measures that printer's page.
     TQmPrinter printer(nullptr);
     printer.SetMode(mode == "windows" ? pmWindows : pmFast);
+    if (!pdfFile.empty())
+        printer.SetPdfFile(pdfFile);
     if (title.empty())
         title = file == "-" ? "stdin" : QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString();
     printer.SetTitle(title);
@@ -212,10 +211,12 @@ int RunPrint(const Arguments& args)
     if (mode == "windows") {
         WriteText(printer, in, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66);
         printer.PrintAll();
-        std::cout << "Printed " << printer.PageCount() << " page(s) on " << platform.Current().Name();
-        if (pdf)
-            std::cout << ": " << pdf->LastOutputFile();
-        std::cout << "\n";
+        const bool toPdf = dynamic_cast<TPdfPrinterDevice*>(&platform.Current()) != nullptr;
+        std::cout << "Printed " << printer.PageCount() << " page(s)";
+        if (copies > 1)
+            std::cout << " x " << copies << " copies";
+        std::cout << " on " << platform.Current().Name() << ": "
+                  << (toPdf ? printer.LastPdfFile() : "accepted by the print server") << "\n";
         printer.EndDoc();
         return 0;
     }
@@ -238,21 +239,14 @@ int RunPrint(const Arguments& args)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines));
     WriteText(printer, in, std::min<int>(paperLines, printer.LinesPerPage()));
 
-    std::vector<TPrintJobResult> results;
-    std::mutex resultsLock;
-    TPrintSpooler::SetJobObserver([&](const TPrintJobResult& r) {
-        std::lock_guard lock(resultsLock);
-        results.push_back(r);
-    });
     printer.PrintAll();
-    TPrintThread::WaitForPrinting(printer);
-    TPrintSpooler::SetJobObserver(nullptr);
+    printer.WaitForPrinting();
 
     const std::size_t pages = printer.PageCount() * static_cast<std::size_t>(copies);
     printer.EndDoc();
+    const std::vector<TPrintJobResult>& results = printer.JobResults();
     const TPrintJobResult result = results.empty() ? TPrintJobResult{} : results.front();
-    if (results.empty() || result.PagesFailed > 0 || result.Cancelled
-        || static_cast<std::size_t>(result.PagesSent) != pages) {
+    if (results.empty() || !result.Completed()) {
         const std::string why = !result.Error.empty() ? result.Error
                                 : result.Cancelled    ? std::string("the job was cancelled")
                                                       : std::string("the job did not finish");
@@ -269,7 +263,7 @@ int RunPrint(const Arguments& args)
 
 const TCommand PrintCommand = {
     "print",
-    "print a text file through the Fast spooler, or on the system printer (PDF unless named)",
+    "print a text file through the Fast spooler, or on the system printer",
     "print FILE [--mode fast|windows] [--title TEXT] [--copies N]\n"
     "         Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
     "         Windows mode: [--printer NAME] [--pdf OUT.pdf]",
