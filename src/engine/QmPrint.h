@@ -233,7 +233,9 @@ public:
     void SetWinFont(const std::string& v) { FWinFont = v; }
 
     // Raised on the main thread, with this printer as Sender, when a page of one of its Fast
-    // jobs fails (after the operator was told); JobResults().back() says why.
+    // jobs fails (after the operator was told; JobResults().back() says why), and when a
+    // Windows-mode document fails on the platform printer, for instance a job the print
+    // server refused (PrintAll then raises EPrinterError with the reason).
     TNotifyEvent OnPrinterError;
 
     // --- State shared with the windows, the spooler and the reports --------------------
@@ -272,6 +274,8 @@ private:
     // Selects the PrinterActive a form file named, once Printers is linked (Loaded).
     void ApplyPendingPrinterActive();
     void PrintAllWindows();
+    // Tells the host through OnPrinterError that a Windows-mode document failed.
+    void RaisePrinterError();
     bool PrintPageWindows(int PageNo);
     void PrintAllFast();
     bool PrintPageFast(int PageNo);

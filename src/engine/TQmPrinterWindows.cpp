@@ -297,7 +297,19 @@ void TQmPrinter::PrintAllWindows()
     } catch (...) {
         // Half a document must not reach the paper.
         printer.Abort();
+        RaisePrinterError();
         throw;
+    }
+}
+
+void TQmPrinter::RaisePrinterError()
+{
+    if (!OnPrinterError)
+        return;
+    // The failure itself is what the caller must learn; a failing handler must not hide it.
+    try {
+        OnPrinterError(this);
+    } catch (...) {
     }
 }
 
@@ -324,6 +336,7 @@ bool TQmPrinter::PrintPageWindows(int PageNo)
         printer.EndDoc();
     } catch (const std::exception&) {
         printer.Abort();
+        RaisePrinterError();
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "engine/QmPrint.h"
+#include "platform/print/TCupsPrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "platform/text/Utf8.h"
@@ -211,12 +212,15 @@ int RunPrint(const Arguments& args)
     if (mode == "windows") {
         WriteText(printer, in, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66);
         printer.PrintAll();
-        const bool toPdf = dynamic_cast<TPdfPrinterDevice*>(&platform.Current()) != nullptr;
+        std::string where = "sent";
+        if (dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
+            where = printer.LastPdfFile();
+        else if (const auto* queue = dynamic_cast<TCupsPrinterDevice*>(&platform.Current()))
+            where = "CUPS job " + std::to_string(queue->LastJobId()) + " (" + queue->LastJobState() + ")";
         std::cout << "Printed " << printer.PageCount() << " page(s)";
         if (copies > 1)
             std::cout << " x " << copies << " copies";
-        std::cout << " on " << platform.Current().Name() << ": "
-                  << (toPdf ? printer.LastPdfFile() : "accepted by the print server") << "\n";
+        std::cout << " on " << platform.Current().Name() << ": " << where << "\n";
         printer.EndDoc();
         return 0;
     }
