@@ -11,6 +11,7 @@
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
 #include "platform/print/TCupsPrinterDevice.h"
+#include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "platform/ui/TScriptedAnswerer.h"
 #include "support/TempDir.h"
@@ -470,6 +471,25 @@ TEST_F(CupsWindowsMode, AJobTheQueueTakesIsFollowedUntilTheServerHasIt)
                                                        "windows", "--printer", "Pdf_Office"});
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out.rfind("Printed 1 page(s) on Pdf_Office: CUPS job ", 0), 0u) << run.Out;
+}
+
+TEST_F(CupsWindowsMode, TheServersDefaultQueueIsTheDefaultPrinter)
+{
+    ASSERT_EQ(server->AddFileQueue("Front_Desk", server->File("front-desk.prn"), true), "");
+    ASSERT_EQ(server->Administer(IPP_OP_CUPS_SET_DEFAULT, "Front_Desk"), "");
+    // Only the server's choice counts here, not one of the user's environment.
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    const auto platform = TPrinter::CreateSystemPrinter();
+    EXPECT_EQ(platform->Current().Name(), "Front_Desk");
+    EXPECT_EQ(platform->Device(platform->Count() - 1).Name(), TPdfPrinterDevice::DefaultName);
+
+    // And the tool prints there when no printer is named, saying so.
+    std::ofstream(server->File("note.txt")) << "one line\n";
+    const TRunResult run =
+        RunQmprint(server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode", "windows"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Printed 1 page(s) on Front_Desk: CUPS job ", 0), 0u) << run.Out;
 }
 
 } // namespace
