@@ -187,8 +187,9 @@ public:
     // The file the built-in PDF printer wrote last (empty before its first document).
     std::string LastPdfFile() const;
     // Tells a running Fast worker to stop after its current page (which still ends, its port
-    // closed), waits for it while running its main-thread calls, and removes the tray. The
-    // destructor calls it first; a later print starts a new worker.
+    // closed), waits for it while running its main-thread calls, and removes the tray; the
+    // jobs left are released unprinted. The destructor calls it when the operator chose to
+    // abort the printings; a later print starts a new worker.
     void StopSpooler();
 
     // --- Published properties ----------------------------------------------------------
