@@ -43,6 +43,25 @@ enum TQmPreviewType : std::uint8_t { pGrid, pYes, pNo, pDefault };
 enum TQmPrinterMode : std::uint8_t { rmFast, rmWindows, rmDefault };
 enum TQmAlign : std::uint8_t { alLeft, alCenter, alRight };
 
+// How one Fast-mode job ended, as the spooler reports it to the printer that queued it.
+struct TPrintJobResult {
+    std::string Title;     // the job's title (the printer's Title, plus "Page n" for one page)
+    std::string Port;      // the FastPort the job was sent to
+    int Pages = 0;         // pages of one copy
+    int Copies = 0;        // copies asked for
+    int PagesSent = 0;     // pages that went out, over all copies
+    int PagesFailed = 0;   // 0 or 1: after a failed page the job stops
+    bool Cancelled = false;  // stopped by a cancel request (tray, host, or the printer going away)
+    bool Failed = false;     // a page failed: the port could not be opened or written, or the
+                             // operator cancelled a printer problem
+    std::string Error;     // why the page failed, naming the port, the device or queue behind it
+                           // and the system's reason; empty when none failed
+    // Whole copies that went out.
+    int CopiesSent() const { return Pages > 0 ? PagesSent / Pages : 0; }
+    // Every page of every copy went out.
+    bool Completed() const { return !Failed && !Cancelled && PagesSent == Pages * (Copies > 0 ? Copies : 0); }
+};
+
 class TQmPrintGrid;
 class TQmPrinters;
 class TPrintPreview;
@@ -148,9 +167,29 @@ public:
     void PausePrinting();
     void RestorePrinting();
     void BtnCancelarClick(TComponent* Sender);
+    // Waits until every Fast job this printer handed to the spooler has printed, failed or
+    // been cancelled, running the worker's calls to the main thread (operator questions,
+    // failure reports) and the application's events meanwhile. Main thread. Returns at once
+    // when nothing is printing. Destroying the printer waits the same way, unless the
+    // operator answered Yes to abort the printings when the owner form closed.
+    void WaitForPrinting();
+    // How each Fast job of this printer ended, oldest first, from the jobs finished since
+    // the printer was made or ClearJobResults. Filled on the main thread as jobs end.
+    const std::vector<TPrintJobResult>& JobResults() const { return FJobResults; }
+    void ClearJobResults() { FJobResults.clear(); }
+    // Sends the next Windows-mode print (PrintAll, PrintPage, or Print without preview) to
+    // the PDF file `FileName`, replacing a file of that name, through the built-in PDF
+    // printer: it becomes the current platform printer and its page is measured, so that the
+    // document written after this call fits it. The prints after that one are named from
+    // their titles in the documents folder again. An empty name drops the choice. Raises
+    // EPrinterError when no PDF printer is installed.
+    void SetPdfFile(const std::string& FileName);
+    // The file the built-in PDF printer wrote last (empty before its first document).
+    std::string LastPdfFile() const;
     // Tells a running Fast worker to stop after its current page (which still ends, its port
-    // closed), waits for it while running its main-thread calls, and removes the tray. The
-    // destructor calls it first; a later print starts a new worker.
+    // closed), waits for it while running its main-thread calls, and removes the tray; the
+    // jobs left are released unprinted. The destructor calls it when the operator chose to
+    // abort the printings; a later print starts a new worker.
     void StopSpooler();
 
     // --- Published properties ----------------------------------------------------------
@@ -196,6 +235,10 @@ public:
     const std::string& WinFont() const { return FWinFont; }
     void SetWinFont(const std::string& v) { FWinFont = v; }
 
+    // Raised on the main thread, with this printer as Sender, when a page of one of its Fast
+    // jobs fails (after the operator was told; JobResults().back() says why), and when a
+    // Windows-mode document fails on the platform printer, for instance a job the print
+    // server refused (PrintAll then raises EPrinterError with the reason).
     TNotifyEvent OnPrinterError;
 
     // --- State shared with the windows, the spooler and the reports --------------------
@@ -239,6 +282,8 @@ private:
     // Selects the PrinterActive a form file named, once Printers is linked (Loaded).
     void ApplyPendingPrinterActive();
     void PrintAllWindows();
+    // Tells the host through OnPrinterError that a Windows-mode document failed.
+    void RaisePrinterError();
     bool PrintPageWindows(int PageNo);
     void PrintAllFast();
     bool PrintPageFast(int PageNo);
@@ -289,4 +334,8 @@ private:
     TQmProcedure FExportProc;
     TQmBuildGridProcedure FBuildGridProc;
     bool FPrinting = false;
+    // The operator chose to abort the printings when the owner form closed: destruction
+    // cancels the jobs instead of waiting for them.
+    bool FAbortOnDestroy = false;
+    std::vector<TPrintJobResult> FJobResults;
 };

@@ -60,6 +60,10 @@ TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner)
 
 TQmPrinter::~TQmPrinter()
 {
+    // Jobs handed to the spooler are printed before the printer goes, so that a host that
+    // prints and leaves main loses nothing; unless the operator asked to abort them.
+    if (!FAbortOnDestroy)
+        WaitForPrinting();
     StopSpooler();
     Clear();
     if (FOwnerForm && !IsDesigning())
@@ -208,11 +212,18 @@ bool TQmPrinter::PrintPage(int PageNo)
 
 void TQmPrinter::FormCloseQuery(TComponent* Sender, bool& CanClose)
 {
-    if (CanClose && FPrinting
-        && MessageDlg("There are still job printings. Do you want to abort the printings?", mtConfirmation,
-                      {mbYes, mbNo})
-               == mrNo)
-        CanClose = false;
+    bool abort = false;
+    if (CanClose && FPrinting) {
+        if (MessageDlg("There are still job printings. Do you want to abort the printings?", mtConfirmation,
+                       {mbYes, mbNo})
+            == mrNo)
+            CanClose = false;
+        else
+            abort = true;
+    }
     if (FSavedCloseQuery)
         FSavedCloseQuery(Sender, CanClose);
+    // Only a form that really closes takes the jobs with it.
+    if (abort && CanClose)
+        FAbortOnDestroy = true;
 }

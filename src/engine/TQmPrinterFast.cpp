@@ -79,6 +79,11 @@ void TQmPrinter::PrintThreadTerminate(TComponent*)
     }
 }
 
+void TQmPrinter::WaitForPrinting()
+{
+    TPrintThread::WaitForPrinting(*this);
+}
+
 void TQmPrinter::StopSpooler()
 {
     if (FPrintThread)

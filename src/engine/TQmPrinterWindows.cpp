@@ -5,6 +5,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/TCanvas.h"
 #include "platform/graphics/TMetafileCanvas.h"
+#include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/Dialogs.h"
@@ -284,16 +285,31 @@ void TQmPrinter::PrintAllWindows()
     printer.BeginDoc();
     try {
         const TRect page{0, 0, printer.PageWidth(), printer.PageHeight()};
-        for (std::size_t i = 0; i < FPages.size(); ++i) {
-            if (i > 0)
-                printer.NewPage();
-            PrintPagePicture(*this, static_cast<int>(i + 1), page);
-        }
+        // Collated, as a printer makes its copies.
+        const int copies = printer.DrawnCopies();
+        for (int copy = 0; copy < copies; ++copy)
+            for (std::size_t i = 0; i < FPages.size(); ++i) {
+                if (copy > 0 || i > 0)
+                    printer.NewPage();
+                PrintPagePicture(*this, static_cast<int>(i + 1), page);
+            }
         printer.EndDoc();
     } catch (...) {
         // Half a document must not reach the paper.
         printer.Abort();
+        RaisePrinterError();
         throw;
+    }
+}
+
+void TQmPrinter::RaisePrinterError()
+{
+    if (!OnPrinterError)
+        return;
+    // The failure itself is what the caller must learn; a failing handler must not hide it.
+    try {
+        OnPrinterError(this);
+    } catch (...) {
     }
 }
 
@@ -311,12 +327,43 @@ bool TQmPrinter::PrintPageWindows(int PageNo)
         return false;
     }
     try {
-        PrintPagePicture(*this, PageNo, {0, 0, printer.PageWidth(), printer.PageHeight()});
+        const int copies = printer.DrawnCopies();
+        for (int copy = 0; copy < copies; ++copy) {
+            if (copy > 0)
+                printer.NewPage();
+            PrintPagePicture(*this, PageNo, {0, 0, printer.PageWidth(), printer.PageHeight()});
+        }
         printer.EndDoc();
     } catch (const std::exception&) {
         printer.Abort();
+        RaisePrinterError();
     }
     return true;
+}
+
+void TQmPrinter::SetPdfFile(const std::string& FileName)
+{
+    TPrinter& printer = Printer();
+    for (int i = 0; i < printer.Count(); ++i) {
+        auto* pdf = dynamic_cast<TPdfPrinterDevice*>(&printer.Device(i));
+        if (!pdf)
+            continue;
+        if (printer.PrinterIndex() != i)
+            printer.SetPrinterIndex(i);
+        MeasurePrinter();
+        pdf->SetNextOutputFile(FileName);
+        return;
+    }
+    throw EPrinterError("There is no PDF printer installed.");
+}
+
+std::string TQmPrinter::LastPdfFile() const
+{
+    const TPrinter& printer = Printer();
+    for (int i = 0; i < printer.Count(); ++i)
+        if (const auto* pdf = dynamic_cast<const TPdfPrinterDevice*>(&printer.Device(i)))
+            return pdf->LastOutputFile();
+    return {};
 }
 
 void TQmPrinter::BtnCancelarClick(TComponent*)

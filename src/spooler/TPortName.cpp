@@ -63,3 +63,12 @@ TPortAddress ResolvePortName(const std::string& fastPort)
         a.Kind = TPortKind::File;
     return a;
 }
+
+std::string DescribePort(const TPortAddress& address)
+{
+    if (address.Kind == TPortKind::Cups)
+        return address.Name + " (the CUPS queue " + address.Queue + ")";
+    if (address.Path.empty() || address.Path == address.Name)
+        return address.Name;
+    return address.Name + " (" + address.Path + ")";
+}

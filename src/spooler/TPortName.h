@@ -33,3 +33,7 @@ struct TPortAddress {
 };
 
 TPortAddress ResolvePortName(const std::string& fastPort);
+
+// The port for an operator's eyes: the name and what stands behind it, "LPT1 (/dev/lp0)",
+// "cups:Office (the CUPS queue Office)", or the name alone when it is the path itself.
+std::string DescribePort(const TPortAddress& address);

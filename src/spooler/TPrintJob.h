@@ -11,15 +11,6 @@
 #include <string>
 #include <vector>
 
-// How a job ended, reported to the spooler's job observer (TPrintSpooler.h).
-struct TPrintJobResult {
-    std::string Title;
-    int PagesSent = 0;
-    int PagesFailed = 0;   // 0 or 1: after a failed page the job stops
-    bool Cancelled = false;
-    std::string Error;     // why the failed page failed (port problem, refused write ...)
-};
-
 struct TPrintJob {
     std::string Title;
     TPageSize PageSize = pzLegal;

@@ -163,6 +163,35 @@ void TPrintThread::SetJobName()
     }
 }
 
+void TPrintThread::ReportJob()
+{
+    TQmPrinter* printer = FPrinter;
+    const TPrintJobResult& result = FResult;
+    const bool tell = result.Failed && !FOperatorAnswered;
+    try {
+        Synchronize([printer, &result, tell] {
+            printer->FJobResults.push_back(result);
+            if (!result.Failed)
+                return;
+            // The operator learns what went wrong where; an operator who has just cancelled
+            // a printer problem knows already.
+            if (tell) {
+                try {
+                    MessageDlg(result.Error, mtError, {mbOK});
+                } catch (...) {
+                }
+            }
+            if (printer->OnPrinterError) {
+                try {
+                    printer->OnPrinterError(printer);
+                } catch (...) {
+                }
+            }
+        });
+    } catch (...) {
+    }
+}
+
 TStatus TPrintThread::CheckPort()
 {
     if (!FAddress.Checked())
@@ -185,10 +214,11 @@ TStatus TPrintThread::CheckPort()
             continue;
         }
         attempt = 1;
-        FMessage = StatusMessage(status);
+        FMessage = StatusMessage(status) + "\n\nPort: " + DescribePort(FAddress);
         Ask();
         if (FAnswer == IDCANCEL) {
             FResult.Error = FMessage;
+            FOperatorAnswered = true;
             return status;
         }
     }
@@ -232,7 +262,9 @@ bool TPrintThread::PrintFast(int PageNo)
         FPort->ClosePage();
     } catch (const std::exception& e) {
         result = false;
-        if (FResult.Error.empty())
+        // A port given up on because of a cancel or the printer going away (a FIFO whose
+        // reader is not there yet) is part of the cancel, not a fault.
+        if (FResult.Error.empty() && !FStop.load() && !TPrintSpooler::Cancelling())
             FResult.Error = e.what();
         if (FPort)
             FPort->Abandon();
@@ -264,8 +296,12 @@ void TPrintThread::Execute()
             FFirstPage = true;
             FResult = TPrintJobResult{};
             FResult.Title = FJob->Title;
+            FResult.Port = FJob->FastPort;
+            FOperatorAnswered = false;
             bool ok = true;
             const int pages = static_cast<int>(FJob->Pages.size());
+            FResult.Pages = pages;
+            FResult.Copies = FJob->Copies;
             for (int copy = 0; copy < FJob->Copies; ++copy)
                 for (int p = 1; p <= pages; ++p)
                     if (!TPrintSpooler::Cancelling() && !FStop.load() && ok) {
@@ -274,12 +310,24 @@ void TPrintThread::Execute()
                         if (ok)
                             TPrintSpooler::NotifyPageSent(FResult, pages * FJob->Copies);
                     }
-            FResult.Cancelled = ok && FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0);
-            if (FPort)
-                FPort->EndJob(ok && !FResult.Cancelled);
+            // A page given up because the printer is going away is a cancel, not a fault.
+            FResult.Failed = !ok && !FResult.Error.empty();
+            if (!FResult.Failed)
+                FResult.PagesFailed = 0;
+            FResult.Cancelled = !FResult.Failed && FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0);
+            if (FPort) {
+                try {
+                    FPort->EndJob(!FResult.Failed && !FResult.Cancelled);
+                } catch (const std::exception& e) {
+                    // Ports do not raise here; one that does has still lost the job.
+                    FResult.Failed = true;
+                    FResult.Error = e.what();
+                }
+            }
             FPort.reset();
             FStream.reset();
             TPrintSpooler::NotifyJobFinished(FResult);
+            ReportJob();
             TPrintSpooler::SetCancelJobFlag(false);
             {
                 std::lock_guard lock(FLock);

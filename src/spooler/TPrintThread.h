@@ -7,8 +7,13 @@
 // PrintThreadTerminate then runs on the main thread.
 //
 // Lifetime: the component owns its worker (FPrintThread) and deletes it on the main thread
-// once it has ended. Destroying the component first stops the worker after its current page
-// and waits for it (TQmPrinter::StopSpooler).
+// once it has ended. Destroying the component waits until the worker has printed its queue
+// (TQmPrinter::WaitForPrinting), or, when the operator chose to abort the printings, stops
+// it after its current page (TQmPrinter::StopSpooler).
+//
+// Each finished job's result goes to the component on the main thread (JobResults); a
+// failed page is shown to the operator, naming the port and the reason, and raises the
+// component's OnPrinterError.
 
 #include "spooler/TPortName.h"
 #include "spooler/TPrintJob.h"
@@ -65,6 +70,9 @@ private:
     bool PrintFast(int PageNo);
     void Ask();
     void SetJobName();
+    // Hands the finished job's result to its printer on the main thread; a failure is
+    // shown to the operator and raises the printer's OnPrinterError.
+    void ReportJob();
     TStatus CheckPort();
     void WaitWhilePaused() const;
     void TakeFirstJob();  // under FLock
@@ -91,4 +99,5 @@ private:
     bool FFirstPage = true;
     std::string FOut;
     TPrintJobResult FResult;
+    bool FOperatorAnswered = false;  // the failure was the operator's Cancel to a port problem
 };

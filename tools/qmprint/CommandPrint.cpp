@@ -1,15 +1,14 @@
 #include "CommandLine.h"
 
 #include "engine/QmPrint.h"
+#include "platform/print/TCupsPrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/Synchronize.h"
 #include "spooler/TFastPageStream.h"
-#include "spooler/TPrintJob.h"
 #include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,8 +40,9 @@ const char* const Details =
     "CP1252, the Windows Western page, instead. A character the code page lacks goes out as\n"
     "its plain look-alike where there is one, else as '?':\n"
     "%BESTFIT%"
-    "Windows mode prints on the built-in PDF printer unless --printer names another; --pdf names\n"
-    "the file it writes. FILE - reads the text from the standard input. The text is read as\n"
+    "Windows mode prints on the system's default printer (the default CUPS queue, else the\n"
+    "built-in PDF printer) unless --printer names another; --pdf writes the named PDF file.\n"
+    "FILE - reads the text from the standard input. The text is read as\n"
     "UTF-8, and as CP1252 when it is not valid UTF-8, unless --encoding names utf-8, latin1 or\n"
     "cp1252. An option's value may also be joined to it: --port=out.prn.\n"
     "\n"
@@ -298,13 +298,13 @@ bool WaitForJob(TQmPrinter& printer, const TInterruptScope& interrupt)
     }
     if (interrupt.Interrupted())
         printer.StopSpooler();
-    TPrintThread::WaitForPrinting(printer);
+    printer.WaitForPrinting();
     return interrupt.Interrupted();
 }
 
 // Prints a text file through the same paths as a host's document: Windows mode on the
-// system printer (the built-in PDF printer unless another is named), or Fast mode through
-// the spooler to a port.
+// system printer (its default unless another is named), or Fast mode through the spooler
+// to a port.
 int RunPrint(const Arguments& args)
 {
     std::string file, mode, printerName, pdfFile, port, title, modelName, pageSizeName;
@@ -392,11 +392,13 @@ int RunPrint(const Arguments& args)
     std::istringstream in(input);
 
     TPrinter& platform = Printer();
-    TPdfPrinterDevice* pdf = nullptr;
     if (mode == "windows") {
-        // The built-in PDF printer unless another is named.
-        const std::string target = printerName.empty() ? TPdfPrinterDevice::DefaultName : printerName;
-        const int index = platform.IndexOf(target);
+        // The system's default printer (the default CUPS queue, else the built-in PDF
+        // printer) unless another is named; --pdf takes the PDF printer.
+        const std::string target = !printerName.empty() ? printerName
+                                   : !pdfFile.empty()   ? std::string(TPdfPrinterDevice::DefaultName)
+                                                        : std::string();
+        const int index = target.empty() ? platform.PrinterIndex() : platform.IndexOf(target);
         if (index < 0) {
             std::cerr << "qmprint print: there is no installed printer called '" << target << "'; the printers are:\n";
             for (const std::string& name : platform.Printers())
@@ -404,9 +406,8 @@ int RunPrint(const Arguments& args)
             return 1;
         }
         platform.SetPrinterIndex(index);
-        pdf = dynamic_cast<TPdfPrinterDevice*>(&platform.Current());
         if (!pdfFile.empty()) {
-            if (!pdf)
+            if (!dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
                 return UsageError(PrintCommand,
                                   "--pdf writes through the built-in PDF printer, not '" + printerName + "'");
             // Checked before anything is drawn, so that the reason names the file.
@@ -416,13 +417,14 @@ int RunPrint(const Arguments& args)
                           << folder.path().toStdString() << "\n";
                 return 1;
             }
-            pdf->SetNextOutputFile(pdfFile);
         }
     }
 
     // Made after the platform printer is chosen, so that it measures that printer's page.
     TQmPrinter printer(nullptr);
     printer.SetMode(mode == "windows" ? pmWindows : pmFast);
+    if (!pdfFile.empty())
+        printer.SetPdfFile(pdfFile);
     if (title.empty())
         title = file == "-" ? "stdin" : QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString();
     printer.SetTitle(title);
@@ -437,10 +439,15 @@ int RunPrint(const Arguments& args)
             printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
         WriteText(printer, in, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66);
         printer.PrintAll();
-        std::cout << "Printed " << printer.PageCount() << " page(s) on " << platform.Current().Name();
-        if (pdf)
-            std::cout << ": " << pdf->LastOutputFile();
-        std::cout << "\n";
+        std::string where = "sent";
+        if (dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
+            where = printer.LastPdfFile();
+        else if (const auto* queue = dynamic_cast<TCupsPrinterDevice*>(&platform.Current()))
+            where = "CUPS job " + std::to_string(queue->LastJobId()) + " (" + queue->LastJobState() + ")";
+        std::cout << "Printed " << printer.PageCount() << " page(s)";
+        if (copies > 1)
+            std::cout << " x " << copies << " copies";
+        std::cout << " on " << platform.Current().Name() << ": " << where << "\n";
         printer.EndDoc();
         return 0;
     }
@@ -464,12 +471,6 @@ int RunPrint(const Arguments& args)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines - 4));
     WriteText(printer, in, std::min<int>(paperLines, printer.LinesPerPage()));
 
-    std::vector<TPrintJobResult> results;
-    std::mutex resultsLock;
-    TPrintSpooler::SetJobObserver([&](const TPrintJobResult& r) {
-        std::lock_guard lock(resultsLock);
-        results.push_back(r);
-    });
     TProgress progress;
     TPrintSpooler::SetPageObserver([&](const TPrintJobResult& r, int pages) { progress.PageSent(r.PagesSent, pages); });
     bool interrupted;
@@ -480,19 +481,18 @@ int RunPrint(const Arguments& args)
         interrupted = WaitForJob(printer, interrupt);
     }
     TPrintSpooler::SetPageObserver(nullptr);
-    TPrintSpooler::SetJobObserver(nullptr);
     progress.End();
 
     const std::size_t pages = printer.PageCount() * static_cast<std::size_t>(copies);
     printer.EndDoc();
+    const std::vector<TPrintJobResult>& results = printer.JobResults();
     const TPrintJobResult result = results.empty() ? TPrintJobResult{} : results.front();
     if (interrupted) {
         std::cerr << "qmprint print: interrupted: " << result.PagesSent << " of " << pages << " page(s) sent to '"
                   << printer.FastPort() << "'\n";
         return 130;
     }
-    if (results.empty() || result.PagesFailed > 0 || result.Cancelled
-        || static_cast<std::size_t>(result.PagesSent) != pages) {
+    if (results.empty() || !result.Completed()) {
         const std::string why = !result.Error.empty() ? result.Error
                                 : result.Cancelled    ? std::string("the job was cancelled")
                                                       : std::string("the job did not finish");
@@ -520,7 +520,7 @@ bool PrintUsesWindows(const Arguments& args)
 
 const TCommand PrintCommand = {
     "print",
-    "print a text file through the Fast spooler, or on the system printer (PDF unless named)",
+    "print a text file through the Fast spooler, or on the system printer",
     "print FILE [--mode fast|windows] [--title TEXT] [--copies N] [--lines N] [--encoding NAME]\n"
     "         Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
     "         Windows mode: [--printer NAME] [--pdf OUT.pdf]",

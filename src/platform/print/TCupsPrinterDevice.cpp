@@ -4,21 +4,43 @@
 #include "platform/graphics/TQtCanvas.h"
 #include "platform/print/PagePixels_p.h"
 
+#include <QDir>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <cups/cups.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
+
+constexpr int ConnectTimeoutMs = 5000;
+
+http_t* Connect(int timeoutMs)
+{
+    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr);
+}
 
 // libcups waits for an unreachable server for as long as its own time-out; listing the
 // printers must not, since every TQmPrinter measures the current printer when it is made.
 bool ServerReachable()
 {
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 500, nullptr);
+    http_t* http = Connect(500);
     if (!http)
         return false;
     httpClose(http);
     return true;
+}
+
+// The server's text for its last answer, with the status keyword a log shows:
+// "Unsupported document-format ... (client-error-document-format-not-supported)".
+std::string ServerReason()
+{
+    const std::string text = cupsLastErrorString() ? cupsLastErrorString() : "";
+    const std::string keyword = ippErrorString(cupsLastError());
+    return text.empty() || text == keyword ? keyword : text + " (" + keyword + ")";
 }
 
 } // namespace
@@ -96,35 +118,150 @@ TPrinterMetrics TCupsPrinterDevice::Metrics() const
 
 void TCupsPrinterDevice::BeginDoc(const std::string& title, int copies)
 {
+    Discard();
     QPrinter& printer = Settings();
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setDocName(QString::fromStdString(title));
-    printer.setCopyCount(copies);
-    if (!FPainter.begin(&printer))
+    FTitle = title.empty() ? std::string("QmPrint document") : title;
+    FCopies = copies < 1 ? 1 : copies;
+    FFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("qmprint-XXXXXX.pdf")));
+    if (!FFile->open()) {
+        const std::string reason = FFile->errorString().toStdString();
+        Discard();
+        throw EPrinterError("The printer " + Name() + " cannot start the document: " + reason);
+    }
+    // Drawn on the queue's own paper, margins and resolution, as measured.
+    FWriter = std::make_unique<QPdfWriter>(FFile.get());
+    FWriter->setResolution(printer.resolution());
+    FWriter->setPageLayout(printer.pageLayout());
+    FWriter->setTitle(QString::fromStdString(FTitle));
+    FWriter->setCreator(QStringLiteral("QmPrint"));
+    if (!FPainter.begin(FWriter.get())) {
+        Discard();
         throw EPrinterError("The printer " + Name() + " cannot start the document.");
+    }
     FCanvas = std::make_unique<TQtCanvas>(FPainter);
 }
 
 void TCupsPrinterDevice::NewPage()
 {
-    if (!Settings().newPage())
+    if (!FWriter || !FWriter->newPage())
         throw EPrinterError("The printer " + Name() + " cannot start a new page.");
 }
 
 void TCupsPrinterDevice::EndDoc()
 {
+    if (!FWriter)
+        throw EPrinterError("Printer is not currently printing");
     FCanvas.reset();
-    if (FPainter.isActive() && !FPainter.end())
-        throw EPrinterError("The printer " + Name() + " cannot finish the document.");
+    FPainter.end();
+    FWriter.reset();
+    try {
+        Submit();
+    } catch (...) {
+        Discard();
+        throw;
+    }
+    Discard();
 }
 
 void TCupsPrinterDevice::Abort()
 {
-    if (!FPainter.isActive())
-        return;
+    Discard();
+}
+
+void TCupsPrinterDevice::Discard()
+{
     FCanvas.reset();
-    FPrinter->abort();
-    FPainter.end();
+    if (FPainter.isActive())
+        FPainter.end();
+    FWriter.reset();
+    FFile.reset();  // removes the temporary file
+}
+
+void TCupsPrinterDevice::Submit()
+{
+    const std::string queue = Name();
+    if (!FFile->flush() || !FFile->seek(0))
+        throw EPrinterError("The printer " + queue + " cannot read back its document: "
+                            + FFile->errorString().toStdString());
+    http_t* http = Connect(ConnectTimeoutMs);
+    if (!http)
+        throw EPrinterError("Cannot reach the CUPS server " + std::string(cupsServer()) + " for the printer " + queue
+                            + ".");
+    const std::unique_ptr<http_t, void (*)(http_t*)> connection(http, httpClose);
+
+    cups_option_t* options = nullptr;
+    int count = cupsAddOption("copies", std::to_string(FCopies).c_str(), 0, &options);
+    const QString media = Settings().pageLayout().pageSize().key();
+    if (!media.isEmpty())
+        count = cupsAddOption("media", media.toUtf8().constData(), count, &options);
+    FLastJobId = cupsCreateJob(http, queue.c_str(), FTitle.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    if (FLastJobId == 0)
+        throw EPrinterError("The CUPS queue " + queue + " refused the job: " + ServerReason());
+    const auto refuse = [&](const std::string& what) {
+        const std::string reason = ServerReason();
+        cupsCancelJob2(http, queue.c_str(), FLastJobId, 0);
+        throw EPrinterError("The CUPS queue " + queue + " refused " + what + ": " + reason);
+    };
+    if (cupsStartDocument(http, queue.c_str(), FLastJobId, FTitle.c_str(), CUPS_FORMAT_PDF, 1)
+        != HTTP_STATUS_CONTINUE)
+        refuse("the document");
+    char buffer[64 * 1024];
+    for (qint64 n; (n = FFile->read(buffer, sizeof buffer)) > 0;)
+        if (cupsWriteRequestData(http, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
+            refuse("the document's data");
+    if (cupsFinishDocument(http, queue.c_str()) > IPP_STATUS_OK_CONFLICTING)
+        refuse("the document");
+    Follow(http);
+}
+
+void TCupsPrinterDevice::Follow(void* connection)
+{
+    auto* http = static_cast<http_t*>(connection);
+    const std::string queue = Name();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FollowTimeoutMs);
+    char uri[1024];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", FLastJobId);
+    FLastJobState = "pending";
+    while (true) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
+        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+        ipp_t* response = cupsDoRequest(http, request, "/");
+        int state = 0;
+        std::string reasons;
+        if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+            if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+                state = ippGetInteger(a, 0);
+            if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+                if (const char* text = ippGetString(a, 0, nullptr); text && *text)
+                    reasons = text;
+            if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
+                for (int i = 0; i < ippGetCount(a); ++i)
+                    if (const char* reason = ippGetString(a, i, nullptr); reason && std::string(reason) != "none")
+                        reasons += (reasons.empty() ? "" : ", ") + std::string(reason);
+        }
+        ippDelete(response);
+        switch (state) {
+        case IPP_JSTATE_PROCESSING: FLastJobState = "processing"; return;
+        case IPP_JSTATE_COMPLETED: FLastJobState = "completed"; return;
+        case IPP_JSTATE_STOPPED:
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED: {
+            const char* what = state == IPP_JSTATE_STOPPED ? "stopped" : state == IPP_JSTATE_CANCELED ? "cancelled"
+                                                                                                     : "aborted";
+            FLastJobState = what;
+            throw EPrinterError("The CUPS queue " + queue + " " + what + " the job " + std::to_string(FLastJobId)
+                                + (reasons.empty() ? std::string(".") : ": " + reasons));
+        }
+        default: break;  // pending or held: not decided yet
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return;  // still waiting behind other jobs: the server has it
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
 }
 
 TCanvas& TCupsPrinterDevice::Canvas()

@@ -1,7 +1,12 @@
 #pragma once
 
-// A CUPS queue of the machine, printed through Qt Print Support. The port name is the
-// queue name, which is also how a Fast-mode port names the same printer.
+// A CUPS queue of the machine. Qt Print Support measures its paper; each document is drawn
+// into a PDF file and submitted through libcups, and the job is then followed (for a
+// bounded time) until the server is processing it or has completed it: a job the server
+// refuses, stops or aborts fails EndDoc with the server's reason, so that nothing the
+// server threw away is reported as printed. A job still waiting behind others when the
+// time is up counts as accepted. The port name is the queue name, which is also how a
+// Fast-mode port names the same printer.
 
 #include "platform/print/TPrinterDevice.h"
 
@@ -11,7 +16,9 @@
 #include <memory>
 #include <vector>
 
+class QPdfWriter;
 class QPrinter;
+class QTemporaryFile;
 
 class TCupsPrinterDevice : public TPrinterDevice {
 public:
@@ -22,6 +29,12 @@ public:
     static std::vector<std::unique_ptr<TCupsPrinterDevice>> InstalledQueues();
 
     bool IsDefault() const { return FInfo.isDefault(); }
+    // The server's number of the last document's job (0 before the first), and its state
+    // when the following ended ("processing", "completed", or "pending" still queued).
+    int LastJobId() const { return FLastJobId; }
+    const std::string& LastJobState() const { return FLastJobState; }
+    // How long EndDoc follows a job at most, in milliseconds.
+    static constexpr int FollowTimeoutMs = 15000;
 
     std::string Name() const override;
     std::string DriverName() const override;
@@ -41,10 +54,22 @@ public:
 
 private:
     QPrinter& Settings() const;
+    void Discard();
+    // Sends the drawn file to the queue and follows the job; raises EPrinterError.
+    void Submit();
+    void Follow(void* http);
 
     QPrinterInfo FInfo;
     // Made on first use: measuring or printing, never merely listing the queue.
     mutable std::unique_ptr<QPrinter> FPrinter;
+
+    // The document in progress
+    std::string FTitle;
+    int FCopies = 1;
+    std::unique_ptr<QTemporaryFile> FFile;
+    std::unique_ptr<QPdfWriter> FWriter;
     QPainter FPainter;
     std::unique_ptr<TCanvas> FCanvas;
+    int FLastJobId = 0;
+    std::string FLastJobState;
 };

@@ -135,16 +135,21 @@ std::string TPdfPrinterDevice::FileNameForTitle(const std::string& title)
 QPageLayout TPdfPrinterDevice::Layout() const
 {
     return QPageLayout(FPaper, FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0));
+                       QMarginsF(MarginMillimetres, MarginMillimetres, MarginMillimetres, MarginMillimetres),
+                       QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
 }
 
 TPrinterMetrics TPdfPrinterDevice::Metrics() const
 {
-    const QSize paper = PagePixels(Layout(), Resolution).Paper;
+    const TPagePixels page = PagePixels(Layout(), Resolution);
     TPrinterMetrics m;
     m.DpiX = m.DpiY = Resolution;
-    m.PhysicalWidth = m.PageWidth = paper.width();
-    m.PhysicalHeight = m.PageHeight = paper.height();
+    m.PhysicalWidth = page.Paper.width();
+    m.PhysicalHeight = page.Paper.height();
+    m.OffsetX = page.Printable.left();
+    m.OffsetY = page.Printable.top();
+    m.PageWidth = page.Printable.width();
+    m.PageHeight = page.Printable.height();
     return m;
 }
 

@@ -7,9 +7,11 @@
 // file) when the document begins and gets its contents when the document ends; an
 // aborted or failed document leaves nothing behind.
 //
-// The paper is the user's default (PAPERSIZE, /etc/papersize, else the locale's paper),
-// printed to the edge at 600 pixels per inch. Copies are not repeated in the file: one
-// file holds the document once, to be printed as often as wanted.
+// The paper is the user's default (PAPERSIZE, /etc/papersize, else the locale's paper), at
+// 600 pixels per inch, with a printable area a quarter inch inside each edge, as a laser
+// printer has: nothing drawn at the printable area's edge is cut at the paper's. The device
+// does not repeat copies itself (PrintsCopies is false): the page engine draws every copy
+// into the file, collated, as a printer would print them.
 
 #include "platform/print/TPrinterDevice.h"
 
@@ -26,6 +28,8 @@ class TPdfPrinterDevice : public TPrinterDevice {
 public:
     static constexpr const char* DefaultName = "Print to PDF";
     static constexpr int Resolution = 600;
+    // The unprintable border on each side of the sheet, in millimetres (a quarter inch).
+    static constexpr double MarginMillimetres = 6.35;
 
     // Writes to `folder`; empty means the user's documents folder. The folder is made
     // when the first document ends up in it.
@@ -56,6 +60,7 @@ public:
     TPrinterOrientation Orientation() const override { return FOrientation; }
     void SetOrientation(TPrinterOrientation value) override { FOrientation = value; }
     TPrinterMetrics Metrics() const override;
+    bool PrintsCopies() const override { return false; }
 
     void BeginDoc(const std::string& title, int copies) override;
     void NewPage() override;

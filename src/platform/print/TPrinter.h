@@ -72,6 +72,9 @@ public:
     int Copies() const { return FCopies; }
     // At least 1.
     void SetCopies(int value) { FCopies = value < 1 ? 1 : value; }
+    // How often a document must be drawn for Copies copies: once when the current printer
+    // makes the copies itself, Copies times when it does not (the PDF printer).
+    int DrawnCopies() const { return FIndex >= 0 && !Current().PrintsCopies() ? FCopies : 1; }
 
     // The printable area of the current printer in device pixels (0 without a printer).
     int PageWidth() const;

@@ -44,6 +44,9 @@ public:
     // started; NewPage and EndDoc raise it when the output fails. Abort drops what was
     // drawn, never raises, and may be called at any point after BeginDoc.
     virtual void BeginDoc(const std::string& title, int copies) = 0;
+    // Whether the device makes the copies BeginDoc asks for; when not, whoever prints
+    // draws each copy itself.
+    virtual bool PrintsCopies() const { return true; }
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
     virtual void Abort() = 0;

@@ -1,5 +1,5 @@
-// A host as small as it gets: one document written into a printer component, and a row
-// coloured in a grid window.
+// A host built with nothing but pkg-config: one document written into a printer component,
+// and a row coloured in a grid window.
 #include <qmprint/QmPrint.h>
 #include <qmprint/QmPrintG.h>
 

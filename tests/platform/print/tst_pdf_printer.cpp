@@ -6,6 +6,7 @@
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
 #include "platform/print/PagePixels_p.h"
+#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "preview/PaperSizeText_p.h"
@@ -180,14 +181,15 @@ TEST(PdfFileNames, ComeFromTheTitleWithoutLeavingTheFolder)
 
 TEST_F(PdfPrinter, MeasuresA4AsADriverDoes)
 {
-    // 210 by 297 mm at 600 dpi, not the whole points of the PDF page (4958 by 7017).
+    // 210 by 297 mm at 600 dpi, not the whole points of the PDF page (4958 by 7017), printable
+    // a quarter inch (150 pixels) inside each edge.
     TPrinterMetrics m = pdf.Metrics();
     EXPECT_EQ(m.PhysicalWidth, 4961);
     EXPECT_EQ(m.PhysicalHeight, 7016);
-    EXPECT_EQ(m.PageWidth, 4961);
-    EXPECT_EQ(m.PageHeight, 7016);
-    EXPECT_EQ(m.OffsetX, 0);
-    EXPECT_EQ(m.OffsetY, 0);
+    EXPECT_EQ(m.PageWidth, 4961 - 300);
+    EXPECT_EQ(m.PageHeight, 7016 - 300);
+    EXPECT_EQ(m.OffsetX, 150);
+    EXPECT_EQ(m.OffsetY, 150);
     // So the preview names the sheet, in either orientation.
     {
         TQmPrinter printer(nullptr);
@@ -197,7 +199,8 @@ TEST_F(PdfPrinter, MeasuresA4AsADriverDoes)
     pdf.SetOrientation(poLandscape);
     m = pdf.Metrics();
     EXPECT_EQ(m.PhysicalWidth, 7016);
-    EXPECT_EQ(m.PageHeight, 4961);
+    EXPECT_EQ(m.PageHeight, 4961 - 300);
+    EXPECT_EQ(m.OffsetX, 150);
     TQmPrinter printer(nullptr);
     EXPECT_EQ(detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()), "A4 (8,27\" x 11,68\")");
 }
@@ -253,8 +256,8 @@ TEST_F(PaperSizeVariable, GivesTheUsersDefaultPaper)
     EXPECT_EQ(m.DpiX, 600);
     EXPECT_EQ(m.PhysicalWidth, 5100);
     EXPECT_EQ(m.PhysicalHeight, 6600);
-    EXPECT_EQ(m.OffsetX, 0);
-    EXPECT_EQ(m.PageWidth, 5100);
+    EXPECT_EQ(m.OffsetX, 150);
+    EXPECT_EQ(m.PageWidth, 4800);
     letter.SetOrientation(poLandscape);
     EXPECT_EQ(letter.Metrics().PhysicalWidth, 6600);
 
@@ -263,6 +266,44 @@ TEST_F(PaperSizeVariable, GivesTheUsersDefaultPaper)
 }
 
 // --- A Windows-mode document through the PDF printer -------------------------------------
+
+// The host names the file; the PDF printer takes over from the current one and measures its
+// own page; the copies are in the file, collated; the print after it is named from its title.
+TEST(PdfFileOfTheHost, TakesTheNextPrintWithEveryCopy)
+{
+    TempDir dir;
+    TPrinterScope scope{std::make_unique<TPrinter>()};
+    scope.Get().AddDevice(std::make_unique<TFakePrinterDevice>("Office", TFakePrinterDevice::A4At600()));
+    auto& pdf = static_cast<TPdfPrinterDevice&>(
+        scope.Get().AddDevice(std::make_unique<TPdfPrinterDevice>(dir.File("documents"))));
+    pdf.SetPaper(QPageSize(QPageSize::Letter));
+    TQmPrinter printer(nullptr);
+    printer.SetMode(pmWindows);
+    printer.SetTitle("Invoice");
+    ASSERT_EQ(scope.Get().Current().Name(), "Office");
+
+    const std::string chosen = dir.File("invoice.pdf");
+    printer.SetPdfFile(chosen);
+    EXPECT_EQ(scope.Get().Current().Name(), TPdfPrinterDevice::DefaultName);
+    EXPECT_EQ(printer.LinesPerPage(), 11 * 6 - 4);  // Letter, no longer the A4 of Office
+    printer.StartDoc();
+    printer.Write(1, 1, "one", {});
+    printer.NewPage();
+    printer.Write(1, 1, "two", {});
+    printer.SetCopies(3);
+    printer.PrintAll();
+    EXPECT_EQ(printer.LastPdfFile(), chosen);
+    EXPECT_EQ(CountPages(ReadFile(chosen)), 6);
+    if (HasTool("pdftotext")) {
+        const QString text = RunTool("pdftotext", {QString::fromStdString(chosen), "-"}).simplified();
+        EXPECT_EQ(text, QStringLiteral("one two one two one two"));
+    }
+
+    printer.SetCopies(1);
+    printer.PrintAll();
+    EXPECT_EQ(printer.LastPdfFile(), dir.File("documents") + "/Invoice.pdf");
+    EXPECT_EQ(CountPages(ReadFile(chosen)), 6);
+}
 
 struct Word {
     int page;
@@ -323,10 +364,20 @@ TEST_F(PdfPrinter, AThreePageDocumentPutsItsTextOnItsLines)
     double pageWidth = 0, pageHeight = 0;
     const std::vector<Word> words = WordsOf(file, pageWidth, pageHeight);
     ASSERT_EQ(words.size(), 12u);
-    // Picture units to points: 640 across, 68 lines of 12 down, stretched over the page.
-    const double sx = pageWidth / 640.0;
-    const double sy = pageHeight / (68 * 12.0);
-    for (const Word& word : words) {
+    // Picture units to points: 640 across, 68 lines of 12 down, stretched over the printable
+    // area a quarter inch (18 points) inside the sheet; nothing is cut at the paper's edge.
+    const double margin = 18.0;
+    const double sx = (pageWidth - 2 * margin) / 640.0;
+    const double sy = (pageHeight - 2 * margin) / (68 * 12.0);
+    for (Word word : words) {
+        EXPECT_GT(word.xMin, margin - 1.0) << word.text.toStdString();
+        EXPECT_GT(word.yMin, margin - 1.0) << word.text.toStdString();
+        EXPECT_LT(word.xMax, pageWidth - margin + 1.0) << word.text.toStdString();
+        EXPECT_LT(word.yMax, pageHeight - margin + 1.0) << word.text.toStdString();
+        word.xMin -= margin;
+        word.xMax -= margin;
+        word.yMin -= margin;
+        word.yMax -= margin;
         const Item* item = nullptr;
         for (const Item& candidate : items)
             if (word.text == QString::fromLatin1(candidate.text) + QString::number(word.page))

@@ -9,12 +9,17 @@
 #include "spooler/TPrintThread.h"
 
 #include "engine/QmPrint.h"
+#include "platform/core/Exceptions.h"
+#include "platform/print/TCupsPrinterDevice.h"
+#include "platform/print/TPdfPrinterDevice.h"
+#include "platform/print/TPrinter.h"
 #include "platform/ui/TScriptedAnswerer.h"
 #include "support/TempDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -121,6 +126,8 @@ public:
             << "FileDevice Yes\nUser " << user << "\nGroup " << groupName << "\nSystemGroup "
             << (geteuid() == 0 ? "root" : groupName) << "\n";
         std::ofstream(root + "/file.ppd") << kPassThroughPpd;
+        // The same printer taking PDF documents as they come, as a PDF printer does.
+        std::ofstream(root + "/pdf.ppd") << kPassThroughPpd << "*cupsFilter: \"application/pdf 0 gziptoany\"\n";
 
         FProcess.setProcessChannelMode(QProcess::MergedChannels);
         FProcess.start(cupsd, {"-f", "-c", FDir.filePath("cupsd.conf"), "-s", FDir.filePath("cups-files.conf")});
@@ -155,15 +162,16 @@ public:
     const std::string& Problem() const { return FProblem; }
     std::string File(const std::string& name) const { return FDir.filePath(QString::fromStdString(name)).toStdString(); }
 
-    // Adds an enabled queue printing into `deviceFile`; returns the server's complaint.
-    std::string AddFileQueue(const std::string& queue, const std::string& deviceFile)
+    // Adds an enabled queue printing into `deviceFile`; returns the server's complaint. The
+    // queue takes raw documents, and PDF ones too when `pdf` is set.
+    std::string AddFileQueue(const std::string& queue, const std::string& deviceFile, bool pdf = false)
     {
         ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
         AddPrinterUri(request, queue);
         ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, ("file://" + deviceFile).c_str());
         ippAddBoolean(request, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
         ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-        return Do(request, File("file.ppd"));
+        return Do(request, File(pdf ? "pdf.ppd" : "file.ppd"));
     }
     std::string Administer(ipp_op_t operation, const std::string& queue)
     {
@@ -223,6 +231,11 @@ private:
     QTemporaryDir FDir{QStringLiteral("/tmp/qmprint-cups-XXXXXX")};
     QProcess FProcess;
     std::string FProblem;
+};
+
+struct TRunResult {
+    int Exit = -1;
+    std::string Out, Err;
 };
 
 class CupsQueue : public ::testing::Test {
@@ -353,12 +366,130 @@ TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob
     TPrintThread::WaitForPrinting(*printer);
 
     ASSERT_EQ(answerer->Requests().size(), 1u);
-    EXPECT_EQ(answerer->Requests()[0].Request.Text, "The printer is off line. Solve the problem and retry.");
+    EXPECT_EQ(answerer->Requests()[0].Request.Text,
+              "The printer is off line. Solve the problem and retry.\n\nPort: cups:Stopped (the CUPS queue Stopped)");
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesSent, 0);
     EXPECT_EQ(Results()[0].PagesFailed, 1);
     EXPECT_EQ(server->CompletedJobs("Stopped"), 0);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(device)));
+}
+
+// --- Windows mode: pages drawn into a PDF document, submitted and followed ---------------
+
+// The built qmprint program, run against the private server.
+TRunResult RunQmprint(const std::string& socket, const QStringList& arguments)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("CUPS_SERVER"), QString::fromStdString(socket));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QMPRINT_BINARY_DIR "/tools/qmprint/qmprint"), QStringList{"print"} + arguments);
+    TRunResult run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.Exit = process.exitCode();
+    run.Out = process.readAllStandardOutput().toStdString();
+    run.Err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+class CupsWindowsMode : public CupsQueue {
+protected:
+    // A Windows-mode printer whose platform printer is the queue `name` alone.
+    void UseQueue(const std::string& name)
+    {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+        ASSERT_FALSE(info.isNull()) << "Qt does not see the queue " << name;
+        auto platform = std::make_unique<TPrinter>();
+        device = static_cast<TCupsPrinterDevice*>(&platform->AddDevice(std::make_unique<TCupsPrinterDevice>(info)));
+        scope = std::make_unique<TPrinterScope>(std::move(platform));
+        printer = std::make_unique<TQmPrinter>(nullptr);
+        printer->SetMode(pmWindows);
+        printer->SetTitle("Windows mode");
+        printer->OnPrinterError = [this](TComponent* sender) {
+            ++errors;
+            EXPECT_EQ(sender, printer.get());
+        };
+        printer->StartDoc();
+        printer->Write(1, 1, "Through the print server", {});
+    }
+    void TearDown() override
+    {
+        printer.reset();
+        scope.reset();
+        CupsQueue::TearDown();
+    }
+
+    std::unique_ptr<TPrinterScope> scope;
+    TCupsPrinterDevice* device = nullptr;
+    std::unique_ptr<TQmPrinter> printer;
+    int errors = 0;
+};
+
+TEST_F(CupsWindowsMode, AJobTheQueueRefusesFailsWithTheServersReason)
+{
+    // A queue with a driver for raw documents only: it has no way to print a PDF.
+    ASSERT_EQ(server->AddFileQueue("Raw_Only", server->File("raw-only.prn")), "");
+    UseQueue("Raw_Only");
+    try {
+        printer->PrintAll();
+        ADD_FAILURE() << "the refused job was reported as printed";
+    } catch (const EPrinterError& e) {
+        EXPECT_NE(std::string(e.what()).find("Raw_Only"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("document-format-not-supported"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(server->File("raw-only.prn"))));
+
+    std::ofstream(server->File("note.txt")) << "one line\n";
+    const TRunResult run = RunQmprint(server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode",
+                                                       "windows", "--printer", "Raw_Only"});
+    EXPECT_EQ(run.Exit, 1) << run.Out << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("document-format-not-supported"), std::string::npos) << run.Err;
+}
+
+TEST_F(CupsWindowsMode, AJobTheQueueTakesIsFollowedUntilTheServerHasIt)
+{
+    const std::string file = server->File("pdf-office.prn");
+    ASSERT_EQ(server->AddFileQueue("Pdf_Office", file, true), "");
+    UseQueue("Pdf_Office");
+    printer->PrintAll();
+    EXPECT_EQ(errors, 0);
+    EXPECT_GT(device->LastJobId(), 0);
+    EXPECT_TRUE(device->LastJobState() == "processing" || device->LastJobState() == "completed")
+        << device->LastJobState();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ReadFile(file).size() < 5 && std::chrono::steady_clock::now() < until)
+        QThread::msleep(50);
+    EXPECT_EQ(ReadFile(file).substr(0, 5), "%PDF-");
+
+    std::ofstream(server->File("note.txt")) << "one line\n";
+    const TRunResult run = RunQmprint(server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode",
+                                                       "windows", "--printer", "Pdf_Office"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Printed 1 page(s) on Pdf_Office: CUPS job ", 0), 0u) << run.Out;
+}
+
+TEST_F(CupsWindowsMode, TheServersDefaultQueueIsTheDefaultPrinter)
+{
+    ASSERT_EQ(server->AddFileQueue("Front_Desk", server->File("front-desk.prn"), true), "");
+    ASSERT_EQ(server->Administer(IPP_OP_CUPS_SET_DEFAULT, "Front_Desk"), "");
+    // Only the server's choice counts here, not one of the user's environment.
+    unsetenv("LPDEST");
+    unsetenv("PRINTER");
+    const auto platform = TPrinter::CreateSystemPrinter();
+    EXPECT_EQ(platform->Current().Name(), "Front_Desk");
+    EXPECT_EQ(platform->Device(platform->Count() - 1).Name(), TPdfPrinterDevice::DefaultName);
+
+    // And the tool prints there when no printer is named, saying so.
+    std::ofstream(server->File("note.txt")) << "one line\n";
+    const TRunResult run =
+        RunQmprint(server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode", "windows"});
+    EXPECT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out.rfind("Printed 1 page(s) on Front_Desk: CUPS job ", 0), 0u) << run.Out;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "spooler/TQmPrintTray.h"
 
 #include "engine/QmPrint.h"
+#include "platform/components/TForm.h"
 #include "platform/ui/Synchronize.h"
 #include "platform/ui/TScriptedAnswerer.h"
 #include "support/TempDir.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -372,14 +374,18 @@ TEST_F(PrintThread, PortCheckPollsSixTimesThenAsksAndCancelFailsThePage)
     EXPECT_EQ(played->Polls(), 12);
     const auto asked = answerer->Requests();
     ASSERT_EQ(asked.size(), 2u);
-    EXPECT_EQ(asked[0].Request.Text, "The printer is off line. Solve the problem and retry.");
-    EXPECT_EQ(asked[1].Request.Text, "The printer is out of paper. Solve the problem and retry.");
+    EXPECT_EQ(asked[0].Request.Text, "The printer is off line. Solve the problem and retry.\n\nPort: LPT1 (/dev/lp0)");
+    EXPECT_EQ(asked[1].Request.Text, "The printer is out of paper. Solve the problem and retry.\n\nPort: LPT1 (/dev/lp0)");
     EXPECT_EQ(asked[0].Request.Caption, "Error");
     EXPECT_EQ(asked[0].Request.ButtonOrder(), (std::vector<TMsgDlgBtn>{mbRetry, mbCancel}));
     EXPECT_EQ(asked[0].Request.Type, mtError);
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesSent, 0);
     EXPECT_EQ(Results()[0].PagesFailed, 1);  // and page 2 was never tried
+    // The operator who cancelled is not told again; the host still learns of the failure.
+    ASSERT_EQ(printer->JobResults().size(), 1u);
+    EXPECT_TRUE(printer->JobResults()[0].Failed);
+    EXPECT_EQ(printer->JobResults()[0].Error, asked[1].Request.Text);
 }
 
 TEST_F(PrintThread, ProblemThatClearsWithinSixPollsAsksNothing)
@@ -393,7 +399,10 @@ TEST_F(PrintThread, ProblemThatClearsWithinSixPollsAsksNothing)
     printer->PrintAll();
     TPrintThread::WaitForPrinting(*printer);
     EXPECT_EQ(played->Polls(), 3);
-    EXPECT_TRUE(answerer->Requests().empty());
+    // No question about the port's state; only the report of the page that then failed.
+    ASSERT_EQ(answerer->Requests().size(), 1u);
+    EXPECT_EQ(answerer->Requests()[0].Request.Type, mtError);
+    EXPECT_NE(answerer->Requests()[0].Request.Text.find("/dev/lp8"), std::string::npos);
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesFailed, 1);
     EXPECT_NE(Results()[0].Error.find("/dev/lp8"), std::string::npos) << Results()[0].Error;
@@ -412,7 +421,10 @@ TEST_F(PrintThread, FilePortsAndPrnSkipTheCheckAndLptWithoutNumberFailsEveryPage
     printer->PrintAll();
     TPrintThread::WaitForPrinting(*printer);
     EXPECT_EQ(played->Polls(), 0);
-    EXPECT_TRUE(answerer->Requests().empty());
+    // Each job that failed is reported once, naming the port.
+    ASSERT_EQ(answerer->Requests().size(), 2u);
+    for (const auto& asked : answerer->Requests())
+        EXPECT_NE(asked.Request.Text.find("LPTX"), std::string::npos) << asked.Request.Text;
     const auto r = Results();
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(r[0].PagesSent, 2);
@@ -487,29 +499,146 @@ TEST_F(PrintThread, JobsQueuedWhileWorkersEndArePrintedExactlyOnce)
     EXPECT_EQ(CountTrays(owner), 0);
 }
 
-TEST_F(PrintThread, DestroyingThePrinterStopsItsWorkerAfterTheCurrentPage)
+TEST_F(PrintThread, JobsQueuedJustBeforeThePrinterGoesArePrintedFully)
 {
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 3);
+    printer->SetCopies(2);
+    printer->SetFastPuerto(dir.File("first.prn"));
+    printer->PrintAll();
+    printer->SetFastPuerto(dir.File("second.prn"));
+    printer->PrintAll();
+    delete printer;  // as a host that prints and leaves main
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("first.prn"))), "1 2 3 1 2 3 ");
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("second.prn"))), "1 2 3 1 2 3 ");
+    EXPECT_EQ(CountTrays(owner), 0);
+}
+
+TEST_F(PrintThread, WaitForPrintingReturnsAfterTheLastJobWithTheResultOfEach)
+{
+    TQmPrinter printer(&owner);
+    Document(printer, 3);
+    printer.SetTitle("Sales");
+    printer.SetCopies(2);
+    printer.SetFastPuerto(dir.File("sales.prn"));
+    printer.PrintAll();
+    printer.SetCopies(1);
+    printer.PrintPage(2);
+    printer.WaitForPrinting();
+
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("sales.prn"))), "2 ");  // the second job's file
+    const std::vector<TPrintJobResult>& r = printer.JobResults();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].Title, "Sales");
+    EXPECT_EQ(r[0].Port, dir.File("sales.prn"));
+    EXPECT_EQ(r[0].Pages, 3);
+    EXPECT_EQ(r[0].Copies, 2);
+    EXPECT_EQ(r[0].PagesSent, 6);
+    EXPECT_EQ(r[0].CopiesSent(), 2);
+    EXPECT_TRUE(r[0].Completed());
+    EXPECT_EQ(r[0].Error, "");
+    EXPECT_EQ(r[1].Title, "SalesPage 2");
+    EXPECT_EQ(r[1].PagesSent, 1);
+    EXPECT_TRUE(r[1].Completed());
+    EXPECT_TRUE(answerer->Requests().empty());
+    printer.ClearJobResults();
+    EXPECT_TRUE(printer.JobResults().empty());
+}
+
+// A port that fails is told to the operator with the port and the system's reason, raises
+// OnPrinterError once on the main thread, leaves the reason in the job's result, and the
+// next job prints.
+TEST_F(PrintThread, PortFailuresReachTheOperatorAndTheHost)
+{
+    struct Case {
+        const char* name;
+        std::string port;
+        std::string reason;
+        bool fifo;  // a FIFO whose reader reads a little and goes away
+    };
+    const Case cases[] = {
+        {"folder that does not exist", dir.File("missing/out.prn"), "No such file or directory", false},
+        {"reader that goes away", dir.File("fifo"), "Broken pipe", true},
+        {"device that is full", "/dev/full", "No space left on device", false},
+    };
+    const std::thread::id mainThread = std::this_thread::get_id();
+    for (const Case& c : cases) {
+        answerer->Clear();
+        std::optional<TFifoReader> fifo;
+        if (c.fifo)
+            fifo.emplace(c.port);
+        auto* printer = new TQmPrinter(&owner);
+        int errors = 0;
+        printer->OnPrinterError = [&](TComponent* sender) {
+            ++errors;
+            EXPECT_EQ(sender, printer) << c.name;
+            EXPECT_EQ(std::this_thread::get_id(), mainThread) << c.name;
+        };
+        Document(*printer, 2, 60);
+        printer->SetFastPuerto(c.port);
+        printer->PrintAll();
+        Document(*printer, 1);
+        printer->SetFastPuerto(dir.File("next.prn"));
+        printer->PrintAll();
+        if (fifo) {
+            fifo->ReadAtLeast(1000);
+            fifo->Close();
+        }
+        printer->WaitForPrinting();
+
+        EXPECT_EQ(errors, 1) << c.name;
+        ASSERT_EQ(answerer->Requests().size(), 1u) << c.name;
+        const TDialogRequest told = answerer->Requests()[0].Request;
+        EXPECT_EQ(told.Type, mtError) << c.name;
+        EXPECT_NE(told.Text.find("'" + c.port + "'"), std::string::npos) << told.Text;
+        EXPECT_NE(told.Text.find(c.reason), std::string::npos) << told.Text;
+        const std::vector<TPrintJobResult>& r = printer->JobResults();
+        ASSERT_EQ(r.size(), 2u) << c.name;
+        EXPECT_TRUE(r[0].Failed) << c.name;
+        EXPECT_FALSE(r[0].Cancelled) << c.name;
+        EXPECT_EQ(r[0].PagesSent, 0) << c.name;
+        EXPECT_EQ(r[0].Error, told.Text) << c.name;
+        EXPECT_TRUE(r[1].Completed()) << c.name;
+        EXPECT_EQ(PageMarks(ReadFile(dir.File("next.prn"))), "1 ") << c.name;
+        delete printer;
+    }
+}
+
+TEST_F(PrintThread, DestroyingThePrinterAfterTheOperatorChoseToAbortStopsAfterTheCurrentPage)
+{
+    // A reader that stays for the whole test, so that no page fails for want of one.
     mkfifo(dir.File("fifo").c_str(), 0600);
     std::string received;
+    std::atomic<bool> done{false};
     std::thread reader([&] {
-        const int fd = ::open(dir.File("fifo").c_str(), O_RDONLY);
+        const int fd = ::open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
         char buf[4096];
-        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;)
+        while (true) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
             if (n > 0)
                 received.append(buf, static_cast<std::size_t>(n));
+            else if (done.load())
+                break;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         ::close(fd);
     });
-    auto* printer = new TQmPrinter(&owner);
+    TForm form(nullptr);
+    auto* printer = new TQmPrinter(&form);
     Document(*printer, 50, 60);
     printer->SetFastPuerto(dir.File("fifo"));
     printer->PrintAll();
     printer->PrintAll();
     for (int i = 0; i < 5; ++i)
         Pump();
+    answerer->Push(mrYes);  // "Do you want to abort the printings?"
+    ASSERT_TRUE(form.CloseQuery());
     delete printer;
-    // The FIFO is reopened for every page: the reader ends at the first close it sees.
+    done.store(true);
     reader.join();
-    EXPECT_EQ(CountTrays(owner), 0);
+    EXPECT_EQ(CountTrays(form), 0);
     ASSERT_FALSE(received.empty());
     // Every page begun was ended, and the worker did not go on through both jobs.
     EXPECT_EQ(received.back(), '\f');
@@ -519,6 +648,10 @@ TEST_F(PrintThread, DestroyingThePrinterStopsItsWorkerAfterTheCurrentPage)
     for (std::size_t at = received.find("<P"); at != std::string::npos; at = received.find("<P", at + 1))
         ++marks;
     EXPECT_EQ(marks, static_cast<std::size_t>(pages));
+    // The question was asked, and nothing of the cancel is reported as a failure.
+    ASSERT_EQ(answerer->Requests().size(), 1u);
+    EXPECT_EQ(answerer->Requests()[0].Request.Text,
+              "There are still job printings. Do you want to abort the printings?");
 }
 
 } // namespace

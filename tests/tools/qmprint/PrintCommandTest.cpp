@@ -126,6 +126,21 @@ TEST_F(PrintCommand, DefaultsAreThoseOfANewPrinter)
     EXPECT_EQ(next, 151);
 }
 
+TEST_F(PrintCommand, PdfNamedByTheUserHoldsEveryCopyAndTheToolSaysWhere)
+{
+    const std::string pdf = dir.File("notes.pdf");
+    const TRun run = Qmprint({Text("notes.txt", "one\n\ftwo\n"), "--pdf", QString::fromStdString(pdf), "--copies",
+                              "3"});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Printed 2 page(s) x 3 copies on Print to PDF: " + pdf + "\n");
+    const std::string bytes = ReadFile(pdf);
+    ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
+    std::size_t pages = 0;
+    for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1))
+        ++pages;
+    EXPECT_EQ(pages, 6u);
+}
+
 TEST_F(PrintCommand, TransliterationChoosesTheCodePage)
 {
     struct Case {
