@@ -1,6 +1,7 @@
 // The compressed cache of shown pages: what goes in comes back whole, the stream is a
-// zlib stream of the serialised picture at the fastest level, and a damaged entry is
-// reported in the system's format and dropped.
+// zlib stream of the serialised picture at the fastest level, a damaged entry is
+// reported in the system's format and dropped, and the least recently used pages make
+// room when the streams would pass the bound.
 #include "preview/TPageCache_p.h"
 
 #include "platform/core/Exceptions.h"
