@@ -26,7 +26,7 @@ struct PdfLayout {
 
 class MinimalPdfWriter {
 public:
-    // Writes `pages` to `path`; false when the file cannot be written.
+    // Writes `pages` to `path`; false when the file cannot be written or a page not deflated.
     static bool Write(const std::string& path, const std::vector<TextPage>& pages, const PdfLayout& layout = {})
     {
         MinimalPdfWriter w;
@@ -63,14 +63,15 @@ private:
         return buffer;
     }
 
-    static std::string Deflate(const std::string& data)
+    static bool Deflate(const std::string& data, std::string& out)
     {
         uLongf length = compressBound(static_cast<uLong>(data.size()));
-        std::string out(length, '\0');
-        compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION);
+        out.assign(length, '\0');
+        if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
+                      static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+            return false;
         out.resize(length);
-        return out;
+        return true;
     }
 
     std::string Content(const TextPage& page, const PdfLayout& layout) const
@@ -110,7 +111,9 @@ private:
             const int page = BeginObject();
             FOut += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(layout.width) + ' ' + Number(layout.height) +
                     "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(page + 1) + " 0 R >>\nendobj\n";
-            const std::string stream = Deflate(Content(pages[i], layout));
+            std::string stream;
+            if (!Deflate(Content(pages[i], layout), stream))
+                return false;
             BeginObject();
             FOut += "<< /Length " + std::to_string(stream.size()) + " /Filter /FlateDecode >>\nstream\n";
             FOut += stream;

@@ -172,18 +172,21 @@ Figures RunPeer(TQmPrinter& printer)
     QApplication::processEvents();
     r.open = Since(start);
     r.growthMB = HeapMB() - heapBefore;
-    // Its turns go to pages it has not shown yet, then back over them.
+    // Its turns go to pages it has not shown yet, then back over them, each drawn at once
+    // as ours are.
     std::vector<double> fresh, cached;
     for (int i = 0; i < Turns; ++i) {
         const auto t = Clock::now();
         preview.setCurrentPage(100 + i);
         QApplication::processEvents();
+        preview.repaint();
         fresh.push_back(Since(t));
     }
     for (int i = Turns - 2; i >= 0; --i) {
         const auto t = Clock::now();
         preview.setCurrentPage(100 + i);
         QApplication::processEvents();
+        preview.repaint();
         cached.push_back(Since(t));
     }
     r.fresh = Median(fresh);

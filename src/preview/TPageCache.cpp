@@ -75,7 +75,7 @@ QByteArray Inflate(const QByteArray& compressed)
 
 void TPageCache::Remove(Entries::iterator entry)
 {
-    FBytes -= static_cast<std::size_t>(entry->stream.size());
+    FBytes -= entry->bytes;
     FIndex.erase(entry->page);
     FEntries.erase(entry);
 }
@@ -116,8 +116,9 @@ void TPageCache::Store(std::size_t page, const TMetafile& metafile)
         Remove(found->second);
     if (static_cast<std::size_t>(stream.size()) > FMaxBytes)
         return;
-    FBytes += static_cast<std::size_t>(stream.size());
-    FEntries.push_back({page, std::move(stream)});
+    const std::size_t bytes = static_cast<std::size_t>(stream.size());
+    FBytes += bytes;
+    FEntries.push_back({page, std::move(stream), bytes});
     FIndex.emplace(page, std::prev(FEntries.end()));
     Trim();
 }

@@ -53,6 +53,7 @@ private:
     struct Entry {
         std::size_t page;
         QByteArray stream;
+        std::size_t bytes;  // counted when stored: a stream damaged through StreamOf keeps the sum right
     };
     using Entries = std::list<Entry>;
 
