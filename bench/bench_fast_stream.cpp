@@ -167,6 +167,8 @@ int main(int argc, char** argv)
         const long long jobBytes = Live() - start;
         std::printf("fast_stream_memory: ratio %.2f (job %.1f MB, document %.1f MB)\n",
                     double(jobBytes) / double(document), jobBytes / 1e6, document / 1e6);
+        std::printf("target for the job: at most 0.05x the document: %s\n",
+                    double(jobBytes) <= 0.05 * double(document) ? "met" : "not yet");
     }
 
     const std::string prCommand = "exec pr -t -l " + std::to_string(PaperLines) + " " + Quoted(text) + " > " + Quoted(peer);
@@ -229,6 +231,8 @@ int main(int argc, char** argv)
                 toolTime, toolPr);
     std::printf("qmprint_print_limit: ratio %.2f (ours %.3f s, peer %.3f s) against cat of its output\n",
                 toolTime / toolCat, toolTime, toolCat);
+    std::printf("target for qmprint print: at most 1.0x pr and 8x cat: %s\n",
+                toolTime <= toolPr && toolTime <= 8 * toolCat ? "met" : "not yet");
 #endif
     return 0;
 }

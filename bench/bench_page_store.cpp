@@ -1,9 +1,9 @@
 // Writing a long document into the page store and ending it, against appending the same
 // items to a std::vector of structs reserved for all of them and freeing it: the cost of
 // keeping items ordered and split into pages. 2,000,000 text items, 60 lines x 4 items a
-// page, 8 to 15 characters each. The first run of each side meets a fresh heap in a
-// process of its own (cold); the warm figure is the best of five runs in one process,
-// the two sides taking turns.
+// page, 8 to 15 characters each. A cold run meets a fresh heap in a process of its own
+// (the median of three is reported); the warm figure is the best of five runs in one
+// process, the two sides taking turns.
 #include "engine/QmPrint.h"
 
 #include <QApplication>
@@ -24,6 +24,7 @@ constexpr int Items = 2'000'000;
 constexpr int LinesPerPage = 60;
 constexpr int ItemsPerLine = 4;
 constexpr int WarmRuns = 5;
+constexpr int ColdRuns = 3;  // each a process of its own; the median is reported
 
 struct PlainItem {
     std::uint8_t col, line, font;
@@ -116,14 +117,20 @@ Run Peer(const std::vector<std::string>& texts)
 }
 
 // Runs one side in a process of its own, so that it meets the heap a program starts with.
-bool Cold(const char* self, const char* side, Run& r)
+bool Cold(const std::string& self, const char* side, Run& r)
 {
-    const std::string command = std::string("'") + self + "' --cold " + side;
+    const std::string command = "'" + self + "' --cold " + side;
     FILE* child = popen(command.c_str(), "r");
     if (!child)
         return false;
     const int read = std::fscanf(child, "%lf %lf %lf", &r.seconds, &r.endSeconds, &r.bytesPerItem);
     return pclose(child) == 0 && read == 3;
+}
+
+Run Median(std::vector<Run> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
 }
 
 void Print(const char* name, const Run& ours, const Run& peer)
@@ -145,11 +152,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    Run coldOurs, coldPeer;
-    if (!Cold(argv[0], "ours", coldOurs) || !Cold(argv[0], "peer", coldPeer)) {
-        std::fprintf(stderr, "bench_page_store: a cold run failed\n");
-        return 1;
-    }
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    std::vector<Run> coldOursRuns(ColdRuns), coldPeerRuns(ColdRuns);
+    for (int run = 0; run < ColdRuns; ++run)
+        if (!Cold(self, "ours", coldOursRuns[run]) || !Cold(self, "peer", coldPeerRuns[run])) {
+            std::fprintf(stderr, "bench_page_store: a cold run failed\n");
+            return 1;
+        }
+    const Run coldOurs = Median(coldOursRuns), coldPeer = Median(coldPeerRuns);
 
     Run warmOurs{1e9, 0, 0}, warmPeer{1e9, 0, 0};
     for (int run = 0; run < WarmRuns; ++run) {

@@ -176,5 +176,8 @@ int main(int argc, char** argv)
     if (havePeer)
         PrintLine("windows_print", Median(ours), Median(peer), "enscript + ps2pdf");
     PrintLine("windows_print_limit", Median(ours), Median(minimal), "a minimal PDF writer");
+    const double oursKBPerPage = double(FileSize(oursPdf)) / 1024.0 / Pages;
+    std::printf("target for our PDF: at most 5x the minimal writer and 1.2 KB a page: %s\n",
+                Median(ours) <= 5 * Median(minimal) && oursKBPerPage <= 1.2 ? "met" : "not yet");
     return 0;
 }
