@@ -1,6 +1,11 @@
-// The Fast spooler writing a 10,000-page document (60 lines of 4 items and one box per
-// page) to a file port, against pr paginating the same text into a file; and the memory of
-// the job's page copies against the document's own.
+// The Fast spooler printing a 10,000-page document (60 lines of 4 items and one box per
+// page), from building the document to the last byte on a file port, against pr
+// paginating the same text into as many pages (`pr -t -l 66`), and against cat copying
+// our own output (the limit: the bytes alone). Then `qmprint print` of that text against
+// the same two, with its peak memory; and the memory of the job's page copies against the
+// document's own. Each timing is the median of three runs, the sides taking turns.
+#include "BenchProcess.h"
+
 #include "engine/QmPrint.h"
 #include "spooler/TPrintJob.h"
 #include "spooler/TPrintThread.h"
@@ -10,6 +15,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +23,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,13 +34,24 @@ long long Live()
     return liveBytes.load();
 }
 
-double Seconds(std::chrono::steady_clock::time_point from)
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point from)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 constexpr int Pages = 10000;
 constexpr int LinesOfItems = 60;
+constexpr int LinesPerPage = 62;
+constexpr int PaperLines = 66;  // Letter at 6 lines an inch
+constexpr int Repeats = 3;
 const int Cols[4] = {3, 22, 41, 60};
 
 std::string ItemText(int page, int line, int item)
@@ -41,6 +59,65 @@ std::string ItemText(int page, int line, int item)
     char buf[32];
     std::snprintf(buf, sizeof buf, "P%05d L%02d I%d", page, line, item);
     return buf;
+}
+
+void WriteDocument(TQmPrinter& printer)
+{
+    printer.StartDoc();
+    for (int p = 0; p < Pages; ++p) {
+        if (p > 0)
+            printer.NewPage();
+        for (int l = 0; l < LinesOfItems; ++l)
+            for (int i = 0; i < 4; ++i)
+                printer.Write(static_cast<std::uint8_t>(Cols[i]), static_cast<std::uint8_t>(l + 2), ItemText(p, l, i),
+                              {});
+        printer.Box(1, 1, 80, LinesPerPage, ltSingle);
+    }
+}
+
+// The same page text, one line per printed line, each page filled to the paper's 66 lines
+// so that pr, which counts lines and not form feeds, makes one page of each.
+void WriteText(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    for (int p = 0; p < Pages; ++p) {
+        for (int l = 1; l <= PaperLines; ++l) {
+            if (l > LinesPerPage) {
+                out << '\n';
+                continue;
+            }
+            line.assign(80, ' ');
+            if (l >= 2 && l <= LinesOfItems + 1)
+                for (int i = 0; i < 4; ++i) {
+                    const std::string t = ItemText(p, l - 2, i);
+                    line.replace(static_cast<std::size_t>(Cols[i] - 1), t.size(), t);
+                }
+            line[0] = line[79] = '|';
+            out << line << '\n';
+        }
+    }
+}
+
+long long FileSize(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    return f ? static_cast<long long>(f.tellg()) : -1;
+}
+
+long long LineCount(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    long long lines = 0;
+    char buffer[1 << 16];
+    while (f.read(buffer, sizeof buffer) || f.gcount() > 0)
+        lines += std::count(buffer, buffer + f.gcount(), '\n');
+    return lines;
+}
+
+std::string Quoted(const std::string& s)
+{
+    return "'" + s + "'";
 }
 
 } // namespace
@@ -71,68 +148,91 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const std::string ours = dir.filePath("ours.prn").toStdString();
+    const std::string copy = dir.filePath("copy.prn").toStdString();
     const std::string text = dir.filePath("text.txt").toStdString();
     const std::string peer = dir.filePath("peer.txt").toStdString();
+    WriteText(text);
 
     TQmPrinter printer(nullptr);
     printer.SetPageSize(pzLetter);
-    printer.SetLinesPerPage(62);
+    printer.SetLinesPerPage(LinesPerPage);
     printer.SetFastPuerto(ours);
 
-    const long long before = Live();
-    printer.StartDoc();
-    for (int p = 0; p < Pages; ++p) {
-        if (p > 0)
-            printer.NewPage();
-        for (int l = 0; l < LinesOfItems; ++l)
-            for (int i = 0; i < 4; ++i)
-                printer.Write(static_cast<std::uint8_t>(Cols[i]), static_cast<std::uint8_t>(l + 2), ItemText(p, l, i),
-                              {});
-        printer.Box(1, 1, 80, 62, ltSingle);
-    }
-    const long long document = Live() - before;
     {
+        const long long before = Live();
+        WriteDocument(printer);
+        const long long document = Live() - before;
         const long long start = Live();
         auto job = TPrintJob::FromPrinter(printer, "bench", 0, printer.PageCount());
-        const long long copy = Live() - start;
-        std::printf("bench_fast_stream_memory: ratio %.2f (job %.1f MB, document %.1f MB)\n",
-                    double(copy) / double(document), copy / 1e6, document / 1e6);
+        const long long jobBytes = Live() - start;
+        std::printf("fast_stream_memory: ratio %.2f (job %.1f MB, document %.1f MB)\n",
+                    double(jobBytes) / double(document), jobBytes / 1e6, document / 1e6);
+        std::printf("target for the job: at most 0.05x the document: %s\n",
+                    double(jobBytes) <= 0.05 * double(document) ? "met" : "not yet");
     }
 
-    // The peer's input: the same page text, one line per printed line.
-    {
-        std::ofstream out(text, std::ios::binary);
-        std::string line;
-        for (int p = 0; p < Pages; ++p) {
-            for (int l = 1; l <= 62; ++l) {
-                line.assign(80, ' ');
-                if (l >= 2 && l <= LinesOfItems + 1)
-                    for (int i = 0; i < 4; ++i) {
-                        const std::string t = ItemText(p, l - 2, i);
-                        line.replace(static_cast<std::size_t>(Cols[i] - 1), t.size(), t);
-                    }
-                line[0] = line[79] = '|';
-                out << line << '\n';
-            }
+    const std::string prCommand = "exec pr -t -l " + std::to_string(PaperLines) + " " + Quoted(text) + " > " + Quoted(peer);
+    const std::string catCommand = "exec cat " + Quoted(ours) + " > " + Quoted(copy);
+    std::vector<double> oursRuns, prRuns, catRuns;
+    for (int run = 0; run < Repeats; ++run) {
+        printer.EndDoc();  // freeing the last run's document is not this run's work
+        const auto start = Clock::now();
+        WriteDocument(printer);
+        printer.PrintAll();
+        TPrintThread::WaitForPrinting(printer);
+        oursRuns.push_back(Since(start));
+        const bench::ProcessRun pr = bench::RunProcess(prCommand);
+        const bench::ProcessRun cat = bench::RunProcess(catCommand);
+        if (!pr.ok || !cat.ok) {
+            std::fprintf(stderr, "bench_fast_stream: %s failed\n", pr.ok ? "cat" : "pr");
+            return 1;
         }
+        prRuns.push_back(pr.seconds);
+        catRuns.push_back(cat.seconds);
     }
-
-    auto start = std::chrono::steady_clock::now();
-    printer.PrintAll();
-    TPrintThread::WaitForPrinting(printer);
-    const double oursSeconds = Seconds(start);
-
-    const std::string command = "pr -l 66 '" + text + "' > '" + peer + "'";
-    start = std::chrono::steady_clock::now();
-    const int rc = std::system(command.c_str());
-    const double peerSeconds = Seconds(start);
-    if (rc != 0) {
-        std::fprintf(stderr, "bench_fast_stream: pr failed\n");
+    const long long prPages = LineCount(peer) / PaperLines;
+    std::printf("ours wrote %lld bytes, %d pages; pr -t -l %d wrote %lld bytes, %lld pages\n", FileSize(ours), Pages,
+                PaperLines, FileSize(peer), prPages);
+    if (prPages != Pages) {
+        std::fprintf(stderr, "bench_fast_stream: pr made %lld pages, not %d\n", prPages, Pages);
         return 1;
     }
-    std::ifstream check(ours, std::ios::binary | std::ios::ate);
-    std::fprintf(stderr, "ours wrote %lld bytes\n", static_cast<long long>(check.tellg()));
-    std::printf("bench_fast_stream: ratio %.2f (ours %.3f s, peer %.3f s)\n", oursSeconds / peerSeconds, oursSeconds,
-                peerSeconds);
+    const double oursTime = Median(oursRuns), prTime = Median(prRuns), catTime = Median(catRuns);
+    std::printf("fast_stream: ratio %.2f (ours %.3f s, peer %.3f s) against pr -t -l 66\n", oursTime / prTime, oursTime,
+                prTime);
+    std::printf("fast_stream_limit: ratio %.2f (ours %.3f s, peer %.3f s) against cat of our output\n",
+                oursTime / catTime, oursTime, catTime);
+
+#ifdef QMPRINT_TOOL
+    // The tool prints the text the peer paginates: its 66 lines fill one Letter page each.
+    const std::string toolOut = dir.filePath("tool.prn").toStdString();
+    const std::string toolCommand = std::string("exec ") + Quoted(QMPRINT_TOOL) + " print " + Quoted(text) +
+                                    " --page-size Letter --port " + Quoted(toolOut) + " > /dev/null";
+    const std::string toolCatCommand = "exec cat " + Quoted(toolOut) + " > " + Quoted(copy);
+    std::vector<double> toolRuns, toolPrRuns, toolCatRuns;
+    double toolPeakMB = 0;
+    for (int run = 0; run < Repeats; ++run) {
+        const bench::ProcessRun tool = bench::RunProcess(toolCommand);
+        const bench::ProcessRun pr = bench::RunProcess(prCommand);
+        const bench::ProcessRun cat = bench::RunProcess(toolCatCommand);
+        if (!tool.ok || !pr.ok || !cat.ok) {
+            std::fprintf(stderr, "bench_fast_stream: %s failed\n", !tool.ok ? "qmprint print" : !pr.ok ? "pr" : "cat");
+            return 1;
+        }
+        toolRuns.push_back(tool.seconds);
+        toolPrRuns.push_back(pr.seconds);
+        toolCatRuns.push_back(cat.seconds);
+        toolPeakMB = std::max(toolPeakMB, tool.peakMB);
+    }
+    const double toolTime = Median(toolRuns), toolPr = Median(toolPrRuns), toolCat = Median(toolCatRuns);
+    std::printf("qmprint print wrote %lld bytes; peak memory %.1f MB, %.1f KB a page\n", FileSize(toolOut), toolPeakMB,
+                toolPeakMB * 1024.0 / Pages);
+    std::printf("qmprint_print: ratio %.2f (ours %.3f s, peer %.3f s) against pr -t -l 66\n", toolTime / toolPr,
+                toolTime, toolPr);
+    std::printf("qmprint_print_limit: ratio %.2f (ours %.3f s, peer %.3f s) against cat of its output\n",
+                toolTime / toolCat, toolTime, toolCat);
+    std::printf("target for qmprint print: at most 1.0x pr and 8x cat: %s\n",
+                toolTime <= toolPr && toolTime <= 8 * toolCat ? "met" : "not yet");
+#endif
     return 0;
 }

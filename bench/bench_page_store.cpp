@@ -1,6 +1,9 @@
-// Writing a long document into the page store, against appending the same items to a plain
-// std::vector of structs: the cost of keeping items ordered and split into pages.
-// 2,000,000 text items, 60 lines x 4 items a page, 8 to 15 characters each.
+// Writing a long document into the page store and ending it, against appending the same
+// items to a std::vector of structs reserved for all of them and freeing it: the cost of
+// keeping items ordered and split into pages. 2,000,000 text items, 60 lines x 4 items a
+// page, 8 to 15 characters each. A cold run meets a fresh heap in a process of its own
+// (the median of three is reported); the warm figure is the best of five runs in one
+// process, the two sides taking turns.
 #include "engine/QmPrint.h"
 
 #include <QApplication>
@@ -10,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,11 +23,18 @@ namespace {
 constexpr int Items = 2'000'000;
 constexpr int LinesPerPage = 60;
 constexpr int ItemsPerLine = 4;
-constexpr int Runs = 5;
+constexpr int WarmRuns = 5;
+constexpr int ColdRuns = 3;  // each a process of its own; the median is reported
 
 struct PlainItem {
     std::uint8_t col, line, font;
     std::string text;
+};
+
+// One run of one side: the whole time, the part spent ending (freeing) the document, and
+// the heap it held per item just before the end.
+struct Run {
+    double seconds = 0, endSeconds = 0, bytesPerItem = 0;
 };
 
 std::size_t HeapInUse()
@@ -32,20 +43,15 @@ std::size_t HeapInUse()
     return m.uordblks + m.hblkhd;
 }
 
-template <class F>
-double Seconds(F&& f)
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start)
 {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+std::vector<std::string> Texts()
 {
-    QApplication app(argc, argv);
-
     std::mt19937 random(2026);
     std::vector<std::string> texts(4096);
     for (auto& t : texts) {
@@ -53,54 +59,124 @@ int main(int argc, char** argv)
         for (int i = 0; i < length; ++i)
             t.push_back(static_cast<char>('A' + random() % 26));
     }
+    return texts;
+}
 
-    double ours = 1e9, peer = 1e9;
-    double oursBytes = 0, peerBytes = 0;
-    for (int run = 0; run < Runs; ++run) {
-        {
-            TQmPrinter printer(nullptr);
-            const std::size_t before = HeapInUse();
-            ours = std::min(ours, Seconds([&] {
-                printer.StartDoc();
-                int line = 1, onLine = 0;
-                for (int i = 0; i < Items; ++i) {
-                    printer.Write(static_cast<std::uint8_t>(1 + onLine * 20), static_cast<std::uint8_t>(line),
-                                  texts[static_cast<std::size_t>(i) & 4095], {});
-                    if (++onLine == ItemsPerLine) {
-                        onLine = 0;
-                        if (++line > LinesPerPage && i + 1 < Items) {
-                            line = 1;
-                            printer.NewPage();
-                        }
-                    }
-                }
-            }));
-            oursBytes = double(HeapInUse() - before) / Items;
-        }
-        {
-            std::vector<PlainItem> items;
-            const std::size_t before = HeapInUse();
-            peer = std::min(peer, Seconds([&] {
-                int line = 1, onLine = 0;
-                for (int i = 0; i < Items; ++i) {
-                    items.push_back({static_cast<std::uint8_t>(1 + onLine * 20), static_cast<std::uint8_t>(line), 0,
-                                     texts[static_cast<std::size_t>(i) & 4095]});
-                    if (++onLine == ItemsPerLine) {
-                        onLine = 0;
-                        if (++line > LinesPerPage)
-                            line = 1;
-                    }
-                }
-            }));
-            peerBytes = double(HeapInUse() - before) / Items;
+Run Ours(const std::vector<std::string>& texts)
+{
+    Run r;
+    TQmPrinter printer(nullptr);
+    const std::size_t before = HeapInUse();
+    const auto start = Clock::now();
+    printer.StartDoc();
+    int line = 1, onLine = 0;
+    for (int i = 0; i < Items; ++i) {
+        printer.Write(static_cast<std::uint8_t>(1 + onLine * 20), static_cast<std::uint8_t>(line),
+                      texts[static_cast<std::size_t>(i) & 4095], {});
+        if (++onLine == ItemsPerLine) {
+            onLine = 0;
+            if (++line > LinesPerPage && i + 1 < Items) {
+                line = 1;
+                printer.NewPage();
+            }
         }
     }
+    r.bytesPerItem = double(HeapInUse() - before) / Items;
+    const auto end = Clock::now();
+    printer.EndDoc();
+    r.endSeconds = Since(end);
+    r.seconds = Since(start);
+    return r;
+}
 
-    const double ratio = ours / peer;
-    const bool met = ratio <= 3.0 && oursBytes <= 64.0;
-    std::printf("heap per item: ours %.1f bytes, peer %.1f bytes (target: at most 64)\n", oursBytes, peerBytes);
-    std::printf("target: at most 3x the vector's time and 64 bytes an item: %s\n", met ? "met" : "MISSED");
-    std::printf("page_store: ratio %.2f (ours %.3f s, peer %.3f s), heap %.1f bytes/item\n", ratio, ours, peer,
-                oursBytes);
+Run Peer(const std::vector<std::string>& texts)
+{
+    Run r;
+    const std::size_t before = HeapInUse();
+    const auto start = Clock::now();
+    {
+        std::vector<PlainItem> items;
+        items.reserve(Items);
+        int line = 1, onLine = 0;
+        for (int i = 0; i < Items; ++i) {
+            items.push_back({static_cast<std::uint8_t>(1 + onLine * 20), static_cast<std::uint8_t>(line), 0,
+                             texts[static_cast<std::size_t>(i) & 4095]});
+            if (++onLine == ItemsPerLine) {
+                onLine = 0;
+                if (++line > LinesPerPage)
+                    line = 1;
+            }
+        }
+        r.bytesPerItem = double(HeapInUse() - before) / Items;
+        const auto end = Clock::now();
+        std::vector<PlainItem>().swap(items);
+        r.endSeconds = Since(end);
+    }
+    r.seconds = Since(start);
+    return r;
+}
+
+// Runs one side in a process of its own, so that it meets the heap a program starts with.
+bool Cold(const std::string& self, const char* side, Run& r)
+{
+    const std::string command = "'" + self + "' --cold " + side;
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    const int read = std::fscanf(child, "%lf %lf %lf", &r.seconds, &r.endSeconds, &r.bytesPerItem);
+    return pclose(child) == 0 && read == 3;
+}
+
+Run Median(std::vector<Run> runs)
+{
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+    return runs[runs.size() / 2];
+}
+
+void Print(const char* name, const Run& ours, const Run& peer)
+{
+    std::printf("%s: ratio %.2f (ours %.3f s, peer %.3f s), end of document ours %.3f s, peer %.3f s\n", name,
+                ours.seconds / peer.seconds, ours.seconds, peer.seconds, ours.endSeconds, peer.endSeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const std::vector<std::string> texts = Texts();
+
+    if (argc == 3 && std::strcmp(argv[1], "--cold") == 0) {
+        const Run r = std::strcmp(argv[2], "ours") == 0 ? Ours(texts) : Peer(texts);
+        std::printf("%.9f %.9f %.3f\n", r.seconds, r.endSeconds, r.bytesPerItem);
+        return 0;
+    }
+
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    std::vector<Run> coldOursRuns(ColdRuns), coldPeerRuns(ColdRuns);
+    for (int run = 0; run < ColdRuns; ++run)
+        if (!Cold(self, "ours", coldOursRuns[run]) || !Cold(self, "peer", coldPeerRuns[run])) {
+            std::fprintf(stderr, "bench_page_store: a cold run failed\n");
+            return 1;
+        }
+    const Run coldOurs = Median(coldOursRuns), coldPeer = Median(coldPeerRuns);
+
+    Run warmOurs{1e9, 0, 0}, warmPeer{1e9, 0, 0};
+    for (int run = 0; run < WarmRuns; ++run) {
+        if (const Run r = Ours(texts); r.seconds < warmOurs.seconds)
+            warmOurs = r;
+        if (const Run r = Peer(texts); r.seconds < warmPeer.seconds)
+            warmPeer = r;
+    }
+
+    const double coldRatio = coldOurs.seconds / coldPeer.seconds;
+    const double warmRatio = warmOurs.seconds / warmPeer.seconds;
+    const bool met = coldRatio <= 3.0 && warmRatio <= 3.0 && warmOurs.bytesPerItem <= 64.0;
+    std::printf("heap per item: ours %.1f bytes, peer %.1f bytes (target: at most 64)\n", warmOurs.bytesPerItem,
+                warmPeer.bytesPerItem);
+    std::printf("target: at most 3x the reserved vector's time, cold and warm, and 64 bytes an item: %s\n",
+                met ? "met" : "MISSED");
+    Print("page_store_cold", coldOurs, coldPeer);
+    Print("page_store_warm", warmOurs, warmPeer);
     return met ? 0 : 1;
 }

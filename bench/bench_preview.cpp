@@ -1,13 +1,16 @@
 // Opening the print preview on a long document and turning its pages, against Qt's own
-// QPrintPreviewWidget opening the same document (drawn through its paintRequested signal)
-// and turning to page 100. 200 pages of 60 lines x 4 items and a box each, Windows mode,
-// on an A4 printer at 600 dpi. Ours renders only the pages the operator visits and keeps
-// them compressed; the peer lays every page out before it shows the first.
+// QPrintPreviewWidget on the same document (drawn through its paintRequested signal).
+// 10,000 pages of 60 lines x 4 items and a box each, Windows mode, on an A4 printer at
+// 600 dpi. Ours renders only the pages the operator visits and keeps them compressed in a
+// cache bounded by its bytes; the peer lays every page out before it shows the first, so
+// its turns only draw a page it holds. Ours then visits every page, to show that the
+// memory grows by no more than the cache's bound and a little for the window.
 #include "engine/QmPrint.h"
 #include "platform/graphics/TQtCanvas.h"
 #include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "preview/QmPrintV.h"
+#include "preview/TPageCache_p.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +18,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,11 +30,12 @@
 
 namespace {
 
-constexpr int Pages = 200;
+constexpr int Pages = 10000;
 constexpr int LinesPerPage = 60;
 constexpr int ItemsPerLine = 4;
 constexpr int Turns = 40;
-constexpr int Runs = 3;
+constexpr double AllowedGrowthMB = 20;  // beyond the cache's bound, for the window itself
+constexpr std::size_t SmallBound = 8u * 1024u * 1024u;
 
 using Clock = std::chrono::steady_clock;
 
@@ -42,6 +48,12 @@ double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double HeapMB()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
 }
 
 void WriteDocument(TQmPrinter& printer)
@@ -58,16 +70,21 @@ void WriteDocument(TQmPrinter& printer)
     }
 }
 
-struct OurRun {
-    double open = 0, fresh = 0, cached = 0, bytesPerPage = 0;
+struct Figures {
+    double open = 0, fresh = 0, cached = 0;
+    double bytesPerPage = 0, growthMB = 0, cacheMB = 0, boundMB = 0, walk = 0;
+    std::size_t cachedPages = 0;
+    double smallGrowthMB = 0, smallCacheMB = 0;
+    std::size_t smallCachedPages = 0;
 };
 
-OurRun RunOurs(TQmPrinter& printer)
+Figures RunOurs(TQmPrinter& printer)
 {
-    OurRun r;
+    Figures r;
     const auto start = Clock::now();
     auto previous = TPrintPreview::SetShowModalHook([&](TPrintPreview& form) {
         r.open = Since(start);
+        const double heapAtOpen = HeapMB();
         QDialog* dialog = form.Dialog();
         QWidget* shower = dialog->findChild<QWidget*>("Shower");
         dialog->findChild<QPushButton*>("BtnAnchoH")->click();
@@ -90,6 +107,24 @@ OurRun RunOurs(TQmPrinter& printer)
         r.fresh = Median(fresh);
         r.cached = Median(cached);
         r.bytesPerPage = double(form.CachedBytes()) / double(form.CachedPageCount());
+
+        // Every page through the path a page turn takes to the cache, without drawing each
+        // on the screen (that would take ten times as long and hold nothing more).
+        const auto walk = Clock::now();
+        TMetafile picture;
+        for (int page = 1; page <= Pages; ++page)
+            form.GetHoja(page, picture, false);
+        r.walk = Since(walk);
+        r.growthMB = HeapMB() - heapAtOpen;
+        r.cacheMB = double(form.CachedBytes()) / (1024.0 * 1024.0);
+        r.cachedPages = form.CachedPageCount();
+        detail::TPageCache& cache = detail::PageCacheOf(form);
+        r.boundMB = double(cache.MaxBytes()) / (1024.0 * 1024.0);
+        // A smaller bound gives back what it no longer holds.
+        cache.SetMaxBytes(SmallBound);
+        r.smallGrowthMB = HeapMB() - heapAtOpen;
+        r.smallCacheMB = double(form.CachedBytes()) / (1024.0 * 1024.0);
+        r.smallCachedPages = form.CachedPageCount();
         return QDialog::Rejected;
     });
     {
@@ -102,8 +137,10 @@ OurRun RunOurs(TQmPrinter& printer)
 }
 
 // Qt's preview lays every page out through paintRequested before it shows page 1.
-double RunPeer(TQmPrinter& printer, double& turn)
+Figures RunPeer(TQmPrinter& printer)
 {
+    Figures r;
+    const double heapBefore = HeapMB();
     const auto start = Clock::now();
     QPrinter device(QPrinter::HighResolution);
     device.setOutputFormat(QPrinter::PdfFormat);
@@ -133,12 +170,33 @@ double RunPeer(TQmPrinter& printer, double& turn)
     preview.show();
     preview.updatePreview();
     QApplication::processEvents();
-    const double open = Since(start);
-    const auto t = Clock::now();
-    preview.setCurrentPage(100);
-    QApplication::processEvents();
-    turn = Since(t);
-    return open;
+    r.open = Since(start);
+    r.growthMB = HeapMB() - heapBefore;
+    // Its turns go to pages it has not shown yet, then back over them, each drawn at once
+    // as ours are.
+    std::vector<double> fresh, cached;
+    for (int i = 0; i < Turns; ++i) {
+        const auto t = Clock::now();
+        preview.setCurrentPage(100 + i);
+        QApplication::processEvents();
+        preview.repaint();
+        fresh.push_back(Since(t));
+    }
+    for (int i = Turns - 2; i >= 0; --i) {
+        const auto t = Clock::now();
+        preview.setCurrentPage(100 + i);
+        QApplication::processEvents();
+        preview.repaint();
+        cached.push_back(Since(t));
+    }
+    r.fresh = Median(fresh);
+    r.cached = Median(cached);
+    return r;
+}
+
+void Line(const char* name, double ours, double peer)
+{
+    std::printf("%s: ratio %.4g (ours %.6f s, peer %.6f s)\n", name, ours / peer, ours, peer);
 }
 
 } // namespace
@@ -155,30 +213,32 @@ int main(int argc, char** argv)
     printer.SetFastFont({});
     WriteDocument(printer);
 
-    OurRun ours{1e9, 1e9, 1e9, 0};
-    double peer = 1e9, peerTurn = 0;
-    for (int run = 0; run < Runs; ++run) {
-        const OurRun r = RunOurs(printer);
-        ours.open = std::min(ours.open, r.open);
-        ours.fresh = std::min(ours.fresh, r.fresh);
-        ours.cached = std::min(ours.cached, r.cached);
-        ours.bytesPerPage = r.bytesPerPage;
-        double turn = 0;
-        const double open = RunPeer(printer, turn);
-        if (open < peer) {
-            peer = open;
-            peerTurn = turn;
-        }
-    }
+    const Figures ours = RunOurs(printer);
+    const Figures peer = RunPeer(printer);
 
-    const double ratio = peer / ours.open;
-    const bool met = ours.fresh <= 0.030 && ours.cached <= 0.010 && ours.bytesPerPage <= 16 * 1024 && ratio >= 5;
-    std::printf("ours: open on page 1 %.1f ms; page turn at Width: new page %.1f ms, cached page %.1f ms (median of %d)\n",
-                ours.open * 1e3, ours.fresh * 1e3, ours.cached * 1e3, Turns);
-    std::printf("peer: QPrintPreviewWidget open %.1f ms, turn to page 100 %.1f ms\n", peer * 1e3, peerTurn * 1e3);
-    std::printf("target: new page <= 30 ms, cached <= 10 ms, <= 16 KB a cached page, open >= 5x sooner: %s\n",
-                met ? "met" : "MISSED");
-    std::printf("preview: ratio %.1f (ours %.3f s, peer %.3f s), cache %.1f KB/page\n", ratio, ours.open, peer,
-                ours.bytesPerPage / 1024.0);
+    const double allowedMB = ours.boundMB + AllowedGrowthMB;
+    const bool met = ours.fresh <= 0.030 && ours.cached <= 0.010 && ours.bytesPerPage <= 16 * 1024 &&
+                     ours.open * 5 <= peer.open && ours.growthMB <= allowedMB &&
+                     ours.smallGrowthMB <= double(SmallBound) / (1024.0 * 1024.0) + AllowedGrowthMB;
+    std::printf("ours: open on page 1 %.1f ms; page turn at Width: new page %.1f ms, cached page %.1f ms (median of %d); "
+                "%.1f KB a cached page\n",
+                ours.open * 1e3, ours.fresh * 1e3, ours.cached * 1e3, Turns, ours.bytesPerPage / 1024.0);
+    std::printf("ours: on through all %d pages in %.1f s; the heap grew %.1f MB, the cache holds %zu pages in %.1f MB "
+                "(bound %.0f MB)\n",
+                Pages, ours.walk, ours.growthMB, ours.cachedPages, ours.cacheMB, ours.boundMB);
+    std::printf("ours: with the bound cut to %.0f MB the cache holds %zu pages in %.1f MB, the heap %.1f MB over the "
+                "open window\n",
+                double(SmallBound) / (1024.0 * 1024.0), ours.smallCachedPages, ours.smallCacheMB, ours.smallGrowthMB);
+    std::printf("peer: QPrintPreviewWidget open %.1f ms, holding %.1f MB; turn to a page not shown yet %.2f ms, "
+                "back to one shown %.2f ms (median of %d)\n",
+                peer.open * 1e3, peer.growthMB, peer.fresh * 1e3, peer.cached * 1e3, Turns);
+    std::printf("target: new page <= 30 ms, cached <= 10 ms, <= 16 KB a cached page, open >= 5x sooner, heap growth "
+                "over all pages <= %.0f MB: %s\n",
+                allowedMB, met ? "met" : "MISSED");
+    Line("preview_open", ours.open, peer.open);
+    Line("preview_turn_new", ours.fresh, peer.fresh);
+    Line("preview_turn_cached", ours.cached, peer.cached);
+    std::printf("preview_memory: ratio %.2f (ours %.1f MB after all pages, peer %.1f MB)\n",
+                ours.growthMB / peer.growthMB, ours.growthMB, peer.growthMB);
     return met ? 0 : 1;
 }

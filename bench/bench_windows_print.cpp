@@ -1,13 +1,17 @@
 // Windows mode to PDF: 1,000 pages of 60 lines x 4 items and a box each, printed through
-// the built-in PDF printer, against paps turning the same text into PostScript in the same
-// run (paps's own PDF step is left out: its PostScript is the peer's finished output).
-// Also the median time of one BuildPage of such a page for the screen.
+// the built-in PDF printer, against enscript and ps2pdf turning the same text into a PDF,
+// and against a minimal PDF writer (base-14 Courier, one show-text per line, deflated
+// pages: the limit of the work). Each time is the median of three runs, the sides taking
+// turns; the bytes a page of each PDF go beside. Also the median time of one BuildPage of
+// such a page for the screen.
+#include "BenchProcess.h"
+#include "MinimalPdfWriter.h"
+
 #include "engine/QmPrint.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -24,6 +28,7 @@ constexpr int Pages = 1000;
 constexpr int LinesPerPage = 60;
 constexpr int Columns[] = {1, 21, 41, 61};
 constexpr int Renders = 51;
+constexpr int Repeats = 3;
 
 template <class F>
 double Seconds(F&& f)
@@ -33,11 +38,47 @@ double Seconds(F&& f)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 std::string ItemText(int page, int line, int item)
 {
     char text[32];
     std::snprintf(text, sizeof text, "P%04d L%02d I%d %05d", page, line, item, (page * 7 + line * 13 + item) % 100000);
     return text;
+}
+
+std::string Quoted(const std::string& s)
+{
+    return "'" + s + "'";
+}
+
+long long FileSize(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
+    return f ? static_cast<long long>(f.tellg()) : -1;
+}
+
+// The page count pdfinfo reads from a PDF, -1 when it cannot read one.
+int PdfPages(const std::string& path)
+{
+    FILE* info = popen(("pdfinfo " + Quoted(path) + " 2>/dev/null").c_str(), "r");
+    if (!info)
+        return -1;
+    int pages = -1;
+    char line[512];
+    while (std::fgets(line, sizeof line, info))
+        std::sscanf(line, "Pages: %d", &pages);
+    pclose(info);
+    return pages;
+}
+
+void PrintLine(const char* name, double ours, double peer, const char* against)
+{
+    std::printf("%s: ratio %.2f (ours %.3f s, peer %.3f s) against %s\n", name, ours / peer, ours, peer, against);
 }
 
 } // namespace
@@ -57,13 +98,17 @@ int main(int argc, char** argv)
     printer.SetMode(pmWindows);
     printer.SetTitle("Bench");
     printer.StartDoc();
-    std::ofstream text(dir.filePath("bench.txt").toStdString());
+    const std::string textFile = dir.filePath("bench.txt").toStdString();
+    std::ofstream text(textFile);
+    std::vector<bench::TextPage> textPages(Pages);
     for (int page = 1; page <= Pages; ++page) {
         if (page > 1) {
             printer.NewPage();
             text << '\f';
         }
         printer.Box(1, 1, 80, LinesPerPage + 1, ltSingle);
+        bench::TextPage& textPage = textPages[static_cast<std::size_t>(page - 1)];
+        textPage.box = true;
         for (int line = 1; line <= LinesPerPage; ++line) {
             std::string row(80, ' ');
             for (int item = 0; item < 4; ++item) {
@@ -72,6 +117,8 @@ int main(int argc, char** argv)
                 row.replace(static_cast<std::size_t>(Columns[item] - 1), t.size(), t);
             }
             text << row << '\n';
+            row.erase(row.find_last_not_of(' ') + 1);
+            textPage.lines.push_back(row);
         }
     }
     text.close();
@@ -85,29 +132,52 @@ int main(int argc, char** argv)
     std::printf("BuildPage for the screen, one page of 240 items and a box: median %.3f ms over %d renders\n",
                 renders[Renders / 2] * 1e3, Renders);
 
-    const double ours = Seconds([&] { printer.PrintAll(); });
-    std::printf("QmPrint, %d pages to PDF through the built-in PDF printer: %.2f s (%s)\n", Pages, ours,
-                pdf.LastOutputFile().c_str());
+    const bool havePeer = !QStandardPaths::findExecutable(QStringLiteral("enscript")).isEmpty() &&
+                          !QStandardPaths::findExecutable(QStringLiteral("ps2pdf")).isEmpty();
+    if (!havePeer)
+        std::printf("enscript or ps2pdf is not installed: no comparison with them (scripts/install-deps installs them)\n");
+    const std::string peerPs = dir.filePath("peer.ps").toStdString();
+    const std::string peerPdf = dir.filePath("peer.pdf").toStdString();
+    const std::string minimalPdf = dir.filePath("minimal.pdf").toStdString();
+    // Courier 10 on A4 without enscript's header: the 60 lines and 80 columns of a page fit.
+    const std::string peerCommand = "enscript -q -B --media=A4 -f Courier10 -o " + Quoted(peerPs) + " " +
+                                    Quoted(textFile) + " && exec ps2pdf " + Quoted(peerPs) + " " + Quoted(peerPdf);
 
-    const QString paps = QStandardPaths::findExecutable(QStringLiteral("paps"));
-    if (paps.isEmpty()) {
-        std::printf("paps is not installed: no comparison (scripts/install-deps installs it)\n");
-        return 0;
+    std::vector<double> ours, peer, minimal;
+    for (int run = 0; run < Repeats; ++run) {
+        ours.push_back(Seconds([&] { printer.PrintAll(); }));
+        bool written = false;
+        minimal.push_back(Seconds([&] { written = bench::MinimalPdfWriter::Write(minimalPdf, textPages); }));
+        if (!written) {
+            std::fprintf(stderr, "bench_windows_print: the minimal writer could not write %s\n", minimalPdf.c_str());
+            return 1;
+        }
+        if (havePeer) {
+            const bench::ProcessRun r = bench::RunProcess(peerCommand);
+            if (!r.ok) {
+                std::fprintf(stderr, "bench_windows_print: enscript or ps2pdf failed\n");
+                return 1;
+            }
+            peer.push_back(r.seconds);
+        }
     }
-    bool ran = false;
-    const double peer = Seconds([&] {
-        QProcess process;
-        process.setStandardOutputFile(dir.filePath("bench.ps"));
-        process.start(paps, {QStringLiteral("--font=Monospace 10"), dir.filePath("bench.txt")});
-        ran = process.waitForFinished(600000) && process.exitCode() == 0;
-    });
-    if (!ran) {
-        std::printf("paps failed: no comparison\n");
-        return 1;
+
+    const std::string oursPdf = pdf.LastOutputFile();
+    for (const auto& [name, path] : {std::pair{"ours", oursPdf}, {"minimal writer", minimalPdf}, {"enscript+ps2pdf", peerPdf}}) {
+        if (!havePeer && path == peerPdf)
+            continue;
+        const int pages = PdfPages(path);
+        std::printf("%s: %d pages, %.2f KB a page\n", name, pages, double(FileSize(path)) / 1024.0 / Pages);
+        if (pages != Pages) {
+            std::fprintf(stderr, "bench_windows_print: %s made %d pages, not %d\n", name, pages, Pages);
+            return 1;
+        }
     }
-    std::printf("paps, the same %d pages of text to PostScript: %.2f s\n", Pages, peer);
-    std::printf("target: at most 1.00\n");
-    std::printf("windows_print: ratio %.2f (ours %.3f s, peer %.3f s), BuildPage median %.3f ms\n", ours / peer, ours,
-                peer, renders[Renders / 2] * 1e3);
+    if (havePeer)
+        PrintLine("windows_print", Median(ours), Median(peer), "enscript + ps2pdf");
+    PrintLine("windows_print_limit", Median(ours), Median(minimal), "a minimal PDF writer");
+    const double oursKBPerPage = double(FileSize(oursPdf)) / 1024.0 / Pages;
+    std::printf("target for our PDF: at most 5x the minimal writer and 1.2 KB a page: %s\n",
+                Median(ours) <= 5 * Median(minimal) && oursKBPerPage <= 1.2 ? "met" : "not yet");
     return 0;
 }

@@ -2,10 +2,10 @@
 
 #include "platform/core/Exceptions.h"
 
-
 #include <zlib.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace detail {
@@ -34,6 +34,9 @@ QByteArray Deflate(const QByteArray& data)
     if (rc != Z_STREAM_END)
         throw EWriteError("Error Compressing Buffer: " + std::string(zError(rc)));
     out.resize(static_cast<qsizetype>(written));
+    // The buffer was sized for the worst case, several times the stream; a cached entry
+    // must hold only its own bytes.
+    out.squeeze();
     return out;
 }
 
@@ -70,24 +73,27 @@ QByteArray Inflate(const QByteArray& compressed)
 
 } // namespace
 
-int TPageCache::IndexOf(std::size_t page) const
+void TPageCache::Remove(Entries::iterator entry)
 {
-    auto it = std::find(FPageNumbers.begin(), FPageNumbers.end(), page);
-    return it == FPageNumbers.end() ? -1 : static_cast<int>(it - FPageNumbers.begin());
+    FBytes -= entry->bytes;
+    FIndex.erase(entry->page);
+    FEntries.erase(entry);
 }
 
-void TPageCache::Remove(int index)
+void TPageCache::Trim()
 {
-    FPageNumbers.erase(FPageNumbers.begin() + index);
-    FPageStreams.erase(FPageStreams.begin() + index);
+    while (FBytes > FMaxBytes)
+        Remove(FEntries.begin());
 }
 
 bool TPageCache::Load(std::size_t page, TMetafile& metafile)
 {
-    const int index = IndexOf(page);
-    if (index < 0)
+    const auto found = FIndex.find(page);
+    if (found == FIndex.end())
         return false;
-    const QByteArray stream = FPageStreams[static_cast<std::size_t>(index)];  // shared, not copied
+    const Entries::iterator entry = found->second;
+    FEntries.splice(FEntries.end(), FEntries, entry);
+    const QByteArray stream = entry->stream;  // shared, not copied
     try {
         const QByteArray bytes = Inflate(stream);
         try {
@@ -97,7 +103,7 @@ bool TPageCache::Load(std::size_t page, TMetafile& metafile)
         }
     } catch (...) {
         // A damaged entry must not fail every later visit too.
-        Remove(index);
+        Remove(entry);
         throw;
     }
     return true;
@@ -106,30 +112,43 @@ bool TPageCache::Load(std::size_t page, TMetafile& metafile)
 void TPageCache::Store(std::size_t page, const TMetafile& metafile)
 {
     QByteArray stream = Deflate(metafile.Save());
-    if (const int index = IndexOf(page); index >= 0)
-        Remove(index);
-    FPageNumbers.push_back(page);
-    FPageStreams.push_back(std::move(stream));
+    if (const auto found = FIndex.find(page); found != FIndex.end())
+        Remove(found->second);
+    if (static_cast<std::size_t>(stream.size()) > FMaxBytes)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(stream.size());
+    FBytes += bytes;
+    FEntries.push_back({page, std::move(stream), bytes});
+    FIndex.emplace(page, std::prev(FEntries.end()));
+    Trim();
 }
 
 void TPageCache::Clear()
 {
-    FPageNumbers.clear();
-    FPageStreams.clear();
+    FIndex.clear();
+    FEntries.clear();
+    FBytes = 0;
 }
 
-std::size_t TPageCache::CompressedBytes() const
+void TPageCache::SetMaxBytes(std::size_t bytes)
 {
-    std::size_t total = 0;
-    for (const QByteArray& s : FPageStreams)
-        total += static_cast<std::size_t>(s.size());
-    return total;
+    FMaxBytes = bytes;
+    Trim();
+}
+
+std::vector<std::size_t> TPageCache::PageNumbers() const
+{
+    std::vector<std::size_t> pages;
+    pages.reserve(FEntries.size());
+    for (const Entry& e : FEntries)
+        pages.push_back(e.page);
+    return pages;
 }
 
 QByteArray* TPageCache::StreamOf(std::size_t page)
 {
-    const int index = IndexOf(page);
-    return index < 0 ? nullptr : &FPageStreams[static_cast<std::size_t>(index)];
+    const auto found = FIndex.find(page);
+    return found == FIndex.end() ? nullptr : &found->second->stream;
 }
 
 } // namespace detail

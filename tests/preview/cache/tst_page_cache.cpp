@@ -1,6 +1,7 @@
 // The compressed cache of shown pages: what goes in comes back whole, the stream is a
-// zlib stream of the serialised picture at the fastest level, and a damaged entry is
-// reported in the system's format and dropped.
+// zlib stream of the serialised picture at the fastest level, a damaged entry is
+// reported in the system's format and dropped, and the least recently used pages make
+// room when the streams would pass the bound.
 #include "preview/TPageCache_p.h"
 
 #include "platform/core/Exceptions.h"
@@ -118,4 +119,42 @@ TEST(PageCache, DamagedStreamRaisesTheDecompressErrorAndIsDropped)
         EXPECT_TRUE(cache.Contains(2));
         EXPECT_TRUE(cache.Load(2, loaded));
     }
+}
+
+TEST(PageCache, DropsTheLeastRecentlyUsedPagesToStayWithinItsBytes)
+{
+    TPageCache cache;
+    EXPECT_EQ(cache.MaxBytes(), 64u * 1024u * 1024u);
+    // The same picture makes streams of one size, so the bound counts whole pages.
+    const TMetafile page = TextPage("Same ");
+    cache.Store(1, page);
+    const std::size_t one = cache.CompressedBytes();
+    ASSERT_GT(one, 0u);
+    cache.SetMaxBytes(3 * one);
+    cache.Store(2, page);
+    cache.Store(3, page);
+
+    TMetafile loaded;
+    ASSERT_TRUE(cache.Load(1, loaded));  // page 1 becomes the most recently used
+    cache.Store(4, page);
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{3, 1, 4}));
+    EXPECT_FALSE(cache.Contains(2));
+    EXPECT_FALSE(cache.Load(2, loaded));
+    EXPECT_EQ(cache.CompressedBytes(), 3 * one);
+
+    cache.Store(3, page);  // storing a held page again replaces it and makes it the newest
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{1, 4, 3}));
+    EXPECT_EQ(cache.CompressedBytes(), 3 * one);
+
+    cache.SetMaxBytes(2 * one - 1);
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{3}));
+    EXPECT_EQ(cache.CompressedBytes(), one);
+    ASSERT_TRUE(cache.Load(3, loaded));
+    EXPECT_EQ(Render(loaded), Render(page));
+
+    // A page larger than the whole bound is not kept, and pushes out nothing.
+    cache.SetMaxBytes(one);
+    cache.Store(5, TextPage("A longer line that compresses to more bytes "));
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{3}));
+    EXPECT_FALSE(cache.Contains(5));
 }
