@@ -28,7 +28,31 @@ const char* const Details =
     "on a page size such as Letter, A4 or Continuous (Legal unless named); --page-length N is the\n"
     "page of continuous paper in lines. A form feed in the text, or a full page, starts a new page.\n"
     "Windows mode prints on the built-in PDF printer unless --printer names another; --pdf names\n"
-    "the file it writes. FILE - reads the text from the standard input.\n";
+    "the file it writes. FILE - reads the text from the standard input.\n"
+    "Control characters of the text other than line feed, form feed, carriage return and tab\n"
+    "are printed as '?', so that a text cannot reprogram the printer; --raw sends them as they are.\n";
+
+// A text file is text: its control bytes (ESC, SI, BEL, NUL ...; C1 codes in UTF-8) would
+// be taken by the printer as commands. Line feed, form feed and carriage return lay out the
+// page, and tabs become blanks.
+std::string MaskControls(std::string text)
+{
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n' && c != '\f' && c != '\r' && c != '\t') || c == 0x7F) {
+            text[out++] = '?';
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
+                   && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            text[out++] = '?';
+            ++i;
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    text.resize(out);
+    return text;
+}
 
 bool SameLetters(const std::string& a, const std::string& b)
 {
@@ -116,6 +140,7 @@ int RunPrint(const Arguments& args)
     int copies = 1;
     std::optional<int> pageLength;
     bool noTransliterate = false;
+    bool raw = false;
     auto text = [](std::string& into) {
         return [&into](const std::string& v) { return !(into = v).empty(); };
     };
@@ -129,6 +154,7 @@ int RunPrint(const Arguments& args)
         {"--page-length", "a number of lines from 1 to 255",
          [&](const std::string& v) { return (pageLength = WholeNumber(v, 1, 255)).has_value(); }},
         {"--no-transliterate", nullptr, [&](const std::string&) { return noTransliterate = true; }},
+        {"--raw", nullptr, [&](const std::string&) { return raw = true; }},
         {"--title", "a text", [&](const std::string& v) { title = v; return true; }},
         {"--copies", "a number from 1 to 999", [&](const std::string& v) {
              const auto c = WholeNumber(v, 1, 999);
@@ -171,7 +197,7 @@ int RunPrint(const Arguments& args)
     const auto content = ReadInput(PrintCommand, file);
     if (!content)
         return 1;
-    std::istringstream in(*content);
+    std::istringstream in(raw ? *content : MaskControls(*content));
 
     TPrinter& platform = Printer();
     TPdfPrinterDevice* pdf = nullptr;
@@ -270,7 +296,7 @@ int RunPrint(const Arguments& args)
 const TCommand PrintCommand = {
     "print",
     "print a text file through the Fast spooler, or on the system printer (PDF unless named)",
-    "print FILE [--mode fast|windows] [--title TEXT] [--copies N]\n"
+    "print FILE [--mode fast|windows] [--title TEXT] [--copies N] [--raw]\n"
     "         Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
     "         Windows mode: [--printer NAME] [--pdf OUT.pdf]",
     Details,
