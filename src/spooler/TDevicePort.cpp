@@ -55,7 +55,8 @@ bool TDevicePort::BeginJobFile()
 {
     struct stat st{};
     const bool exists = ::stat(FAddress.Path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode))
+    // A file we may not write is refused by its own open below, not replaced.
+    if (exists && (!S_ISREG(st.st_mode) || ::access(FAddress.Path.c_str(), W_OK) != 0))
         return false;
     FTarget = FAddress.Path;
     if (exists) {
