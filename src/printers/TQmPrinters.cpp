@@ -3,6 +3,7 @@
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
 #include "platform/store/TRegistry.h"
+#include "platform/ui/Dialogs.h"
 #include "printers/TLinkWatcher_p.h"
 
 #include <algorithm>
@@ -47,7 +48,14 @@ void detail::TLinkWatcher::Notification(TComponent* component, TOperation operat
 TQmPrinters::TQmPrinters(TComponent* AOwner)
     : TComponent(AOwner), FWatcher(std::make_unique<detail::TLinkWatcher>(*this))
 {
-    Load();
+    // A damaged store must not stop the host's form from being created. The operator is
+    // told; the file stays as it is (a save refuses to write over it) for them to mend.
+    try {
+        Load();
+    } catch (const std::exception& e) {
+        Clear();
+        MessageDlg(e.what(), mtError, {mbOK});
+    }
 }
 
 TQmPrinters::~TQmPrinters()

@@ -26,7 +26,9 @@ class TLinkWatcher;
 class TQmPrinters : public TComponent {
     QM_COMPONENT(TQmPrinters)
 public:
-    // Reads the list from the default key; a damaged store raises (EReadError).
+    // Reads the list from the default key. A store that cannot be read or is damaged
+    // starts the list empty and shows the read error as an error message; nothing is
+    // written over the file (Save refuses it while it is damaged).
     explicit TQmPrinters(TComponent* AOwner);
     // Unlinks every TQmPrinter still linked to the list.
     ~TQmPrinters() override;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -48,9 +49,100 @@ void TDevicePort::Fail(const std::string& what, int error) const
                         + "): " + std::strerror(error));
 }
 
+// The job's file is made in the target's folder, so that the rename at the end stays on
+// one file system. Without a name (O_TMPFILE) it vanishes by itself if the host is killed.
+bool TDevicePort::BeginJobFile()
+{
+    struct stat st{};
+    const bool exists = ::stat(FAddress.Path.c_str(), &st) == 0;
+    // A file we may not write is refused by its own open below, not replaced.
+    if (exists && (!S_ISREG(st.st_mode) || ::access(FAddress.Path.c_str(), W_OK) != 0))
+        return false;
+    FTarget = FAddress.Path;
+    if (exists) {
+        // A link keeps pointing at the file it names: the file itself is replaced.
+        if (char* real = ::realpath(FAddress.Path.c_str(), nullptr)) {
+            FTarget = real;
+            std::free(real);
+        }
+    }
+    const std::size_t slash = FTarget.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : FTarget.substr(0, slash));
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    FJobFd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (FJobFd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        std::string name = FTarget + ".XXXXXX";
+        FJobFd = ::mkostemp(name.data(), O_CLOEXEC);
+        if (FJobFd >= 0)
+            FTempName = name;
+    }
+    // A folder we may not write in: the file is written in place, as a printer would be.
+    if (FJobFd < 0)
+        return false;
+    if (exists) {
+        ::fchmod(FJobFd, mode);  // the replacement keeps the file's permissions
+        if (::fchown(FJobFd, st.st_uid, st.st_gid) != 0) {
+            // Only the owner's own files keep their owner: nothing lost.
+        }
+    } else if (!FTempName.empty()) {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(FJobFd, 0666 & ~mask);
+    }
+    FJobFailed = false;
+    return true;
+}
+
+void TDevicePort::DropJobFile()
+{
+    if (FJobFd < 0)
+        return;
+    ::close(FJobFd);
+    FJobFd = -1;
+    if (!FTempName.empty())
+        ::unlink(FTempName.c_str());
+    FTempName.clear();
+}
+
+void TDevicePort::EndJob(bool)
+{
+    // The pages sent stay, for a finished or a cancelled job; a failed page keeps the old
+    // file.
+    if (FJobFd < 0)
+        return;
+    bool ok = !FJobFailed && ::fdatasync(FJobFd) == 0;
+    if (ok && FTempName.empty()) {
+        // Give the file a name of its own first: a link cannot replace an existing name.
+        const std::string fdPath = "/proc/self/fd/" + std::to_string(FJobFd);
+        for (int attempt = 0; attempt < 100 && FTempName.empty(); ++attempt) {
+            std::string name = FTarget + ".XXXXXX";
+            const int probe = ::mkstemp(name.data());
+            if (probe < 0)
+                break;
+            ::close(probe);
+            ::unlink(name.c_str());
+            // Through /proc; else directly, which needs a privilege but no /proc.
+            if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                || ::linkat(FJobFd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+                FTempName = name;
+            else if (errno != EEXIST)
+                break;
+        }
+        ok = !FTempName.empty();
+    }
+    if (ok && ::rename(FTempName.c_str(), FTarget.c_str()) == 0)
+        FTempName.clear();
+    DropJobFile();
+}
+
 void TDevicePort::OpenPage(bool firstPageOfJob)
 {
     ClosePage();
+    if (FAddress.Kind == TPortKind::File && (FJobFd >= 0 || (firstPageOfJob && BeginJobFile()))) {
+        FFd = FJobFd;
+        FRegular = true;
+        return;
+    }
     int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     // Printer devices are opened, never created: a missing /dev/lp0 must not become a file.
     if (FAddress.Kind == TPortKind::File)
@@ -138,6 +230,18 @@ void TDevicePort::ClosePage()
 {
     if (FFd < 0)
         return;
+    if (FFd == FJobFd) {
+        // The job's file stays open to the end of the job.
+        try {
+            Flush();
+        } catch (...) {
+            FFd = -1;
+            FJobFailed = true;
+            throw;
+        }
+        FFd = -1;
+        return;
+    }
     try {
         Flush();
     } catch (...) {
@@ -154,6 +258,11 @@ void TDevicePort::ClosePage()
 void TDevicePort::Abandon()
 {
     FBuffer.clear();
+    if (FJobFd >= 0) {
+        FJobFailed = true;
+        if (FFd == FJobFd)
+            FFd = -1;
+    }
     if (FFd >= 0) {
         ::close(FFd);
         FFd = -1;

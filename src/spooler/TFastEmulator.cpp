@@ -61,13 +61,24 @@ std::optional<bool> OnOff(unsigned char n)
 
 class TRun {
 public:
-    TRun(TLanguage language, TCodePage codePage, TEmulation& out) : FLanguage(language), FCodePage(codePage), FOut(out) {}
+    TRun(TLanguage language, TCodePage codePage) : FLanguage(language), FCodePage(codePage) {}
 
-    void Feed(std::string_view bytes)
+    // Reads `bytes`, which start at `base` in the stream, into `out` and returns how many it
+    // took. Unless they are the `last` ones, the final Lookahead bytes wait for what follows,
+    // so that no sequence is cut at the end of a piece. Stops for good on a page that never
+    // ends (Error()).
+    std::size_t Feed(std::string_view bytes, std::size_t base, bool last, TEmulation& out)
     {
+        FOut = &out;
         FBytes = bytes;
+        FBase = base;
+        const std::size_t limit = last ? bytes.size() : (bytes.size() > Lookahead ? bytes.size() - Lookahead : 0);
         std::size_t i = 0;
-        while (i < bytes.size()) {
+        while (i < limit && FError.empty()) {
+            if (++FLineBytes > MaxLineBytes) {
+                Fail(i, "more than " + std::to_string(MaxLineBytes / 1024) + " KB without a line end");
+                break;
+            }
             const auto b = static_cast<unsigned char>(bytes[i]);
             if (b == ESC) {
                 const std::size_t used = Escape(i);
@@ -89,11 +100,29 @@ public:
             Print(b);
             ++i;
         }
-        if (!FPage.Lines.empty())
+        if (last && FError.empty() && !FPage.Lines.empty())
             EndPage("end of data");
+        return i;
     }
 
+    const std::string& Error() const { return FError; }
+    std::size_t PagesEnded() const { return FPagesEnded; }
+
+    // Longer than any sequence the models send, so that one never falls between two pieces.
+    static constexpr std::size_t Lookahead = 4096;
+    // A line of a page holds a few hundred bytes, a page a few hundred lines: a stream that
+    // goes on far longer is no printer's page, and is refused rather than held in memory.
+    static constexpr std::size_t MaxLineBytes = 64 * 1024;
+    static constexpr int MaxPageLines = 10000;
+
 private:
+    void Fail(std::size_t offset, const std::string& what)
+    {
+        FError = "page " + std::to_string(FPagesEnded + 1) + ", line " + std::to_string(FLine)
+                 + " (offset " + std::to_string(FBase + offset) + "): " + what
+                 + "; the data is not a page that a printer would end";
+    }
+
     double Width() const
     {
         if (FFont.Contains(TFontType::DobleWide))
@@ -111,7 +140,7 @@ private:
 
     void Issue(std::size_t offset, std::size_t count, std::string what)
     {
-        FOut.Issues.push_back({offset, Decimal(FBytes.substr(offset, count)), std::move(what)});
+        FOut->Issues.push_back({FBase + offset, Decimal(FBytes.substr(offset, count)), std::move(what)});
     }
 
     std::vector<TEmulatedCell>& CurrentLine()
@@ -125,15 +154,24 @@ private:
     {
         FPage.EndedBy = why;
         const int length = FPage.PageLength;
-        FOut.Pages.push_back(std::move(FPage));
+        FOut->Pages.push_back(std::move(FPage));
+        ++FPagesEnded;
         FPage = TEmulatedPage{};
         FPage.PageLength = length;
         FLine = 1;
+        FLineBytes = 0;
     }
 
     void LineFeed()
     {
         CurrentLine();
+        FLineBytes = 0;
+        if (FLine >= MaxPageLines) {
+            FError = "page " + std::to_string(FPagesEnded + 1) + ": more than "
+                     + std::to_string(MaxPageLines) + " lines without a page end; the data is not a page that a "
+                     + "printer would end";
+            return;
+        }
         ++FLine;
         if (FPage.PageLength > 0 && FLine > FPage.PageLength)
             EndPage("page length");
@@ -367,8 +405,12 @@ private:
 
     TLanguage FLanguage;
     TCodePage FCodePage;
-    TEmulation& FOut;
+    TEmulation* FOut = nullptr;
     std::string_view FBytes;
+    std::size_t FBase = 0;
+    std::size_t FLineBytes = 0;
+    std::string FError;
+    std::size_t FPagesEnded = 0;
     TEmulatedPage FPage;
     TFastFont FFont;
     int FLine = 1;
@@ -439,8 +481,53 @@ TFastEmulator::TFastEmulator(TPrinterModel model, TCodePage codePage) : FModel(m
 TEmulation TFastEmulator::Run(std::string_view bytes) const
 {
     TEmulation out;
-    TRun(LanguageOf(FModel), FCodePage, out).Feed(bytes);
+    TRun run(LanguageOf(FModel), FCodePage);
+    run.Feed(bytes, 0, true, out);
+    out.Error = run.Error();
     return out;
+}
+
+struct TFastEmulatorStream::Private {
+    Private(TPrinterModel model, TCodePage codePage) : Run(LanguageOf(model), codePage) {}
+    TRun Run;
+    std::string Pending;     // bytes read but not yet taken
+    std::size_t Offset = 0;  // of Pending's first byte in the stream
+};
+
+TFastEmulatorStream::TFastEmulatorStream(TPrinterModel model, TCodePage codePage)
+    : d(std::make_unique<Private>(model, codePage))
+{
+}
+
+TFastEmulatorStream::~TFastEmulatorStream() = default;
+
+bool TFastEmulatorStream::Read(std::string_view bytes, bool last, TEmulation& out)
+{
+    if (!d->Run.Error().empty()) {
+        out.Error = d->Run.Error();
+        return false;
+    }
+    d->Pending.append(bytes);
+    const std::size_t taken = d->Run.Feed(d->Pending, d->Offset, last, out);
+    d->Pending.erase(0, taken);
+    d->Offset += taken;
+    out.Error = d->Run.Error();
+    return out.Error.empty();
+}
+
+bool TFastEmulatorStream::Feed(std::string_view bytes, TEmulation& out)
+{
+    return Read(bytes, false, out);
+}
+
+bool TFastEmulatorStream::Finish(TEmulation& out)
+{
+    return Read({}, true, out);
+}
+
+std::size_t TFastEmulatorStream::PagesRead() const
+{
+    return d->Run.PagesEnded();
 }
 
 std::optional<TPrinterModel> TFastEmulator::ModelByName(const std::string& name)
@@ -453,12 +540,12 @@ std::optional<TPrinterModel> TFastEmulator::ModelByName(const std::string& name)
     return std::nullopt;
 }
 
-std::string TFastEmulator::FormatText(const TEmulation& emulation)
+std::string TFastEmulator::FormatText(const TEmulation& emulation, std::size_t firstPage)
 {
     std::string out;
     for (std::size_t p = 0; p < emulation.Pages.size(); ++p) {
         const TEmulatedPage& page = emulation.Pages[p];
-        out += "--- " + PageHeader(page, p) + " ---\n";
+        out += "--- " + PageHeader(page, firstPage - 1 + p) + " ---\n";
         for (int line = 1; line <= page.LineCount(); ++line) {
             std::string number = std::to_string(line);
             out += std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + " |" + page.Text(line) + "\n";
@@ -491,6 +578,16 @@ std::string TFastEmulator::FormatText(const TEmulation& emulation)
 
 std::string TFastEmulator::FormatHtml(const TEmulation& emulation, const std::string& title)
 {
+    return HtmlStart(title) + HtmlPages(emulation) + HtmlEnd();
+}
+
+std::string TFastEmulator::HtmlEnd()
+{
+    return "</body></html>\n";
+}
+
+std::string TFastEmulator::HtmlStart(const std::string& title)
+{
     std::string out = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
     for (char32_t c : DecodeUtf8(title))
         EscapeHtml(out, c);
@@ -498,9 +595,15 @@ std::string TFastEmulator::FormatHtml(const TEmulation& emulation, const std::st
            ".bold{font-weight:bold}.italic{font-style:italic}.underline{text-decoration:underline}"
            ".compressed{font-size:60%}.double-wide{letter-spacing:0.6em}"
            ".unknown{color:#a00}</style></head><body>\n";
+    return out;
+}
+
+std::string TFastEmulator::HtmlPages(const TEmulation& emulation, std::size_t firstPage)
+{
+    std::string out;
     for (std::size_t p = 0; p < emulation.Pages.size(); ++p) {
         const TEmulatedPage& page = emulation.Pages[p];
-        out += "<h2>" + PageHeader(page, p) + "</h2>\n<pre>";
+        out += "<h2>" + PageHeader(page, firstPage - 1 + p) + "</h2>\n<pre>";
         for (const auto& cells : page.Lines) {
             TFastFont open;
             bool inSpan = false;
@@ -537,5 +640,5 @@ std::string TFastEmulator::FormatHtml(const TEmulation& emulation, const std::st
                    + ")</li>\n";
         out += "</ul>\n";
     }
-    return out + "</body></html>\n";
+    return out;
 }

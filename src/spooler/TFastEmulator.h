@@ -11,6 +11,7 @@
 #include "platform/text/CodePage.h"
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ struct TEmulatorIssue {
 struct TEmulation {
     std::vector<TEmulatedPage> Pages;
     std::vector<TEmulatorIssue> Issues;
+    // Set when reading stopped on data that no printer's page holds (a line of more than
+    // 64 KB, a page of more than 10,000 lines): what came before it is in Pages.
+    std::string Error;
 };
 
 class TFastEmulator {
@@ -54,8 +58,13 @@ public:
 
     // Pages as text: a header per page, each line numbered, a line of attribute runs under
     // a line that has any, and the sequences not understood at the end.
-    static std::string FormatText(const TEmulation& emulation);
+    // `firstPage` numbers the first of the pages (1 unless they continue a stream).
+    static std::string FormatText(const TEmulation& emulation, std::size_t firstPage = 1);
     static std::string FormatHtml(const TEmulation& emulation, const std::string& title);
+    // FormatHtml in pieces, for a stream: the start, the pages as they come, the end.
+    static std::string HtmlStart(const std::string& title);
+    static std::string HtmlPages(const TEmulation& emulation, std::size_t firstPage = 1);
+    static std::string HtmlEnd();
 
     // A model by its identifier ("Epson_FX") or display name ("EPSON FX/LX/LQ"), letter
     // case ignored.
@@ -64,4 +73,28 @@ public:
 private:
     TPrinterModel FModel;
     TCodePage FCodePage;
+};
+
+// The emulator for a stream of any length: it is given the bytes piece by piece and hands
+// over each page as soon as it ends, holding no more than the page begun and a few KB.
+class TFastEmulatorStream {
+public:
+    explicit TFastEmulatorStream(TPrinterModel model, TCodePage codePage = TCodePage::CP437);
+    ~TFastEmulatorStream();
+    TFastEmulatorStream(const TFastEmulatorStream&) = delete;
+    TFastEmulatorStream& operator=(const TFastEmulatorStream&) = delete;
+
+    // Reads more of the stream, appending to `out` the pages it ends and the sequences it
+    // does not understand (offsets count from the stream's start). False, with out.Error
+    // set, once the stream is refused; it then reads nothing more.
+    bool Feed(std::string_view bytes, TEmulation& out);
+    // The end of the stream: the page begun, if any, ends ("end of data").
+    bool Finish(TEmulation& out);
+    // Pages ended so far.
+    std::size_t PagesRead() const;
+
+private:
+    bool Read(std::string_view bytes, bool last, TEmulation& out);
+    struct Private;
+    std::unique_ptr<Private> d;
 };

@@ -2,7 +2,13 @@
 
 #include "spooler/TFastEmulator.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <vector>
 
 namespace {
 
@@ -24,15 +30,56 @@ int RunEmulate(const Arguments& args)
     const auto model = FastModelByName(EmulateCommand, modelName);
     if (!model)
         return 2;
-    const auto bytes = ReadInput(EmulateCommand, file);
-    if (!bytes)
+    struct stat info {};
+    if (file != "-" && ::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        std::cerr << "qmprint emulate: '" << file << "' is a folder; give a file\n";
         return 1;
-    if (bytes->empty())
-        std::cerr << "qmprint emulate: '" << file << "' is empty: no pages to show\n";
+    }
+    std::ifstream opened;
+    if (file != "-") {
+        opened.open(file, std::ios::binary);
+        if (!opened) {
+            std::cerr << "qmprint emulate: cannot read '" << file << "': " << std::strerror(errno) << "\n";
+            return 1;
+        }
+    }
+    std::istream& in = file == "-" ? std::cin : opened;
 
-    const TFastEmulator emulator(*model, codePage == "850" ? TCodePage::CP850 : TCodePage::CP437);
-    const TEmulation result = emulator.Run(*bytes);
-    std::cout << (format == "html" ? TFastEmulator::FormatHtml(result, file) : TFastEmulator::FormatText(result));
+    // A job of any length, or a device that never ends, is read and shown a page at a time.
+    TFastEmulatorStream emulator(*model, codePage == "850" ? TCodePage::CP850 : TCodePage::CP437);
+    const bool html = format == "html";
+    if (html)
+        std::cout << TFastEmulator::HtmlStart(file);
+    std::vector<char> buffer(64 * 1024);
+    std::size_t total = 0;
+    bool ok = true;
+    bool more = true;
+    while (ok && more) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        more = got > 0 && in.good();
+        if (in.bad()) {
+            std::cerr << "qmprint emulate: cannot read '" << file << "': " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        total += got;
+        const std::size_t first = emulator.PagesRead() + 1;
+        TEmulation pages;
+        ok = more ? emulator.Feed(std::string_view(buffer.data(), got), pages)
+                  : emulator.Feed(std::string_view(buffer.data(), got), pages) && emulator.Finish(pages);
+        std::cout << (html ? TFastEmulator::HtmlPages(pages, first) : TFastEmulator::FormatText(pages, first));
+    }
+    if (html)
+        std::cout << TFastEmulator::HtmlEnd();
+    std::cout.flush();
+    if (!ok) {
+        TEmulation last;
+        emulator.Finish(last);
+        std::cerr << "qmprint emulate: stopped reading '" << file << "' at " << last.Error << "\n";
+        return 1;
+    }
+    if (total == 0)
+        std::cerr << "qmprint emulate: '" << file << "' is empty: no pages to show\n";
     return 0;
 }
 

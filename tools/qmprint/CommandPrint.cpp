@@ -48,7 +48,10 @@ const char* const Details =
     "\n"
     "On a terminal the pages sent are shown as they go. Ctrl-C (or SIGTERM) stops the job after\n"
     "the page being sent, which is ended, and the port closed; a second one stops that page at\n"
-    "its current line. The exit code is then 130.\n";
+    "its current line. The exit code is then 130.\n"
+    "\n"
+    "Control characters of the text other than line feed, form feed, carriage return and tab\n"
+    "are printed as '?', so that a text cannot reprogram the printer; --raw sends them as they are.\n";
 
 // The help text with the best-fit table, a line for each substitute ("    -      for ‐ – — −").
 const std::string& DetailsText()
@@ -72,6 +75,28 @@ const std::string& DetailsText()
         details.replace(details.find("%BESTFIT%"), 9, table);
         return details;
     }();
+    return text;
+}
+
+// A text file is text: its control bytes (ESC, SI, BEL, NUL ...; C1 codes in UTF-8) would
+// be taken by the printer as commands. Line feed, form feed and carriage return lay out the
+// page, and tabs become blanks.
+std::string MaskControls(std::string text)
+{
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c < 0x20 && c != '\n' && c != '\f' && c != '\r' && c != '\t') || c == 0x7F) {
+            text[out++] = '?';
+        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
+                   && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            text[out++] = '?';
+            ++i;
+        } else {
+            text[out++] = text[i];
+        }
+    }
+    text.resize(out);
     return text;
 }
 
@@ -312,6 +337,7 @@ int RunPrint(const Arguments& args)
     std::optional<int> pageLength, lines;
     bool noTransliterate = false;
     TInputEncoding encoding = TInputEncoding::Guess;
+    bool raw = false;
     auto text = [](std::string& into) {
         return [&into](const std::string& v) { return !(into = v).empty(); };
     };
@@ -332,6 +358,7 @@ int RunPrint(const Arguments& args)
              encoding = e.value_or(encoding);
              return e.has_value();
          }},
+        {"--raw", nullptr, [&](const std::string&) { return raw = true; }},
         {"--title", "a text", [&](const std::string& v) { title = v; return true; }},
         {"--copies", "a number from 1 to 999", [&](const std::string& v) {
              const auto c = WholeNumber(v, 1, 999);
@@ -389,7 +416,7 @@ int RunPrint(const Arguments& args)
                   << (file == "-" ? std::string("the standard input") : "'" + file + "'") << " holds no text\n";
         return 0;
     }
-    std::istringstream in(input);
+    std::istringstream in(raw ? input : MaskControls(input));
 
     TPrinter& platform = Printer();
     if (mode == "windows") {
@@ -521,7 +548,7 @@ bool PrintUsesWindows(const Arguments& args)
 const TCommand PrintCommand = {
     "print",
     "print a text file through the Fast spooler, or on the system printer",
-    "print FILE [--mode fast|windows] [--title TEXT] [--copies N] [--lines N] [--encoding NAME]\n"
+    "print FILE [--mode fast|windows] [--title TEXT] [--copies N] [--lines N] [--encoding NAME] [--raw]\n"
     "         Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
     "         Windows mode: [--printer NAME] [--pdf OUT.pdf]",
     DetailsText().c_str(),

@@ -2,9 +2,12 @@
 
 #include "engine/QmPrint.h"
 #include "platform/print/TPrinter.h"
+#include "platform/ui/TScriptedAnswerer.h"
 #include "printers/TQmPrinters.h"
 
 #include <iostream>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -34,7 +37,12 @@ int RunPrinters(const Arguments& args)
     for (const auto& m : models)
         std::cout << "    " << m << "\n";
 
+    // The list reads the default key when it is made and shows what fails as a message;
+    // here the Load below reports it, once, as the command's error.
+    auto quiet = std::make_shared<TScriptedAnswerer>();
+    std::optional<TScopedAnswerer> silence(std::in_place, quiet);
     TQmPrinters list(nullptr);
+    silence.reset();
     list.SetSaveMode(smRegistry);
     if (!key.empty())
         list.SetSaveTo(key);

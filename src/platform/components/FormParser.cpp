@@ -52,6 +52,9 @@ private:
         const TFormPosition start = Here();
         if (!SameText(ReadIdentifier("'object'"), "object"))
             Fail(start, "Expected 'object'");
+        if (depth_ == MaxFormNesting)
+            Fail(start, "Objects nested more than " + std::to_string(MaxFormNesting) + " levels deep");
+        ++depth_;
         TFormObject object;
         object.where = start;
         SkipBlanks();
@@ -71,8 +74,10 @@ private:
                 Fail(Here(), "Unexpected end of file: 'end' missing for the object on line " + std::to_string(start.line));
             const TFormPosition where = Here();
             std::string word = ReadIdentifier("a property, 'object' or 'end'");
-            if (SameText(word, "end"))
+            if (SameText(word, "end")) {
+                --depth_;
                 return object;
+            }
             if (SameText(word, "object")) {
                 pos_ = Offset(where);
                 object.children.push_back(ParseObject());
@@ -360,6 +365,7 @@ private:
     std::size_t pos_ = 0;
     std::size_t lineStart_ = 0;
     int line_ = 1;
+    int depth_ = 0;
 };
 
 } // namespace

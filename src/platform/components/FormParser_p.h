@@ -39,6 +39,10 @@ struct TFormObject {
     std::vector<TFormObject> children;
 };
 
+// Forms nest a few levels (panels in pages in forms); far deeper nesting is a damaged or
+// hostile file, refused before it could exhaust the stack of the reader or the writer.
+constexpr int MaxFormNesting = 256;
+
 // Raises EReadError naming the line and column of the problem.
 TFormObject ParseFormText(std::string_view text);
 

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace detail {
@@ -94,7 +95,8 @@ struct TOperand {
 
 struct TFilterNode {
     enum Kind { And, Or, Not, Compare, IsNull, Prefix } Op = Compare;
-    std::unique_ptr<TFilterNode> A, B;
+    // And / Or: the terms of the chain, flat; Not: the one negated term.
+    std::vector<std::unique_ptr<TFilterNode>> Items;
     TOperand Left, Right;
     TCmp Cmp = TCmp::Eq;
     TDomain Domain = TDomain::Text;
@@ -111,6 +113,7 @@ public:
 
     std::unique_ptr<TFilterNode> Run()
     {
+        CheckUtf8();
         Advance();
         auto node = ParseOr();
         if (FTok.Kind != TTok::End)
@@ -125,6 +128,24 @@ private:
                              + ": " + problem);
     }
     [[noreturn]] void Fail(const TToken& t, const std::string& problem) const { FailAt(t.Offset, problem); }
+
+    // A string literal is bound as text by one dataset and compared as bytes by another:
+    // only well-formed text gives every dataset the same rows.
+    void CheckUtf8() const
+    {
+        for (std::size_t p = 0; p < FText.size();) {
+            const std::size_t start = p;
+            if (ReadUtf8(FText, p) == U'\xFFFD' && FText.substr(start, 3) != "\xEF\xBF\xBD")
+                FailAt(start, "the filter is not valid UTF-8 text");
+        }
+    }
+
+    // Parentheses and 'not' open a level each; the chains of and / or do not, however long.
+    void Enter(const TToken& t)
+    {
+        if (++FDepth > TFilter::MaxNesting)
+            Fail(t, "more than " + std::to_string(TFilter::MaxNesting) + " levels of parentheses and 'not'");
+    }
 
     static std::string Describe(const TToken& t)
     {
@@ -246,47 +267,50 @@ private:
         FailAt(p, "invalid character '" + std::string(FText.substr(p, length)) + "'");
     }
 
-    std::unique_ptr<TFilterNode> Binary(TFilterNode::Kind kind, std::unique_ptr<TFilterNode> a,
-                                        std::unique_ptr<TFilterNode> b)
+    // `(a or b) or c` is the one chain a or b or c.
+    static void AddTerm(TFilterNode& chain, std::unique_ptr<TFilterNode> term)
     {
-        auto node = std::make_unique<TFilterNode>();
-        node->Op = kind;
-        node->A = std::move(a);
-        node->B = std::move(b);
-        return node;
+        if (term->Op == chain.Op) {
+            for (auto& item : term->Items)
+                chain.Items.push_back(std::move(item));
+        } else {
+            chain.Items.push_back(std::move(term));
+        }
     }
 
-    std::unique_ptr<TFilterNode> ParseOr()
+    std::unique_ptr<TFilterNode> ParseChain(TFilterNode::Kind kind)
     {
-        auto left = ParseAnd();
-        while (FTok.Kind == TTok::Or) {
+        const TTok separator = kind == TFilterNode::Or ? TTok::Or : TTok::And;
+        auto term = [&] { return kind == TFilterNode::Or ? ParseChain(TFilterNode::And) : ParseUnary(); };
+        auto first = term();
+        if (FTok.Kind != separator)
+            return first;
+        auto chain = std::make_unique<TFilterNode>();
+        chain->Op = kind;
+        AddTerm(*chain, std::move(first));
+        while (FTok.Kind == separator) {
             Advance();
-            left = Binary(TFilterNode::Or, std::move(left), ParseAnd());
+            AddTerm(*chain, term());
         }
-        return left;
+        return chain;
     }
 
-    std::unique_ptr<TFilterNode> ParseAnd()
-    {
-        auto left = ParseUnary();
-        while (FTok.Kind == TTok::And) {
-            Advance();
-            left = Binary(TFilterNode::And, std::move(left), ParseUnary());
-        }
-        return left;
-    }
+    std::unique_ptr<TFilterNode> ParseOr() { return ParseChain(TFilterNode::Or); }
 
     std::unique_ptr<TFilterNode> ParseUnary()
     {
         if (FTok.Kind == TTok::Not) {
+            Enter(FTok);
             Advance();
             auto node = std::make_unique<TFilterNode>();
             node->Op = TFilterNode::Not;
-            node->A = ParseUnary();
+            node->Items.push_back(ParseUnary());
+            --FDepth;
             return node;
         }
         if (FTok.Kind == TTok::LParen) {
             TToken open = FTok;
+            Enter(open);
             Advance();
             auto inner = ParseOr();
             if (FTok.Kind != TTok::RParen)
@@ -294,6 +318,7 @@ private:
                                + std::to_string(CodePoints(FText.substr(0, open.Offset)) + 1) + ", found "
                                + Describe(FTok));
             Advance();
+            --FDepth;
             return inner;
         }
         return ParseCondition();
@@ -489,6 +514,7 @@ private:
     const std::vector<TFilterField>& FFields;
     std::size_t FPos = 0;
     TToken FTok;
+    int FDepth = 0;
 };
 
 // SQL's three truth values.
@@ -563,25 +589,22 @@ TValue Read(const TOperand& o, TDomain domain, const QVariant* row)
 TTruth Evaluate(const TFilterNode& n, const QVariant* row)
 {
     switch (n.Op) {
-    case TFilterNode::And: {
-        TTruth a = Evaluate(*n.A, row);
-        if (a == TTruth::False)
-            return a;
-        TTruth b = Evaluate(*n.B, row);
-        if (b == TTruth::False)
-            return b;
-        return (a == TTruth::True && b == TTruth::True) ? TTruth::True : TTruth::Unknown;
-    }
+    case TFilterNode::And:
     case TFilterNode::Or: {
-        TTruth a = Evaluate(*n.A, row);
-        if (a == TTruth::True)
-            return a;
-        TTruth b = Evaluate(*n.B, row);
-        if (b == TTruth::True)
-            return b;
-        return (a == TTruth::False && b == TTruth::False) ? TTruth::False : TTruth::Unknown;
+        // SQL's logic: one deciding term (false for and, true for or) settles the chain;
+        // else an unknown term leaves it unknown.
+        const TTruth decides = n.Op == TFilterNode::And ? TTruth::False : TTruth::True;
+        TTruth result = n.Op == TFilterNode::And ? TTruth::True : TTruth::False;
+        for (const auto& item : n.Items) {
+            const TTruth t = Evaluate(*item, row);
+            if (t == decides)
+                return t;
+            if (t == TTruth::Unknown)
+                result = t;
+        }
+        return result;
     }
-    case TFilterNode::Not: return Not(Evaluate(*n.A, row));
+    case TFilterNode::Not: return Not(Evaluate(*n.Items.front(), row));
     case TFilterNode::IsNull: {
         bool isNull = IsNullValue(row[n.Left.Field]);
         return (isNull != n.Negate) ? TTruth::True : TTruth::False;
@@ -626,51 +649,88 @@ const char* CmpText(TCmp cmp)
     return " = ";
 }
 
-void Sql(const TFilterNode& n, const std::function<std::string(int)>& quote, std::vector<QVariant>& binds,
-         std::string& out)
-{
-    auto operand = [&](const TOperand& o) {
-        if (o.Field >= 0) {
-            out += quote(o.Field);
-        } else {
-            out += '?';
-            binds.push_back(o.Literal);
-        }
-    };
-    switch (n.Op) {
-    case TFilterNode::And:
-    case TFilterNode::Or:
-        out += '(';
-        Sql(*n.A, quote, binds, out);
-        out += n.Op == TFilterNode::And ? " AND " : " OR ";
-        Sql(*n.B, quote, binds, out);
-        out += ')';
-        return;
-    case TFilterNode::Not:
-        out += "(NOT ";
-        Sql(*n.A, quote, binds, out);
-        out += ')';
-        return;
-    case TFilterNode::IsNull:
-        out += '(';
-        out += quote(n.Left.Field);
-        out += n.Negate ? " IS NOT NULL)" : " IS NULL)";
-        return;
-    case TFilterNode::Prefix:
-        // The length is our own count, not text from the filter.
-        out += "(substr(" + quote(n.Left.Field) + ", 1, " + std::to_string(n.PrefixLength)
-               + (n.Negate ? ") <> ?)" : ") = ?)");
-        binds.push_back(QString::fromStdString(n.PrefixText));
-        return;
-    case TFilterNode::Compare:
-        out += '(';
-        operand(n.Left);
-        out += CmpText(n.Cmp);
-        operand(n.Right);
-        out += ')';
-        return;
+struct TSqlWriter {
+    const std::function<std::string(int)>& Quote;
+    std::vector<QVariant>& Binds;
+    std::string& Out;
+    int Depth = 0;     // parentheses open now
+    int MaxDepth = 0;  // the deepest they went
+
+    void Open()
+    {
+        Out += '(';
+        MaxDepth = std::max(MaxDepth, ++Depth);
     }
-}
+    void Close()
+    {
+        Out += ')';
+        --Depth;
+    }
+
+    void Operand(const TOperand& o)
+    {
+        if (o.Field >= 0) {
+            Out += Quote(o.Field);
+        } else {
+            Out += '?';
+            Binds.push_back(o.Literal);
+        }
+    }
+
+    // A chain is written as a balanced tree of pairs: a flat list of n terms nests only
+    // log2(n) deep, where SQLite takes neither a thousand-deep expression tree nor more than
+    // a few dozen parentheses, and PostgreSQL flattens the pairs again.
+    void Chain(const TFilterNode& n, std::size_t from, std::size_t to)
+    {
+        if (to - from == 1) {
+            Node(*n.Items[from]);
+            return;
+        }
+        const std::size_t middle = from + (to - from) / 2;
+        Open();
+        Chain(n, from, middle);
+        Out += n.Op == TFilterNode::And ? " AND " : " OR ";
+        Chain(n, middle, to);
+        Close();
+    }
+
+    void Node(const TFilterNode& n)
+    {
+        switch (n.Op) {
+        case TFilterNode::And:
+        case TFilterNode::Or:
+            Chain(n, 0, n.Items.size());
+            return;
+        case TFilterNode::Not:
+            Open();
+            Out += "NOT ";
+            Node(*n.Items.front());
+            Close();
+            return;
+        case TFilterNode::IsNull:
+            Open();
+            Out += Quote(n.Left.Field);
+            Out += n.Negate ? " IS NOT NULL" : " IS NULL";
+            Close();
+            return;
+        case TFilterNode::Prefix:
+            // The length is our own count, not text from the filter.
+            Open();
+            Out += "substr(" + Quote(n.Left.Field) + ", 1, " + std::to_string(n.PrefixLength)
+                   + (n.Negate ? ") <> ?" : ") = ?");
+            Binds.push_back(QString::fromStdString(n.PrefixText));
+            Close();
+            return;
+        case TFilterNode::Compare:
+            Open();
+            Operand(n.Left);
+            Out += CmpText(n.Cmp);
+            Operand(n.Right);
+            Close();
+            return;
+        }
+    }
+};
 
 } // namespace
 
@@ -683,10 +743,14 @@ std::unique_ptr<TFilter> TFilter::Parse(std::string_view text, const std::vector
     return filter;
 }
 
-std::string TFilter::ToSql(const std::function<std::string(int)>& quote, std::vector<QVariant>& binds) const
+std::string TFilter::ToSql(const std::function<std::string(int)>& quote, std::vector<QVariant>& binds,
+                           int* depth) const
 {
     std::string out;
-    Sql(*FRoot, quote, binds, out);
+    TSqlWriter writer{quote, binds, out};
+    writer.Node(*FRoot);
+    if (depth)
+        *depth = writer.MaxDepth;
     return out;
 }
 

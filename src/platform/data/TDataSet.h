@@ -93,7 +93,8 @@ public:
     // and / or / not, parentheses, 'strings', numbers, trailing * for a prefix, is null.
     // Setting Filter or Filtered on an open dataset applies it at once and goes to the
     // first record; a filter that does not parse raises EDatabaseError with the position
-    // and the problem and leaves the old filter in force.
+    // and the problem and leaves the old filter in force. Chains of and / or may be of any
+    // length; parentheses and not nest at most 200 deep; the text must be UTF-8.
     const std::string& Filter() const { return FFilter; }
     void SetFilter(const std::string& value);
     bool Filtered() const { return FFiltered; }

@@ -84,9 +84,19 @@ void TQuery::SetSQL(const std::string& value)
     std::vector<int> placeholders;
     std::vector<TParam> params;
     std::map<std::string, int> byName;
+    // Where the first statement ends (after its ';'), and whether another one follows it.
+    std::size_t firstEnd = std::string::npos;
+    bool more = false;
     for (std::size_t i = 0; i < value.size(); ++i) {
         char c = value[i];
-        if (c == '\'' || c == '"' || c == '`') {
+        const bool comment = c == '-' ? i + 1 < value.size() && value[i + 1] == '-'
+                                      : c == '/' && i + 1 < value.size() && value[i + 1] == '*';
+        if (firstEnd != std::string::npos && !comment && c != ' ' && c != '\t' && c != '\r' && c != '\n')
+            more = true;
+        if (c == ';' && firstEnd == std::string::npos) {
+            positional += c;
+            firstEnd = positional.size();
+        } else if (c == '\'' || c == '"' || c == '`') {
             std::size_t end = i + 1;
             while (end < value.size() && value[end] != c)
                 ++end;
@@ -125,7 +135,12 @@ void TQuery::SetSQL(const std::string& value)
             positional += c;
         }
     }
+    // A trailing comment after the last ';' is no statement, but the driver would take it
+    // for one.
+    if (firstEnd != std::string::npos && !more)
+        positional.resize(firstEnd);
     FSQL = value;
+    FMoreStatements = more;
     FPositionalSQL = std::move(positional);
     FPlaceholders = std::move(placeholders);
     FParams = std::move(params);
@@ -158,12 +173,19 @@ std::vector<QVariant> TQuery::BoundValues() const
     return values;
 }
 
+void TQuery::CheckOneStatement() const
+{
+    if (FMoreStatements)
+        throw EDatabaseError(DisplayName() + ": the SQL holds more than one statement; a query runs one at a time");
+}
+
 std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs)
 {
     const std::string context = DisplayName();
     bool blank = FSQL.find_first_not_of(" \t\r\n") == std::string::npos;
     if (blank)
         throw EDatabaseError(context + ": no SQL statement is set (SQL)");
+    CheckOneStatement();
     QSqlDatabase db = Connection();
     auto cursor = std::make_unique<detail::TSqlCursor>(db, QString::fromStdString(FPositionalSQL),
                                                        BoundValues(), 0, QString(),
@@ -203,6 +225,7 @@ std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs
 std::int64_t TQuery::ExecSQL()
 {
     CheckInactive("the statement (ExecSQL)");
+    CheckOneStatement();
     QSqlDatabase db = Connection();
     QSqlQuery q(db);
     if (!q.prepare(QString::fromStdString(FPositionalSQL)))

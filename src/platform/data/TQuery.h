@@ -45,7 +45,8 @@ public:
 
     const std::string& SQL() const { return FSQL; }
     // Only while closed. Parameters of the new text keep the values of the old ones of
-    // the same name.
+    // the same name. One statement only: Open and ExecSQL refuse a text with a second one
+    // before anything runs (a ';' at the end is allowed).
     void SetSQL(const std::string& value);
 
     int ParamCount() const { return static_cast<int>(FParams.size()); }
@@ -61,10 +62,12 @@ protected:
 
 private:
     std::vector<QVariant> BoundValues() const;
+    void CheckOneStatement() const;
 
     std::string FSQL;
     // The SQL with "?" in place of each ":name", and the parameter of each "?".
     std::string FPositionalSQL;
     std::vector<int> FPlaceholders;
     std::vector<TParam> FParams;
+    bool FMoreStatements = false;
 };

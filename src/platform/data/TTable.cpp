@@ -123,11 +123,22 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
 
     std::string where;
     std::vector<QVariant> binds;
+    FFilterInMemory = false;
     if (std::unique_ptr<detail::TFilter> filter = ParseFilter(defs)) {
-        where = " WHERE "
-                + filter->ToSql(
-                    [&](int field) { return detail::QuoteName(db, columns[static_cast<std::size_t>(field)].Name, false); },
-                    binds);
+        int depth = 0;
+        const std::string condition = filter->ToSql(
+            [&](int field) { return detail::QuoteName(db, columns[static_cast<std::size_t>(field)].Name, false); },
+            binds, &depth);
+        // SQLite's parser takes a few dozen nested parentheses and 32766 bound values; a
+        // filter beyond either is still a valid filter, so the rows are filtered here instead.
+        constexpr int MaxSqlNesting = 24;
+        constexpr std::size_t MaxSqlValues = 32766;
+        if (depth <= MaxSqlNesting && binds.size() <= MaxSqlValues) {
+            where = " WHERE " + condition;
+        } else {
+            binds.clear();
+            FFilterInMemory = true;
+        }
     }
 
     std::string order;

@@ -3,7 +3,8 @@
 // A table (or view) of a TDatabase, with its fields from the table's schema.
 //
 // Filter runs in the database: it is parsed against the table's columns and becomes a
-// WHERE condition whose values are bound parameters. IndexFieldNames ("Name;City",
+// WHERE condition whose values are bound parameters (a filter nested deeper or holding more
+// values than the database's parser takes is applied to the rows as they are read). IndexFieldNames ("Name;City",
 // letter case ignored) or IndexName (an index of the table) give the order; the two
 // exclude each other, setting one clears the other. Names are checked against the
 // table's columns and indexes and quoted. Changing any of these on an open table applies
@@ -28,7 +29,7 @@ public:
 
 protected:
     std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
-    bool FiltersInSource() const override { return true; }
+    bool FiltersInSource() const override { return !FFilterInMemory; }
 
 private:
     void ApplyOrder(std::string& field, const std::string& value, std::string& other);
@@ -36,4 +37,5 @@ private:
     std::string FTableName;
     std::string FIndexFieldNames;
     std::string FIndexName;
+    bool FFilterInMemory = false;  // the last opening's filter was too big for SQL
 };

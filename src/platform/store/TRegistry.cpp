@@ -6,11 +6,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -22,6 +29,39 @@ QString QFileNameOf(const std::string& name)
 {
     return QString::fromStdString(name);
 }
+
+// The writers' lock: an flock on "<file>.lock", which the kernel lets go of when its holder
+// ends in any way, so a writer killed halfway never blocks the next one. The lock file
+// itself stays; its content means nothing. Each holder has its own open file, so two store
+// objects of one process exclude each other as two processes do.
+class TStoreLock {
+public:
+    TStoreLock(const std::string& lockName, const std::string& fileName)
+    {
+        FFd = ::open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (FFd < 0)
+            throw EWriteError("Cannot lock the store file " + fileName + ": " + std::strerror(errno));
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LockWaitMilliseconds);
+        while (::flock(FFd, LOCK_EX | LOCK_NB) != 0) {
+            const int error = errno;
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
+                ::close(FFd);
+                throw EWriteError(error == EWOULDBLOCK
+                                      ? "The store file " + fileName + " is locked by another program"
+                                      : "Cannot lock the store file " + fileName + ": " + std::strerror(error));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    ~TStoreLock() { ::close(FFd); }  // closing releases the lock
+    TStoreLock(const TStoreLock&) = delete;
+    TStoreLock& operator=(const TStoreLock&) = delete;
+
+private:
+    int FFd = -1;
+};
 
 detail::TIniDocument ReadDocument(const std::string& fileName)
 {
@@ -46,7 +86,7 @@ struct TRegistry::Private {
     detail::TIniKey* key = nullptr;
     bool writable = false;
     bool dirty = false;
-    std::unique_ptr<QLockFile> lock;
+    std::unique_ptr<TStoreLock> lock;
 
     void Reset()
     {
@@ -120,12 +160,8 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
     const QFileInfo info(QFileNameOf(d->fileName));
     if (!QDir().mkpath(info.absolutePath()))
         throw EWriteError("Cannot create the folder of the store file " + d->fileName);
-    auto lock = std::make_unique<QLockFile>(info.absoluteFilePath() + QStringLiteral(".lock"));
-    if (!lock->tryLock(LockWaitMilliseconds)) {
-        throw EWriteError(lock->error() == QLockFile::LockFailedError
-                              ? "The store file " + d->fileName + " is locked by another program"
-                              : "Cannot lock the store file " + d->fileName);
-    }
+    auto lock = std::make_unique<TStoreLock>(
+        QFile::encodeName(info.absoluteFilePath() + QStringLiteral(".lock")).toStdString(), d->fileName);
 
     // Read under the lock, so that what another program saved meanwhile is kept.
     detail::TIniDocument document = ReadDocument(d->fileName);

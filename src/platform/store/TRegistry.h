@@ -10,7 +10,8 @@
 // A key opened for writing holds the file's lock until CloseKey, which reads nothing stale:
 // the file is read again under the lock, the changes are applied, and the result replaces
 // the file in one step. Two programs saving at once therefore leave one complete set of
-// values each written in one go; values of other keys are kept.
+// values each written in one go; values of other keys are kept. The lock dies with its
+// holder: a program killed while saving never blocks the next save.
 //
 // A file that cannot be read, or whose text is damaged, raises EReadError naming the file,
 // line and column; nothing is written over it.

@@ -179,6 +179,29 @@ TEST_F(Errors, QueryErrorsCarryTheDriversReason)
     EXPECT_EQ(query.FieldByName("N")->AsInteger(), 10);
 }
 
+TEST_F(Errors, SecondStatementIsRefusedBeforeAnythingRuns)
+{
+    TQuery query(nullptr);
+    query.SetName("Query1");
+    query.SetDatabase(db_.get());
+    for (const char* sql : {"SELECT 1 AS a; DROP TABLE Invoices", "DELETE FROM Invoices;DROP TABLE Invoices;",
+                            "SELECT 1 AS a; /* c */ -- d\n SELECT 2"}) {
+        query.SetSQL(sql);
+        EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }),
+                    HasSubstr("Query1: the SQL holds more than one statement")) << sql;
+        EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.ExecSQL(); }), HasSubstr("more than one statement")) << sql;
+    }
+    EXPECT_THAT(db_->TableNames(), ::testing::Contains("Invoices"));
+    // One statement with a closing ';', a ';' inside a text or a comment, or a comment after it.
+    for (const char* sql : {"SELECT count(*) AS N FROM Invoices;", "SELECT count(*) AS N FROM Invoices WHERE ';' <> 'x; y'",
+                            "SELECT count(*) AS N FROM Invoices -- ; DROP\n", "SELECT count(*) AS N FROM Invoices; -- done"}) {
+        query.SetSQL(sql);
+        query.Open();
+        EXPECT_EQ(query.FieldByName("N")->AsInteger(), 10) << sql;
+        query.Close();
+    }
+}
+
 TEST_F(Errors, PasswordIsNeitherStreamedNorShown)
 {
     db_->SetPassword("s3cret-Pa55");

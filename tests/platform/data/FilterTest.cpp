@@ -3,6 +3,7 @@
 #include "SalesFixture.h"
 
 #include "platform/data/TMemDataSet.h"
+#include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
 
 using ::testing::ElementsAre;
@@ -19,6 +20,9 @@ protected:
         table_.SetName("Customers");
         table_.SetDatabase(db_.get());
         table_.SetTableName("Customers");
+        query_.SetName("Query1");
+        query_.SetDatabase(db_.get());
+        query_.SetSQL("SELECT * FROM Customers ORDER BY CustomerId");
     }
 
     // A memory dataset with the fields and rows the table has now.
@@ -45,8 +49,18 @@ protected:
         return Walk(ds, "CustomerId");
     }
 
+    // `count` terms `field op value` joined by `joint`.
+    static std::string Chain(int count, const std::string& joint, const std::function<std::string(int)>& term)
+    {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += (i ? joint : "") + term(i);
+        return out;
+    }
+
     TTable table_{nullptr};
     TMemDataSet memory_{nullptr};
+    TQuery query_{nullptr};
 };
 
 struct FilterCase {
@@ -188,6 +202,70 @@ TEST_F(Filters, BadFilterFailsTheOpenThatLeavesTheTableReusable)
     // Filter text without Filtered does nothing.
     table_.SetFiltered(false);
     EXPECT_EQ(table_.RecordCount(), 6);
+}
+
+TEST_F(Filters, DeepNestingIsRefusedAtTheLimitWithItsPosition)
+{
+    auto times = [](int n, const std::string& s) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const std::string deepParens = times(11940, "(") + "CustomerId = 1" + times(11940, ")");
+    const std::string deepNots = times(15479, "not ") + "CustomerId = 1";
+    const std::string mixed = times(150, "(CustomerId = 2 or not ") + "CustomerId = 1" + times(150, ")");
+    CopyToMemory();
+    for (TDataSet* ds : std::initializer_list<TDataSet*>{&table_, &memory_, &query_}) {
+        EXPECT_THAT(MessageOf<EDatabaseError>([&] { Run(*ds, deepParens); }),
+                    HasSubstr("position 201: more than 200 levels of parentheses and 'not'"));
+        EXPECT_THAT(MessageOf<EDatabaseError>([&] { Run(*ds, deepNots); }),
+                    HasSubstr("position 801: more than 200 levels"));
+        EXPECT_THAT(MessageOf<EDatabaseError>([&] { Run(*ds, mixed); }), HasSubstr("more than 200 levels"));
+        // At the limit the filter runs, on the table too, though SQLite's parser would refuse it.
+        EXPECT_THAT(Run(*ds, times(200, "(") + "CustomerId = 4" + times(200, ")")), ElementsAre(4));
+        EXPECT_THAT(Run(*ds, times(200, "not ") + "CustomerId = 4"), ElementsAre(4));
+        EXPECT_THAT(Run(*ds, times(99, "(CustomerId = 2 or not ") + "CustomerId > 0" + times(99, ")")),
+                    ElementsAre(2));
+    }
+}
+
+TEST_F(Filters, LongChainsGiveTheSameRowsOnEveryDataset)
+{
+    // Ids 7 and beyond match nothing, so each chain picks a few of the six customers.
+    const std::string anyOf = Chain(10000, " or ", [](int i) { return "CustomerId = " + std::to_string(i + 7); })
+                              + " or CustomerId = 3 or Name = 'C*'";
+    const std::string allOf =
+        Chain(10000, " and ", [](int i) { return "CustomerId <> " + std::to_string(i + 7); }) + " and CustomerId <> 5";
+    // More values than SQLite binds in one statement: the table filters them as it reads.
+    const std::string huge = Chain(60000, " OR ", [](int i) { return "[CustomerId] = " + std::to_string(i + 6); });
+    const std::string mixed = "(" + Chain(2000, ") or (", [](int i) {
+        return "CustomerId = " + std::to_string(i % 7) + " and Branch = " + std::to_string(i % 3 + 1);
+    }) + ")";
+    CopyToMemory();
+    for (TDataSet* ds : std::initializer_list<TDataSet*>{&table_, &memory_, &query_}) {
+        EXPECT_THAT(Run(*ds, anyOf), ElementsAre(3, 4));
+        EXPECT_THAT(Run(*ds, allOf), ElementsAre(1, 2, 3, 4, 6));
+        EXPECT_THAT(Run(*ds, huge), ElementsAre(6));
+        EXPECT_EQ(ds->RecordCount(), 1);
+        EXPECT_THAT(Run(*ds, mixed), ElementsAreArray(Run(memory_, mixed)));
+        ds->Close();
+    }
+}
+
+TEST_F(Filters, InvalidUtf8IsAnErrorWithItsPositionOnEveryDataset)
+{
+    CopyToMemory();
+    for (TDataSet* ds : std::initializer_list<TDataSet*>{&table_, &memory_, &query_}) {
+        for (const auto& [filter, position] : {std::pair{"Name = 'A\xC3*'", 10}, {"Name = 'Año' or \x80 = 1", 17},
+                                               {"Name = '\xF0\x9F\x98'", 9}}) {
+            EXPECT_THAT(MessageOf<EDatabaseError>([&] { Run(*ds, filter); }),
+                        HasSubstr("position " + std::to_string(position) + ": the filter is not valid UTF-8 text"))
+                << filter;
+        }
+        // A replacement character written as such is text like any other.
+        EXPECT_THAT(Run(*ds, "Name = '\xEF\xBF\xBD*' or CustomerId = 2"), ElementsAre(2));
+    }
 }
 
 } // namespace

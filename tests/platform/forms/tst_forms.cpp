@@ -328,7 +328,7 @@ TEST(FormFiles, BadFilesNameTheLineAndLeaveNothingBehind)
         std::string text;
         std::string message;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"unknown class", form("  object X: TNope\n  end\n"), "Line 6, column 3: Class TNope not found"},
         {"unknown property", gadget("Colour = 3"), "Line 7, column 5: Property Colour does not exist in class TGadget"},
         {"unknown property of the root", form("  Colour = 3\n"), "Line 6, column 3: Property Colour does not exist in class TForm"},
@@ -363,6 +363,13 @@ TEST(FormFiles, BadFilesNameTheLineAndLeaveNothingBehind)
         {"setter refuses the value", gadget("Count = -1"), "Line 7, column 5: Error reading G.Count: Count must not be negative"},
         {"binary reader refuses the data", gadget("Blob = {FF00}"), "Line 7, column 5: Error reading G.Blob: Blob data is damaged"},
     };
+    // 15,000 objects one inside the other (the root is the first level).
+    std::string deep;
+    for (int i = 0; i < 15000; ++i)
+        deep += "object G" + std::to_string(i) + ": TGadget\n";
+    for (int i = 0; i < 15000; ++i)
+        deep += "end\n";
+    cases.push_back({"objects nested too deep", form(deep), "Line 261, column 1: Objects nested more than 256 levels deep"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Methods methods;

@@ -12,6 +12,8 @@
 #include <QProcess>
 
 #include <atomic>
+#include <chrono>
+#include <iostream>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -256,6 +258,44 @@ TEST_F(RegistryTest, TwoProcessesSavingAtOnceLeaveOneWholeList)
     }
     EXPECT_FALSE(torn);
     EXPECT_TRUE(TRegistry().KeyExists("Race")) << "the children saved nothing";
+    EXPECT_TRUE(ListIsWhole(file_));
+}
+
+// Run as a child process by the next test: takes the writers' lock and waits to be killed.
+TEST(RegistryChildProcess, HoldsTheLockUntilKilled)
+{
+    if (!std::getenv("QMPRINT_STORE_CHILD_HOLD"))
+        GTEST_SKIP() << "only run as the child of AKilledWriterOrAStaleLockFileDelaysNoSave";
+    TRegistry store;
+    store.OpenKey("Held", true);
+    std::cout << "locked" << std::endl;
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+}
+
+TEST_F(RegistryTest, AKilledWriterOrAStaleLockFileDelaysNoSave)
+{
+    auto timedSave = [&](const std::string& mark) {
+        const auto start = std::chrono::steady_clock::now();
+        TRegistry store;
+        SaveList(store, mark, 2);
+        return std::chrono::steady_clock::now() - start;
+    };
+    // An empty lock file, as a writer killed between creating and filling it left one.
+    QDir().mkpath(QString::fromStdString(temp_.Path() + "/config/qmprint"));
+    std::ofstream(file_ + ".lock").close();
+    EXPECT_LT(timedSave("2:stale"), std::chrono::seconds(1));
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QMPRINT_STORE_CHILD_HOLD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RegistryChildProcess.Holds*")});
+    while (!child.readAllStandardOutput().contains("locked") && child.state() != QProcess::NotRunning)
+        child.waitForReadyRead(100);
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child did not take the lock";
+    child.kill();  // SIGKILL: nothing of the child runs after this
+    child.waitForFinished();
+    EXPECT_LT(timedSave("2:after kill"), std::chrono::seconds(1));
     EXPECT_TRUE(ListIsWhole(file_));
 }
 

@@ -2,6 +2,7 @@
 // store costs (nothing held in memory).
 #include "platform/core/Exceptions.h"
 #include "platform/store/TRegistry.h"
+#include "platform/ui/TScriptedAnswerer.h"
 #include "printers/TQmPrinters.h"
 #include "support/TempDir.h"
 
@@ -41,6 +42,29 @@ std::vector<std::string> Names(const TQmPrinters& list)
 
 class PrinterListTest : public ::testing::Test {
 protected:
+    // A list created on a store it cannot read starts empty, and the operator is shown why.
+    void ExpectEmptyListAndTheError(const std::string& reason, bool damagedText)
+    {
+        auto answerer = std::make_shared<TScriptedAnswerer>();
+        TScopedAnswerer scope(answerer);
+        const std::string before = ReadFile(registry_);
+        TQmPrinters list(nullptr);
+        EXPECT_EQ(list.GetPrinterCount(), 0);
+        const auto requests = answerer->Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].Request.Type, mtError);
+        EXPECT_NE(requests[0].Request.Text.find(reason), std::string::npos) << requests[0].Request.Text;
+        EXPECT_NE(requests[0].Request.Text.find(registry_), std::string::npos) << "names the file";
+        EXPECT_EQ(ReadFile(registry_), before) << "nothing was written";
+        // Usable in memory; a file whose text is damaged is left for the operator to mend.
+        list.AddPrinter(Entry("New"));
+        EXPECT_EQ(list.PrinterByName("New")->Name, "New");
+        if (damagedText) {
+            EXPECT_THROW(list.Save(), EReadError);
+            EXPECT_EQ(ReadFile(registry_), before);
+        }
+    }
+
     TempDir temp_;
     std::string registry_ = TRegistry::CurrentUserFileName();
 };
@@ -123,7 +147,7 @@ TEST_F(PrinterListTest, AMissingOrNonIntegerNumberStopsTheLoadAfterTheEntriesBef
         WriteFile(registry_, head + tail);
         EXPECT_THROW(list.Load(), EReadError);
         EXPECT_EQ(Names(list), std::vector<std::string>{"A"});
-        EXPECT_THROW(TQmPrinters(nullptr), EReadError) << "the constructor passes the error on";
+        ExpectEmptyListAndTheError("Printer_1_MarginBottom", false);
         WriteFile(registry_, "[SOFTWARE\\Quorvane\\Printers]\nPrnCount=\"2\"\n");
         EXPECT_THROW(list.Load(), EReadError);
         std::remove(registry_.c_str());
@@ -146,6 +170,7 @@ TEST_F(PrinterListTest, ADamagedOrUnreadableStoreLosesNothingHeldInMemory)
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Laser", "Matrix"}));
     EXPECT_THROW(list.Save(), EReadError);
     EXPECT_EQ(ReadFile(registry_), damaged) << "a damaged file is not written over";
+    ExpectEmptyListAndTheError("line 3", true);
     EXPECT_THROW(list.DelPrinter(0), EReadError);
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Laser", "Matrix"})) << "a failed delete keeps the entry";
 

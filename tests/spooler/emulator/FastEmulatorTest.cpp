@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string Stream(const TQmPrinter& printer)
@@ -204,6 +206,79 @@ TEST(FastEmulator, FindsModelsByIdentifierOrDisplayName)
     EXPECT_EQ(TFastEmulator::ModelByName("HP_Laserjet"), HP_Laserjet);
     EXPECT_EQ(TFastEmulator::ModelByName("epson fx/lx/lq"), Epson_FX);
     EXPECT_EQ(TFastEmulator::ModelByName("nothing"), std::nullopt);
+}
+
+// A document of `pages` pages in every attribute, with an unknown sequence in it.
+std::string LongJob(TPrinterModel model, int pages)
+{
+    TQmPrinter printer(nullptr);
+    printer.SetModel(model);
+    printer.SetPageSize(pzLetter);
+    printer.SetLinesPerPage(62);
+    printer.StartDoc();
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1)
+            printer.NewPage();
+        for (int line = 1; line <= 60; line += 3)
+            printer.Write(2, static_cast<std::uint8_t>(line), "page " + std::to_string(p) + " line " + std::to_string(line),
+                          {static_cast<TFontType>(line % 5)});
+    }
+    return Stream(printer) + "\x1bZ";
+}
+
+TEST(FastEmulatorStream, ReadsInPiecesWhatRunReadsWholeAndHandsPagesOverAsTheyEnd)
+{
+    for (const TPrinterModel model : {Epson_FX, HP_Laserjet}) {
+        const std::string job = LongJob(model, 40);
+        const std::string whole = TFastEmulator::FormatText(TFastEmulator(model).Run(job));
+        for (const std::size_t piece : {std::size_t(1), std::size_t(1000), std::size_t(70000)}) {
+            TFastEmulatorStream stream(model);
+            std::string text;
+            std::size_t firstPageAt = 0;  // the bytes fed when page 1 came out
+            for (std::size_t at = 0; at < job.size(); at += piece) {
+                TEmulation out;
+                const std::size_t first = stream.PagesRead() + 1;
+                ASSERT_TRUE(stream.Feed(std::string_view(job).substr(at, piece), out));
+                if (at + piece >= job.size()) {
+                    ASSERT_TRUE(stream.Finish(out));
+                }
+                if (!out.Pages.empty() && firstPageAt == 0)
+                    firstPageAt = at + piece;
+                text += TFastEmulator::FormatText(out, first);
+            }
+            EXPECT_EQ(text, whole) << "model " << model << ", pieces of " << piece;
+            EXPECT_EQ(stream.PagesRead(), 40u);
+            // A page comes out a few KB after its end, not at the end of the job.
+            EXPECT_LE(firstPageAt, job.size() / 40 + 4096 + piece) << "model " << model << ", pieces of " << piece;
+        }
+    }
+}
+
+TEST(FastEmulatorStream, DataThatNoPageHoldsStopsTheReadingWithAClearError)
+{
+    const std::string pageOne = "first page\r\n\f";
+    const struct {
+        std::string bytes;
+        const char* error;
+    } cases[] = {
+        {pageOne + std::string(200000, '\0'), "page 2, line 1 (offset 65549): more than 64 KB without a line end"},
+        {pageOne + "ab" + std::string(200000, 'x'), "page 2, line 1 (offset 65549): more than 64 KB without a line end"},
+        {pageOne + std::string(20000, '\n'), "page 2: more than 10000 lines without a page end"},
+    };
+    for (const auto& c : cases) {
+        TFastEmulatorStream stream(Epson_FX);
+        TEmulation out;
+        bool ok = true;
+        for (std::size_t at = 0; at < c.bytes.size() && ok; at += 4096)
+            ok = stream.Feed(std::string_view(c.bytes).substr(at, 4096), out);
+        ok = ok && stream.Finish(out);
+        EXPECT_FALSE(ok);
+        EXPECT_NE(out.Error.find(c.error), std::string::npos) << out.Error;
+        ASSERT_EQ(out.Pages.size(), 1u);
+        EXPECT_EQ(out.Pages[0].Text(1), "first page");
+        EXPECT_FALSE(stream.Feed("more", out)) << "nothing is read after the error";
+        EXPECT_EQ(TFastEmulator(Epson_FX).Run(c.bytes).Error, out.Error);
+    }
 }
 
 } // namespace

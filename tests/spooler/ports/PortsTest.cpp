@@ -10,9 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -149,7 +155,115 @@ TEST(FilePort, FirstPageOfAJobReplacesAndLaterPagesAppend)
     next->OpenPage(true);
     next->Write("again");
     next->ClosePage();
+    next->EndJob(true);
     EXPECT_EQ(ReadFile(path), "again");
+}
+
+// The names in a folder, to see that a job leaves nothing of its own behind.
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(FilePort, TheOldFileStaysUntilTheJobEndsAndAFailedOrKilledJobKeepsIt)
+{
+    enum class End { Finished, Cancelled, Failed, Killed };
+    const struct {
+        End end;
+        const char* content;
+    } cases[] = {
+        {End::Finished, "page 1\fpage 2\f"},
+        {End::Cancelled, "page 1\fpage 2\f"},  // the pages sent stay
+        {End::Failed, "previous job"},
+        {End::Killed, "previous job"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.File("out.prn");
+        std::ofstream(path) << "previous job";
+        ::chmod(path.c_str(), 0640);
+        std::filesystem::create_symlink(path, dir.File("link.prn"));
+        {
+            auto port = CreatePrintPort(ResolvePortName(dir.File("link.prn")), "job");
+            for (const char* page : {"page 1\f", "page 2\f"}) {
+                port->OpenPage(std::string(page) == "page 1\f");
+                port->Write(page);
+                port->ClosePage();
+            }
+            EXPECT_EQ(ReadFile(path), "previous job") << "the file is replaced at the job's end only";
+            if (c.end == End::Failed)
+                port->Abandon();
+            if (c.end != End::Killed)
+                port->EndJob(c.end == End::Finished);
+        }
+        EXPECT_EQ(ReadFile(path), c.content) << static_cast<int>(c.end);
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.prn"))) << "the link still names the file";
+        EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"link.prn", "out.prn"}));
+        struct stat st{};
+        ::stat(path.c_str(), &st);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
+    }
+}
+
+TEST(FilePort, AWriteThatFailsForWantOfSpaceKeepsTheOldFileByteForByte)
+{
+    TempDir dir;
+    const std::string path = dir.File("out.prn");
+    std::string old(5000, 'o');
+    old[17] = '\0';
+    WriteFile(path, old);
+    // A file size limit fails writes as a full disk does (EFBIG instead of ENOSPC).
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    auto* previous = ::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    std::string error;
+    {
+        auto port = CreatePrintPort(ResolvePortName(path), "job");
+        try {
+            for (int page = 0; page < 10; ++page) {
+                port->OpenPage(page == 0);
+                port->Write(std::string(20000, 'x'));
+                port->ClosePage();
+            }
+        } catch (const EPrinterError& e) {
+            error = e.what();
+            port->Abandon();
+        }
+        port->EndJob(false);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_NE(error.find("Cannot write to the port"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(path), old);
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"out.prn"});
+}
+
+TEST(FilePort, ANameRemovedOrNewDuringTheJobGetsTheWholeJob)
+{
+    TempDir dir;
+    for (const bool existed : {true, false}) {
+        const std::string path = dir.File(existed ? "old.prn" : "new.prn");
+        if (existed)
+            std::ofstream(path) << "previous job";
+        auto port = CreatePrintPort(ResolvePortName(path), "job");
+        for (int page = 1; page <= 3; ++page) {
+            port->OpenPage(page == 1);
+            port->Write("page " + std::to_string(page) + "\f");
+            port->ClosePage();
+            if (page == 1)
+                std::remove(path.c_str());
+        }
+        port->EndJob(true);
+        EXPECT_EQ(ReadFile(path), "page 1\fpage 2\fpage 3\f") << existed;
+    }
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"new.prn", "old.prn"}));
 }
 
 TEST(FilePort, PrinterDevicesAreNeverCreated)

@@ -159,6 +159,24 @@ TEST_F(PrintCommand, TransliterationChoosesTheCodePage)
     }
 }
 
+TEST_F(PrintCommand, ControlCharactersOfTheTextReachThePrinterOnlyWithRaw)
+{
+    // ESC C 1 would set a page of one line; ESC @, SI, BEL, NUL, DEL and a C1 code follow.
+    const std::string text = std::string("A\x1B" "C\x01" "B\x1B@\x0F\x07") + std::string(1, '\0')
+                             + "Z\x7F\xC2\x9BY\tT\r\nnext\n";
+    const std::string out = dir.File("ctl.prn");
+    ASSERT_EQ(Qmprint({Text("ctl.txt", text), "--port", QString::fromStdString(out)}).Exit, 0);
+    const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
+    ASSERT_EQ(e.Pages.size(), 1u) << TFastEmulator::FormatText(e);
+    EXPECT_EQ(e.Pages[0].Text(1), "A?C?B?@???Z??Y  T");
+    EXPECT_EQ(e.Pages[0].Text(2), "next");
+    EXPECT_EQ(e.Pages[0].PageLength, 84);
+    EXPECT_EQ(ReadFile(out).find("\x1B" "C\x01"), std::string::npos);
+
+    ASSERT_EQ(Qmprint({Text("ctl.txt", text), "--port", QString::fromStdString(out), "--raw"}).Exit, 0);
+    EXPECT_NE(ReadFile(out).find("A\x1B" "C\x01" "B\x1B@\x0F\x07"), std::string::npos);
+}
+
 TEST_F(PrintCommand, FailingPortGivesAnErrorAndANonZeroExit)
 {
     struct Case {
