@@ -9,8 +9,9 @@
 #include "platform/text/Utf8.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -41,26 +42,28 @@ int Trunc(double value)
     return static_cast<int>(std::trunc(value));
 }
 
-// The wait window of a preview render: Cancel stops the render at its next item.
+// The wait window of a preview render: Cancel stops the render at its next item. The
+// preview runs modally, and a modal window takes every click meant for a top-level window
+// that is not its own: so the wait window belongs to the window that is modal now.
 class TRenderWaitWindow {
 public:
     explicit TRenderWaitWindow(TQmPrinter& printer)
-        : FWindow(std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                                                         | Qt::WindowTitleHint))
+        : FWindow(new QWidget(QApplication::activeModalWidget(),
+                              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint))
     {
         FWindow->setObjectName(QStringLiteral("FrmWait"));
         FWindow->setWindowTitle(QStringLiteral("Generating preview..."));
         FWindow->setFixedSize(160, 100);
-        auto* layout = new QVBoxLayout(FWindow.get());
+        auto* layout = new QVBoxLayout(FWindow.data());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        auto* panel = new QLabel(QStringLiteral("Please wait..."), FWindow.get());
+        auto* panel = new QLabel(QStringLiteral("Please wait..."), FWindow.data());
         panel->setObjectName(QStringLiteral("PnlWait"));
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Raised);
         layout->addWidget(panel, 1);
-        auto* cancel = new QPushButton(QStringLiteral("&Cancel"), FWindow.get());
+        auto* cancel = new QPushButton(QStringLiteral("&Cancel"), FWindow.data());
         cancel->setObjectName(QStringLiteral("BtnCancelar"));
         layout->addWidget(cancel);
         QObject::connect(cancel, &QPushButton::clicked, [&printer] { printer.BtnCancelarClick(nullptr); });
@@ -70,8 +73,13 @@ public:
         FWindow->repaint();
     }
 
+    ~TRenderWaitWindow() { delete FWindow; }
+    TRenderWaitWindow(const TRenderWaitWindow&) = delete;
+    TRenderWaitWindow& operator=(const TRenderWaitWindow&) = delete;
+
 private:
-    std::unique_ptr<QWidget> FWindow;
+    // Gone already when its owner window went away during the render.
+    QPointer<QWidget> FWindow;
 };
 
 // The page's picture stretched over `page` of the printer's current page. The printer's

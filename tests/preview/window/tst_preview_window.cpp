@@ -1,13 +1,18 @@
 // The preview window driven by its controls' names under the offscreen platform.
 #include "PreviewFixture.h"
 
+#include "preview/PreviewWidgets_p.h"
 #include "preview/PreviewZoom_p.h"
 #include "preview/QmPrintV_p.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -255,4 +260,107 @@ TEST_F(Window, DamagedCachedPageIsReportedDroppedAndRenderedAgain)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Request.Type, mtError);
     EXPECT_EQ(requests[0].Request.Text.rfind("Error Decompressing Buffer (Len = ", 0), 0u) << requests[0].Request.Text;
+}
+
+// --- Through the window system ----------------------------------------------------------
+// Keys and clicks below go to the window as the platform hands them over: Qt routes them to
+// the control with the focus, gives focus on click, and keeps them from windows a modal
+// window blocks.
+
+namespace {
+
+void PressOnWindow(QWidget* window, Qt::Key key)
+{
+    QTest::keyClick(window->windowHandle(), key);
+}
+
+void ClickOnWindow(QWidget* widget, Qt::MouseButton button, QPoint at)
+{
+    QTest::mouseClick(widget->window()->windowHandle(), button, Qt::NoModifier, widget->mapTo(widget->window(), at));
+}
+
+} // namespace
+
+TEST_F(Window, PageKeysKeepActingAfterEveryOperationThatDisablesTheWindow)
+{
+    WritePages(6);
+    int exports = 0;
+    printer->SetExportProc([&] { ++exports; });
+    Preview([&](TPrintPreview& form) {
+        QWidget* window = form.Dialog();
+        QWidget* printAll = Find<QWidget>(form, "BtnImpTodoH");
+        ASSERT_EQ(window->focusWidget(), printAll);
+        for (int page = 2; page <= 4; ++page) {
+            PressOnWindow(window, Qt::Key_PageDown);
+            EXPECT_EQ(form.CurrentPage(), page);
+            EXPECT_EQ(window->focusWidget(), printAll);
+        }
+        PressOnWindow(window, Qt::Key_Plus);
+        EXPECT_EQ(form.Zoom(), Find<QSpinBox>(form, "ZoomShowerH")->value()) << "'+' went to the button";
+
+        const std::pair<const char*, std::function<void()>> operations[] = {
+            {"Prn.Page", [&] { Click(form, "BtnImpActualH"); }},
+            {"Export", [&] { Click(form, "BtnExcelV"); }},
+            {"mode switch", [&] { Find<detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click(); }},
+        };
+        int page = form.CurrentPage();
+        for (const auto& [name, operation] : operations) {
+            SCOPED_TRACE(name);
+            operation();
+            EXPECT_EQ(window->focusWidget(), printAll);
+            PressOnWindow(window, Qt::Key_PageUp);
+            EXPECT_EQ(form.CurrentPage(), --page);
+        }
+        EXPECT_EQ(exports, 1);
+        EXPECT_EQ(printer->Mode(), pmFast);
+    });
+}
+
+TEST_F(Window, AClickOnThePageLeavesTheKeysToTheControls)
+{
+    WritePages(3);
+    Preview([&](TPrintPreview& form) {
+        QWidget* window = form.Dialog();
+        QWidget* printAll = Find<QWidget>(form, "BtnImpTodoH");
+        form.SetZoom(300);
+        ClickOnWindow(Find<QWidget>(form, "Shower"), Qt::LeftButton, {40, 40});
+        EXPECT_EQ(form.Zoom(), 340) << "the click zooms";
+        EXPECT_EQ(window->focusWidget(), printAll);
+
+        QScrollBar* vertical = Find<QScrollArea>(form, "Scroller")->verticalScrollBar();
+        vertical->setValue(0);
+        PressOnWindow(window, Qt::Key_PageDown);
+        EXPECT_EQ(form.CurrentPage(), 2);
+        EXPECT_EQ(vertical->value(), 0) << "the view did not page";
+        PressOnWindow(window, Qt::Key_Down);
+        EXPECT_EQ(vertical->value(), 20);
+    });
+}
+
+TEST_F(Window, TheWaitWindowsCancelStopsTheFirstRenderUnderTheModalPreview)
+{
+    printer->StartDoc();
+    for (int line = 1; line <= 40; ++line)
+        printer->WriteStd(1, static_cast<std::uint8_t>(line), "line " + std::to_string(line));
+    bool clicked = false;
+    // Pending events run after every item of the render, with the wait window up.
+    std::function<void()> clickCancel = [&] {
+        QWidget* wait = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FrmWait" && w->isVisible())
+                wait = w;
+        if (!wait) {
+            QTimer::singleShot(0, clickCancel);
+            return;
+        }
+        EXPECT_NE(QApplication::activeModalWidget(), nullptr) << "the preview is modal";
+        auto* cancel = wait->findChild<QPushButton*>("BtnCancelar");
+        ClickOnWindow(cancel, Qt::LeftButton, cancel->rect().center());
+        clicked = true;
+    };
+    QTimer::singleShot(0, clickCancel);
+    Preview([&](TPrintPreview&) {
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(printer->Cancelled());
+    });
 }
