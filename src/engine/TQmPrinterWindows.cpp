@@ -225,6 +225,12 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
         font.Italic = item.Font.Contains(TFontType::Italic);
         font.Underline = item.Font.Contains(TFontType::Underline);
         Canvas.SetFont(font);
+        // The text is written on white, so that it hides a picture under it and a later
+        // item at the same place (blanks over text) replaces what was there. The white
+        // covers the text's own line: its box reaches a unit into the lines above and
+        // below, and white there would cut off the descenders of the line above.
+        if (rect.Width() > 0)
+            Canvas.FillRect({rect.Left, rect.Top + 1, rect.Right, rect.Bottom - 1});
         Canvas.StretchText(rect, item.Text);
         ProcessMessages();
     }
