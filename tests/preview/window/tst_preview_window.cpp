@@ -262,6 +262,26 @@ TEST_F(Window, DamagedCachedPageIsReportedDroppedAndRenderedAgain)
     EXPECT_EQ(requests[0].Request.Text.rfind("Error Decompressing Buffer (Len = ", 0), 0u) << requests[0].Request.Text;
 }
 
+TEST_F(Window, ButtonPanelsHaveTheirSizesAndShowEveryCaptionWhole)
+{
+    WritePages(2);
+    Preview([&](TPrintPreview& form) {
+        for (const auto& [panel, size] : {std::pair{"ButtonPanelH", QSize(532, 61)}, {"ButtonPanelV", QSize(196, 144)}}) {
+            SCOPED_TRACE(panel);
+            if (std::string(panel) == "ButtonPanelV")
+                Click(form, "BtnVistaH");
+            QWidget* buttons = Find<QWidget>(form, panel);
+            EXPECT_EQ(buttons->size(), size);
+            for (auto* button : buttons->findChildren<QPushButton*>()) {
+                const QString caption = button->text().remove('&');
+                EXPECT_LT(button->fontMetrics().horizontalAdvance(caption), button->width())
+                    << caption.toStdString();
+                EXPECT_TRUE(buttons->rect().contains(button->geometry())) << caption.toStdString();
+            }
+        }
+    });
+}
+
 // --- Through the window system ----------------------------------------------------------
 // Keys and clicks below go to the window as the platform hands them over: Qt routes them to
 // the control with the focus, gives focus on click, and keeps them from windows a modal
