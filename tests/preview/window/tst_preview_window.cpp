@@ -354,6 +354,10 @@ TEST_F(Window, AClickOnThePageLeavesTheKeysToTheControls)
         EXPECT_EQ(vertical->value(), 0) << "the view did not page";
         PressOnWindow(window, Qt::Key_Down);
         EXPECT_EQ(vertical->value(), 20);
+
+        ClickOnWindow(vertical, Qt::LeftButton, {vertical->width() / 2, vertical->height() - 30});
+        EXPECT_GT(vertical->value(), 20) << "the scroll bar pages the view";
+        EXPECT_EQ(window->focusWidget(), printAll) << "and leaves the keys where they were";
     });
 }
 
