@@ -189,7 +189,7 @@ TEST_F(Window, PlusAndMinusZoomWhenNoControlHasTheFocus)
     WritePages(1);
     Preview([&](TPrintPreview& form) {
         form.SetZoom(100);
-        if (QWidget* focus = QApplication::focusWidget())
+        if (QWidget* focus = form.Dialog()->focusWidget())
             focus->clearFocus();
         Key(form.Dialog(), Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_EQ(form.Zoom(), 120);
@@ -315,8 +315,9 @@ TEST_F(Window, PageKeysKeepActingAfterEveryOperationThatDisablesTheWindow)
             EXPECT_EQ(form.CurrentPage(), page);
             EXPECT_EQ(window->focusWidget(), printAll);
         }
-        PressOnWindow(window, Qt::Key_Plus);
-        EXPECT_EQ(form.Zoom(), Find<QSpinBox>(form, "ZoomShowerH")->value()) << "'+' went to the button";
+        const double zoom = form.Zoom();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Plus, Qt::NoModifier);
+        EXPECT_EQ(form.Zoom(), zoom) << "'+' went to the button";
 
         const std::pair<const char*, std::function<void()>> operations[] = {
             {"Prn.Page", [&] { Click(form, "BtnImpActualH"); }},
