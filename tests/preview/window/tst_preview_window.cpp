@@ -334,6 +334,14 @@ TEST_F(Window, PageKeysKeepActingAfterEveryOperationThatDisablesTheWindow)
         }
         EXPECT_EQ(exports, 1);
         EXPECT_EQ(printer->Mode(), pmFast);
+
+        // The control with the focus turns itself off on the last page: the focus moves on
+        // to the next control, and the keys go on acting.
+        Find<QWidget>(form, "BtnPagSigH")->setFocus();
+        PressOnWindow(window, Qt::Key_End);
+        EXPECT_EQ(form.CurrentPage(), 6);
+        PressOnWindow(window, Qt::Key_Home);
+        EXPECT_EQ(form.CurrentPage(), 1);
     });
 }
 
