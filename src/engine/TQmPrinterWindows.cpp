@@ -10,8 +10,9 @@
 #include "platform/text/Utf8.h"
 #include "platform/ui/Dialogs.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -42,26 +43,28 @@ int Trunc(double value)
     return static_cast<int>(std::trunc(value));
 }
 
-// The wait window of a preview render: Cancel stops the render at its next item.
+// The wait window of a preview render: Cancel stops the render at its next item. The
+// preview runs modally, and a modal window takes every click meant for a top-level window
+// that is not its own: so the wait window belongs to the window that is modal now.
 class TRenderWaitWindow {
 public:
     explicit TRenderWaitWindow(TQmPrinter& printer)
-        : FWindow(std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
-                                                         | Qt::WindowTitleHint))
+        : FWindow(new QWidget(QApplication::activeModalWidget(),
+                              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint))
     {
         FWindow->setObjectName(QStringLiteral("FrmWait"));
         FWindow->setWindowTitle(QStringLiteral("Generating preview..."));
         FWindow->setFixedSize(160, 100);
-        auto* layout = new QVBoxLayout(FWindow.get());
+        auto* layout = new QVBoxLayout(FWindow.data());
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
-        auto* panel = new QLabel(QStringLiteral("Please wait..."), FWindow.get());
+        auto* panel = new QLabel(QStringLiteral("Please wait..."), FWindow.data());
         panel->setObjectName(QStringLiteral("PnlWait"));
         panel->setAlignment(Qt::AlignCenter);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Raised);
         layout->addWidget(panel, 1);
-        auto* cancel = new QPushButton(QStringLiteral("&Cancel"), FWindow.get());
+        auto* cancel = new QPushButton(QStringLiteral("&Cancel"), FWindow.data());
         cancel->setObjectName(QStringLiteral("BtnCancelar"));
         layout->addWidget(cancel);
         QObject::connect(cancel, &QPushButton::clicked, [&printer] { printer.BtnCancelarClick(nullptr); });
@@ -71,8 +74,13 @@ public:
         FWindow->repaint();
     }
 
+    ~TRenderWaitWindow() { delete FWindow; }
+    TRenderWaitWindow(const TRenderWaitWindow&) = delete;
+    TRenderWaitWindow& operator=(const TRenderWaitWindow&) = delete;
+
 private:
-    std::unique_ptr<QWidget> FWindow;
+    // Gone already when its owner window went away during the render.
+    QPointer<QWidget> FWindow;
 };
 
 // The page's picture stretched over `page` of the printer's current page. The printer's
@@ -218,6 +226,12 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
         font.Italic = item.Font.Contains(TFontType::Italic);
         font.Underline = item.Font.Contains(TFontType::Underline);
         Canvas.SetFont(font);
+        // The text is written on white, so that it hides a picture under it and a later
+        // item at the same place (blanks over text) replaces what was there. The white
+        // covers the text's own line: its box reaches a unit into the lines above and
+        // below, and white there would cut off the descenders of the line above.
+        if (rect.Width() > 0)
+            Canvas.FillRect({rect.Left, rect.Top + 1, rect.Right, rect.Bottom - 1});
         Canvas.StretchText(rect, item.Text);
         ProcessMessages();
     }

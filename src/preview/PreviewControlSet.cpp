@@ -120,7 +120,7 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
     if (vertical) {
         s.PrinterPanel->setFixedWidth(200);
         s.ModoImpresion->setFixedSize(190, 48);
-        s.ButtonPanel->setFixedWidth(196);
+        s.ButtonPanel->setFixedSize(196, 144);
         auto* column = new QVBoxLayout(panel);
         column->setContentsMargins(5, 5, 5, 5);
         column->addWidget(s.ModoImpresion);
@@ -152,6 +152,18 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
         grid->addWidget(s.BtnVista, 3, 3);
         grid->addWidget(s.BtnExcel, 4, 0, 1, 2);
         grid->addWidget(s.BtnCancelar, 4, 2, 1, 2);
+        // Four columns in 196 pixels; the first is wider for "Prn.Page".
+        const int widths[] = {58, 40, 40, 48};
+        for (int i = 0; i < grid->count(); ++i) {
+            int row = 0, first = 0, rowSpan = 0, span = 0;
+            grid->getItemPosition(i, &row, &first, &rowSpan, &span);
+            if (QWidget* w = grid->itemAt(i)->widget()) {
+                int width = grid->spacing() * (span - 1);
+                for (int c = first; c < first + span; ++c)
+                    width += widths[c];
+                w->setFixedWidth(width);
+            }
+        }
         column->addWidget(s.ButtonPanel);
         column->addStretch();
     } else {
@@ -159,8 +171,7 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
         // button panel's two rows.
         s.PrinterPanel->setFixedHeight(120);
         s.ModoImpresion->setFixedSize(112, 48);
-        s.ButtonPanel->setFixedHeight(61);
-        s.ButtonPanel->setMinimumWidth(532);
+        s.ButtonPanel->setFixedSize(532, 61);
         auto* strip = new QVBoxLayout(panel);
         strip->setContentsMargins(4, 2, 4, 2);
         strip->setSpacing(2);
@@ -200,6 +211,12 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
         grid->addWidget(s.BtnImpActual, 1, 4);
         grid->addWidget(s.BtnImpTodo, 1, 5);
         grid->addWidget(s.BtnCancelar, 1, 6);
+        // Seven columns in 532 pixels: the export caption is the longest; the page and
+        // zoom column takes what is left.
+        for (QPushButton* b : s.Buttons())
+            if (b != s.BtnPropiedades)
+                b->setFixedWidth(b == s.BtnExcel || b == s.BtnImpTodo ? 86 : 70);
+        s.ZoomShower->setFixedWidth(46);
     }
     // Rows of buttons as compact as the panels' sizes ask.
     for (QPushButton* b : s.Buttons())

@@ -1,6 +1,5 @@
 #include "preview/PreviewWidgets_p.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,8 +75,9 @@ TPreviewDialog::TPreviewDialog()
 void TPreviewDialog::keyPressEvent(QKeyEvent* event)
 {
     // Keys reach the window only when no control took them, which is when '+' and '-'
-    // should zoom; a control with the focus that ignores them must not zoom.
-    QWidget* focus = QApplication::focusWidget();
+    // should zoom; a control with the focus that ignores them must not zoom. The window's
+    // own focus counts: the application's is none while another window is active.
+    QWidget* focus = focusWidget();
     const bool windowHasKeys = !focus || focus == this || !focus->focusPolicy();
     if (windowHasKeys && OnKeyPress && OnKeyPress(event->text())) {
         event->accept();

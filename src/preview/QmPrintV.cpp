@@ -65,6 +65,9 @@ TPrintPreview::Impl::Impl(TPrintPreview* form) : Form(form), Dialog(static_cast<
     Scroller->setObjectName("Scroller");
     Scroller->setWidgetResizable(false);
     Scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // A click on the page zooms and scrolls; taking the keyboard too would leave the page
+    // keys to the scroll area, which pages and steps the view by its own measures.
+    Scroller->setFocusPolicy(Qt::NoFocus);
     right->addWidget(Scroller, 1);
     Shower = new TShower(nullptr);
     Shower->setObjectName("Shower");

@@ -5,6 +5,7 @@
 #include "preview/QmPrintV_p.h"
 
 #include "preview/PaperSizeText_p.h"
+#include "preview/PreviewNavigation_p.h"
 #include "preview/PreviewNamedPrinters_p.h"
 
 #include "platform/ui/Dialogs.h"
@@ -110,15 +111,25 @@ void TPrintPreview::Impl::ApplyPageLengthRule()
     if (!p.GenerateProc())
         return;
     p.GenerateProc()();
-    if (PageCount() < FCurrentPage)
-        FCurrentPage = std::max(PageCount(), 1);
-    SyncPageControls();
+    // The new layout changes the total, the page shown when it is gone and Next and Last;
+    // First, Prior and Prn.Page stay as they were.
+    const int count = PageCount();
+    const QString total = QString::fromStdString(PageTotalText(static_cast<std::size_t>(count)));
+    if (count < FCurrentPage)
+        FCurrentPage = count;
+    const QString number = QString::fromStdString(PageNumberText(static_cast<std::size_t>(FCurrentPage)));
+    for (TPreviewControlSet* s : Sets()) {
+        s->LTotPag->setText(total);
+        s->LPagN->setText(number);
+        s->BtnPagSig->setEnabled(count > FCurrentPage);
+        s->BtnPagUlt->setEnabled(count > FCurrentPage);
+    }
 }
 
 void TPrintPreview::Impl::RenderCurrent()
 {
     TMetafile picture(FPage->Width(), FPage->Height());
-    if (FCurrentPage <= PageCount()) {
+    if (FCurrentPage >= 1 && FCurrentPage <= PageCount()) {
         TDisabledWindow busy(Dialog);
         Form->GetHoja(FCurrentPage, picture, false);
     }

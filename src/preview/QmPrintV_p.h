@@ -13,6 +13,7 @@
 
 #include "engine/QmPrint.h"
 
+#include <QPointer>
 #include <QScrollArea>
 
 #include <array>
@@ -67,16 +68,27 @@ public:
     void NewPagePictureAndRender();
 };
 
-// Guards the window against a second operation while one runs.
+// Guards the window against a second operation while one runs. Qt takes the keyboard
+// focus from a window it disables and does not give it back, so the control that had it
+// gets it again: the page keys then go on acting from where the operator pressed them.
 class TDisabledWindow {
 public:
-    explicit TDisabledWindow(QWidget* window) : FWindow(window) { FWindow->setEnabled(false); }
-    ~TDisabledWindow() { FWindow->setEnabled(true); }
+    explicit TDisabledWindow(QWidget* window) : FWindow(window), FFocus(window->focusWidget())
+    {
+        FWindow->setEnabled(false);
+    }
+    ~TDisabledWindow()
+    {
+        FWindow->setEnabled(true);
+        if (FFocus && FFocus->isEnabled() && FFocus->isVisible())
+            FFocus->setFocus(Qt::OtherFocusReason);
+    }
     TDisabledWindow(const TDisabledWindow&) = delete;
     TDisabledWindow& operator=(const TDisabledWindow&) = delete;
 
 private:
     QWidget* FWindow;
+    QPointer<QWidget> FFocus;
 };
 
 namespace detail {

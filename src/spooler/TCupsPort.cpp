@@ -66,10 +66,12 @@ void TCupsPort::Write(std::string_view bytes)
 void TCupsPort::EndJob(bool completed)
 {
     if (FJobId != 0) {
+        const bool keep = completed || FPageEnded;
         const ipp_status_t status = cupsFinishDocument(FHttp, FAddress.Queue.c_str());
-        if (!completed || status > IPP_STATUS_OK_CONFLICTING)
+        if (!keep || status > IPP_STATUS_OK_CONFLICTING)
             cupsCancelJob2(FHttp, FAddress.Queue.c_str(), FJobId, 0);
         FJobId = 0;
+        FPageEnded = false;
     }
     if (FHttp) {
         httpClose(FHttp);

@@ -10,7 +10,9 @@ typedef struct _http_s http_t;
 namespace detail {
 
 // One raw CUPS job per print job: created with the first page, every page and copy
-// streamed into it, finished (or cancelled after a failure) at the end of the job.
+// streamed into it, and finished at the end of the job. A job cancelled or failed after
+// a page went out is finished too, so that what was sent prints, as it does on a device;
+// only a job that ended no page is cancelled on the server.
 class TCupsPort : public TPrintPort {
 public:
     TCupsPort(TPortAddress address, std::string title);
@@ -18,7 +20,7 @@ public:
 
     void OpenPage(bool firstPageOfJob) override;
     void Write(std::string_view bytes) override;
-    void ClosePage() override {}
+    void ClosePage() override { FPageEnded = FJobId != 0; }
     void EndJob(bool completed) override;
 
 private:
@@ -26,6 +28,7 @@ private:
     std::string FTitle;
     http_t* FHttp = nullptr;
     int FJobId = 0;
+    bool FPageEnded = false;  // a page of the job went out whole
 };
 
 // Asks the server about a queue; an unreachable server or an unknown queue gives Found

@@ -195,8 +195,18 @@ void TQtCanvas::FillRect(const TRect& rect)
     if (Hidden())
         return;
     UseCanvasTransform();
-    if (rect.Width() > 0 && rect.Height() > 0)
-        FPainter.fillRect(ToQRect(rect), ToQColor(FBrush));
+    if (rect.Width() <= 0 || rect.Height() <= 0)
+        return;
+    // A picture records every pen and brush change, and text on white fills once for
+    // every item of a page: the brush is set only when a picture played in between left
+    // another, and the pen is set aside for the fill alone.
+    const QColor colour = ToQColor(FBrush);
+    if (FPainter.brush().style() != Qt::SolidPattern || FPainter.brush().color() != colour)
+        FPainter.setBrush(colour);
+    const QPen pen = FPainter.pen();
+    FPainter.setPen(Qt::NoPen);
+    FPainter.drawRect(ToQRect(rect));
+    FPainter.setPen(pen);
 }
 
 void TQtCanvas::Rectangle(const TRect& rect)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -94,10 +95,16 @@ TEST_P(TextRectangles, LandWhereTheGridPutsThem)
     printer.SetFastFont(c.base);
     printer.SetWinMarginTop(c.marginTop);
     printer.Write(static_cast<std::uint8_t>(c.col), static_cast<std::uint8_t>(c.line), Chars(c.length), c.font);
-    const auto texts = Render(c.forPrinter).Ops(TCanvasOpKind::Text);
+    const TRecordingCanvas canvas = Render(c.forPrinter);
+    const auto texts = canvas.Ops(TCanvasOpKind::Text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].Rect, c.expected);
     EXPECT_EQ(texts[0].Text, Chars(c.length));
+    // Written on white: one fill of the text's line, after the page's background.
+    const auto fills = canvas.Ops(TCanvasOpKind::FillRect);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[1].Rect, (TRect{c.expected.Left, c.expected.Top + 1, c.expected.Right, c.expected.Bottom - 1}));
+    EXPECT_EQ(fills[1].Brush, clWhite);
 }
 
 const TextCase textCases[] = {
@@ -290,7 +297,81 @@ TEST_F(PicturesOnAPage, AreDrawnUnscaledBeforeTheText)
     EXPECT_EQ(pictures[0].From, (TPoint{20, 36}));
     EXPECT_EQ(pictures[0].Picture->Width(), 10);
     EXPECT_EQ(canvas.Ops()[1].Kind, TCanvasOpKind::Draw);
-    EXPECT_EQ(canvas.Ops()[2].Kind, TCanvasOpKind::Text);
+    EXPECT_EQ(canvas.Ops()[2].Kind, TCanvasOpKind::FillRect);
+    EXPECT_EQ(canvas.Ops()[3].Kind, TCanvasOpKind::Text);
+}
+
+// The page as pixels, `scale` pixels to the picture unit.
+QImage Pixels(const TMetafile& picture, int scale)
+{
+    QImage image(picture.Width() * scale, picture.Height() * scale, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    picture.Draw(painter, QPointF(0, 0));
+    return image;
+}
+
+// The dark and the light pixels inside `rect` (picture units), one unit in from its edges.
+std::pair<int, int> DarkAndLight(const QImage& image, const TRect& rect, int scale)
+{
+    int dark = 0, light = 0;
+    for (int y = (rect.Top + 1) * scale; y < (rect.Bottom - 1) * scale; ++y)
+        for (int x = (rect.Left + 1) * scale; x < (rect.Right - 1) * scale; ++x) {
+            const int gray = qGray(image.pixel(x, y));
+            dark += gray < 64;
+            light += gray > 192;
+        }
+    return {dark, light};
+}
+
+TEST_F(PicturesOnAPage, TextHidesWhatLiesUnderItsRectangle)
+{
+    TMetafile black(300, 80);
+    {
+        QPainter painter(&black.Picture());
+        painter.fillRect(0, 0, 300, 80, Qt::black);
+    }
+    printer.DrawMetafile(black, 0.0f, 0.0f);
+    printer.Write(5, 3, "XXXX", {});
+    printer.Write(5, 9, "Old text", {});
+    printer.Write(5, 9, "        ", {});
+    for (const bool forPrinter : {false, true}) {
+        SCOPED_TRACE(forPrinter ? "printer" : "screen");
+        std::vector<TRect> rects;
+        for (const TCanvasOp& op : Render(forPrinter).Ops(TCanvasOpKind::Text))
+            rects.push_back(op.Rect);
+        ASSERT_EQ(rects.size(), 4u);
+        TMetafile page;
+        printer.BuildPage(1, page, forPrinter, pmWindows, false);
+        const QImage image = Pixels(page, 4);
+
+        const auto [glyphs, around] = DarkAndLight(image, rects[1], 4);
+        EXPECT_GT(glyphs, 0) << "black glyphs";
+        EXPECT_GT(around, glyphs) << "on white, over the black picture";
+        const TRect beside{rects[1].Right + 2, rects[1].Top, rects[1].Right + 12, rects[1].Bottom};
+        EXPECT_EQ(DarkAndLight(image, beside, 4).second, 0) << "the picture beside the text stays black";
+        EXPECT_EQ(DarkAndLight(image, rects[3], 4).first, 0) << "blanks replace the text under them";
+    }
+}
+
+TEST_F(BuildPageTest, TextOnTheNextLineKeepsTheDescendersAbove)
+{
+    // The bottom unit of line 3 (y 35 to 36 on the printer's grid), where the box of a
+    // text on line 4 begins: the same ink with and without that text.
+    const TRect band{40, 34, 79, 37};
+    int ink[2] = {};
+    for (const bool nextLine : {false, true}) {
+        printer.StartDoc();
+        printer.Write(5, 3, "gjpqy", {});
+        if (nextLine)
+            printer.Write(5, 4, "XXXXX", {});
+        TMetafile page;
+        printer.BuildPage(1, page, true, pmWindows, false);
+        ink[nextLine] = DarkAndLight(Pixels(page, 4), band, 4).first;
+    }
+    EXPECT_GT(ink[0], 0) << "the descenders reach that far";
+    EXPECT_EQ(ink[1], ink[0]);
 }
 
 TEST_F(PicturesOnAPage, MoveByTheBorderOnScreen)

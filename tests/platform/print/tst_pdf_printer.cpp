@@ -5,6 +5,7 @@
 
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
+#include "platform/graphics/TMetafile.h"
 #include "platform/print/PagePixels_p.h"
 #include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
@@ -15,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -390,6 +393,49 @@ TEST_F(PdfPrinter, AThreePageDocumentPutsItsTextOnItsLines)
         const auto length = static_cast<double>(word.text.size());
         EXPECT_NEAR((word.xMax - word.xMin) / sx, length * 640.0 / 81.0, 1.5) << word.text.toStdString();
     }
+}
+
+TEST_F(PdfPrinter, TextOverAPictureIsWrittenOnWhite)
+{
+    TQmPrinter printer(nullptr);
+    printer.SetMode(pmWindows);
+    printer.SetTitle("Stamped");
+    printer.StartDoc();
+    TMetafile black(400, 100);
+    {
+        QPainter painter(&black.Picture());
+        painter.fillRect(0, 0, 400, 100, Qt::black);
+    }
+    printer.DrawMetafile(black, 0.0f, 0.0f);
+    printer.Write(10, 5, "XXXXXXXX", {});
+    printer.PrintAll();
+    if (!HasTool("pdftoppm"))
+        GTEST_SKIP() << "pdftoppm is not installed; the page is not looked at";
+
+    const QString prefix = QString::fromStdString(dir.File("stamped"));
+    RunTool("pdftoppm", {"-png", "-r", "100", "-singlefile", QString::fromStdString(folder + "/Stamped.pdf"), prefix});
+    const QImage page(prefix + ".png");
+    ASSERT_FALSE(page.isNull());
+    // Picture units to pixels: 640 across, 68 lines of 12 down, over the printable area a
+    // quarter inch (25 pixels at 100 dpi) inside the sheet.
+    const double margin = 25.0;
+    const double sx = (page.width() - 2 * margin) / 640.0;
+    const double sy = (page.height() - 2 * margin) / (68 * 12.0);
+    const auto darkAndLight = [&](double left, double top, double right, double bottom) {
+        int dark = 0, light = 0;
+        for (int y = static_cast<int>(margin + top * sy); y < static_cast<int>(margin + bottom * sy); ++y)
+            for (int x = static_cast<int>(margin + left * sx); x < static_cast<int>(margin + right * sx); ++x) {
+                const int gray = qGray(page.pixel(x, y));
+                dark += gray < 64;
+                light += gray > 192;
+            }
+        return std::pair{dark, light};
+    };
+    // The text's cell, from column 10 to 18 of line 5, a unit in from its edges.
+    const auto [glyphs, around] = darkAndLight(10 * 640.0 / 81 + 1, 48 + 1, 18 * 640.0 / 81 - 1, 61 - 1);
+    EXPECT_GT(glyphs, 0);
+    EXPECT_GT(around, glyphs) << "white around the glyphs, over the black picture";
+    EXPECT_EQ(darkAndLight(150, 48, 200, 60).second, 0) << "the picture beside the text";
 }
 
 } // namespace

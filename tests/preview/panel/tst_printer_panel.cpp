@@ -174,6 +174,48 @@ TEST_F(Panel, NewPaperLengthLaysTheDocumentOutAgain)
     });
 }
 
+TEST_F(Panel, PageLengthRuleChangesOnlyTheTotalThePageShownAndNextAndLast)
+{
+    struct Case {
+        const char* name;
+        int pages, shown, regenerated;
+        const char* total;
+        const char* number;
+        bool forward;       // Next and Last afterwards
+        bool backAndPrint;  // First, Prior and Prn.Page: as they were on the page shown
+    } const cases[] = {
+        {"one page laid out into three", 1, 1, 3, "/ 03", "01", true, false},
+        {"last of three laid out into one", 3, 3, 1, "/ 01", "01", false, true},
+        {"second of three laid out into five", 3, 2, 5, "/ 05", "02", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printer->SetLinesPerPage(62);  // a Letter sheet's, as the last case left a half sheet's
+        printer->SetGenerateProc([&] { WritePages(c.regenerated); });
+        Platform().SetDialogHandler([&](TPrinter&, TPrinterDialog, QWidget*) {
+            Fake(0).SetMetrics(MetricsOf(300, 8.5, 5.5));
+            return true;
+        });
+        WritePages(c.pages);
+        Preview([&](TPrintPreview& form) {
+            for (int page = 1; page < c.shown; ++page)
+                Click(form, "BtnPagSigH");
+            Click(form, "BtnPropiedadesH");
+            EXPECT_EQ(form.CurrentPage(), std::stoi(c.number));
+            for (const char* set : {"H", "V"}) {
+                const auto name = [set](const char* role) { return std::string(role) + set; };
+                EXPECT_EQ(Text(form, name("LTotPag").c_str()), c.total);
+                EXPECT_EQ(Text(form, name("LPagN").c_str()), c.number);
+                EXPECT_EQ(Enabled(form, name("BtnPagSig").c_str()), c.forward);
+                EXPECT_EQ(Enabled(form, name("BtnPagUlt").c_str()), c.forward);
+                EXPECT_EQ(Enabled(form, name("BtnPagPri").c_str()), c.backAndPrint);
+                EXPECT_EQ(Enabled(form, name("BtnPagAnt").c_str()), c.backAndPrint);
+                EXPECT_EQ(Enabled(form, name("BtnImpActual").c_str()), c.backAndPrint);
+            }
+        });
+    }
+}
+
 // In Fast mode the job's own paper gives the lines, so a new sheet in the system printer
 // lays nothing out again; on pzDefault the system printer's sheet counts.
 TEST_F(Panel, FastPaperKeepsItsLinesWhenTheSystemPaperChanges)

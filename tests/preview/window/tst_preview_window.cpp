@@ -1,13 +1,18 @@
 // The preview window driven by its controls' names under the offscreen platform.
 #include "PreviewFixture.h"
 
+#include "preview/PreviewWidgets_p.h"
 #include "preview/PreviewZoom_p.h"
 #include "preview/QmPrintV_p.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -184,7 +189,7 @@ TEST_F(Window, PlusAndMinusZoomWhenNoControlHasTheFocus)
     WritePages(1);
     Preview([&](TPrintPreview& form) {
         form.SetZoom(100);
-        if (QWidget* focus = QApplication::focusWidget())
+        if (QWidget* focus = form.Dialog()->focusWidget())
             focus->clearFocus();
         Key(form.Dialog(), Qt::Key_Plus, Qt::NoModifier, "+");
         EXPECT_EQ(form.Zoom(), 120);
@@ -255,4 +260,140 @@ TEST_F(Window, DamagedCachedPageIsReportedDroppedAndRenderedAgain)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Request.Type, mtError);
     EXPECT_EQ(requests[0].Request.Text.rfind("Error Decompressing Buffer (Len = ", 0), 0u) << requests[0].Request.Text;
+}
+
+TEST_F(Window, ButtonPanelsHaveTheirSizesAndShowEveryCaptionWhole)
+{
+    WritePages(2);
+    Preview([&](TPrintPreview& form) {
+        for (const auto& [panel, size] : {std::pair{"ButtonPanelH", QSize(532, 61)}, {"ButtonPanelV", QSize(196, 144)}}) {
+            SCOPED_TRACE(panel);
+            if (std::string(panel) == "ButtonPanelV")
+                Click(form, "BtnVistaH");
+            QWidget* buttons = Find<QWidget>(form, panel);
+            EXPECT_EQ(buttons->size(), size);
+            for (auto* button : buttons->findChildren<QPushButton*>()) {
+                const QString caption = button->text().remove('&');
+                EXPECT_LT(button->fontMetrics().horizontalAdvance(caption), button->width())
+                    << caption.toStdString();
+                EXPECT_TRUE(buttons->rect().contains(button->geometry())) << caption.toStdString();
+            }
+        }
+    });
+}
+
+// --- Through the window system ----------------------------------------------------------
+// Keys and clicks below go to the window as the platform hands them over: Qt routes them to
+// the control with the focus, gives focus on click, and keeps them from windows a modal
+// window blocks.
+
+namespace {
+
+void PressOnWindow(QWidget* window, Qt::Key key)
+{
+    QTest::keyClick(window->windowHandle(), key);
+}
+
+void ClickOnWindow(QWidget* widget, Qt::MouseButton button, QPoint at)
+{
+    QTest::mouseClick(widget->window()->windowHandle(), button, Qt::NoModifier, widget->mapTo(widget->window(), at));
+}
+
+} // namespace
+
+TEST_F(Window, PageKeysKeepActingAfterEveryOperationThatDisablesTheWindow)
+{
+    WritePages(6);
+    int exports = 0;
+    printer->SetExportProc([&] { ++exports; });
+    Preview([&](TPrintPreview& form) {
+        QWidget* window = form.Dialog();
+        QWidget* printAll = Find<QWidget>(form, "BtnImpTodoH");
+        ASSERT_EQ(window->focusWidget(), printAll);
+        for (int page = 2; page <= 4; ++page) {
+            PressOnWindow(window, Qt::Key_PageDown);
+            EXPECT_EQ(form.CurrentPage(), page);
+            EXPECT_EQ(window->focusWidget(), printAll);
+        }
+        const double zoom = form.Zoom();
+        QTest::keyClick(window->windowHandle(), Qt::Key_Plus, Qt::NoModifier);
+        EXPECT_EQ(form.Zoom(), zoom) << "'+' went to the button";
+
+        const std::pair<const char*, std::function<void()>> operations[] = {
+            {"Prn.Page", [&] { Click(form, "BtnImpActualH"); }},
+            {"Export", [&] { Click(form, "BtnExcelV"); }},
+            {"mode switch", [&] { Find<detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click(); }},
+        };
+        int page = form.CurrentPage();
+        for (const auto& [name, operation] : operations) {
+            SCOPED_TRACE(name);
+            operation();
+            EXPECT_EQ(window->focusWidget(), printAll);
+            PressOnWindow(window, Qt::Key_PageUp);
+            EXPECT_EQ(form.CurrentPage(), --page);
+        }
+        EXPECT_EQ(exports, 1);
+        EXPECT_EQ(printer->Mode(), pmFast);
+
+        // The control with the focus turns itself off on the last page: the focus moves on
+        // to the next control, and the keys go on acting.
+        Find<QWidget>(form, "BtnPagSigH")->setFocus();
+        PressOnWindow(window, Qt::Key_End);
+        EXPECT_EQ(form.CurrentPage(), 6);
+        PressOnWindow(window, Qt::Key_Home);
+        EXPECT_EQ(form.CurrentPage(), 1);
+    });
+}
+
+TEST_F(Window, AClickOnThePageLeavesTheKeysToTheControls)
+{
+    WritePages(3);
+    Preview([&](TPrintPreview& form) {
+        QWidget* window = form.Dialog();
+        QWidget* printAll = Find<QWidget>(form, "BtnImpTodoH");
+        form.SetZoom(300);
+        ClickOnWindow(Find<QWidget>(form, "Shower"), Qt::LeftButton, {40, 40});
+        EXPECT_EQ(form.Zoom(), 340) << "the click zooms";
+        EXPECT_EQ(window->focusWidget(), printAll);
+
+        QScrollBar* vertical = Find<QScrollArea>(form, "Scroller")->verticalScrollBar();
+        vertical->setValue(0);
+        PressOnWindow(window, Qt::Key_PageDown);
+        EXPECT_EQ(form.CurrentPage(), 2);
+        EXPECT_EQ(vertical->value(), 0) << "the view did not page";
+        PressOnWindow(window, Qt::Key_Down);
+        EXPECT_EQ(vertical->value(), 20);
+
+        ClickOnWindow(vertical, Qt::LeftButton, {vertical->width() / 2, vertical->height() - 30});
+        EXPECT_GT(vertical->value(), 20) << "the scroll bar pages the view";
+        EXPECT_EQ(window->focusWidget(), printAll) << "and leaves the keys where they were";
+    });
+}
+
+TEST_F(Window, TheWaitWindowsCancelStopsTheFirstRenderUnderTheModalPreview)
+{
+    printer->StartDoc();
+    for (int line = 1; line <= 40; ++line)
+        printer->WriteStd(1, static_cast<std::uint8_t>(line), "line " + std::to_string(line));
+    bool clicked = false;
+    // Pending events run after every item of the render, with the wait window up.
+    std::function<void()> clickCancel = [&] {
+        QWidget* wait = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "FrmWait" && w->isVisible())
+                wait = w;
+        if (!wait) {
+            QTimer::singleShot(0, clickCancel);
+            return;
+        }
+        EXPECT_NE(QApplication::activeModalWidget(), nullptr) << "the preview is modal";
+        auto* cancel = wait->findChild<QPushButton*>("BtnCancelar");
+        ClickOnWindow(cancel, Qt::LeftButton, cancel->rect().center());
+        clicked = true;
+    };
+    QTimer::singleShot(0, clickCancel);
+    Preview([&](TPrintPreview&) {
+        EXPECT_TRUE(clicked);
+        EXPECT_TRUE(printer->Cancelled());
+    });
 }

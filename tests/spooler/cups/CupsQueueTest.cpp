@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 
@@ -196,6 +197,26 @@ public:
         ippDelete(response);
         httpClose(http);
         return jobs;
+    }
+
+    // The state of every job of a queue, oldest first (IPP job-state: 7 cancelled, 9 completed).
+    std::vector<int> JobStates(const std::string& queue)
+    {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+        AddPrinterUri(request, queue);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+        std::vector<int> states;
+        http_t* http = Connect();
+        if (!http)
+            return states;
+        ipp_t* response = cupsDoRequest(http, request, "/");
+        for (ipp_attribute_t* a = response ? ippFindAttribute(response, "job-state", IPP_TAG_ENUM) : nullptr; a;
+             a = ippFindNextAttribute(response, "job-state", IPP_TAG_ENUM))
+            states.push_back(ippGetInteger(a, 0));
+        ippDelete(response);
+        httpClose(http);
+        return states;
     }
 
     std::string Socket;
@@ -490,6 +511,92 @@ TEST_F(CupsWindowsMode, TheServersDefaultQueueIsTheDefaultPrinter)
         RunQmprint(server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode", "windows"});
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out.rfind("Printed 1 page(s) on Front_Desk: CUPS job ", 0), 0u) << run.Out;
+}
+
+// The server's own port check, with the queue stopped on the server just before query
+// number `at`: as if the operator switched the printer off while the job runs.
+class StoppedBeforeQuery : public TPortStatusSource {
+public:
+    StoppedBeforeQuery(std::shared_ptr<TPortStatusSource> server, int at, std::function<void()> stop)
+        : FServer(std::move(server)), FAt(at), FStop(std::move(stop))
+    {
+    }
+    TStatus Query(const TPortAddress& port) override
+    {
+        if (++FQueries == FAt)
+            FStop();
+        return FServer->Query(port);
+    }
+
+private:
+    std::shared_ptr<TPortStatusSource> FServer;
+    int FAt;
+    std::function<void()> FStop;
+    int FQueries = 0;
+};
+
+TEST_F(CupsQueue, ACancelledJobPrintsThePagesItEndedAndOneWithoutAPageIsCancelled)
+{
+    struct Case {
+        const char* name;
+        int stopAtQuery;  // two checks a page: before it, and after its start was sent
+        int pagesSent;
+        int jobState;
+        const char* printed;  // line 1 of each page the device got
+    } const cases[] = {
+        {"cancel asked before page 2", 3, 1, IPP_JSTATE_COMPLETED, "Page one"},
+        {"cancel asked after page 1 began", 2, 0, IPP_JSTATE_CANCELED, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string queue = std::string("Cancelled_") + std::to_string(c.stopAtQuery);
+        const std::string device = server->File(queue + ".prn");
+        ASSERT_EQ(server->AddFileQueue(queue, device), "");
+        answerer->Push(mrCancel);
+        const auto previous = SetPortStatusSource(std::make_shared<StoppedBeforeQuery>(
+            PortStatusSource(), c.stopAtQuery, [&] { server->Administer(IPP_OP_PAUSE_PRINTER, queue); }));
+
+        auto* printer = new TQmPrinter(&owner);
+        printer->SetMode(pmFast);
+        printer->SetFastPuerto("cups:" + queue);
+        printer->StartDoc();
+        printer->Write(1, 1, "Page one", {});
+        printer->NewPage();
+        printer->Write(1, 1, "Page two", {});
+        printer->PrintAll();
+        TPrintThread::WaitForPrinting(*printer);
+        SetPortStatusSource(previous);
+        ASSERT_EQ(server->Administer(IPP_OP_RESUME_PRINTER, queue), "");
+
+        ASSERT_EQ(answerer->Requests().size(), 1u);
+        EXPECT_EQ(answerer->Requests()[0].Request.Text,
+                  "The printer is off line. Solve the problem and retry.\n\nPort: cups:" + queue + " (the CUPS queue "
+                      + queue + ")");
+        answerer->Clear();
+        ASSERT_EQ(Results().size(), 1u);
+        EXPECT_EQ(Results()[0].PagesSent, c.pagesSent);
+        EXPECT_EQ(Results()[0].PagesFailed, 1);
+        {
+            std::lock_guard lock(resultsMutex);
+            results.clear();
+        }
+        std::vector<int> states;
+        for (int i = 0; i < 600; ++i) {
+            states = server->JobStates(queue);
+            if (states.size() == 1 && states[0] >= IPP_JSTATE_STOPPED)
+                break;
+            QThread::msleep(50);
+        }
+        EXPECT_EQ(states, std::vector<int>{c.jobState});
+        if (c.printed) {
+            const TEmulation e = TFastEmulator(printer->FastPrinter()).Run(WaitForPages(device, 1));
+            ASSERT_EQ(e.Pages.size(), 1u) << TFastEmulator::FormatText(e);
+            EXPECT_EQ(e.Pages[0].Text(1), c.printed);
+            EXPECT_EQ(e.Pages[0].EndedBy, "form feed");
+        } else {
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(device)));
+        }
+    }
 }
 
 } // namespace
