@@ -7,4 +7,5 @@
 #include "reports/TQmBaseReport.h"
 #include "reports/TQmReport.h"
 #include "reports/TQmReportColumn.h"
+#include "reports/TQmQueryReport.h"
 #include "reports/TQmReportGroup.h"

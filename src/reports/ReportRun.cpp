@@ -5,7 +5,7 @@
 #include "platform/text/FormatDateTime.h"
 #include "platform/text/FormatFloat.h"
 #include "platform/text/Utf8.h"
-#include "preview/TQmPrintGrid.h"
+#include "preview/QmPrintG.h"
 
 #include <cmath>
 
@@ -286,6 +286,67 @@ void TSavedDataSet::Restore(bool quietly)
             throw;
     }
     dataSet->FreeBookmark(FBookmark);
+}
+
+bool StartGridColumns(TQmPrintGrid& grid, const std::vector<TQmReportColumn*>& columns)
+{
+    grid.SetColCount(static_cast<int>(columns.size()) + 1);
+    std::vector<int>& alignments = grid.GetGridForm()->FAlignments;
+    alignments.push_back(1);
+    bool anyTotal = false;
+    for (TQmReportColumn* column : columns) {
+        TReportColumnAccess::Total(*column) = 0;
+        TReportColumnAccess::HasDecimals(*column) = false;
+        anyTotal = anyTotal || column->SumaColumna();
+        alignments.push_back(column->Alignment() == alRight ? 1 : column->Alignment() == alCenter ? 0 : -1);
+    }
+    return anyTotal;
+}
+
+void WriteGridTitles(TQmPrintGrid& grid, const std::vector<TQmReportColumn*>& columns)
+{
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        grid.SetCells(static_cast<int>(k) + 1, 0, columns[k]->Titulo());
+}
+
+void WriteGridRecordCell(TGridRows& rows, int k, TQmReportColumn& column, bool memoAsText, std::string& text,
+                         std::string& scratch)
+{
+    const TField* field = column.DataField();
+    RecordText(column, memoAsText, text);
+    bool changedByHost = false;
+    if (column.OnGetText) {
+        scratch = text;
+        column.OnGetText(scratch);
+        changedByHost = scratch != text;
+        text.swap(scratch);
+    }
+    if (field && !changedByHost) {
+        GridFieldText(column, *field, scratch);
+        rows.Set(k + 1, scratch);
+    } else {
+        rows.Set(k + 1, text);
+    }
+    if (column.SumaColumna() && field)
+        TReportColumnAccess::Total(column) += field->AsFloat();
+}
+
+void WriteGridTotals(TGridRows& rows, const std::vector<TQmReportColumn*>& columns)
+{
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        if (columns[k]->SumaColumna())
+            rows.Set(static_cast<int>(k) + 1, FormatFloat("0.00", columns[k]->Total()));
+}
+
+void FinishGrid(TQmPrintGrid& grid, TGridRows& rows, const std::vector<TQmReportColumn*>& columns, bool anyTotal)
+{
+    if (anyTotal) {
+        rows.AddPlain();
+        grid.SetRowColor(rows.Row(), GridTotalColor);
+        WriteGridTotals(rows, columns);
+    }
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        grid.SetColWidths(static_cast<int>(k) + 1, columns[k]->Ancho() * 7);
 }
 
 void TGridRows::AddNumbered()

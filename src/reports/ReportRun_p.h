@@ -145,4 +145,20 @@ private:
 // The yellow of a grid's total row.
 inline constexpr int GridTotalColor = 0x0000FFFF;
 
+// The grid's columns for a report: one column more than the report has (the row numbers),
+// an alignment code per column in the window's list, and every column's total back to 0.
+// Returns whether some column has SumaColumna.
+bool StartGridColumns(TQmPrintGrid& grid, const std::vector<TQmReportColumn*>& columns);
+// Row 0: the column titles.
+void WriteGridTitles(TQmPrintGrid& grid, const std::vector<TQmReportColumn*>& columns);
+// The text of a record's cell in grid column `k` + 1; adds the column's field to its total.
+// Where OnGetText changed the text, or the column has no field, the grid shows what the
+// page prints, so that it never hides a printed text.
+void WriteGridRecordCell(TGridRows& rows, int k, TQmReportColumn& column, bool memoAsText, std::string& text,
+                         std::string& scratch);
+// Each summed column's total with two decimals, on the current row.
+void WriteGridTotals(TGridRows& rows, const std::vector<TQmReportColumn*>& columns);
+// The unnumbered yellow total row, then 7 pixels per character for every column.
+void FinishGrid(TQmPrintGrid& grid, TGridRows& rows, const std::vector<TQmReportColumn*>& columns, bool anyTotal);
+
 } // namespace detail

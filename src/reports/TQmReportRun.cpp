@@ -192,7 +192,6 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
     FCancelled = false;
     detail::TReportProgress progress("Constructing grid...", [this] { BtnCancelarClick(nullptr); });
     Grid.SetTitle(FTitulo);
-    Grid.SetColCount(static_cast<int>(FColumns.size()) + 1);
     Grid.SetEnabled(false);
     TTable* const table = FTabla;
     if (table)
@@ -200,32 +199,17 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
     detail::TSavedTable saved;
     TGridRows rows(Grid);
     try {
-        TGridForm* form = Grid.GetGridForm();
-        form->FAlignments.push_back(1);
-        bool anyTotal = false;
-        for (TQmReportColumn* column : FColumns) {
-            TReportColumnAccess::Total(*column) = 0;
-            TReportColumnAccess::HasDecimals(*column) = false;
-            anyTotal = anyTotal || column->SumaColumna();
-            form->FAlignments.push_back(column->Alignment() == alRight ? 1 : column->Alignment() == alCenter ? 0 : -1);
-        }
+        const bool anyTotal = detail::StartGridColumns(Grid, FColumns);
         if (table) {
             saved.Prepare(*table, FTablaIndice, FTablaFiltro, FTablaAutoFirst);
             ResolveFields(FColumns, FGroups, *table);
             for (TQmReportGroup* group : FGroups)
                 TReportGroupAccess::ClearKey(*group);
-            const int columns = static_cast<int>(FColumns.size());
-            for (int k = 0; k < columns; ++k)
-                Grid.SetCells(k + 1, 0, FColumns[static_cast<std::size_t>(k)]->Titulo());
+            detail::WriteGridTitles(Grid, FColumns);
             const bool firstSums = FColumns.front()->SumaColumna();
 
             std::string text;
-            std::string shown;
-            auto columnTotals = [&] {
-                for (int k = 0; k < columns; ++k)
-                    if (const TQmReportColumn& column = *FColumns[static_cast<std::size_t>(k)]; column.SumaColumna())
-                        rows.Set(k + 1, FormatFloat("0.00", column.Total()));
-            };
+            std::string scratch;
             // A group total never hides a number: when the first column has a total of its
             // own, the group's goes on a row of its own before the running totals.
             auto closeGroups = [&](std::size_t from) {
@@ -238,7 +222,7 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
                     rows.Set(1, FormatFloat("0.00", group.Total()));
                     if (firstSums)
                         rows.AddNumbered();
-                    columnTotals();
+                    detail::WriteGridTotals(rows, FColumns);
                     rows.AddNumbered();
                 }
             };
@@ -260,27 +244,9 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
                     }
                 }
                 rows.AddNumbered();
-                for (int k = 0; k < columns; ++k) {
-                    TQmReportColumn& column = *FColumns[static_cast<std::size_t>(k)];
-                    const TField* field = column.DataField();
-                    detail::RecordText(column, false, text);
-                    bool changedByHost = false;
-                    if (column.OnGetText) {
-                        shown = text;
-                        column.OnGetText(shown);
-                        changedByHost = shown != text;
-                        text.swap(shown);
-                    }
-                    // The grid shows what the page prints where the field's own text is not it.
-                    if (field && !changedByHost) {
-                        detail::GridFieldText(column, *field, shown);
-                        rows.Set(k + 1, shown);
-                    } else {
-                        rows.Set(k + 1, text);
-                    }
-                    if (column.SumaColumna() && field)
-                        TReportColumnAccess::Total(column) += field->AsFloat();
-                    AddToGroups(FGroups, field);
+                for (std::size_t k = 0; k < FColumns.size(); ++k) {
+                    detail::WriteGridRecordCell(rows, static_cast<int>(k), *FColumns[k], false, text, scratch);
+                    AddToGroups(FGroups, FColumns[k]->DataField());
                 }
                 first = false;
                 table->Next();
@@ -289,14 +255,8 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
                 if (end && !FGroups.empty())
                     closeGroups(0);
             }
-            if (anyTotal) {
-                rows.AddPlain();
-                Grid.SetRowColor(rows.Row(), detail::GridTotalColor);
-                columnTotals();
-            }
-            for (int k = 0; k < columns; ++k)
-                Grid.SetColWidths(k + 1, FColumns[static_cast<std::size_t>(k)]->Ancho() * 7);
-            // In the row's own first cell, which holds no number on the total row.
+            detail::FinishGrid(Grid, rows, FColumns, anyTotal);
+            // In the total row's own first cell, which holds no number there.
             if (anyTotal)
                 rows.Set(0, "TOTAL GENERAL");
             saved.Restore(false);
