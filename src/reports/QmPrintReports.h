@@ -5,6 +5,7 @@
 // (TQmCustomReport).
 
 #include "reports/TQmBaseReport.h"
+#include "reports/TQmCustomReport.h"
 #include "reports/TQmReport.h"
 #include "reports/TQmReportColumn.h"
 #include "reports/TQmQueryReport.h"
