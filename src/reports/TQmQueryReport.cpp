@@ -148,10 +148,11 @@ void TQmQueryReport::Generate()
         if (!query)
             throw EPrinterError("The report has no Query");
         TQmPrinter& printer = *FPrinter;
-        const bool anyTotal = detail::LayOutColumns(FColumns, 1, FColumnSeparation);
         FLineas = printer.LinesPerPage();
         saved.Prepare(*query);
         ResolveFields(FColumns, *query);
+        // After the fields are found: a column read from a form takes its width from its field.
+        const bool anyTotal = detail::LayOutColumns(FColumns, 1, FColumnSeparation);
 
         detail::TReportLayout layout;
         layout.LeftMargin = 1;
@@ -218,10 +219,12 @@ void TQmQueryReport::BuildGrid(TQmPrintGrid& Grid)
     detail::TSavedDataSet saved;
     detail::TGridRows rows(Grid);
     try {
-        const bool anyTotal = detail::StartGridColumns(Grid, FColumns);
         if (query) {
             saved.Prepare(*query);
             ResolveFields(FColumns, *query);
+        }
+        const bool anyTotal = detail::StartGridColumns(Grid, FColumns);
+        if (query) {
             detail::WriteGridTitles(Grid, FColumns);
             std::string text;
             std::string scratch;

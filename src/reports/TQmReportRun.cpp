@@ -70,12 +70,13 @@ void TQmReport::Generate()
         if (!FPrinter)
             throw EPrinterError("The report has no Printer");
         TQmPrinter& printer = *FPrinter;
-        const bool anyTotal = detail::LayOutColumns(FColumns, FMargenIzquierdo, FSeparacionDeColumnas);
         FLineas = printer.LinesPerPage();
         if (table) {
             saved.Prepare(*table, FTablaIndice, FTablaFiltro, FTablaAutoFirst);
             ResolveFields(FColumns, FGroups, *table);
         }
+        // After the fields are found: a column read from a form takes its width from its field.
+        const bool anyTotal = detail::LayOutColumns(FColumns, FMargenIzquierdo, FSeparacionDeColumnas);
         for (TQmReportGroup* group : FGroups)
             TReportGroupAccess::ClearKey(*group);
 
@@ -199,10 +200,12 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
     detail::TSavedTable saved;
     TGridRows rows(Grid);
     try {
-        const bool anyTotal = detail::StartGridColumns(Grid, FColumns);
         if (table) {
             saved.Prepare(*table, FTablaIndice, FTablaFiltro, FTablaAutoFirst);
             ResolveFields(FColumns, FGroups, *table);
+        }
+        const bool anyTotal = detail::StartGridColumns(Grid, FColumns);
+        if (table) {
             for (TQmReportGroup* group : FGroups)
                 TReportGroupAccess::ClearKey(*group);
             detail::WriteGridTitles(Grid, FColumns);
