@@ -22,3 +22,4 @@ extern const TCommand ModelsCommand;
 extern const TCommand PrintersCommand;
 extern const TCommand PrintCommand;
 extern const TCommand EmulateCommand;
+extern const TCommand RunCommand;
