@@ -72,8 +72,9 @@ void TReportProgress::SetStatus(const std::string& text)
 {
     if (!FStatus)
         return;
+    // Painted with the next pending events: a repaint per page would cost more than the
+    // page's records on a fast printer.
     FStatus->setText(QString::fromStdString(text));
-    FStatus->repaint();
 }
 
 void TReportProgress::ProcessEvents()

@@ -24,7 +24,7 @@ public:
     TReportProgress(const TReportProgress&) = delete;
     TReportProgress& operator=(const TReportProgress&) = delete;
 
-    // Replaces the status text and repaints it.
+    // Replaces the status text; it shows with the next pending events (Tick).
     void SetStatus(const std::string& text);
     // Lets pending window events run, which is where a click on Cancel is seen. Called
     // once per record; the events run at most every few milliseconds, so that a loop over
@@ -32,7 +32,7 @@ public:
     // still answers at once.
     void Tick()
     {
-        if (FEvents && FClock.elapsed() >= IntervalMs) {
+        if (FEvents && (++FTicks & 15) == 0 && FClock.elapsed() >= IntervalMs) {
             ProcessEvents();
             FClock.restart();
         }
@@ -46,6 +46,7 @@ private:
     std::unique_ptr<QWidget> FWindow;
     QLabel* FStatus = nullptr;
     bool FEvents = false;
+    unsigned FTicks = 0;
     QElapsedTimer FClock;
 };
 

@@ -196,9 +196,8 @@ void TSavedTable::Prepare(TTable& table, const std::string& index, const std::st
 {
     FTable = &table;
     FWasActive = table.Active();
-    if (!FWasActive)
-        table.Open();
-    FBookmark = table.GetBookmark();
+    if (FWasActive)
+        FBookmark = table.GetBookmark();
     if (!index.empty()) {
         FIndexByFieldNames = !table.IndexFieldNames().empty();
         FIndex = FIndexByFieldNames ? table.IndexFieldNames() : table.IndexName();
@@ -212,6 +211,9 @@ void TSavedTable::Prepare(TTable& table, const std::string& index, const std::st
         table.SetFilter(filter);
         table.SetFiltered(true);
     }
+    // A closed table is opened once, with the run's order and filter already in place.
+    if (!FWasActive)
+        table.Open();
     if (first)
         table.First();
 }

@@ -26,7 +26,8 @@ std::size_t ChangedGroup(const std::vector<TQmReportGroup*>& groups)
         const TField* key = group.CampoClaveDeAgrupacion();
         if (!key)
             throw EPrinterError("The group " + group.Name() + " has no CampoClaveDeAgrupacion");
-        if (TReportGroupAccess::ReadKey(group, key->Value()) && changed == groups.size())
+        // The value as the dataset holds it: comparing it needs no conversion per record.
+        if (TReportGroupAccess::ReadKey(group, key->RawValue()) && changed == groups.size())
             changed = i;
     }
     return changed;
