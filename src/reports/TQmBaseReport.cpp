@@ -2,6 +2,8 @@
 
 #include "printers/TQmPrinters.h"
 
+#include "platform/data/TDataSet.h"
+
 #include "platform/ui/Dialogs.h"
 
 const std::vector<std::string>& PreviewTypeNames()
@@ -54,6 +56,12 @@ int TQmBaseReport::GroupAdd(TQmReportGroup*)
 void TQmBaseReport::GroupChangeIndex(int, int) {}
 
 void TQmBaseReport::GroupDel(TQmReportGroup*) {}
+
+TField* TQmBaseReport::FindReportField(const std::string& name) const
+{
+    const TDataSet* dataSet = ReportDataSet();
+    return dataSet && dataSet->Active() && !name.empty() ? dataSet->FindField(name) : nullptr;
+}
 
 void TQmBaseReport::BtnCancelarClick(TComponent*)
 {

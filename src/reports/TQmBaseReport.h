@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class TDataSet;
+class TField;
 class TQmReportColumn;
 class TQmReportGroup;
 
@@ -43,6 +44,8 @@ public:
     // The dataset the report walks, against which its columns find their fields by name;
     // null for kinds without one.
     virtual TDataSet* ReportDataSet() const { return nullptr; }
+    // The field called `name` of the report's dataset while that is open, else null.
+    TField* FindReportField(const std::string& name) const;
 
     // Paper imposed on the printer while the report runs; pzDefault (the default) leaves the
     // printer's own.

@@ -45,11 +45,9 @@ void TQmReportColumn::Notification(TComponent* AComponent, TOperation Operation)
 void TQmReportColumn::Loaded()
 {
     TComponent::Loaded();
-    if (FPendingField.empty() || !FReporte)
-        return;
-    if (const TDataSet* dataSet = FReporte->ReportDataSet(); dataSet && dataSet->Active()
-                                                             && dataSet->FindField(FPendingField))
-        ResolveField(*dataSet);
+    // A form read while its dataset is open finds the field at once.
+    if (TField* field = FReporte ? FReporte->FindReportField(FPendingField) : nullptr)
+        SetField(field);
 }
 
 int TQmReportColumn::GetIndice() const

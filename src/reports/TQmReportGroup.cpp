@@ -47,11 +47,9 @@ void TQmReportGroup::Notification(TComponent* AComponent, TOperation Operation)
 void TQmReportGroup::Loaded()
 {
     TComponent::Loaded();
-    if (FPendingField.empty() || !FReporte)
-        return;
-    if (const TDataSet* dataSet = FReporte->ReportDataSet(); dataSet && dataSet->Active()
-                                                             && dataSet->FindField(FPendingField))
-        ResolveField(*dataSet);
+    // A form read while its dataset is open finds the field at once.
+    if (TField* field = FReporte ? FReporte->FindReportField(FPendingField) : nullptr)
+        SetCampoClaveDeAgrupacion(field);
 }
 
 void TQmReportGroup::SetIndice(int Value)

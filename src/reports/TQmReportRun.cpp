@@ -33,6 +33,24 @@ std::size_t ChangedGroup(const std::vector<TQmReportGroup*>& groups)
     return changed;
 }
 
+// On a key change, closes the groups from the outermost changed one inward (unless this is
+// the first record of the run) and opens them again, outermost first.
+template <class Close, class Open>
+void ChangeGroups(const std::vector<TQmReportGroup*>& groups, bool first, Close close, Open open)
+{
+    if (groups.empty())
+        return;
+    const std::size_t changed = ChangedGroup(groups);
+    if (changed == groups.size())
+        return;
+    if (!first)
+        close(changed);
+    for (std::size_t k = changed; k < groups.size(); ++k) {
+        TReportGroupAccess::Open(*groups[k]);
+        open(*groups[k]);
+    }
+}
+
 // Adds what a record's numeric fields bring to the totals of the groups with Totaliza.
 // Texts, booleans, dates and memos add nothing, and a null adds 0: one text column must
 // not make every totalling group fail the run.
@@ -124,19 +142,13 @@ void TQmReport::Generate()
         bool end = AskEnd();
         bool first = true;
         while (!end && !FCancelled) {
-            if (!FGroups.empty()) {
-                const std::size_t changed = ChangedGroup(FGroups);
-                if (changed < FGroups.size()) {
-                    if (!first)
-                        closeGroups(changed, false);
-                    for (std::size_t k = changed; k < FGroups.size(); ++k) {
-                        TReportGroupAccess::Open(*FGroups[k]);
-                        pages.Advance(1);
-                        pages.Write(FMargenIzquierdo, FGroups[k]->Titulo());
-                        pages.Advance(1);
-                    }
-                }
-            }
+            ChangeGroups(
+                FGroups, first, [&](std::size_t changed) { closeGroups(changed, false); },
+                [&](const TQmReportGroup& group) {
+                    pages.Advance(1);
+                    pages.Write(FMargenIzquierdo, group.Titulo());
+                    pages.Advance(1);
+                });
             pages.Advance(1);
             for (TQmReportColumn* column : FColumns) {
                 detail::RecordText(*column, false, text);
@@ -234,19 +246,11 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
             bool end = AskEnd();
             bool first = true;
             while (!end && !FCancelled) {
-                if (!FGroups.empty()) {
-                    const std::size_t changed = ChangedGroup(FGroups);
-                    if (changed < FGroups.size()) {
-                        if (!first)
-                            closeGroups(changed);
-                        for (std::size_t k = changed; k < FGroups.size(); ++k) {
-                            TReportGroupAccess::Open(*FGroups[k]);
-                            rows.AddNumbered();
-                            rows.Set(1, FGroups[k]->Titulo());
-                            rows.AddNumbered();
-                        }
-                    }
-                }
+                ChangeGroups(FGroups, first, closeGroups, [&](const TQmReportGroup& group) {
+                    rows.AddNumbered();
+                    rows.Set(1, group.Titulo());
+                    rows.AddNumbered();
+                });
                 rows.AddNumbered();
                 for (std::size_t k = 0; k < FColumns.size(); ++k) {
                     detail::WriteGridRecordCell(rows, static_cast<int>(k), *FColumns[k], false, text, scratch);
