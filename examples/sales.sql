@@ -44,6 +44,14 @@ CREATE TABLE Invoices (
 );
 CREATE INDEX InvoicesByDate ON Invoices (InvoiceDate);
 
+-- Every invoice with its customer, city and country, as the sales reports walk it.
+CREATE VIEW Sales AS
+SELECT i.InvoiceId, co.Name AS Country, ci.Name AS City, cu.Name AS Customer, i.InvoiceDate, i.Amount, i.Quantity
+FROM Invoices i
+JOIN Customers cu ON cu.CustomerId = i.CustomerId
+JOIN Cities ci ON ci.CityId = cu.CityId
+JOIN Countries co ON co.CountryId = ci.CountryId;
+
 INSERT INTO Countries (CountryId, Name, Code) VALUES
     (1, 'Argentina', 'AR'),
     (2, 'España', 'ES'),

@@ -129,3 +129,10 @@ std::optional<std::string> ReadInput(const TCommand& command, const std::string&
         return std::nullopt;
     }
 }
+
+TDialogAnswer TToolAnswerer::Answer(const TDialogRequest& request)
+{
+    if (request.Type == mtError && request.ButtonOrder() == std::vector<TMsgDlgBtn>{mbOK})
+        return DefaultAnswer(request);
+    return FNext->Answer(request);
+}

@@ -6,8 +6,10 @@
 #include "Commands.h"
 
 #include "engine/QmPrint.h"
+#include "platform/ui/TDialogAnswerer.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,3 +44,15 @@ std::optional<TPrinterModel> FastModelByName(const TCommand& command, const std:
 // The bytes of `file`, or of the standard input for "-". On failure, says why on the error
 // stream and returns nothing.
 std::optional<std::string> ReadInput(const TCommand& command, const std::string& file);
+
+// The answerer of a command that prints: the operator's questions go to `next`, but the
+// error box of a failed Fast job is left out, as the command says the job's result itself
+// in one line (the result holds the same text).
+class TToolAnswerer : public TDialogAnswerer {
+public:
+    explicit TToolAnswerer(std::shared_ptr<TDialogAnswerer> next) : FNext(std::move(next)) {}
+    TDialogAnswer Answer(const TDialogRequest& request) override;
+
+private:
+    std::shared_ptr<TDialogAnswerer> FNext;
+};

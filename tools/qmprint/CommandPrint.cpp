@@ -504,6 +504,7 @@ int RunPrint(const Arguments& args)
     {
         // Taken over before the worker starts, so that no signal finds the default action.
         const TInterruptScope interrupt;
+        const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
         printer.PrintAll();
         interrupted = WaitForJob(printer, interrupt);
     }

@@ -22,6 +22,7 @@ extern const TCommand ModelsCommand;
 extern const TCommand PrintersCommand;
 extern const TCommand PrintCommand;
 extern const TCommand EmulateCommand;
+extern const TCommand RunCommand;
 
 // Whether `qmprint print` with these arguments prints in Windows mode, which draws pages and
 // so needs a GUI application object; Fast printing runs without one.

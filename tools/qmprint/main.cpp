@@ -9,7 +9,7 @@
 
 namespace {
 
-const TCommand* const Commands[] = {&DemoCommand, &ModelsCommand, &PrintersCommand, &PrintCommand, &EmulateCommand};
+const TCommand* const Commands[] = {&DemoCommand, &ModelsCommand, &PrintersCommand, &PrintCommand, &EmulateCommand, &RunCommand};
 
 const TCommand* FindCommand(const std::string& name)
 {

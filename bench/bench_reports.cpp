@@ -1,0 +1,208 @@
+// A table report over the sample sales database, side by side with what a shell user would
+// do instead, in one run:
+//   1. Execute of a 100,000-record TQmReport (the Sales view ordered and grouped by
+//      country, four columns, the amount summed) to Fast bytes in a file, spooler included,
+//      against `sqlite3 -column` of the same query piped through `pr -l 66` into a file;
+//   2. the page store the same report's Generate holds, per record;
+//   3. the report's grid build for the same records against filling a QStandardItemModel
+//      with the same cell texts from the same table walk.
+// Targets: at most 1.5 times the peer for 1 and 3.
+//
+//   bench_reports [records]      (default 100000)
+
+#include "engine/QmPrint.h"
+#include "platform/data/SalesDatabase.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TField.h"
+#include "platform/data/TTable.h"
+#include "platform/text/FormatFloat.h"
+#include "platform/text/FormatSettings.h"
+#include "preview/QmPrintG.h"
+#include "reports/QmPrintReports.h"
+#include "spooler/TPrintThread.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of `runs` timings: the least disturbed by the other programs of the machine.
+double Best(int runs, const std::function<void()>& work)
+{
+    double best = 1e9;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, Seconds(work));
+    return best;
+}
+
+std::size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+struct TSalesReport {
+    TComponent form{nullptr};
+    TDatabase* db = new TDatabase(&form);
+    TTable* table = new TTable(&form);
+    TQmPrinter* printer = new TQmPrinter(&form);
+    TQmReport* report = new TQmReport(&form);
+
+    explicit TSalesReport(const std::string& path, const std::string& port)
+    {
+        db->SetDatabaseName(path);
+        table->SetDatabase(db);
+        table->SetTableName("Sales");
+        table->Open();
+        printer->SetFastPuerto(port);
+        printer->SetMode(pmFast);
+        printer->SetPageSize(pzContinuous);
+        printer->SetPageLength(66);
+        printer->SetLinesPerPage(66);
+        report->SetPrinter(printer);
+        report->SetTabla(table);
+        report->SetTablaIndice("Country");
+        report->SetTitulo("Sales by country");
+        report->SetPreview(pNo);
+        report->SetModoImpresion(rmFast);
+        auto column = [&](const char* field, int width, bool sum) {
+            auto* c = new TQmReportColumn(&form);
+            c->SetReporte(report);
+            c->SetField(table->FieldByName(field));
+            c->SetAncho(static_cast<std::uint8_t>(width));
+            c->SetSumaColumna(sum);
+        };
+        column("Country", 16, false);
+        column("Customer", 22, false);
+        column("InvoiceDate", 10, false);
+        column("Amount", 14, true);
+        auto* group = new TQmReportGroup(&form);
+        group->SetReporte(report);
+        group->SetCampoClaveDeAgrupacion(table->FieldByName("Country"));
+        group->SetTitulo("Country");
+        group->SetTotaliza(true);
+        group->SetSaltaDeHoja(false);
+        table->Close();
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const long records = argc > 1 ? std::atol(argv[1]) : 100000;
+    SetFormatSettings(TFormatSettings::Invariant());
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("sales.db").toStdString();
+    GenerateSalesDatabase(path, records);
+    const std::string ours = dir.filePath("report.prn").toStdString();
+    const std::string theirs = dir.filePath("sqlite.txt").toStdString();
+
+    TSalesReport sales(path, ours);
+    // 1. Execute to Fast bytes in a file, against sqlite3 -column | pr -l 66.
+    const double report = Best(3, [&] {
+        sales.report->Execute();
+        TPrintThread::WaitForPrinting(*sales.printer);
+    });
+    const QString command = QStringLiteral(
+                                "sqlite3 -column '%1' 'select Country, Customer, InvoiceDate, Amount from Sales order by "
+                                "Country' | pr -l 66 > '%2'")
+                                .arg(QString::fromStdString(path), QString::fromStdString(theirs));
+    const double peer = Best(3, [&] { QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}); });
+    const qint64 ourBytes = QFileInfo(QString::fromStdString(ours)).size();
+    const qint64 peerBytes = QFileInfo(QString::fromStdString(theirs)).size();
+    std::printf("report to Fast file   %ld records: %.3f s (%lld bytes)   sqlite3 -column | pr -l 66: %.3f s "
+                "(%lld bytes)   ratio %.2f (target <= 1.5)\n",
+                records, report, static_cast<long long>(ourBytes), peer, static_cast<long long>(peerBytes),
+                report / peer);
+
+    // Where the time goes: the table walk alone, and the pages without the spooler.
+    const double walk = Best(3, [&] {
+        TTable& table = *sales.table;
+        table.SetIndexFieldNames("Country");
+        table.Open();
+        std::size_t characters = 0;
+        for (; !table.Eof(); table.Next())
+            for (const TQmReportColumn* c : sales.report->Columns())
+                characters += c->DataField()->DisplayText().size();
+        table.Close();
+        table.SetIndexFieldNames(std::string());
+        if (characters == 0)
+            std::printf("no data\n");
+    });
+    const double generate = Best(3, [&] {
+        sales.report->Generate();
+        sales.printer->EndDoc();
+    });
+    std::printf("  of which            the table walk %.3f s, Generate with EndDoc %.3f s, the spooler %.3f s\n", walk,
+                generate, report - generate);
+
+    // 2. What the page store holds per record after Generate.
+    const std::size_t before = HeapInUse();
+    sales.report->Generate();
+    const std::size_t after = HeapInUse();
+    const std::size_t pages = sales.printer->PageCount();
+    sales.printer->EndDoc();
+    std::printf("page store            %zu pages, %.1f bytes per record (heap in use after Generate)\n", pages,
+                static_cast<double>(after - before) / static_cast<double>(records));
+
+    // 3. The grid build against a QStandardItemModel filled from the same walk.
+    double grid = 1e9;
+    int gridRows = 0;
+    for (int run = 0; run < 3; ++run) {
+        TGridForm form(nullptr);
+        TQmPrintGrid adapter(&form);
+        grid = std::min(grid, Seconds([&] { sales.report->BuildGrid(adapter); }));
+        gridRows = adapter.GetRowCount();
+    }
+    double model = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        QStandardItemModel items;
+        model = std::min(model, Seconds([&] {
+            TTable& table = *sales.table;
+            table.SetIndexFieldNames("Country");
+            table.Open();
+            items.setColumnCount(5);
+            const std::vector<TQmReportColumn*>& columns = sales.report->Columns();
+            int row = 0;
+            for (; !table.Eof(); table.Next()) {
+                ++row;
+                items.setItem(row, 0, new QStandardItem(QString::number(row)));
+                for (std::size_t k = 0; k < columns.size(); ++k) {
+                    const TField& field = *columns[k]->DataField();
+                    const std::string text = field.DataType() == ftCurrency ? FormatFloat("0.00", field.AsFloat())
+                                                                            : field.DisplayText();
+                    items.setItem(row, static_cast<int>(k) + 1, new QStandardItem(QString::fromStdString(text)));
+                }
+            }
+            table.Close();
+            table.SetIndexFieldNames(std::string());
+        }));
+    }
+    std::printf("grid build            %d rows: %.3f s   QStandardItemModel from the same walk: %.3f s   ratio %.2f "
+                "(target <= 1.5)\n",
+                gridRows, grid, model, grid / model);
+    return 0;
+}

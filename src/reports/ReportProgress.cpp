@@ -1,0 +1,85 @@
+#include "reports/ReportProgress_p.h"
+
+#include "reports/TQmBaseReport.h"
+
+#include "platform/ui/Dialogs.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> showProgress{true};
+}
+
+void SetShowReportProgress(bool Value)
+{
+    showProgress = Value;
+}
+
+bool ShowReportProgress()
+{
+    return showProgress && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+namespace detail {
+
+TReportProgress::TReportProgress(const char* caption, std::function<void()> cancel)
+{
+    FEvents = QCoreApplication::instance() != nullptr;
+    FClock.start();
+    if (!ShowReportProgress())
+        return;
+    // A dialog border with a title but none of the title bar's buttons: the window goes
+    // away only with the run, and Cancel is its one way out.
+    FWindow = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                                     | Qt::WindowStaysOnTopHint);
+    FWindow->setObjectName(QStringLiteral("ProgressForm"));
+    FWindow->setWindowTitle(QString::fromUtf8(caption));
+    FWindow->setFixedSize(160, 100);
+    auto* layout = new QVBoxLayout(FWindow.get());
+    layout->setContentsMargins(4, 4, 4, 4);
+    FStatus = new QLabel(QStringLiteral("Please wait..."), FWindow.get());
+    FStatus->setObjectName(QStringLiteral("PanelStatus"));
+    FStatus->setAlignment(Qt::AlignCenter);
+    FStatus->setFrameShape(QFrame::Panel);
+    FStatus->setFrameShadow(QFrame::Raised);
+    layout->addWidget(FStatus, 1);
+    auto* button = new QPushButton(QStringLiteral("&Cancel"), FWindow.get());
+    button->setObjectName(QStringLiteral("BtnCancelar"));
+    QObject::connect(button, &QPushButton::clicked, [cancel = std::move(cancel)] {
+        if (cancel)
+            cancel();
+    });
+    layout->addWidget(button);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        FWindow->move(area.center() - QPoint(80, 50));
+    }
+    FWindow->show();
+    FWindow->repaint();
+}
+
+TReportProgress::~TReportProgress() = default;
+
+void TReportProgress::SetStatus(const std::string& text)
+{
+    if (!FStatus)
+        return;
+    // Painted with the next pending events: a repaint per page would cost more than the
+    // page's records on a fast printer.
+    FStatus->setText(QString::fromStdString(text));
+}
+
+void TReportProgress::ProcessEvents()
+{
+    ProcessMessages();
+}
+
+} // namespace detail

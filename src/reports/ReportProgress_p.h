@@ -1,0 +1,53 @@
+#pragma once
+
+// The small window every report operation shows while it runs: the operation's caption,
+// a status line and a Cancel button that sets the report's cancel flag. Built anew for each
+// run and destroyed at its end; a process without widgets (or a console host that turned
+// it off) runs without it.
+
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLabel;
+class QWidget;
+
+namespace detail {
+
+class TReportProgress {
+public:
+    // Shows the window at once, painted, with "Please wait..." as its status.
+    TReportProgress(const char* caption, std::function<void()> cancel);
+    ~TReportProgress();
+    TReportProgress(const TReportProgress&) = delete;
+    TReportProgress& operator=(const TReportProgress&) = delete;
+
+    // Replaces the status text; it shows with the next pending events (Tick).
+    void SetStatus(const std::string& text);
+    // Lets pending window events run, which is where a click on Cancel is seen. Called
+    // once per record; the events run at most every few milliseconds, so that a loop over
+    // a hundred thousand records is not spent polling an idle event queue, and the window
+    // still answers at once.
+    void Tick()
+    {
+        if (FEvents && (++FTicks & 15) == 0 && FClock.elapsed() >= IntervalMs) {
+            ProcessEvents();
+            FClock.restart();
+        }
+    }
+    bool Visible() const { return FWindow != nullptr; }
+
+private:
+    static constexpr qint64 IntervalMs = 8;
+    void ProcessEvents();
+
+    std::unique_ptr<QWidget> FWindow;
+    QLabel* FStatus = nullptr;
+    bool FEvents = false;
+    unsigned FTicks = 0;
+    QElapsedTimer FClock;
+};
+
+} // namespace detail

@@ -1,0 +1,145 @@
+// `qmprint run` of the sample sales report form, as the built program: Fast bytes to a file
+// port read back with the emulator, Windows mode to PDF read back with pdftotext, and the
+// one-line errors for a wrong form, component, table, field or port.
+#include "platform/data/SalesDatabase.h"
+#include "spooler/TFastEmulator.h"
+
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::HasSubstr;
+
+const QString kTool = QStringLiteral(QMPRINT_BINARY_DIR "/tools/qmprint/qmprint");
+const std::string kForm = QMPRINT_SOURCE_DIR "/examples/sales-report.qmf";
+
+struct TResult {
+    int Exit = -1;
+    std::string Out, Err;
+};
+
+class RunCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo(kTool).isExecutable())
+            GTEST_SKIP() << "the qmprint tool is not built";
+        GenerateSalesDatabase(db_);
+    }
+    TResult Run(const std::string& form, QStringList arguments) const
+    {
+        QProcess p;
+        // Without a desktop, as in a terminal.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(kTool, QStringList{"run", QString::fromStdString(form), "--db", QString::fromStdString(db_)} + arguments);
+        TResult r;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+            return r;
+        r.Exit = p.exitCode();
+        r.Out = p.readAllStandardOutput().toStdString();
+        r.Err = p.readAllStandardError().toStdString();
+        // Qt's note about the runtime folder is not the tool's.
+        std::string err;
+        for (std::size_t start = 0; start < r.Err.size();) {
+            const std::size_t end = r.Err.find('\n', start);
+            const std::string line = r.Err.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+            if (line.find("XDG_RUNTIME_DIR") == std::string::npos && line.find("propagateSizeHints") == std::string::npos)
+                err += line;
+            start = end == std::string::npos ? r.Err.size() : end + 1;
+        }
+        r.Err = err;
+        return r;
+    }
+    // A copy of the sample form, called `name`, with `from` replaced by `to`.
+    std::string FormWith(const std::string& name, const std::string& from, const std::string& to) const
+    {
+        std::string text = ReadFile(kForm);
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+        WriteFile(dir_.File(name), text);
+        return dir_.File(name);
+    }
+    QString File(const std::string& name) const { return QString::fromStdString(dir_.File(name)); }
+
+    TempDir dir_;
+    std::string db_ = dir_.File("sales.db");
+};
+
+TEST_F(RunCommand, PrintsTheSalesReportInFastModeToAFilePort)
+{
+    const TResult r = Run(kForm, {"--port", File("sales.prn")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Sent 1 page(s) of SalesByCountry to " + dir_.File("sales.prn") + " as EPSON FX/LX/LQ\n");
+    const std::string pages = TFastEmulator::FormatText(TFastEmulator(Epson_FX).Run(ReadFile(dir_.File("sales.prn"))));
+    EXPECT_THAT(pages, HasSubstr("Sales by country and city"));
+    EXPECT_THAT(pages, HasSubstr("Page 001"));
+    EXPECT_THAT(pages, HasSubstr("|2,310.35                                                            2,310.35\n"));
+    EXPECT_THAT(pages, HasSubstr("|TOTAL GENERAL                                                      19,346.20\n"));
+}
+
+TEST_F(RunCommand, PrintsTheSalesReportInWindowsModeToPdfAndTheQueryReportToo)
+{
+    TResult r = Run(kForm, {"--pdf", File("sales.pdf")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-layout", File("sales.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string pdf = text.readAllStandardOutput().toStdString();
+    EXPECT_THAT(pdf, HasSubstr("Sales by country and city"));
+    EXPECT_THAT(pdf, HasSubstr("13,340.25"));  // the total of España
+    EXPECT_THAT(pdf, HasSubstr("TOTAL GENERAL"));
+
+    r = Run(kForm, {"--component", "SalesQuery", "--port", File("query.prn")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const std::string pages = TFastEmulator::FormatText(TFastEmulator(Epson_FX).Run(ReadFile(dir_.File("query.prn"))));
+    EXPECT_THAT(pages, HasSubstr("Sales per city"));
+    EXPECT_THAT(pages, HasSubstr("TOTAL GENERAL"));
+    EXPECT_THAT(pages, HasSubstr("19,346.20"));
+}
+
+TEST_F(RunCommand, GrabsTheGridWindow)
+{
+    const TResult r = Run(kForm, {"--output", "grid", "--screenshot", File("grid.png")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_GT(QFileInfo(File("grid.png")).size(), 1000);
+}
+
+TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
+{
+    struct Case {
+        const char* name;
+        std::string form;
+        QStringList arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing form", dir_.File("none.qmf"), {}, "cannot read '" + dir_.File("none.qmf") + "'"},
+        {"missing component", kForm, {"--component", "Nothing"}, "there is no report called 'Nothing'"},
+        {"missing table", FormWith("table.qmf", "TableName = 'Sales'", "TableName = 'Salez'"), {}, "Salez"},
+        {"missing field", FormWith("field.qmf", "DataField = 'Customer'", "DataField = 'Custom'"), {},
+         "ColCustomer: there is no field 'Custom' in SalesTable"},
+        {"bad port", kForm, {"--port", File("no/such/folder/out.prn")}, "printing to '" + dir_.File("no/such/folder/out.prn")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TResult r = Run(c.form, c.arguments);
+        EXPECT_EQ(r.Exit, 1);
+        EXPECT_THAT(r.Err, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+        EXPECT_EQ(r.Err.rfind("qmprint run: ", 0), 0u) << r.Err;
+    }
+}
+
+} // namespace

@@ -1,0 +1,309 @@
+#include "CommandLine.h"
+
+#include "engine/QmPrint.h"
+#include "platform/components/FormFile.h"
+#include "platform/data/TDatabase.h"
+#include "platform/data/TDataSet.h"
+#include "platform/print/TPdfPrinterDevice.h"
+#include "platform/print/TPrinter.h"
+#include "preview/QmPrintG.h"
+#include "preview/QmPrintV.h"
+#include "reports/QmPrintReports.h"
+#include "spooler/TFastPageStream.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const char* const Details =
+    "FILE is a form file holding a printer (TQmPrinter), a database connection, a dataset and a\n"
+    "report (TQmReport or TQmQueryReport); --component names the report (the form's first one\n"
+    "unless given). --db FILE points the form's connection at another SQLite database; a relative\n"
+    "database name in the form is taken from the form file's folder.\n"
+    "--output print generates the pages and prints them in the report's mode on the printer's port\n"
+    "(Fast) or system printer (Windows); --port PORT prints Fast bytes to that port, device or\n"
+    "file; --pdf OUT.pdf prints in Windows mode on the built-in PDF printer. --output preview and\n"
+    "--output grid open the page preview or the grid window; --screenshot OUT.png grabs that\n"
+    "window as a picture and closes it (for a terminal without a desktop). Without --output the\n"
+    "report's own Preview setting decides where a desktop is, and printing is done otherwise.\n";
+
+std::string Prefix()
+{
+    return "qmprint run: ";
+}
+
+int Fail(const std::string& message)
+{
+    std::cerr << Prefix() << message << "\n";
+    return 1;
+}
+
+// The component called `name`, or the first report of the form.
+TQmBaseReport* FindReport(TComponent& form, const std::string& name)
+{
+    if (!name.empty())
+        return dynamic_cast<TQmBaseReport*>(form.FindComponent(name));
+    for (TComponent* c : form.ComponentList())
+        if (auto* report = dynamic_cast<TQmBaseReport*>(c))
+            return report;
+    return nullptr;
+}
+
+TQmPrinter* ReportPrinter(TQmBaseReport& report)
+{
+    if (auto* table = dynamic_cast<TQmReport*>(&report))
+        return table->Printer();
+    if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
+        return query->Printer();
+    return nullptr;
+}
+
+const std::vector<TQmReportColumn*>& ReportColumns(TQmBaseReport& report)
+{
+    static const std::vector<TQmReportColumn*> none;
+    if (auto* table = dynamic_cast<TQmReport*>(&report))
+        return table->Columns();
+    if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
+        return query->Columns();
+    return none;
+}
+
+// Opens the report's dataset and finds every column's and group's field, so that a wrong
+// table or field name is told by name before anything prints. Leaves the dataset as found.
+std::optional<std::string> CheckFields(TQmBaseReport& report)
+{
+    TDataSet* dataSet = report.ReportDataSet();
+    if (!dataSet)
+        return "the report " + report.Name() + " has no dataset";
+    const bool wasOpen = dataSet->Active();
+    dataSet->Open();
+    std::optional<std::string> problem;
+    auto check = [&](const TComponent& owner, const std::string& field) {
+        if (!problem && !field.empty() && !dataSet->FindField(field))
+            problem = owner.Name() + ": there is no field '" + field + "' in " + dataSet->Name();
+    };
+    for (const TQmReportColumn* column : ReportColumns(report))
+        check(*column, column->DataFieldName());
+    if (auto* table = dynamic_cast<TQmReport*>(&report))
+        for (const TQmReportGroup* group : table->Groups())
+            check(*group, group->CampoClaveName());
+    if (!wasOpen)
+        dataSet->Close();
+    return problem;
+}
+
+void SetPreview(TQmBaseReport& report, TQmPreviewType preview)
+{
+    if (auto* table = dynamic_cast<TQmReport*>(&report))
+        table->SetPreview(preview);
+    else if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
+        query->SetPreview(preview);
+}
+
+void SetMode(TQmBaseReport& report, TQmPrinterMode mode)
+{
+    if (auto* table = dynamic_cast<TQmReport*>(&report))
+        table->SetModoImpresion(mode);
+    else if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
+        query->SetPrintMode(mode);
+}
+
+TQmPreviewType OwnPreview(TQmBaseReport& report)
+{
+    if (auto* table = dynamic_cast<TQmReport*>(&report))
+        return table->Preview();
+    if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
+        return query->Preview();
+    return pDefault;
+}
+
+// Grabs the modal window on top into `path` once it shows, and closes it.
+class TWindowGrabber {
+public:
+    explicit TWindowGrabber(std::string path) : FPath(std::move(path))
+    {
+        FPrevious = TPrintPreview::SetShowModalHook([this](TPrintPreview& form) {
+            Save(form.Dialog());
+            return 0;
+        });
+        Poll();
+    }
+    ~TWindowGrabber() { TPrintPreview::SetShowModalHook(std::move(FPrevious)); }
+    TWindowGrabber(const TWindowGrabber&) = delete;
+    TWindowGrabber& operator=(const TWindowGrabber&) = delete;
+    bool Saved() const { return FSaved; }
+
+private:
+    void Poll()
+    {
+        QTimer::singleShot(20, &FContext, [this] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+                Save(dialog);
+                dialog->reject();
+                return;
+            }
+            Poll();
+        });
+    }
+    void Save(QWidget* window)
+    {
+        window->resize(1024, 700);
+        FSaved = window->grab().save(QString::fromStdString(FPath), "PNG");
+    }
+
+    std::string FPath;
+    bool FSaved = false;
+    TPrintPreview::TShowModalHook FPrevious;
+    QObject FContext;
+};
+
+int RunReport(const Arguments& args)
+{
+    std::string file, componentName, output, port, pdfFile, dbFile, screenshot;
+    auto text = [](std::string& into) {
+        return [&into](const std::string& v) { return !(into = v).empty(); };
+    };
+    const std::vector<TOption> options = {
+        {"--component", "a report's name", text(componentName)},
+        {"--output", "preview, grid or print",
+         [&](const std::string& v) { return (output = v) == "preview" || v == "grid" || v == "print"; }},
+        {"--port", "a port, device or file name", text(port)},
+        {"--pdf", "a file name", text(pdfFile)},
+        {"--db", "a database file", text(dbFile)},
+        {"--screenshot", "a PNG file name", text(screenshot)},
+    };
+    if (const auto exit = ParseArguments(RunCommand, args, options, &file))
+        return *exit;
+    if (file.empty())
+        return UsageError(RunCommand, "no FILE given (a form file holding a report)");
+    if (!port.empty() && !pdfFile.empty())
+        return UsageError(RunCommand, "--port prints in Fast mode and --pdf in Windows mode: give one");
+    if ((!port.empty() || !pdfFile.empty()) && !output.empty() && output != "print")
+        return UsageError(RunCommand, "--port and --pdf print; they go with --output print only");
+    if (!screenshot.empty() && output != "preview" && output != "grid")
+        return UsageError(RunCommand, "--screenshot is for --output preview or grid");
+
+    const QFileInfo formInfo(QString::fromStdString(file));
+    if (!formInfo.isFile())
+        return Fail("cannot read '" + file + "': there is no such file");
+    if (!dbFile.empty() && !QFileInfo(QString::fromStdString(dbFile)).isFile())
+        return Fail("cannot open the database '" + dbFile + "': there is no such file");
+
+    // A terminal on the offscreen platform has no one to see a progress window.
+    const QString platform = QGuiApplication::platformName();
+    const bool desktop = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    SetShowReportProgress(desktop);
+
+    std::unique_ptr<TComponent> form(LoadComponentFromFile(file));
+    for (TComponent* c : form->ComponentList())
+        if (auto* database = dynamic_cast<TDatabase*>(c)) {
+            std::string name = !dbFile.empty() ? dbFile : database->DatabaseName();
+            if (database->DriverName() == "QSQLITE" && !name.empty() && name != ":memory:"
+                && QFileInfo(QString::fromStdString(name)).isRelative() && dbFile.empty())
+                name = formInfo.absoluteDir().filePath(QString::fromStdString(name)).toStdString();
+            database->SetConnected(false);
+            database->SetDatabaseName(name);
+        }
+
+    TQmBaseReport* report = FindReport(*form, componentName);
+    if (!report)
+        return Fail(componentName.empty() ? "'" + file + "' holds no report"
+                                          : "there is no report called '" + componentName + "' in '" + file + "'");
+    TQmPrinter* printer = ReportPrinter(*report);
+    if (!printer)
+        return Fail("the report " + report->Name() + " in '" + file + "' has no Printer");
+    try {
+        if (const auto problem = CheckFields(*report))
+            return Fail(file + ": " + *problem);
+    } catch (const std::exception& e) {
+        return Fail(file + ": " + e.what());
+    }
+
+    if (output.empty())
+        output = desktop && port.empty() && pdfFile.empty() ? "own" : "print";
+    if (output == "preview")
+        SetPreview(*report, pYes);
+    else if (output == "grid")
+        SetPreview(*report, pGrid);
+    else if (output == "print")
+        SetPreview(*report, pNo);
+    else if (OwnPreview(*report) == pDefault && printer->Preview() == ppNo)
+        output = "print";
+
+    TPdfPrinterDevice* pdf = nullptr;
+    if (!pdfFile.empty()) {
+        TPrinter& system = Printer();
+        const int index = system.IndexOf(TPdfPrinterDevice::DefaultName);
+        if (index < 0)
+            return Fail("the built-in PDF printer is not installed");
+        const QDir folder = QFileInfo(QString::fromStdString(pdfFile)).absoluteDir();
+        if (!folder.exists())
+            return Fail("cannot write '" + pdfFile + "': there is no folder " + folder.path().toStdString());
+        system.SetPrinterIndex(index);
+        pdf = dynamic_cast<TPdfPrinterDevice*>(&system.Current());
+        pdf->SetNextOutputFile(pdfFile);
+        SetMode(*report, rmWindows);
+    }
+    if (!port.empty()) {
+        printer->SetFastPuerto(port);
+        SetMode(*report, rmFast);
+    }
+    // Without a system printer to measure, the paper's lines are all usable.
+    if (printer->LinesPerPage() == 0)
+        printer->SetLinesPerPage(FastPageLengthLines(printer->PageSize(), printer->PageLength()));
+
+    printer->ClearJobResults();
+    std::optional<TWindowGrabber> grabber;
+    if (!screenshot.empty())
+        grabber.emplace(screenshot);
+    {
+        const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
+        report->Execute();
+        printer->WaitForPrinting();
+    }
+    const std::vector<TPrintJobResult>& results = printer->JobResults();
+
+    if (grabber && !grabber->Saved())
+        return Fail("cannot write the picture '" + screenshot + "'");
+    if (!results.empty()) {
+        const TPrintJobResult& result = results.front();
+        if (!result.Completed())
+            return Fail("printing to '" + printer->FastPort() + "' failed after " + std::to_string(result.PagesSent)
+                        + " page(s): " + (result.Error.empty() ? std::string("the job was cancelled") : result.Error));
+        std::cout << "Sent " << result.PagesSent << " page(s) of " << report->Name() << " to "
+                  << printer->FastPort() << " as " << printer->GetModelName() << "\n";
+    } else if (pdf) {
+        if (pdf->LastOutputFile().empty())
+            return Fail("nothing was printed to '" + pdfFile + "'");
+        std::cout << "Printed " << report->Name() << " to " << pdf->LastOutputFile() << "\n";
+    } else if (!screenshot.empty()) {
+        std::cout << "Saved the " << output << " window of " << report->Name() << " as " << screenshot << "\n";
+    } else if (output == "print") {
+        std::cout << "Printed " << report->Name() << " on " << Printer().Current().Name() << "\n";
+    }
+    return 0;
+}
+
+} // namespace
+
+const TCommand RunCommand = {
+    "run",
+    "run a report of a form file to the printer, a port, a PDF file, the preview or the grid",
+    "run FILE [--component NAME] [--output preview|grid|print] [--port PORT | --pdf OUT.pdf]\n"
+    "         [--db DATABASE] [--screenshot OUT.png]",
+    Details,
+    RunReport,
+};
