@@ -296,11 +296,12 @@ public:
                 break;
             }
             checked = upTo;
-            const std::size_t keep = FSeekable ? checked : static_cast<std::size_t>(line - FOffset);
-            const std::size_t before = static_cast<std::size_t>(FOffset);
-            if (!Fill(keep))
+            if (FAtEnd || !FError.empty())
                 break;
-            checked -= static_cast<std::size_t>(FOffset) - before;
+            const std::size_t keep = FSeekable ? checked : static_cast<std::size_t>(line - FOffset);
+            const off_t before = FOffset;
+            Fill(keep);  // at the end, the last line is looked at on the next round
+            checked -= static_cast<std::size_t>(FOffset - before);
         }
         if (line >= FOffset) {
             FPos = static_cast<std::size_t>(line - FOffset);
