@@ -372,7 +372,7 @@ class TLineIntake {
 public:
     TLineIntake(TInputEncoding encoding, bool raw) : FRaw(raw) { SetEncoding(encoding); }
 
-    // For Latin-1 and CP1252, the page's text of each byte from 0x80 up.
+    // Latin-1 and CP1252 take the page's text of each byte from 0x80 up from a table.
     void SetEncoding(TInputEncoding encoding)
     {
         FEncoding = encoding;
