@@ -4,6 +4,9 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <chrono>
+#include <optional>
+
 const TClassInfo& TQmPrinter::StaticClass()
 {
     static const TClassInfo info =
@@ -123,16 +126,25 @@ void TQmPrinter::Clear()
     // A handler run by the pending events may start, write or clear a document of this
     // printer. The pages go out of the store before any event runs, so that such a handler
     // finds it empty, the pages it makes are kept, and none of ours is freed under us.
+    // Asking for the events costs as much as releasing a page of text, so after the first
+    // time they are let in every few milliseconds.
     std::vector<std::unique_ptr<TPage>> released;
     released.swap(FPages);
+    std::optional<std::chrono::steady_clock::time_point> lastEvents;
+    auto events = [&lastEvents] {
+        if (!lastEvents || std::chrono::steady_clock::now() - *lastEvents >= std::chrono::milliseconds(5)) {
+            ProcessMessages();
+            lastEvents = std::chrono::steady_clock::now();
+        }
+    };
     for (std::unique_ptr<TPage>& page : released) {
-        ProcessMessages();
+        events();
         std::vector<TWrite>().swap(page->Items);
-        ProcessMessages();
+        events();
         std::vector<THorizLine>().swap(page->HorizLines);
-        ProcessMessages();
+        events();
         std::vector<TVertLine>().swap(page->VertLines);
-        ProcessMessages();
+        events();
         std::vector<TMetafileItem>().swap(page->Metafiles);
         page.reset();
     }

@@ -14,17 +14,22 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 namespace {
@@ -123,27 +128,6 @@ std::string PageSizeList()
     return list;
 }
 
-// Tabs to the next multiple of eight columns, as a terminal shows them.
-std::string ExpandTabs(const std::string& line)
-{
-    std::string out;
-    std::size_t column = 0;
-    std::size_t position = 0;
-    while (position < line.size()) {
-        const std::size_t start = position;
-        const char32_t c = ReadUtf8(line, position);
-        if (c == U'\t') {
-            const std::size_t next = (column / 8 + 1) * 8;
-            out.append(next - column, ' ');
-            column = next;
-        } else {
-            out.append(line, start, position - start);
-            ++column;
-        }
-    }
-    return out;
-}
-
 enum class TInputEncoding { Guess, Utf8, Latin1, Cp1252 };
 
 std::optional<TInputEncoding> InputEncodingByName(const std::string& name)
@@ -158,9 +142,49 @@ std::optional<TInputEncoding> InputEncodingByName(const std::string& name)
     return std::nullopt;
 }
 
+// Eight bytes at a time: whether any of them is outside printable ASCII (below a blank,
+// DEL, or above).
+bool AnyNotPrintable(std::uint64_t eight)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const std::uint64_t below = (eight - ones * 0x20) & ~eight;
+    const std::uint64_t above = (eight + ones * (0x7F - 0x7E)) | eight;
+    return ((below | above) & highs) != 0;
+}
+
+// The length of the run of printable ASCII at the start of `text`.
+std::size_t PrintableRun(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
+        std::memcpy(&eight, text.data() + n, 8);
+        if (AnyNotPrintable(eight))
+            break;
+    }
+    while (n < text.size() && text[n] >= 0x20 && text[n] < 0x7F)
+        ++n;
+    return n;
+}
+
+bool IsAscii(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
+        std::memcpy(&eight, text.data() + n, 8);
+        if (eight & 0x8080808080808080)
+            return false;
+    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 bool IsValidUtf8(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t start = i;
         if (ReadUtf8(bytes, i) == U'\uFFFD' && bytes.substr(start, i - start) != "\uFFFD")
             return false;
@@ -168,62 +192,297 @@ bool IsValidUtf8(std::string_view bytes)
     return true;
 }
 
-// The input as the UTF-8 text the page store takes. Without a named encoding, text that is
-// not valid UTF-8 is taken as CP1252, which reads Latin-1 files as well (its extra
-// characters lie where Latin-1 has only control codes).
-std::string InputAsUtf8(const std::string& bytes, TInputEncoding encoding)
-{
-    if (encoding == TInputEncoding::Guess)
-        encoding = IsValidUtf8(bytes) ? TInputEncoding::Utf8 : TInputEncoding::Cp1252;
-    if (encoding == TInputEncoding::Utf8)
-        return bytes;
-    std::string text;
-    text.reserve(bytes.size() + bytes.size() / 8);
-    for (const char b : bytes) {
-        const auto byte = static_cast<unsigned char>(b);
-        const bool same = encoding == TInputEncoding::Latin1 || byte < 0x80;  // the byte is the code point
-        AppendUtf8(text, same ? char32_t(byte) : DecodeCharFromCodePage(byte, TCodePage::CP1252));
+// The text file, or the standard input, read in blocks and handed out a line at a time:
+// only the lines being read are held, never the whole text.
+class TTextInput {
+public:
+    TTextInput() = default;
+    TTextInput(const TTextInput&) = delete;
+    TTextInput& operator=(const TTextInput&) = delete;
+    ~TTextInput()
+    {
+        if (FFd > 0)
+            ::close(FFd);
     }
-    return text;
-}
 
-// Blanks, line ends and form feeds only: nothing a page would show.
-bool HoldsNoText(std::string_view text)
-{
-    return text.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
-}
+    // Opens `file` ("-" for the standard input); on failure says why on the error stream.
+    bool Open(const std::string& file)
+    {
+        FName = file == "-" ? std::string("the standard input") : "'" + file + "'";
+        if (file == "-") {
+            FFd = STDIN_FILENO;
+        } else {
+            // A directory opens on Linux and fails only on the first read: say it plainly.
+            struct stat info {};
+            if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+                std::cerr << "qmprint print: " << FName << " is a folder; give a file\n";
+                return false;
+            }
+            FFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+            if (FFd < 0) {
+                std::cerr << "qmprint print: cannot read " << FName << ": " << std::strerror(errno) << "\n";
+                return false;
+            }
+        }
+        struct stat info {};
+        FSeekable = ::fstat(FFd, &info) == 0 && S_ISREG(info.st_mode);
+        if (FSeekable) {
+            const off_t at = ::lseek(FFd, 0, SEEK_CUR);
+            FSeekable = at >= 0;
+            FOffset = std::max<off_t>(at, 0);
+        }
+        return true;
+    }
+
+    // "'notes.txt'", or "the standard input".
+    const std::string& Name() const { return FName; }
+
+    // Whether anything but blanks, line ends and form feeds follows: something a page would
+    // show. Reads ahead as far as it needs to.
+    bool HoldsText()
+    {
+        for (std::size_t seen = 0;;) {
+            const std::string_view ahead(FBuffer.data() + FPos + seen, FEnd - FPos - seen);
+            if (ahead.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos)
+                return true;
+            seen = FEnd - FPos;
+            if (!Fill(FPos))
+                return false;
+        }
+    }
+
+    // The next line, without its line feed; false at the end of the text or on a read error.
+    bool NextLine(std::string_view& line)
+    {
+        for (std::size_t seen = 0;;) {
+            const char* start = FBuffer.data() + FPos;
+            if (const void* feed = std::memchr(start + seen, '\n', FEnd - FPos - seen)) {
+                line = std::string_view(start, static_cast<const char*>(feed) - start);
+                FLine = FPos;
+                FPos += line.size() + 1;
+                return true;
+            }
+            seen = FEnd - FPos;
+            if (!Fill(FPos)) {
+                if (FPos == FEnd || !FError.empty())
+                    return false;
+                line = std::string_view(FBuffer.data() + FPos, FEnd - FPos);  // the last line has no line feed
+                FLine = FPos;
+                FPos = FEnd;
+                return true;
+            }
+        }
+    }
+
+    // Whether the text from the start of the line NextLine gave last to its end is
+    // well-formed UTF-8; that line comes again next. A file is read again from there; the
+    // standard input, which cannot go back, is held from there as far as it was read.
+    bool RestIsUtf8()
+    {
+        const off_t line = FOffset + static_cast<off_t>(FLine);
+        std::size_t checked = FLine;
+        bool valid = true;
+        for (;;) {
+            // Whole lines only: a sequence cut by the end of a block would not be valid, and
+            // none runs over a line feed.
+            std::size_t upTo = FEnd;
+            if (!FAtEnd) {
+                const std::string_view in(FBuffer.data() + checked, FEnd - checked);
+                const std::size_t feed = in.rfind('\n');
+                upTo = feed == std::string_view::npos ? checked : checked + feed + 1;
+            }
+            if (!IsValidUtf8(std::string_view(FBuffer.data() + checked, upTo - checked))) {
+                valid = false;
+                break;
+            }
+            checked = upTo;
+            if (FAtEnd || !FError.empty())
+                break;
+            const std::size_t keep = FSeekable ? checked : static_cast<std::size_t>(line - FOffset);
+            const off_t before = FOffset;
+            Fill(keep);  // at the end, the last line is looked at on the next round
+            checked -= static_cast<std::size_t>(FOffset - before);
+        }
+        if (line >= FOffset) {
+            FPos = static_cast<std::size_t>(line - FOffset);
+        } else if (::lseek(FFd, line, SEEK_SET) == line) {
+            FOffset = line;
+            FPos = FEnd = 0;
+            FAtEnd = false;
+        } else {
+            FError = std::strerror(errno);
+        }
+        return valid;
+    }
+
+    // Why reading failed; empty while it has not.
+    const std::string& Error() const { return FError; }
+
+private:
+    static constexpr std::size_t Block = 256 * 1024;
+
+    // Reads more after what is held, first dropping the bytes before `keep`. False at the
+    // end of the text or on a read error.
+    bool Fill(std::size_t keep)
+    {
+        if (FAtEnd || !FError.empty())
+            return false;
+        if (keep > 0) {
+            std::memmove(FBuffer.data(), FBuffer.data() + keep, FEnd - keep);
+            FEnd -= keep;
+            FPos -= std::min(FPos, keep);
+            FLine -= std::min(FLine, keep);
+            FOffset += static_cast<off_t>(keep);
+        }
+        if (FBuffer.size() - FEnd < Block)
+            FBuffer.resize(std::max(FBuffer.size() * 2, FEnd + Block));
+        for (;;) {
+            const ssize_t got = ::read(FFd, FBuffer.data() + FEnd, FBuffer.size() - FEnd);
+            if (got > 0) {
+                FEnd += static_cast<std::size_t>(got);
+                return true;
+            }
+            if (got == 0) {
+                FAtEnd = true;
+                return false;
+            }
+            if (errno != EINTR) {
+                FError = std::strerror(errno);
+                return false;
+            }
+        }
+    }
+
+    std::string FName;
+    int FFd = -1;
+    bool FSeekable = false;
+    std::string FBuffer;
+    std::size_t FEnd = 0;   // bytes held in FBuffer
+    std::size_t FPos = 0;   // the first byte not handed out yet
+    std::size_t FLine = 0;  // the start of the line handed out last
+    off_t FOffset = 0;      // where FBuffer[0] lies in the text
+    bool FAtEnd = false;
+    std::string FError;
+};
+
+// How the bytes of a line become the UTF-8 text of the page in one pass: decoded from the
+// input's encoding, tabs to the next multiple of eight columns as a terminal shows them,
+// and control characters as '?' unless the text goes raw.
+class TLineIntake {
+public:
+    TLineIntake(TInputEncoding encoding, bool raw) : FRaw(raw) { SetEncoding(encoding); }
+
+    // Latin-1 and CP1252 take the page's text of each byte from 0x80 up from a table.
+    void SetEncoding(TInputEncoding encoding)
+    {
+        FEncoding = encoding;
+        if (encoding != TInputEncoding::Latin1 && encoding != TInputEncoding::Cp1252)
+            return;
+        for (int byte = 0x80; byte <= 0xFF; ++byte) {
+            std::string& text = FHighBytes[static_cast<std::size_t>(byte - 0x80)];
+            text.clear();
+            AppendUtf8(text, encoding == TInputEncoding::Latin1
+                                 ? char32_t(byte)
+                                 : DecodeCharFromCodePage(static_cast<unsigned char>(byte), TCodePage::CP1252));
+            if (!FRaw)
+                text = MaskControls(text);
+        }
+    }
+    TInputEncoding Encoding() const { return FEncoding; }
+
+    // `piece`, a line or a part of one between form feeds, as the page shows it.
+    void Take(std::string_view piece, std::string& out) const
+    {
+        out.clear();
+        std::size_t column = 0;
+        for (std::size_t i = 0; i < piece.size();) {
+            const std::size_t run = PrintableRun(piece.substr(i));
+            out.append(piece, i, run);
+            column += run;
+            i += run;
+            if (i == piece.size())
+                break;
+            const auto byte = static_cast<unsigned char>(piece[i]);
+            if (byte == '\t') {
+                const std::size_t next = (column / 8 + 1) * 8;
+                out.append(next - column, ' ');
+                column = next;
+                ++i;
+            } else if (byte < 0x80) {
+                out.push_back(FRaw || byte == '\r' ? static_cast<char>(byte) : '?');
+                ++column;
+                ++i;
+            } else if (FEncoding == TInputEncoding::Latin1 || FEncoding == TInputEncoding::Cp1252) {
+                out += FHighBytes[byte - 0x80];
+                ++column;
+                ++i;
+            } else {
+                // A byte that starts no well-formed sequence stays as it is, one column wide.
+                const std::size_t start = i;
+                const char32_t c = ReadUtf8(piece, i);
+                if (!FRaw && c >= 0x80 && c <= 0x9F)
+                    out.push_back('?');
+                else
+                    out.append(piece, start, i - start);
+                ++column;
+            }
+        }
+    }
+
+private:
+    TInputEncoding FEncoding;
+    const bool FRaw;
+    std::array<std::string, 128> FHighBytes;
+};
 
 // One line of the file per line of the page, from column 1; a page holds `linesPerPage`
 // lines, and a form feed starts a new page. A page is begun only when text comes for it, so
 // blank lines or a form feed at the end of the file eject no empty sheet; form feeds in a
-// row still give the empty pages a printer would.
-void WriteText(TQmPrinter& printer, std::istream& in, int linesPerPage)
+// row still give the empty pages a printer would. Without a named encoding, text that is
+// not valid UTF-8 is taken as CP1252, which reads Latin-1 files as well (its extra
+// characters lie where Latin-1 has only control codes): lines of ASCII read alike either
+// way, so the question is put at the first line that is not. False on a read error.
+bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage)
 {
     printer.StartDoc();
+    TLineIntake intake(encoding, raw);
     int line = 0;
     int pageBreaks = 0;  // owed before the next text
-    auto put = [&](const std::string& text) {
+    std::string text;
+    auto put = [&](std::string_view piece) {
         if (++line > linesPerPage) {
             ++pageBreaks;
             line = 1;
         }
-        if (text.empty())
+        if (piece.empty())
             return;
         for (; pageBreaks > 0; --pageBreaks)
             printer.NewPage();
-        printer.WriteStd(1, static_cast<std::uint8_t>(line), ExpandTabs(text));
+        intake.Take(piece, text);
+        printer.WriteStd(1, static_cast<std::uint8_t>(line), text);
     };
-    for (std::string text; std::getline(in, text);) {
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        for (std::size_t feed; (feed = text.find('\f')) != std::string::npos; text.erase(0, feed + 1)) {
+    for (std::string_view bytes; in.NextLine(bytes);) {
+        if (intake.Encoding() == TInputEncoding::Guess && !IsAscii(bytes)) {
+            intake.SetEncoding(in.RestIsUtf8() ? TInputEncoding::Utf8 : TInputEncoding::Cp1252);
+            continue;  // the same line again
+        }
+        if (!bytes.empty() && bytes.back() == '\r')
+            bytes.remove_suffix(1);
+        for (std::size_t feed; (feed = bytes.find('\f')) != std::string_view::npos; bytes.remove_prefix(feed + 1)) {
             if (feed > 0)
-                put(text.substr(0, feed));
+                put(bytes.substr(0, feed));
             ++pageBreaks;
             line = 0;
         }
-        put(text);
+        put(bytes);
     }
+    return in.Error().empty();
+}
+
+int ReadError(const TTextInput& in)
+{
+    std::cerr << "qmprint print: cannot read " << in.Name() << ": " << in.Error() << "\n";
+    return 1;
 }
 
 // "1,022"
@@ -407,16 +666,15 @@ int RunPrint(const Arguments& args)
                                                 + " paper), not '" + std::to_string(*lines) + "'");
     }
 
-    const auto content = ReadInput(PrintCommand, file);
-    if (!content)
+    TTextInput in;
+    if (!in.Open(file))
         return 1;
-    const std::string input = InputAsUtf8(*content, encoding);
-    if (HoldsNoText(input)) {
-        std::cerr << "qmprint print: nothing to print: "
-                  << (file == "-" ? std::string("the standard input") : "'" + file + "'") << " holds no text\n";
+    if (!in.HoldsText()) {
+        if (!in.Error().empty())
+            return ReadError(in);
+        std::cerr << "qmprint print: nothing to print: " << in.Name() << " holds no text\n";
         return 0;
     }
-    std::istringstream in(raw ? input : MaskControls(input));
 
     TPrinter& platform = Printer();
     if (mode == "windows") {
@@ -464,7 +722,8 @@ int RunPrint(const Arguments& args)
                                                 + std::to_string(*lines) + "'");
         if (lines)
             printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
-        WriteText(printer, in, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66);
+        if (!WriteText(printer, in, encoding, raw, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66))
+            return ReadError(in);
         printer.PrintAll();
         std::string where = "sent";
         if (dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
@@ -496,7 +755,8 @@ int RunPrint(const Arguments& args)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
     else if (printer.LinesPerPage() == 0)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines - 4));
-    WriteText(printer, in, std::min<int>(paperLines, printer.LinesPerPage()));
+    if (!WriteText(printer, in, encoding, raw, std::min<int>(paperLines, printer.LinesPerPage())))
+        return ReadError(in);
 
     TProgress progress;
     TPrintSpooler::SetPageObserver([&](const TPrintJobResult& r, int pages) { progress.PageSent(r.PagesSent, pages); });

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct TCodePageTable {
     std::array<std::int16_t, 256> FromLatin1{};
     // The rest, sorted by code point for a binary search.
     std::vector<std::pair<char32_t, unsigned char>> FromOthers;
+    // Every ASCII character is its own byte, so that runs of ASCII are copied as they are.
+    bool AsciiAsIs = false;
 
     int Find(char32_t c) const
     {
@@ -88,7 +91,24 @@ TCodePageTable BuildTable(TCodePage codePage)
     table.FromOthers.erase(std::unique(table.FromOthers.begin(), table.FromOthers.end(),
                                        [](const auto& a, const auto& b) { return a.first == b.first; }),
                            table.FromOthers.end());
+    table.AsciiAsIs = true;
+    for (int c = 0; c < 0x80; ++c)
+        table.AsciiAsIs = table.AsciiAsIs && table.FromLatin1[static_cast<std::size_t>(c)] == c;
     return table;
+}
+
+// The length of the run of ASCII at the start of `text`, looked at eight bytes at a time.
+std::size_t AsciiRun(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
+        std::memcpy(&eight, text.data() + n, 8);
+        if (eight & 0x8080808080808080)
+            break;
+    }
+    while (n < text.size() && static_cast<unsigned char>(text[n]) < 0x80)
+        ++n;
+    return n;
 }
 
 // Each page is built on its first use only (and once, also across threads).
@@ -136,8 +156,20 @@ const char* CodePageName(TCodePage codePage)
 void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage codePage)
 {
     const TCodePageTable& table = Table(codePage);
-    out.reserve(out.size() + utf8.size());
+    // Each character, one byte or more, gives one byte: the text's size bounds what is added,
+    // which is then written in place.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* to = out.data() + start;
     for (std::size_t i = 0; i < utf8.size();) {
+        if (table.AsciiAsIs) {
+            const std::size_t run = AsciiRun(utf8.substr(i));
+            std::memcpy(to, utf8.data() + i, run);
+            to += run;
+            i += run;
+            if (i == utf8.size())
+                break;
+        }
         const auto byte = static_cast<unsigned char>(utf8[i]);
         int encoded = -1;
         if (byte < 0x80) {
@@ -146,8 +178,9 @@ void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage 
         } else if (const char32_t c = ReadUtf8(utf8, i); c != Undefined) {
             encoded = table.Find(c);
         }
-        out.push_back(encoded < 0 ? Missing : static_cast<char>(encoded));
+        *to++ = encoded < 0 ? Missing : static_cast<char>(encoded);
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::string EncodeToCodePage(std::string_view utf8, TCodePage codePage)

@@ -1,4 +1,5 @@
 #include "platform/text/CodePage.h"
+#include "platform/text/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,25 @@ TEST(CodePage, OemTextAndBoxDrawing)
     EXPECT_EQ(EncodeToCodePage("┼╔═╗╚╝", TCodePage::CP437), Bytes({0xC5, 0xC9, 0xCD, 0xBB, 0xC8, 0xBC}));
     EXPECT_EQ(EncodeToCodePage("é ß ÿ", TCodePage::CP437), Bytes({0x82, 0x20, 0xE1, 0x20, 0x98}));
     EXPECT_EQ(EncodeToCodePage("Año é€", TCodePage::CP1252), Bytes({0x41, 0xF1, 0x6F, 0x20, 0xE9, 0x80}));
+}
+
+// Long runs of ASCII, control bytes, and characters of every width in between, appended
+// to text already there: each character comes out as it does alone.
+TEST(CodePage, LongTextsEncodeAsTheirCharactersDoAlone)
+{
+    const std::string text = "Total of the month\t\x1B" "E: 1.234,56 \u20AC \u2014 a\u00F1o \u2500\u2502 \U0001F600 "
+                             "\xE2\x82 and plain text again, long enough for whole words of it: 0123456789";
+    for (const TCodePage page : {TCodePage::CP437, TCodePage::CP850, TCodePage::CP1252}) {
+        std::string alone = "head ";
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t start = i;
+            ReadUtf8(text, i);
+            alone += EncodeToCodePage(text.substr(start, i - start), page);
+        }
+        std::string appended = "head ";
+        AppendEncodedToCodePage(appended, text, page);
+        EXPECT_EQ(appended, alone) << CodePageName(page);
+    }
 }
 
 TEST(CodePage, MissingCharactersAndBadBytesBecomeQuestionMarks)

@@ -33,7 +33,8 @@ struct TRun {
 };
 
 // `plainShell`: as from a shell on a server, with no display and no Qt platform named.
-TRun Qmprint(QStringList arguments, bool plainShell = false)
+// `input` goes to the tool's standard input, a pipe.
+TRun Qmprint(QStringList arguments, bool plainShell = false, const std::string& input = {})
 {
     QProcess p;
     if (plainShell) {
@@ -43,6 +44,7 @@ TRun Qmprint(QStringList arguments, bool plainShell = false)
         p.setProcessEnvironment(environment);
     }
     p.start(kQmprint, QStringList{"print"} + arguments);
+    p.write(input.data(), static_cast<qint64>(input.size()));
     p.closeWriteChannel();
     TRun run;
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
@@ -300,6 +302,59 @@ TEST_F(PrintCommand, InputEncodingsAndBestFitCharacters)
         const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
         ASSERT_EQ(e.Pages.size(), 1u);
         EXPECT_EQ(e.Pages[0].Text(1), c.printed) << c.options.join(' ').toStdString();
+    }
+}
+
+// A text far longer than a read, of two- and three-byte characters so that reads end inside
+// them, from a file and from a pipe; its last line has no line feed. A byte that is not
+// UTF-8 at the very end makes the whole text CP1252, the lines read before it as well.
+TEST_F(PrintCommand, LongTextsReadAlikeFromAFileAndAPipeWhereverTheirEncodingShows)
+{
+    std::string utf8;
+    for (int i = 0; i < 4000; ++i) {
+        for (int c = 0; c < 100; ++c)
+            utf8 += i % 2 ? "\u2500" : "\u00F1";
+        utf8 += i % 3 ? "\n" : "\fx\n";  // a form feed in mid-line starts the page at the x
+    }
+    utf8 += "end";
+    struct Case {
+        std::string tail;
+        std::string odd, even, last;  // the lines as read back in code page 437
+    };
+    std::string boxes, enyes, boxesAsCp1252, enyesAsCp1252;
+    for (int c = 0; c < 100; ++c) {
+        boxes += "\u2500";
+        enyes += "\u00F1";
+        boxesAsCp1252 += "\u00E2\"?";  // E2 94 80: a circumflex a, a right quote's look-alike, no euro
+        enyesAsCp1252 += "?\u00B1";     // C3 B1: no A with a tilde, a plus-minus
+    }
+    const Case cases[] = {
+        {"", boxes, enyes, "end"},
+        {" caf\xE9", boxesAsCp1252, enyesAsCp1252, "end caf\u00E9"},
+    };
+    for (const Case& c : cases) {
+        for (const bool pipe : {false, true}) {
+            const std::string out = dir.File("long.prn");
+            const QStringList options{"--port", QString::fromStdString(out), "--lines", "50"};
+            const TRun run = pipe ? Qmprint(QStringList{"-"} + options, false, utf8 + c.tail)
+                                  : Qmprint(QStringList{Text("long.txt", utf8 + c.tail)} + options);
+            ASSERT_EQ(run.Exit, 0) << run.Err;
+            const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
+            // Each form feed starts a page, the x on its first line and two lines more.
+            std::vector<std::string> lines;
+            for (const TEmulatedPage& page : e.Pages)
+                for (int l = 1; l <= page.LineCount(); ++l)
+                    lines.push_back(page.Text(l));
+            ASSERT_EQ(lines.size(), 4000u + 1334u + 1u) << (pipe ? "pipe" : "file");
+            std::size_t at = 0;
+            for (int i = 0; i < 4000; ++i) {
+                ASSERT_EQ(lines[at++], i % 2 ? c.odd : c.even) << "line " << i << (pipe ? " from a pipe" : "");
+                if (i % 3 == 0) {
+                    ASSERT_EQ(lines[at++], "x") << "line " << i;
+                }
+            }
+            EXPECT_EQ(lines[at], c.last);
+        }
     }
 }
 
