@@ -204,10 +204,11 @@ int main(int argc, char** argv)
                 oursTime / catTime, oursTime, catTime);
 
 #ifdef QMPRINT_TOOL
-    // The tool prints the text the peer paginates: its 66 lines fill one Letter page each.
+    // The tool prints the text the peer paginates, 66 lines to a page as pr makes them (a
+    // Letter page would otherwise hold the 62 lines of its usable area).
     const std::string toolOut = dir.filePath("tool.prn").toStdString();
     const std::string toolCommand = std::string("exec ") + Quoted(QMPRINT_TOOL) + " print " + Quoted(text) +
-                                    " --page-size Letter --port " + Quoted(toolOut) + " > /dev/null";
+                                    " --page-size Letter --lines 66 --port " + Quoted(toolOut) + " > /dev/null";
     const std::string toolCatCommand = "exec cat " + Quoted(toolOut) + " > " + Quoted(copy);
     std::vector<double> toolRuns, toolPrRuns, toolCatRuns;
     double toolPeakMB = 0;
