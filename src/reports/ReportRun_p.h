@@ -6,6 +6,7 @@
 
 #include "reports/ReportProgress_p.h"
 #include "reports/TQmReportColumn.h"
+#include "reports/TQmReportGroup.h"
 
 #include "engine/QmPrint.h"
 #include "platform/data/TDataSet.h"
@@ -160,5 +161,36 @@ void WriteGridRecordCell(TGridRows& rows, int k, TQmReportColumn& column, bool m
 void WriteGridTotals(TGridRows& rows, const std::vector<TQmReportColumn*>& columns);
 // The unnumbered yellow total row, then 7 pixels per character for every column.
 void FinishGrid(TQmPrintGrid& grid, TGridRows& rows, const std::vector<TQmReportColumn*>& columns, bool anyTotal);
+
+// The first group (in list order) whose key the current record changes, or the number of
+// groups when none changes. Raises for a group without its key field.
+std::size_t ChangedGroup(const std::vector<TQmReportGroup*>& groups);
+
+// On a key change, closes the groups from the outermost changed one inward (unless this is
+// the first record of the run) and opens them again, outermost first.
+template <class Close, class Open>
+void ChangeGroups(const std::vector<TQmReportGroup*>& groups, bool first, Close close, Open open)
+{
+    if (groups.empty())
+        return;
+    const std::size_t changed = ChangedGroup(groups);
+    if (changed == groups.size())
+        return;
+    if (!first)
+        close(changed);
+    for (std::size_t k = changed; k < groups.size(); ++k) {
+        TReportGroupAccess::Open(*groups[k]);
+        open(*groups[k]);
+    }
+}
+
+// Adds what a record's numeric fields bring to the totals of the groups with Totaliza.
+// Texts, booleans, dates and memos add nothing, and a null adds 0: one text column must
+// not make every totalling group fail the run.
+void AddToGroups(const std::vector<TQmReportGroup*>& groups, const TField* field);
+
+// Binds every column's and group's field by name in the (open) dataset.
+void ResolveFields(const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups,
+                   const TDataSet& dataSet);
 
 } // namespace detail
