@@ -183,15 +183,32 @@ bool ResetTotals(const std::vector<TQmReportColumn*>& columns)
     return anyTotal;
 }
 
-// Shows the application once the client connected, also after a failure (with the cells
-// written so far); a failure to show it is dropped as every export failure is.
-void ShowSheet(TQmExcel& excel)
+// The frame of an export: the progress window, the client, the dataset's controls. Once
+// connected, `walk` writes the sheet; a failure it raises is dropped after `restore` has put
+// the dataset back. The application is shown whenever the client connected, also after a
+// failure (with the cells written so far); without one nothing is shown nor said.
+template <class Walk, class Restore>
+void RunExport(TQmBaseReport& report, TDataSet* dataSet, Walk walk, Restore restore)
 {
-    if (!excel.Connected())
-        return;
+    detail::TReportProgress progress("Exporting", [&report] { report.BtnCancelarClick(nullptr); });
+    TQmExcel excel(&report);
+    if (dataSet)
+        dataSet->DisableControls();
     try {
-        excel.EndExport();
+        if (excel.Connect()) {
+            excel.StartExport();
+            walk(excel, progress);
+        }
     } catch (...) {
+        restore();
+    }
+    if (dataSet)
+        dataSet->EnableControls();
+    if (excel.Connected()) {
+        try {
+            excel.EndExport();
+        } catch (...) {
+        }
     }
 }
 
@@ -202,73 +219,50 @@ void TQmReport::ExportToExcel()
     if (FColumns.empty())
         return;
     FCancelled = false;
-    detail::TReportProgress progress("Exporting", [this] { BtnCancelarClick(nullptr); });
-    TQmExcel excel(this);
     TTable* const table = FTabla;
-    if (table)
-        table->DisableControls();
     detail::TSavedTable saved;
-    try {
-        if (excel.Connect()) {
-            excel.StartExport();
-            const bool anyTotal = ResetTotals(FColumns);
-            if (table) {
-                saved.Prepare(*table, FTablaIndice, FTablaFiltro, FTablaAutoFirst);
-                detail::ResolveFields(FColumns, FGroups, *table);
-                for (TQmReportGroup* group : FGroups)
-                    TReportGroupAccess::ClearKey(*group);
-                TReportSheet sheet(excel, FColumns);
-                sheet.Titles();
-
-                // A group total never hides a number: when the first column has a total of
-                // its own, the group's goes on a row of its own before the running totals.
-                const bool firstSums = FColumns.front()->SumaColumna();
-                auto closeGroups = [&](std::size_t from) {
-                    sheet.Skip();
-                    for (std::size_t k = FGroups.size(); k-- > from;) {
-                        const TQmReportGroup& group = *FGroups[k];
-                        if (!group.Totaliza())
-                            continue;
-                        sheet.Skip();
-                        excel.SetFloat(1, sheet.Row(), group.Total());
-                        if (firstSums)
-                            sheet.Skip();
-                        sheet.ColumnTotals();
-                        sheet.Skip();
-                    }
-                };
-                bool end = AskEnd();
-                bool first = true;
-                while (!end && !FCancelled) {
-                    detail::ChangeGroups(FGroups, first, closeGroups, [&](const TQmReportGroup& group) {
-                        sheet.Skip();
-                        excel.SetStr(1, sheet.Row(), group.Titulo());
-                        sheet.Skip();
-                    });
-                    sheet.Record(false, FGroups);
-                    first = false;
-                    table->Next();
-                    progress.Tick();
-                    end = AskEnd();
-                    // A group still open when the data ends is closed as at a key change.
-                    if (end && !FGroups.empty())
-                        closeGroups(0);
-                }
-                if (anyTotal) {
-                    sheet.Skip(3);
-                    sheet.ColumnTotals();
-                }
-                sheet.Finish(anyTotal, {FEscribirFechaHora, FPrinter ? FPrinter->CompanyData() : std::string(),
-                                        FTitulo, FSubTitulo});
-                saved.Restore(false);
-            }
+    auto walk = [&](TQmExcel& excel, detail::TReportProgress& progress) {
+        const bool anyTotal = ResetTotals(FColumns);
+        if (!table)
+            return;
+        saved.Prepare(*table, FTablaIndice, FTablaFiltro, FTablaAutoFirst);
+        detail::ResolveFields(FColumns, FGroups, *table);
+        for (TQmReportGroup* group : FGroups)
+            TReportGroupAccess::ClearKey(*group);
+        TReportSheet sheet(excel, FColumns);
+        sheet.Titles();
+        const bool firstSums = FColumns.front()->SumaColumna();
+        auto closeGroups = [&](std::size_t from) {
+            detail::CloseGroupRows(
+                FGroups, from, firstSums, [&] { sheet.Skip(); },
+                [&](double total) { excel.SetFloat(1, sheet.Row(), total); }, [&] { sheet.ColumnTotals(); });
+        };
+        bool end = AskEnd();
+        bool first = true;
+        while (!end && !FCancelled) {
+            detail::ChangeGroups(FGroups, first, closeGroups, [&](const TQmReportGroup& group) {
+                sheet.Skip();
+                excel.SetStr(1, sheet.Row(), group.Titulo());
+                sheet.Skip();
+            });
+            sheet.Record(false, FGroups);
+            first = false;
+            table->Next();
+            progress.Tick();
+            end = AskEnd();
+            // A group still open when the data ends is closed as at a key change.
+            if (end && !FGroups.empty())
+                closeGroups(0);
         }
-    } catch (...) {
-        saved.Restore(true);
-    }
-    if (table)
-        table->EnableControls();
-    ShowSheet(excel);
+        if (anyTotal) {
+            sheet.Skip(3);
+            sheet.ColumnTotals();
+        }
+        sheet.Finish(anyTotal,
+                     {FEscribirFechaHora, FPrinter ? FPrinter->CompanyData() : std::string(), FTitulo, FSubTitulo});
+        saved.Restore(false);
+    };
+    RunExport(*this, table, walk, [&] { saved.Restore(true); });
 }
 
 void TQmQueryReport::ExportToExcel()
@@ -276,39 +270,27 @@ void TQmQueryReport::ExportToExcel()
     if (FColumns.empty())
         return;
     FCancelled = false;
-    detail::TReportProgress progress("Exporting", [this] { BtnCancelarClick(nullptr); });
-    TQmExcel excel(this);
     TDataSet* const query = FQuery;
-    if (query)
-        query->DisableControls();
     detail::TSavedDataSet saved;
-    try {
-        if (excel.Connect()) {
-            excel.StartExport();
-            const bool anyTotal = ResetTotals(FColumns);
-            if (query) {
-                saved.Prepare(*query);
-                detail::ResolveFields(FColumns, {}, *query);
-                TReportSheet sheet(excel, FColumns);
-                sheet.Titles();
-                while (!query->Eof() && !FCancelled) {
-                    sheet.Record(true, {});
-                    query->Next();
-                    progress.Tick();
-                }
-                if (anyTotal) {
-                    sheet.Skip(2);
-                    sheet.ColumnTotals();
-                }
-                sheet.Finish(anyTotal,
-                             {FPrintDateTime, FPrinter ? FPrinter->CompanyData() : std::string(), FTitle, FSubTitle});
-                saved.Restore(false);
-            }
+    auto walk = [&](TQmExcel& excel, detail::TReportProgress& progress) {
+        const bool anyTotal = ResetTotals(FColumns);
+        if (!query)
+            return;
+        saved.Prepare(*query);
+        detail::ResolveFields(FColumns, {}, *query);
+        TReportSheet sheet(excel, FColumns);
+        sheet.Titles();
+        while (!query->Eof() && !FCancelled) {
+            sheet.Record(true, {});
+            query->Next();
+            progress.Tick();
         }
-    } catch (...) {
-        saved.Restore(true);
-    }
-    if (query)
-        query->EnableControls();
-    ShowSheet(excel);
+        if (anyTotal) {
+            sheet.Skip(2);
+            sheet.ColumnTotals();
+        }
+        sheet.Finish(anyTotal, {FPrintDateTime, FPrinter ? FPrinter->CompanyData() : std::string(), FTitle, FSubTitle});
+        saved.Restore(false);
+    };
+    RunExport(*this, query, walk, [&] { saved.Restore(true); });
 }

@@ -184,6 +184,29 @@ void ChangeGroups(const std::vector<TQmReportGroup*>& groups, bool first, Close 
     }
 }
 
+// Closes the groups from `from` to the last as the grid and the sheet lay them out: an
+// empty row, then for every totalling group, innermost first, a row with its total and the
+// running column totals, and an empty row. A group total never hides a number: when the
+// first column has a total of its own (`firstSums`), the group's goes on a row of its own
+// before the running totals.
+template <class Row, class GroupTotal, class ColumnTotals>
+void CloseGroupRows(const std::vector<TQmReportGroup*>& groups, std::size_t from, bool firstSums, Row row,
+                    GroupTotal groupTotal, ColumnTotals columnTotals)
+{
+    row();
+    for (std::size_t k = groups.size(); k-- > from;) {
+        const TQmReportGroup& group = *groups[k];
+        if (!group.Totaliza())
+            continue;
+        row();
+        groupTotal(group.Total());
+        if (firstSums)
+            row();
+        columnTotals();
+        row();
+    }
+}
+
 // Adds what a record's numeric fields bring to the totals of the groups with Totaliza.
 // Texts, booleans, dates and memos add nothing, and a null adds 0: one text column must
 // not make every totalling group fail the run.

@@ -168,21 +168,11 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
 
             std::string text;
             std::string scratch;
-            // A group total never hides a number: when the first column has a total of its
-            // own, the group's goes on a row of its own before the running totals.
             auto closeGroups = [&](std::size_t from) {
-                rows.AddNumbered();
-                for (std::size_t k = FGroups.size(); k-- > from;) {
-                    const TQmReportGroup& group = *FGroups[k];
-                    if (!group.Totaliza())
-                        continue;
-                    rows.AddNumbered();
-                    rows.Set(1, FormatFloat("0.00", group.Total()));
-                    if (firstSums)
-                        rows.AddNumbered();
-                    detail::WriteGridTotals(rows, FColumns);
-                    rows.AddNumbered();
-                }
+                detail::CloseGroupRows(
+                    FGroups, from, firstSums, [&] { rows.AddNumbered(); },
+                    [&](double total) { rows.Set(1, FormatFloat("0.00", total)); },
+                    [&] { detail::WriteGridTotals(rows, FColumns); });
             };
 
             bool end = AskEnd();
