@@ -211,10 +211,34 @@ TEST_F(ExportTest, CellsShowWhatThePagePrints)
     EXPECT_TRUE(price->HasDecimals());
 }
 
+// The query report prints a memo on one line, and so shows it; a currency field gets the
+// money format. Without a printer the company cell stays empty.
+TEST_F(ExportTest, AQueryReportShowsMemosAsPrintedAndCurrencyAsMoney)
+{
+    TTable* notes = MakeTable("Notes", "Body MEMO, Fee CURRENCY", {"'two' || char(10) || 'lines.', 3"});
+    auto* query = new TQmQueryReport(&form_);
+    query->SetQuery(notes);
+    notes->Open();
+    AddColumn(query, notes->FieldByName("Body"), 12, alLeft);
+    AddColumn(query, notes->FieldByName("Fee"), 8, alRight);
+    notes->Close();
+    query->ExportToExcel();
+    const TXlsxSheet sheet = Sheet();
+    EXPECT_EQ(Column(sheet, 1, 6, 6), (Cells{"s:two lines "}));
+    EXPECT_EQ(Column(sheet, 2, 6, 6), (Cells{"n:3"}));
+    EXPECT_EQ(sheet.At(6, 2).Format, FormatSettings().CurrencyString + " 0.00");
+    EXPECT_EQ(sheet.At(1, 3).Value, "");
+}
+
 TEST_F(ExportTest, ACancelledExportStillGetsItsTotalRowAndIsShown)
 {
-    report_->Columns()[0]->OnGetText = [](std::string&) { PressCancel(); };
+    std::string caption;
+    report_->Columns()[0]->OnGetText = [&caption](std::string&) {
+        caption = ProgressWindow()->windowTitle().toStdString();
+        PressCancel();
+    };
     report_->ExportToExcel();
+    EXPECT_EQ(caption, "Exporting");
     EXPECT_TRUE(report_->Cancelled());
     const TXlsxSheet sheet = Sheet();
     EXPECT_EQ(Column(sheet, 3, 6, 9), (Cells{"n:10", "", "", "n:10"}));
