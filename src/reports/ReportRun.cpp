@@ -1,5 +1,6 @@
 #include "reports/ReportRun_p.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/data/TField.h"
 #include "platform/data/TTable.h"
 #include "platform/text/FormatDateTime.h"
@@ -361,6 +362,40 @@ void TGridRows::AddNumbered()
 void TGridRows::Set(int column, const std::string& text)
 {
     FGrid.SetCells(column, FRow, text);
+}
+
+std::size_t ChangedGroup(const std::vector<TQmReportGroup*>& groups)
+{
+    std::size_t changed = groups.size();
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        TQmReportGroup& group = *groups[i];
+        const TField* key = group.CampoClaveDeAgrupacion();
+        if (!key)
+            throw EPrinterError("The group " + group.Name() + " has no CampoClaveDeAgrupacion");
+        // The value as the dataset holds it: comparing it needs no conversion per record.
+        if (TReportGroupAccess::ReadKey(group, key->RawValue()) && changed == groups.size())
+            changed = i;
+    }
+    return changed;
+}
+
+void AddToGroups(const std::vector<TQmReportGroup*>& groups, const TField* field)
+{
+    if (!field || !field->IsNumeric())
+        return;
+    const double value = field->AsFloat();
+    for (TQmReportGroup* group : groups)
+        if (group->Totaliza())
+            TReportGroupAccess::Total(*group) += value;
+}
+
+void ResolveFields(const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups,
+                   const TDataSet& dataSet)
+{
+    for (TQmReportColumn* column : columns)
+        column->ResolveField(dataSet);
+    for (TQmReportGroup* group : groups)
+        group->ResolveField(dataSet);
 }
 
 } // namespace detail

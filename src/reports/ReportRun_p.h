@@ -6,6 +6,7 @@
 
 #include "reports/ReportProgress_p.h"
 #include "reports/TQmReportColumn.h"
+#include "reports/TQmReportGroup.h"
 
 #include "engine/QmPrint.h"
 #include "platform/data/TDataSet.h"
@@ -160,5 +161,59 @@ void WriteGridRecordCell(TGridRows& rows, int k, TQmReportColumn& column, bool m
 void WriteGridTotals(TGridRows& rows, const std::vector<TQmReportColumn*>& columns);
 // The unnumbered yellow total row, then 7 pixels per character for every column.
 void FinishGrid(TQmPrintGrid& grid, TGridRows& rows, const std::vector<TQmReportColumn*>& columns, bool anyTotal);
+
+// The first group (in list order) whose key the current record changes, or the number of
+// groups when none changes. Raises for a group without its key field.
+std::size_t ChangedGroup(const std::vector<TQmReportGroup*>& groups);
+
+// On a key change, closes the groups from the outermost changed one inward (unless this is
+// the first record of the run) and opens them again, outermost first.
+template <class Close, class Open>
+void ChangeGroups(const std::vector<TQmReportGroup*>& groups, bool first, Close close, Open open)
+{
+    if (groups.empty())
+        return;
+    const std::size_t changed = ChangedGroup(groups);
+    if (changed == groups.size())
+        return;
+    if (!first)
+        close(changed);
+    for (std::size_t k = changed; k < groups.size(); ++k) {
+        TReportGroupAccess::Open(*groups[k]);
+        open(*groups[k]);
+    }
+}
+
+// Closes the groups from `from` to the last as the grid and the sheet lay them out: an
+// empty row, then for every totalling group, innermost first, a row with its total and the
+// running column totals, and an empty row. A group total never hides a number: when the
+// first column has a total of its own (`firstSums`), the group's goes on a row of its own
+// before the running totals.
+template <class Row, class GroupTotal, class ColumnTotals>
+void CloseGroupRows(const std::vector<TQmReportGroup*>& groups, std::size_t from, bool firstSums, Row row,
+                    GroupTotal groupTotal, ColumnTotals columnTotals)
+{
+    row();
+    for (std::size_t k = groups.size(); k-- > from;) {
+        const TQmReportGroup& group = *groups[k];
+        if (!group.Totaliza())
+            continue;
+        row();
+        groupTotal(group.Total());
+        if (firstSums)
+            row();
+        columnTotals();
+        row();
+    }
+}
+
+// Adds what a record's numeric fields bring to the totals of the groups with Totaliza.
+// Texts, booleans, dates and memos add nothing, and a null adds 0: one text column must
+// not make every totalling group fail the run.
+void AddToGroups(const std::vector<TQmReportGroup*>& groups, const TField* field);
+
+// Binds every column's and group's field by name in the (open) dataset.
+void ResolveFields(const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups,
+                   const TDataSet& dataSet);
 
 } // namespace detail

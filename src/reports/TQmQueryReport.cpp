@@ -130,8 +130,6 @@ void TQmQueryReport::Execute()
     RunExecute({FPrinter, FFastFont, FPrintMode, FTitle, FPreview, !FColumns.empty()});
 }
 
-void TQmQueryReport::ExportToExcel() {}
-
 void TQmQueryReport::Generate()
 {
     if (FColumns.empty())

@@ -25,6 +25,8 @@ public:
     // Does nothing for a column that is not in the list.
     void ColumnDel(TQmReportColumn* Column) override;
     void Execute() override;
+    // The dataset's records as a sheet, as TQmReport's export lays it out without groups;
+    // the total row follows the last record after one empty row.
     void ExportToExcel() override;
     // Raises EPrinterError "The printing couldn't be generated." on a failure (also without
     // a Query); the grand total follows the last record, also after a cancel.

@@ -192,5 +192,3 @@ void TQmReport::Execute()
 {
     RunExecute({FPrinter, FFuente, FModoImpresion, FTitulo, FPreview, !FColumns.empty()});
 }
-
-void TQmReport::ExportToExcel() {}

@@ -34,6 +34,9 @@ public:
     // hands them to the preview, the grid window or the printer as Preview says. Without a
     // Printer it tells the operator "You must link the report with a TQmPrinter.".
     void Execute() override;
+    // Sends the table's records to the spreadsheet application as a sheet (header, column
+    // titles, typed cells, group rows, totals, number formats) and shows it. Reports nothing:
+    // without an application it does nothing; a failure ends the sheet where it stands.
     void ExportToExcel() override;
     // Raises EPrinterError "The printing couldn't be generated." when the run fails; the
     // printer then holds no page of it and the table is as it was. Cancel stops before the

@@ -11,69 +11,11 @@
 #include "platform/text/Utf8.h"
 #include "preview/QmPrintG.h"
 
+using detail::AddToGroups;
+using detail::ChangeGroups;
+using detail::ResolveFields;
 using detail::TGridRows;
 using detail::TReportPages;
-
-namespace {
-
-// The first group (in list order) whose key the current record changes, or the number of
-// groups when none changes. Raises for a group without its key field.
-std::size_t ChangedGroup(const std::vector<TQmReportGroup*>& groups)
-{
-    std::size_t changed = groups.size();
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        TQmReportGroup& group = *groups[i];
-        const TField* key = group.CampoClaveDeAgrupacion();
-        if (!key)
-            throw EPrinterError("The group " + group.Name() + " has no CampoClaveDeAgrupacion");
-        // The value as the dataset holds it: comparing it needs no conversion per record.
-        if (TReportGroupAccess::ReadKey(group, key->RawValue()) && changed == groups.size())
-            changed = i;
-    }
-    return changed;
-}
-
-// On a key change, closes the groups from the outermost changed one inward (unless this is
-// the first record of the run) and opens them again, outermost first.
-template <class Close, class Open>
-void ChangeGroups(const std::vector<TQmReportGroup*>& groups, bool first, Close close, Open open)
-{
-    if (groups.empty())
-        return;
-    const std::size_t changed = ChangedGroup(groups);
-    if (changed == groups.size())
-        return;
-    if (!first)
-        close(changed);
-    for (std::size_t k = changed; k < groups.size(); ++k) {
-        TReportGroupAccess::Open(*groups[k]);
-        open(*groups[k]);
-    }
-}
-
-// Adds what a record's numeric fields bring to the totals of the groups with Totaliza.
-// Texts, booleans, dates and memos add nothing, and a null adds 0: one text column must
-// not make every totalling group fail the run.
-void AddToGroups(const std::vector<TQmReportGroup*>& groups, const TField* field)
-{
-    if (!field || !field->IsNumeric())
-        return;
-    const double value = field->AsFloat();
-    for (TQmReportGroup* group : groups)
-        if (group->Totaliza())
-            TReportGroupAccess::Total(*group) += value;
-}
-
-void ResolveFields(const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups,
-                   const TDataSet& dataSet)
-{
-    for (TQmReportColumn* column : columns)
-        column->ResolveField(dataSet);
-    for (TQmReportGroup* group : groups)
-        group->ResolveField(dataSet);
-}
-
-} // namespace
 
 void TQmReport::Generate()
 {
@@ -226,21 +168,11 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
 
             std::string text;
             std::string scratch;
-            // A group total never hides a number: when the first column has a total of its
-            // own, the group's goes on a row of its own before the running totals.
             auto closeGroups = [&](std::size_t from) {
-                rows.AddNumbered();
-                for (std::size_t k = FGroups.size(); k-- > from;) {
-                    const TQmReportGroup& group = *FGroups[k];
-                    if (!group.Totaliza())
-                        continue;
-                    rows.AddNumbered();
-                    rows.Set(1, FormatFloat("0.00", group.Total()));
-                    if (firstSums)
-                        rows.AddNumbered();
-                    detail::WriteGridTotals(rows, FColumns);
-                    rows.AddNumbered();
-                }
+                detail::CloseGroupRows(
+                    FGroups, from, firstSums, [&] { rows.AddNumbered(); },
+                    [&](double total) { rows.Set(1, FormatFloat("0.00", total)); },
+                    [&] { detail::WriteGridTotals(rows, FColumns); });
             };
 
             bool end = AskEnd();

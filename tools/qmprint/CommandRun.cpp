@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "engine/QmPrint.h"
+#include "platform/automation/ExcelApplication.h"
 #include "platform/components/FormFile.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TDataSet.h"
@@ -14,9 +15,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -38,7 +41,9 @@ const char* const Details =
     "file; --pdf OUT.pdf prints in Windows mode on the built-in PDF printer. --output preview and\n"
     "--output grid open the page preview or the grid window; --screenshot OUT.png grabs that\n"
     "window as a picture and closes it (for a terminal without a desktop). Without --output the\n"
-    "report's own Preview setting decides where a desktop is, and printing is done otherwise.\n";
+    "report's own Preview setting decides where a desktop is, and printing is done otherwise.\n"
+    "--xlsx OUT.xlsx exports the report as a spreadsheet into that file (replacing it) and opens\n"
+    "no application.\n";
 
 std::string Prefix()
 {
@@ -170,9 +175,47 @@ private:
     QObject FContext;
 };
 
+// Exports the report through the built-in spreadsheet application into a scratch folder
+// beside `target`, then moves the one file it wrote onto `target`: the name is the user's,
+// and a half-written file never stands under it.
+int ExportReport(TQmBaseReport& report, const std::string& target)
+{
+    const QFileInfo targetInfo(QString::fromStdString(target));
+    const QDir folder = targetInfo.absoluteDir();
+    if (!folder.exists())
+        return Fail("cannot write '" + target + "': there is no folder " + folder.path().toStdString());
+    if (targetInfo.isDir())
+        return Fail("cannot write '" + target + "': it is a folder");
+    QTemporaryDir scratch(folder.filePath(QStringLiteral(".qmprint-xlsx-XXXXXX")));
+    if (!scratch.isValid())
+        return Fail("cannot write '" + target + "': the folder " + folder.path().toStdString() + " is not writable");
+
+    std::vector<std::string> written;
+    TExcelApplicationOptions& options = ExcelApplicationOptions();
+    const TExcelApplicationOptions saved = options;
+    options.Folder = scratch.path().toStdString();
+    options.OpenFiles = false;
+    options.OnFileWritten = [&written](const std::string& path) { written.push_back(path); };
+    {
+        const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
+        report.ExportToExcel();
+    }
+    options = saved;
+
+    if (written.empty())
+        return Fail("the report " + report.Name() + " could not be exported to '" + target + "'");
+    const QString path = targetInfo.absoluteFilePath();
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        return Fail("cannot replace '" + target + "'");
+    if (!QFile::rename(QString::fromStdString(written.back()), path))
+        return Fail("cannot write '" + target + "'");
+    std::cout << "Exported " << report.Name() << " to " << target << "\n";
+    return 0;
+}
+
 int RunReport(const Arguments& args)
 {
-    std::string file, componentName, output, port, pdfFile, dbFile, screenshot;
+    std::string file, componentName, output, port, pdfFile, dbFile, screenshot, xlsxFile;
     auto text = [](std::string& into) {
         return [&into](const std::string& v) { return !(into = v).empty(); };
     };
@@ -184,6 +227,7 @@ int RunReport(const Arguments& args)
         {"--pdf", "a file name", text(pdfFile)},
         {"--db", "a database file", text(dbFile)},
         {"--screenshot", "a PNG file name", text(screenshot)},
+        {"--xlsx", "an .xlsx file name", text(xlsxFile)},
     };
     if (const auto exit = ParseArguments(RunCommand, args, options, &file))
         return *exit;
@@ -195,6 +239,8 @@ int RunReport(const Arguments& args)
         return UsageError(RunCommand, "--port and --pdf print; they go with --output print only");
     if (!screenshot.empty() && output != "preview" && output != "grid")
         return UsageError(RunCommand, "--screenshot is for --output preview or grid");
+    if (!xlsxFile.empty() && (!output.empty() || !port.empty() || !pdfFile.empty()))
+        return UsageError(RunCommand, "--xlsx exports the report instead of printing it: give no --output, --port or --pdf");
 
     const QFileInfo formInfo(QString::fromStdString(file));
     if (!formInfo.isFile())
@@ -223,7 +269,8 @@ int RunReport(const Arguments& args)
         return Fail(componentName.empty() ? "'" + file + "' holds no report"
                                           : "there is no report called '" + componentName + "' in '" + file + "'");
     TQmPrinter* printer = ReportPrinter(*report);
-    if (!printer)
+    // The sheet takes no more than the company's name from the printer.
+    if (!printer && xlsxFile.empty())
         return Fail("the report " + report->Name() + " in '" + file + "' has no Printer");
     try {
         if (const auto problem = CheckFields(*report))
@@ -231,6 +278,8 @@ int RunReport(const Arguments& args)
     } catch (const std::exception& e) {
         return Fail(file + ": " + e.what());
     }
+    if (!xlsxFile.empty())
+        return ExportReport(*report, xlsxFile);
 
     if (output.empty())
         output = desktop && port.empty() && pdfFile.empty() ? "own" : "print";
@@ -303,7 +352,7 @@ const TCommand RunCommand = {
     "run",
     "run a report of a form file to the printer, a port, a PDF file, the preview or the grid",
     "run FILE [--component NAME] [--output preview|grid|print] [--port PORT | --pdf OUT.pdf]\n"
-    "         [--db DATABASE] [--screenshot OUT.png]",
+    "         [--db DATABASE] [--screenshot OUT.png] [--xlsx OUT.xlsx]",
     Details,
     RunReport,
 };

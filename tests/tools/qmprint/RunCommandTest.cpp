@@ -5,6 +5,9 @@
 #include "spooler/TFastEmulator.h"
 
 #include "support/TempDir.h"
+#include "support/XlsxReader.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -116,6 +119,57 @@ TEST_F(RunCommand, GrabsTheGridWindow)
     EXPECT_GT(QFileInfo(File("grid.png")).size(), 1000);
 }
 
+// Both reports of the sample exported into the files named, read back from the files: the
+// header, the titles on row 4, the groups' rows, typed records and the total row.
+TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
+{
+    WriteFile(dir_.File("sales.xlsx"), "an older file");
+    TResult r = Run(kForm, {"--component", "SalesByCountry", "--xlsx", File("sales.xlsx")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Exported SalesByCountry to " + dir_.File("sales.xlsx") + "\n");
+    r = Run(kForm, {"--component", "SalesQuery", "--xlsx", File("query.xlsx")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    // Nothing but the two files is left beside them: the scratch folder has gone.
+    EXPECT_EQ(QDir(QString::fromStdString(dir_.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"query.xlsx", "sales.db", "sales.xlsx"}));
+
+    std::vector<TXlsxSheet> book = ReadXlsx(dir_.File("sales.xlsx"));
+    ASSERT_EQ(book.size(), 1u);
+    const TXlsxSheet& table = book.front();
+    EXPECT_EQ(table.At(1, 3).Value, "Quorvane Trading Co.");
+    EXPECT_EQ(table.At(2, 1).Value, "Sales by country and city");
+    EXPECT_EQ(table.At(2, 5).Align, "centerContinuous");
+    EXPECT_EQ(table.At(3, 1).Value, "All invoices");
+    for (const auto& [column, title] : std::vector<std::pair<int, std::string>>{{1, "Country"}, {3, "Date"}, {5, "Amount"}}) {
+        EXPECT_EQ(table.At(4, column).Value, title);
+        EXPECT_EQ(table.At(4, column).Align, "center");
+    }
+    EXPECT_EQ(table.At(6, 1).Value, "Country");
+    EXPECT_EQ(table.At(8, 1).Value, "  City");
+    const TXlsxCell date = table.At(10, 3), amount = table.At(10, 5);
+    EXPECT_EQ(table.At(10, 2).Value, "Buenos Aires");
+    EXPECT_EQ(date.Type + ":" + date.Value, "d:2024-01-17T00:00:00");
+    EXPECT_EQ(amount.Type + ":" + amount.Value, "n:310.4");
+    EXPECT_EQ(table.At(13, 5).Value, "2310.35");  // the city's total
+    EXPECT_EQ(table.At(55, 1).Value, "TOTAL GENERAL");
+    EXPECT_EQ(table.At(55, 5).Value, "19346.2");
+    for (int row = 5; row <= 55; ++row)
+        EXPECT_EQ(table.At(row, 5).Format, "0.00") << row;
+
+    book = ReadXlsx(dir_.File("query.xlsx"));
+    ASSERT_EQ(book.size(), 1u);
+    const TXlsxSheet& query = book.front();
+    EXPECT_EQ(query.At(2, 1).Value, "Sales per city");
+    EXPECT_EQ(query.At(4, 3).Value, "Invoices");
+    EXPECT_EQ(query.At(6, 2).Value, "Buenos Aires");
+    EXPECT_EQ(query.At(6, 3).Type + ":" + query.At(6, 3).Value, "n:2");
+    EXPECT_EQ(query.At(10, 1).Value, "United States");
+    EXPECT_EQ(query.At(12, 1).Value, "TOTAL GENERAL");
+    EXPECT_EQ(query.At(12, 3).Value, "10");
+    EXPECT_EQ(query.At(12, 4).Value, "19346.2");
+    EXPECT_EQ(query.At(12, 4).Format, "0.00");
+}
+
 TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
 {
     struct Case {
@@ -131,6 +185,8 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
         {"missing field", FormWith("field.qmf", "DataField = 'Customer'", "DataField = 'Custom'"), {},
          "ColCustomer: there is no field 'Custom' in SalesTable"},
         {"bad port", kForm, {"--port", File("no/such/folder/out.prn")}, "printing to '" + dir_.File("no/such/folder/out.prn")},
+        {"bad spreadsheet folder", kForm, {"--xlsx", File("no/such/folder/out.xlsx")},
+         "cannot write '" + dir_.File("no/such/folder/out.xlsx") + "': there is no folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
