@@ -14,72 +14,189 @@
 #include <QPainterPath>
 #include <QPalette>
 
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
-void SetSource(cairo_t* cr, const QColor& color)
+// --- Output --------------------------------------------------------------------------------
+
+// Numbers as a PDF content stream wants them: at most three decimals, no trailing zeros.
+void AppendNumber(std::string& out, double value)
 {
-    if (color.alpha() == 255)
-        cairo_set_source_rgb(cr, color.redF(), color.greenF(), color.blueF());
-    else
-        cairo_set_source_rgba(cr, color.redF(), color.greenF(), color.blueF(), color.alphaF());
+    if (std::abs(value) < 0.0005)
+        value = 0;
+    char buffer[32];
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    if (error != std::errc())
+        end = buffer + std::snprintf(buffer, sizeof buffer, "%.3f", value);
+    char* last = end;
+    while (last > buffer && last[-1] == '0')
+        --last;
+    if (last > buffer && last[-1] == '.')
+        --last;
+    out.append(buffer, last);
 }
 
-void SetSource(cairo_t* cr, TColor color)
+// The value a number is written as.
+double Rounded(double value)
 {
-    SetSource(cr, ColorToQColor(color, QPalette()));
+    return std::round(value * 1000.0) / 1000.0;
 }
 
-cairo_matrix_t ToCairo(const QTransform& t)
+std::string Number(double value)
 {
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
-    return m;
+    std::string out;
+    AppendNumber(out, value);
+    return out;
 }
 
-// `base` after `first`: a point goes through `first`, then through `base`.
-cairo_matrix_t Then(const cairo_matrix_t& first, const cairo_matrix_t& base)
+void AppendNumbers(std::string& out, std::initializer_list<double> values)
 {
-    cairo_matrix_t m;
-    cairo_matrix_multiply(&m, &first, &base);
-    return m;
-}
-
-void AddPath(cairo_t* cr, const QPainterPath& path)
-{
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            cairo_move_to(cr, e.x, e.y);
-            break;
-        case QPainterPath::LineToElement:
-            cairo_line_to(cr, e.x, e.y);
-            break;
-        case QPainterPath::CurveToElement: {
-            const QPainterPath::Element& c2 = path.elementAt(i + 1);
-            const QPainterPath::Element& end = path.elementAt(i + 2);
-            cairo_curve_to(cr, e.x, e.y, c2.x, c2.y, end.x, end.y);
-            i += 2;
-            break;
-        }
-        case QPainterPath::CurveToDataElement:
-            break;
-        }
+    for (double value : values) {
+        AppendNumber(out, value);
+        out += ' ';
     }
 }
 
+std::string Compress(std::string_view data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION)
+        != Z_OK)
+        return {};
+    out.resize(size);
+    return out;
+}
+
+// A text string of the document information: UTF-16 with its byte order mark, in hex.
+std::string TextString(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out = "<FEFF";
+    for (char16_t unit : QString::fromStdString(text).toStdU16String())
+        for (int shift : {12, 8, 4, 0})
+            out += hex[(unit >> shift) & 0xF];
+    return out + '>';
+}
+
+// Objects written one after the other, with their offsets kept for the cross-reference.
+class TPdfWriter {
+public:
+    explicit TPdfWriter(QIODevice& output) : FOutput(output) { FBuffer = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"; }
+
+    int Reserve()
+    {
+        FOffsets.push_back(0);
+        return static_cast<int>(FOffsets.size());
+    }
+    void Object(int number, std::string_view body)
+    {
+        FOffsets[static_cast<std::size_t>(number - 1)] = FWritten + FBuffer.size();
+        FBuffer += std::to_string(number);
+        FBuffer += " 0 obj\n";
+        FBuffer += body;
+        FBuffer += "\nendobj\n";
+        Flush(false);
+    }
+    // A stream, compressed; `dictionary` holds the entries besides its length and filter.
+    void Stream(int number, std::string_view dictionary, std::string_view data)
+    {
+        const std::string packed = Compress(data);
+        std::string body = "<<";
+        body += dictionary;
+        body += "/Filter/FlateDecode/Length ";
+        body += std::to_string(packed.size());
+        body += ">>\nstream\n";
+        body += packed;
+        body += "\nendstream";
+        Object(number, body);
+    }
+    void Finish(int root, int info)
+    {
+        const std::size_t xref = FWritten + FBuffer.size();
+        FBuffer += "xref\n0 " + std::to_string(FOffsets.size() + 1) + "\n0000000000 65535 f \n";
+        char entry[24];
+        for (std::size_t offset : FOffsets) {
+            std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+            FBuffer += entry;
+        }
+        FBuffer += "trailer\n<</Size " + std::to_string(FOffsets.size() + 1) + "/Root " + std::to_string(root)
+                   + " 0 R/Info " + std::to_string(info) + " 0 R>>\nstartxref\n" + std::to_string(xref)
+                   + "\n%%EOF\n";
+        Flush(true);
+    }
+    bool Failed() const { return FFailed; }
+
+private:
+    void Flush(bool all)
+    {
+        if (!all && FBuffer.size() < (1u << 16))
+            return;
+        if (!FFailed && FOutput.write(FBuffer.data(), static_cast<qint64>(FBuffer.size()))
+                            != static_cast<qint64>(FBuffer.size()))
+            FFailed = true;
+        FWritten += FBuffer.size();
+        FBuffer.clear();
+    }
+
+    QIODevice& FOutput;
+    std::string FBuffer;
+    std::size_t FWritten = 0;
+    std::vector<std::size_t> FOffsets;
+    bool FFailed = false;
+};
+
+// --- Faces ---------------------------------------------------------------------------------
+
+FT_Library FreeType()
+{
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
+std::uint32_t Read32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (std::uint32_t(u[0]) << 24) | (std::uint32_t(u[1]) << 16) | (std::uint32_t(u[2]) << 8) | u[3];
+}
+std::uint16_t Read16(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>((u[0] << 8) | u[1]);
+}
+void Put32(std::string& out, std::uint32_t v)
+{
+    for (int shift : {24, 16, 8, 0})
+        out += static_cast<char>((v >> shift) & 0xFF);
+}
+void Put16(std::string& out, std::uint16_t v)
+{
+    out += static_cast<char>(v >> 8);
+    out += static_cast<char>(v & 0xFF);
+}
+
 // The face fontconfig gives for the Qt font: the one Qt itself draws that font with.
-cairo_font_face_t* FaceFor(const QFont& font)
+bool FindFace(const QFont& font, std::string& file, int& index, bool& embolden)
 {
     const QFontInfo info(font);
     FcPattern* pattern = FcPatternCreate();
@@ -95,112 +212,503 @@ cairo_font_face_t* FaceFor(const QFont& font)
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
     if (!match)
-        return nullptr;
-    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+        return false;
+    FcChar8* path = nullptr;
+    FcBool bold = FcFalse;
+    const bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
+    if (found)
+        file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+        index = 0;
+    embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &bold) == FcResultMatch && bold;
     FcPatternDestroy(match);
-    return face;
+    return found;
 }
 
-// A font as the document draws it. Its metrics are Qt's, so that a text box fills its
-// rectangle exactly as it does in the preview; its glyphs and their advances are those of
-// the face cairo embeds.
+// A face file and the glyphs a document used of it.
+class TFontFile {
+public:
+    explicit TFontFile(const QFont& font)
+    {
+        std::string file;
+        int index = 0;
+        if (!FindFace(font, file, index, FEmbolden) || !FreeType())
+            return;
+        std::ifstream in(file, std::ios::binary);
+        FData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (FData.empty()
+            || FT_New_Memory_Face(FreeType(), reinterpret_cast<const FT_Byte*>(FData.data()),
+                                  static_cast<FT_Long>(FData.size()), index, &FFace)
+                   != 0) {
+            FFace = nullptr;
+            return;
+        }
+        FUnitsPerEm = FFace->units_per_EM > 0 ? FFace->units_per_EM : 1000;
+        FTrueType = FT_IS_SFNT(FFace) && FindTable("glyf", index) != nullptr;
+        FIndex = index;
+        FUsed.assign(static_cast<std::size_t>(FFace->num_glyphs), false);
+        FUnicode.assign(static_cast<std::size_t>(FFace->num_glyphs), 0);
+        FWidths.assign(static_cast<std::size_t>(FFace->num_glyphs), -1.0);
+    }
+    ~TFontFile()
+    {
+        if (FFace)
+            FT_Done_Face(FFace);
+    }
+    TFontFile(const TFontFile&) = delete;
+    TFontFile& operator=(const TFontFile&) = delete;
+
+    bool IsValid() const { return FFace != nullptr; }
+
+    // The glyph of `c`, 0 for one the face lacks; marked as used.
+    std::uint16_t Glyph(char32_t c)
+    {
+        std::uint16_t* slot = nullptr;
+        if (c < LatinEnd) {
+            slot = &FLatin[c];
+        } else {
+            auto found = FOthers.find(c);
+            if (found == FOthers.end())
+                found = FOthers.emplace(c, NotLookedUp).first;
+            slot = &found->second;
+        }
+        if (*slot == NotLookedUp) {
+            *slot = static_cast<std::uint16_t>(FT_Get_Char_Index(FFace, c));
+            Use(*slot, c);
+        }
+        return *slot;
+    }
+
+    // A glyph's advance in thousandths of the em, as the width table writes it.
+    double Width(std::uint16_t glyph)
+    {
+        double& width = FWidths[glyph];
+        if (width < 0) {
+            FT_Fixed advance = 0;
+            FT_Get_Advance(FFace, glyph, FT_LOAD_NO_SCALE, &advance);
+            width = std::round(static_cast<double>(advance) * 1000.0 / FUnitsPerEm * 1000.0) / 1000.0;
+        }
+        return width;
+    }
+
+    // The Type0 font `first` and the four objects after it (descendant, descriptor, file,
+    // ToUnicode map).
+    void Write(TPdfWriter& out, int first, int number)
+    {
+        const std::string name = SubsetTag(number) + PostScriptName();
+        out.Object(first, "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts["
+                              + std::to_string(first + 1) + " 0 R]/ToUnicode " + std::to_string(first + 4) + " 0 R>>");
+        std::string widths;
+        for (std::size_t glyph = 0; glyph < FUsed.size(); ++glyph)
+            if (FUsed[glyph]) {
+                widths += std::to_string(glyph) + '[';
+                AppendNumber(widths, Width(static_cast<std::uint16_t>(glyph)));
+                widths += ']';
+            }
+        out.Object(first + 1, std::string("<</Type/Font/Subtype/") + (FTrueType ? "CIDFontType2" : "CIDFontType0")
+                                  + "/BaseFont/" + name
+                                  + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor "
+                                  + std::to_string(first + 2) + " 0 R/W[" + widths + "]"
+                                  + (FTrueType ? "/CIDToGIDMap/Identity" : "") + ">>");
+        const double scale = 1000.0 / FUnitsPerEm;
+        const TT_Postscript* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(FFace, FT_SFNT_POST));
+        const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(FFace, FT_SFNT_OS2));
+        const double italicAngle = post ? static_cast<double>(post->italicAngle) / 65536.0 : 0.0;
+        int flags = 4;  // symbolic: the glyphs are named by number
+        if (FT_IS_FIXED_WIDTH(FFace))
+            flags |= 1;
+        if (FFace->style_flags & FT_STYLE_FLAG_ITALIC)
+            flags |= 64;
+        std::string descriptor = "<</Type/FontDescriptor/FontName/" + name + "/Flags " + std::to_string(flags)
+                                 + "/FontBBox[";
+        AppendNumbers(descriptor, {FFace->bbox.xMin * scale, FFace->bbox.yMin * scale, FFace->bbox.xMax * scale,
+                                   FFace->bbox.yMax * scale});
+        descriptor += "]/ItalicAngle " + Number(italicAngle) + "/Ascent " + Number(FFace->ascender * scale)
+                      + "/Descent " + Number(FFace->descender * scale) + "/CapHeight "
+                      + Number((os2 && os2->sCapHeight ? os2->sCapHeight : FFace->ascender) * scale) + "/StemV "
+                      + std::to_string(FEmbolden || (FFace->style_flags & FT_STYLE_FLAG_BOLD) ? 120 : 80)
+                      + (FTrueType ? "/FontFile2 " : "/FontFile3 ") + std::to_string(first + 3) + " 0 R>>";
+        out.Object(first + 2, descriptor);
+        if (FTrueType)
+            out.Stream(first + 3, {}, Subset());
+        else
+            out.Stream(first + 3, "/Subtype/OpenType", std::string_view(FData.data(), FData.size()));
+        out.Stream(first + 4, {}, ToUnicode());
+    }
+
+private:
+    static constexpr char32_t LatinEnd = 0x250;
+    static constexpr std::uint16_t NotLookedUp = 0xFFFF;
+
+    void Use(std::uint16_t glyph, char32_t c)
+    {
+        if (glyph >= FUsed.size())
+            return;
+        if (!FUsed[glyph] || FUnicode[glyph] == 0)
+            FUnicode[glyph] = c;
+        FUsed[glyph] = true;
+    }
+
+    std::string PostScriptName() const
+    {
+        std::string name;
+        if (const char* ps = FT_Get_Postscript_Name(FFace))
+            for (const char* p = ps; *p; ++p)
+                if (*p > ' ' && *p < 0x7F && !std::strchr("()<>[]{}/%#", *p))
+                    name += *p;
+        return name.empty() ? "Font" : name;
+    }
+
+    // Six capitals that name the subset, different for each font of the document.
+    std::string SubsetTag(int number) const
+    {
+        std::uint32_t hash = 2166136261u + static_cast<std::uint32_t>(number);
+        for (std::size_t glyph = 0; glyph < FUsed.size(); ++glyph)
+            if (FUsed[glyph])
+                hash = (hash ^ static_cast<std::uint32_t>(glyph)) * 16777619u;
+        std::string tag;
+        for (int i = 0; i < 6; ++i, hash /= 26)
+            tag += static_cast<char>('A' + hash % 26);
+        return tag + '+';
+    }
+
+    // The table directory of the face (inside a collection, of its member).
+    const char* FindTable(const char* tag, int index, std::uint32_t* length = nullptr) const
+    {
+        if (FData.size() < 12)
+            return nullptr;
+        std::size_t directory = 0;
+        if (std::memcmp(FData.data(), "ttcf", 4) == 0) {
+            if (FData.size() < 12u + 4u * static_cast<std::size_t>(index + 1))
+                return nullptr;
+            directory = Read32(FData.data() + 12 + 4 * index);
+        }
+        if (directory + 12 > FData.size())
+            return nullptr;
+        const int tables = Read16(FData.data() + directory + 4);
+        for (int i = 0; i < tables; ++i) {
+            const std::size_t record = directory + 12 + 16 * static_cast<std::size_t>(i);
+            if (record + 16 > FData.size())
+                return nullptr;
+            if (std::memcmp(FData.data() + record, tag, 4) == 0) {
+                const std::uint32_t offset = Read32(FData.data() + record + 8);
+                const std::uint32_t size = Read32(FData.data() + record + 12);
+                if (static_cast<std::size_t>(offset) + size > FData.size())
+                    return nullptr;
+                if (length)
+                    *length = size;
+                return FData.data() + offset;
+            }
+        }
+        return nullptr;
+    }
+
+    // The face with the outlines of the glyphs the document used (and of the parts they
+    // are made of); every other glyph keeps its number and is left empty.
+    std::string Subset()
+    {
+        std::uint32_t locaSize = 0, glyfSize = 0, headSize = 0;
+        const char* loca = FindTable("loca", FIndex, &locaSize);
+        const char* glyf = FindTable("glyf", FIndex, &glyfSize);
+        const char* head = FindTable("head", FIndex, &headSize);
+        if (!loca || !glyf || !head || headSize < 54)
+            return std::string(FData.data(), FData.size());
+        const bool longOffsets = Read16(head + 50) != 0;
+        const std::size_t glyphs = FUsed.size();
+        auto offset = [&](std::size_t glyph) -> std::uint32_t {
+            if (longOffsets)
+                return 4 * (glyph + 1) <= locaSize ? Read32(loca + 4 * glyph) : 0;
+            return 2 * (glyph + 1) <= locaSize ? 2u * Read16(loca + 2 * glyph) : 0;
+        };
+        std::vector<bool> keep = FUsed;
+        keep[0] = true;
+        // Composite glyphs name their parts: keep those too, and theirs.
+        std::vector<std::size_t> pending;
+        for (std::size_t glyph = 0; glyph < glyphs; ++glyph)
+            if (keep[glyph])
+                pending.push_back(glyph);
+        while (!pending.empty()) {
+            const std::size_t glyph = pending.back();
+            pending.pop_back();
+            const std::uint32_t begin = offset(glyph), end = offset(glyph + 1);
+            if (end <= begin + 10 || end > glyfSize || static_cast<std::int16_t>(Read16(glyf + begin)) >= 0)
+                continue;
+            std::uint32_t p = begin + 10;
+            for (;;) {
+                if (p + 4 > end)
+                    break;
+                const std::uint16_t flags = Read16(glyf + p);
+                const std::uint16_t part = Read16(glyf + p + 2);
+                if (part < glyphs && !keep[part]) {
+                    keep[part] = true;
+                    pending.push_back(part);
+                }
+                p += 4 + ((flags & 0x1) ? 4 : 2);
+                if (flags & 0x8)
+                    p += 2;
+                else if (flags & 0x40)
+                    p += 4;
+                else if (flags & 0x80)
+                    p += 8;
+                if (!(flags & 0x20))
+                    break;
+            }
+        }
+        std::string newGlyf, newLoca;
+        for (std::size_t glyph = 0; glyph < glyphs; ++glyph) {
+            Put32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
+            const std::uint32_t begin = offset(glyph), end = offset(glyph + 1);
+            if (keep[glyph] && end > begin && end <= glyfSize) {
+                newGlyf.append(glyf + begin, end - begin);
+                while (newGlyf.size() % 4)
+                    newGlyf += '\0';
+            }
+        }
+        Put32(newLoca, static_cast<std::uint32_t>(newGlyf.size()));
+        std::string newHead(head, headSize);
+        newHead[8] = newHead[9] = newHead[10] = newHead[11] = '\0';  // checksum adjustment
+        newHead[50] = '\0';
+        newHead[51] = '\1';  // long offsets
+        // What a reader needs of a face to draw its glyphs by number.
+        std::vector<std::pair<std::string, std::string>> tables;
+        for (const char* tag : {"cvt ", "fpgm", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "prep"}) {
+            if (std::strcmp(tag, "glyf") == 0)
+                tables.emplace_back(tag, newGlyf);
+            else if (std::strcmp(tag, "loca") == 0)
+                tables.emplace_back(tag, newLoca);
+            else if (std::strcmp(tag, "head") == 0)
+                tables.emplace_back(tag, newHead);
+            else if (std::uint32_t size = 0; const char* data = FindTable(tag, FIndex, &size))
+                tables.emplace_back(tag, std::string(data, size));
+        }
+        const auto count = static_cast<std::uint16_t>(tables.size());
+        std::uint16_t power = 1, log = 0;
+        while (power * 2 <= count) {
+            power = static_cast<std::uint16_t>(power * 2);
+            ++log;
+        }
+        std::string font;
+        Put32(font, 0x00010000);
+        Put16(font, count);
+        Put16(font, static_cast<std::uint16_t>(power * 16));
+        Put16(font, log);
+        Put16(font, static_cast<std::uint16_t>(count * 16 - power * 16));
+        std::uint32_t at = 12 + 16u * count;
+        for (const auto& [tag, data] : tables) {
+            std::uint32_t sum = 0;
+            for (std::size_t i = 0; i < data.size(); i += 4) {
+                char word[4] = {0, 0, 0, 0};
+                std::memcpy(word, data.data() + i, std::min<std::size_t>(4, data.size() - i));
+                sum += Read32(word);
+            }
+            font += tag;
+            Put32(font, sum);
+            Put32(font, at);
+            Put32(font, static_cast<std::uint32_t>(data.size()));
+            at += static_cast<std::uint32_t>((data.size() + 3) & ~std::size_t(3));
+        }
+        for (const auto& table : tables) {
+            font += table.second;
+            while (font.size() % 4)
+                font += '\0';
+        }
+        return font;
+    }
+
+    std::string ToUnicode() const
+    {
+        std::string map = "/CIDInit/ProcSet findresource begin 12 dict begin begincmap/CIDSystemInfo<</Registry(Adobe)"
+                          "/Ordering(UCS)/Supplement 0>>def/CMapName/Adobe-Identity-UCS def/CMapType 2 def\n"
+                          "1 begincodespacerange<0000><FFFF>endcodespacerange\n";
+        std::vector<std::pair<std::size_t, char32_t>> entries;
+        for (std::size_t glyph = 0; glyph < FUsed.size(); ++glyph)
+            if (FUsed[glyph] && FUnicode[glyph] != 0)
+                entries.emplace_back(glyph, FUnicode[glyph]);
+        char line[40];
+        for (std::size_t i = 0; i < entries.size(); i += 100) {
+            const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
+            map += std::to_string(n) + " beginbfchar\n";
+            for (std::size_t j = i; j < i + n; ++j) {
+                const char32_t c = entries[j].second;
+                if (c < 0x10000) {
+                    std::snprintf(line, sizeof line, "<%04zX><%04X>\n", entries[j].first, static_cast<unsigned>(c));
+                } else {
+                    const char32_t v = c - 0x10000;
+                    std::snprintf(line, sizeof line, "<%04zX><%04X%04X>\n", entries[j].first,
+                                  static_cast<unsigned>(0xD800 + (v >> 10)), static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+                }
+                map += line;
+            }
+            map += "endbfchar\n";
+        }
+        return map + "endcmap CMapName currentdict/CMap defineresource pop end end\n";
+    }
+
+    FT_Face FFace = nullptr;
+    std::vector<char> FData;
+    int FIndex = 0;
+    bool FTrueType = false;
+    bool FEmbolden = false;
+    int FUnitsPerEm = 1000;
+    std::vector<bool> FUsed;
+    std::vector<char32_t> FUnicode;
+    std::vector<double> FWidths;
+    std::array<std::uint16_t, LatinEnd> FLatin = [] {
+        std::array<std::uint16_t, LatinEnd> latin;
+        latin.fill(NotLookedUp);
+        return latin;
+    }();
+    std::unordered_map<char32_t, std::uint16_t> FOthers;
+};
+
+// A canvas font: Qt's metrics, so that a text box fills its rectangle as it does in the
+// preview, and the face file's glyphs and widths.
 struct TFace {
     TCanvasFont Key;
-    cairo_font_face_t* Face = nullptr;
-    cairo_scaled_font_t* Unit = nullptr;  // at the pixel size, unstretched, unhinted
+    TFontFile* File = nullptr;
+    int Resource = 0;  // /F<n>
     double PixelSize = 1;
     double Height = 0;
     double Ascent = 0;
     double UnderlinePos = 0;
     double LineWidth = 0;
-    bool Underline = false;
-    struct TGlyph {
-        unsigned long Index = 0;
-        double Advance = 0;
-    };
-    static constexpr char32_t LatinEnd = 0x250;
-    std::vector<TGlyph> Latin = std::vector<TGlyph>(LatinEnd);
-    std::vector<bool> Known = std::vector<bool>(LatinEnd, false);
-    std::unordered_map<char32_t, TGlyph> Others;
+};
 
-    explicit TFace(const TCanvasFont& key) : Key(key)
+QColor ToQColor(TColor color)
+{
+    return ColorToQColor(color, QPalette());
+}
+
+// A canvas's mapping to device pixels: scale, then offset.
+struct TMapping {
+    double Sx = 1, Sy = 1, Dx = 0, Dy = 0;
+    double X(double x) const { return x * Sx + Dx; }
+    double Y(double y) const { return y * Sy + Dy; }
+    QTransform Transform() const { return QTransform(Sx, 0, 0, Sy, Dx, Dy); }
+};
+
+class TPictureEngine;
+
+} // namespace
+
+struct TPdfDocument::TState {
+    explicit TState(QIODevice& output) : Out(output) {}
+
+    TPdfWriter Out;
+    int Catalog = 0, Pages = 0, Info = 0, Resources = 0;
+    double PageWidth = 0, PageHeight = 0;
+    std::string PageStart;  // device pixels to points, at the top of every page's content
+    std::vector<int> PageObjects;
+    std::string Content;
+
+    // The graphics state the content stream is in.
+    bool InText = false;
+    int TextFont = -1;
+    double TextA = 0, TextD = 0, LineX = 0, LineY = 0;  // the text line matrix
+    QColor Fill = Qt::black, Stroke = Qt::black;
+    bool Dotted = false;
+
+    std::vector<std::unique_ptr<TFontFile>> Files;
+    std::map<std::tuple<std::string, bool, bool>, TFontFile*> FileOf;
+    std::vector<std::unique_ptr<TFace>> Faces;
+    std::unordered_map<qint64, int> Images;        // an image's cache key, its resource number
+    std::vector<int> ImageObjects;
+    std::unique_ptr<TCanvas> Canvas;
+    TPictureEngine* Engine = nullptr;
+    std::unique_ptr<QPaintEngine> EngineOwner;
+    std::unique_ptr<QPaintDevice> PictureDevice;
+
+    TFace& Face(const TCanvasFont& font)
     {
-        const QFont font = TQtCanvas::ToQFont(key);
-        const QFontMetricsF metrics(font);
-        PixelSize = font.pixelSize();
-        Height = metrics.height();
-        Ascent = metrics.ascent();
-        UnderlinePos = metrics.underlinePos();
-        LineWidth = metrics.lineWidth();
-        Underline = key.Underline;
-        Face = FaceFor(font);
-        if (!Face)
+        for (const auto& face : Faces)
+            if (face->Key == font)
+                return *face;
+        auto face = std::make_unique<TFace>();
+        face->Key = font;
+        const QFont qfont = TQtCanvas::ToQFont(font);
+        const QFontMetricsF metrics(qfont);
+        face->PixelSize = qfont.pixelSize();
+        face->Height = metrics.height();
+        face->Ascent = metrics.ascent();
+        face->UnderlinePos = metrics.underlinePos();
+        face->LineWidth = metrics.lineWidth();
+        const auto key = std::make_tuple(QFontInfo(qfont).family().toStdString(), font.Bold, font.Italic);
+        auto found = FileOf.find(key);
+        if (found == FileOf.end()) {
+            auto file = std::make_unique<TFontFile>(qfont);
+            TFontFile* made = file->IsValid() ? file.get() : nullptr;
+            if (made)
+                Files.push_back(std::move(file));
+            found = FileOf.emplace(key, made).first;
+        }
+        face->File = found->second;
+        if (face->File)
+            for (std::size_t i = 0; i < Files.size(); ++i)
+                if (Files[i].get() == face->File)
+                    face->Resource = static_cast<int>(i) + 1;
+        return *Faces.emplace_back(std::move(face));
+    }
+
+    void EndText()
+    {
+        if (InText) {
+            Content += "ET\n";
+            InText = false;
+        }
+    }
+    void SetFill(const QColor& color)
+    {
+        if (color.rgb() == Fill.rgb())
             return;
-        cairo_matrix_t size;
-        cairo_matrix_t identity;
-        cairo_matrix_init_scale(&size, PixelSize, PixelSize);
-        cairo_matrix_init_identity(&identity);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-        Unit = cairo_scaled_font_create(Face, &size, &identity, options);
-        cairo_font_options_destroy(options);
+        Fill = color;
+        AppendNumbers(Content, {color.redF(), color.greenF(), color.blueF()});
+        Content += "rg\n";
     }
-    ~TFace()
+    void SetStroke(const QColor& color)
     {
-        if (Unit)
-            cairo_scaled_font_destroy(Unit);
-        if (Face)
-            cairo_font_face_destroy(Face);
+        if (color.rgb() == Stroke.rgb())
+            return;
+        Stroke = color;
+        AppendNumbers(Content, {color.redF(), color.greenF(), color.blueF()});
+        Content += "RG\n";
     }
-    TFace(const TFace&) = delete;
-    TFace& operator=(const TFace&) = delete;
-
-    bool Valid() const { return Unit && cairo_scaled_font_status(Unit) == CAIRO_STATUS_SUCCESS; }
-
-    TGlyph LookUp(char32_t c)
+    void StartPage()
     {
-        TGlyph glyph;
-        if (FT_Face ft = cairo_ft_scaled_font_lock_face(Unit)) {
-            glyph.Index = FT_Get_Char_Index(ft, c);
-            cairo_ft_scaled_font_unlock_face(Unit);
-        }
-        cairo_glyph_t g{glyph.Index, 0, 0};
-        cairo_text_extents_t extents;
-        cairo_scaled_font_glyph_extents(Unit, &g, 1, &extents);
-        glyph.Advance = extents.x_advance;
-        return glyph;
+        Content = PageStart;
+        InText = false;
+        TextFont = -1;
+        Fill = Stroke = Qt::black;
+        Dotted = false;
     }
-
-    const TGlyph& Glyph(char32_t c)
+    void EndPage()
     {
-        if (c < LatinEnd) {
-            if (!Known[c]) {
-                Latin[c] = LookUp(c);
-                Known[c] = true;
-            }
-            return Latin[c];
-        }
-        auto found = Others.find(c);
-        if (found == Others.end())
-            found = Others.emplace(c, LookUp(c)).first;
-        return found->second;
+        EndText();
+        const int contents = Out.Reserve();
+        const int page = Out.Reserve();
+        Out.Stream(contents, {}, Content);
+        std::string body = "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/MediaBox[0 0 ";
+        AppendNumbers(body, {PageWidth});
+        AppendNumber(body, PageHeight);
+        body += "]/Resources " + std::to_string(Resources) + " 0 R/Contents " + std::to_string(contents) + " 0 R>>";
+        Out.Object(page, body);
+        PageObjects.push_back(page);
     }
 };
 
-class TPdfCanvas;
+namespace {
 
-// Plays pictures onto the surface: their paths, images and text outlines.
+using TState = TPdfDocument::TState;
+
+// Plays pictures into the content: their paths, images and text (as outlines).
 class TPictureEngine : public QPaintEngine {
 public:
-    TPictureEngine()
+    explicit TPictureEngine(TState& state)
         : QPaintEngine(PrimitiveTransform | PatternTransform | PixmapTransform | PainterPaths | AlphaBlend
-                       | Antialiasing | PaintOutsidePaintEvent)
+                       | Antialiasing | PaintOutsidePaintEvent),
+          FState(state)
     {
     }
-    cairo_t* Cr = nullptr;
-    cairo_matrix_t Base{};    // painter units to points
-    cairo_matrix_t Device{};  // device pixels to points, for cosmetic pens
+    TMapping Base;  // painter units to device pixels
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
@@ -225,79 +733,130 @@ public:
     {
         if (source.isNull() || sr.isEmpty() || r.isEmpty())
             return;
-        const QImage image = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width(), image.height());
-        cairo_surface_flush(surface);
-        unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < image.height(); ++y)
-            std::memcpy(data + y * stride, image.constScanLine(y), static_cast<std::size_t>(image.width()) * 4);
-        cairo_surface_mark_dirty(surface);
-        cairo_save(Cr);
-        Clip();
-        const cairo_matrix_t m = Then(ToCairo(painter()->transform()), Base);
-        cairo_set_matrix(Cr, &m);
-        cairo_rectangle(Cr, r.x(), r.y(), r.width(), r.height());
-        cairo_clip(Cr);
-        cairo_translate(Cr, r.x(), r.y());
-        cairo_scale(Cr, r.width() / sr.width(), r.height() / sr.height());
-        cairo_translate(Cr, -sr.x(), -sr.y());
-        cairo_set_source_surface(Cr, surface, 0, 0);
-        cairo_paint_with_alpha(Cr, painter()->opacity());
-        cairo_restore(Cr);
-        cairo_surface_destroy(surface);
+        const bool whole = sr == QRectF(source.rect());
+        const QImage image = whole ? source : source.copy(sr.toAlignedRect());
+        const int resource = ImageResource(image, whole ? source.cacheKey() : 0);
+        FState.EndText();
+        const QTransform unit = QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height())
+                                * painter()->transform() * Base.Transform();
+        std::string& c = FState.Content;
+        c += "q ";
+        AppendNumbers(c, {unit.m11(), unit.m12(), unit.m21(), unit.m22(), unit.dx(), unit.dy()});
+        c += "cm/Im" + std::to_string(resource) + " Do Q\n";
     }
 
 private:
-    void Clip()
+    int ImageResource(const QImage& image, qint64 key)
     {
-        if (!painter()->hasClipping())
-            return;
-        const cairo_matrix_t m = Then(ToCairo(painter()->transform()), Base);
-        cairo_set_matrix(Cr, &m);
-        const QPainterPath clip = painter()->clipPath();
-        cairo_set_fill_rule(Cr, clip.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-        AddPath(Cr, clip);
-        cairo_clip(Cr);
+        if (key != 0)
+            if (auto found = FState.Images.find(key); found != FState.Images.end())
+                return found->second;
+        const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+        std::string rgb, alpha;
+        rgb.reserve(static_cast<std::size_t>(rgba.width() * rgba.height() * 3));
+        bool opaque = true;
+        for (int y = 0; y < rgba.height(); ++y) {
+            const uchar* p = rgba.constScanLine(y);
+            for (int x = 0; x < rgba.width(); ++x, p += 4) {
+                rgb.append(reinterpret_cast<const char*>(p), 3);
+                alpha += static_cast<char>(p[3]);
+                opaque = opaque && p[3] == 255;
+            }
+        }
+        const std::string size = "/Width " + std::to_string(rgba.width()) + "/Height " + std::to_string(rgba.height())
+                                 + "/BitsPerComponent 8";
+        int mask = 0;
+        if (!opaque) {
+            mask = FState.Out.Reserve();
+            FState.Out.Stream(mask, "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceGray", alpha);
+        }
+        const int object = FState.Out.Reserve();
+        FState.Out.Stream(object,
+                          "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB"
+                              + (mask ? "/SMask " + std::to_string(mask) + " 0 R" : std::string()),
+                          rgb);
+        FState.ImageObjects.push_back(object);
+        const int resource = static_cast<int>(FState.ImageObjects.size());
+        if (key != 0)
+            FState.Images.emplace(key, resource);
+        return resource;
+    }
+
+    void AddPath(const QPainterPath& path, const QTransform& t)
+    {
+        std::string& c = FState.Content;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element& e = path.elementAt(i);
+            const QPointF p = t.map(QPointF(e.x, e.y));
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                AppendNumbers(c, {p.x(), p.y()});
+                c += "m\n";
+                break;
+            case QPainterPath::LineToElement:
+                AppendNumbers(c, {p.x(), p.y()});
+                c += "l\n";
+                break;
+            case QPainterPath::CurveToElement: {
+                const QPointF c2 = t.map(QPointF(path.elementAt(i + 1).x, path.elementAt(i + 1).y));
+                const QPointF end = t.map(QPointF(path.elementAt(i + 2).x, path.elementAt(i + 2).y));
+                AppendNumbers(c, {p.x(), p.y(), c2.x(), c2.y(), end.x(), end.y()});
+                c += "c\n";
+                i += 2;
+                break;
+            }
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+        }
     }
 
     void Paint(const QPainterPath& path, bool fill)
     {
         const QBrush brush = painter()->brush();
         const QPen pen = painter()->pen();
-        cairo_save(Cr);
-        Clip();
-        const cairo_matrix_t m = Then(ToCairo(painter()->transform()), Base);
-        cairo_set_matrix(Cr, &m);
-        AddPath(Cr, path);
-        if (fill && brush.style() != Qt::NoBrush) {
-            cairo_set_fill_rule(Cr, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-            SetSource(Cr, brush.color());
-            cairo_fill_preserve(Cr);
+        const bool filling = fill && brush.style() != Qt::NoBrush;
+        const bool stroking = pen.style() != Qt::NoPen;
+        if (!filling && !stroking)
+            return;
+        FState.EndText();
+        std::string& c = FState.Content;
+        const QTransform t = painter()->transform() * Base.Transform();
+        c += "q\n";
+        if (painter()->hasClipping()) {
+            const QPainterPath clip = painter()->clipPath();
+            AddPath(clip, t);
+            c += clip.fillRule() == Qt::WindingFill ? "W n\n" : "W* n\n";
         }
-        if (pen.style() != Qt::NoPen) {
-            const double width = pen.widthF() > 0 ? pen.widthF() : 1.0;
-            if (pen.isCosmetic())
-                cairo_set_matrix(Cr, &Device);
-            cairo_set_line_width(Cr, width);
-            cairo_set_line_cap(Cr, pen.capStyle() == Qt::FlatCap     ? CAIRO_LINE_CAP_BUTT
-                                   : pen.capStyle() == Qt::RoundCap ? CAIRO_LINE_CAP_ROUND
-                                                                    : CAIRO_LINE_CAP_SQUARE);
-            cairo_set_line_join(Cr, pen.joinStyle() == Qt::RoundJoin   ? CAIRO_LINE_JOIN_ROUND
-                                    : pen.joinStyle() == Qt::MiterJoin ? CAIRO_LINE_JOIN_MITER
-                                                                       : CAIRO_LINE_JOIN_BEVEL);
+        const QColor fillColor = brush.color(), strokeColor = pen.color();
+        AppendNumbers(c, {fillColor.redF(), fillColor.greenF(), fillColor.blueF()});
+        c += "rg ";
+        AppendNumbers(c, {strokeColor.redF(), strokeColor.greenF(), strokeColor.blueF()});
+        c += "RG\n";
+        if (stroking) {
+            const double scale = std::sqrt(std::abs(t.determinant()));
+            const double width = pen.isCosmetic() ? std::max(pen.widthF(), 1.0) : pen.widthF() * scale;
+            AppendNumber(c, width);
+            c += " w ";
+            c += pen.capStyle() == Qt::FlatCap ? "0 J " : pen.capStyle() == Qt::RoundCap ? "1 J " : "2 J ";
+            c += pen.joinStyle() == Qt::MiterJoin ? "0 j" : pen.joinStyle() == Qt::RoundJoin ? "1 j" : "2 j";
             if (pen.style() != Qt::SolidLine) {
-                std::vector<double> dashes;
-                for (qreal d : pen.dashPattern())
-                    dashes.push_back(d * width);
-                cairo_set_dash(Cr, dashes.data(), static_cast<int>(dashes.size()), pen.dashOffset() * width);
+                c += " [";
+                for (qreal d : pen.dashPattern()) {
+                    AppendNumber(c, d * width);
+                    c += ' ';
+                }
+                c += "] 0 d";
             }
-            SetSource(Cr, pen.color());
-            cairo_stroke(Cr);
+            c += '\n';
         }
-        cairo_new_path(Cr);
-        cairo_restore(Cr);
+        AddPath(path, t);
+        const bool evenOdd = path.fillRule() == Qt::OddEvenFill;
+        c += filling && stroking ? (evenOdd ? "B*" : "B") : filling ? (evenOdd ? "f*" : "f") : "S";
+        c += "\nQ\n";
     }
+
+    TState& FState;
 };
 
 // The paint device pictures are played on: the document's resolution, in its pixels.
@@ -344,75 +903,15 @@ private:
     QSize FSize;
 };
 
-} // namespace
-
-struct TPdfDocument::TState {
-    QIODevice& Output;
-    bool WriteFailed = false;
-    cairo_surface_t* Surface = nullptr;
-    cairo_t* Cr = nullptr;
-    cairo_matrix_t Device{};
-    // Pages switch between a handful of fonts item by item; each is looked up once.
-    std::vector<std::unique_ptr<TFace>> Faces;
-    TFace* FontFace = nullptr;  // the one set on the cairo context
-    const cairo_matrix_t* Matrix = nullptr;  // the canvas matrix set on the context
-    TPictureEngine Engine;
-    TPictureDevice PictureDevice;
-    std::vector<cairo_glyph_t> Glyphs;
-    std::unique_ptr<TCanvas> Canvas;
-
-    TState(QIODevice& output, int resolution, QSize pixels)
-        : Output(output), PictureDevice(Engine, resolution, pixels)
-    {
-    }
-
-    TFace& Face(const TCanvasFont& font)
-    {
-        for (const auto& face : Faces)
-            if (face->Key == font)
-                return *face;
-        return *Faces.emplace_back(std::make_unique<TFace>(font));
-    }
-
-    void UseMatrix(const cairo_matrix_t& matrix)
-    {
-        if (Matrix == &matrix)
-            return;
-        cairo_set_matrix(Cr, &matrix);
-        Matrix = &matrix;
-    }
-
-    static cairo_status_t Write(void* closure, const unsigned char* data, unsigned int length)
-    {
-        auto* state = static_cast<TState*>(closure);
-        if (state->Output.write(reinterpret_cast<const char*>(data), length) != static_cast<qint64>(length)) {
-            state->WriteFailed = true;
-            return CAIRO_STATUS_WRITE_ERROR;
-        }
-        return CAIRO_STATUS_SUCCESS;
-    }
-};
-
-namespace {
-
 class TPdfCanvas : public TCanvas {
 public:
-    using TState = TPdfDocument::TState;
-
-    TPdfCanvas(TState& state, const cairo_matrix_t& base) : FState(state), FOuter(base), FBase(base) { Start(); }
-    // A canvas mapping the extent it is given onto `target` of the canvas `outer`.
-    TPdfCanvas(TState& state, const cairo_matrix_t& outer, const TRect& target)
+    TPdfCanvas(TState& state, const TMapping& base) : FState(state), FOuter(base), FBase(base) { Start(); }
+    // A canvas mapping the extent it is given onto `target` of the canvas mapped by `outer`.
+    TPdfCanvas(TState& state, const TMapping& outer, const TRect& target)
         : FState(state), FOuter(outer), FBase(outer), FFitting(true), FTarget(target)
     {
         Start();
     }
-    ~TPdfCanvas() override
-    {
-        if (FState.Matrix == &FBase)
-            FState.Matrix = nullptr;
-    }
-    TPdfCanvas(const TPdfCanvas&) = delete;
-    TPdfCanvas& operator=(const TPdfCanvas&) = delete;
 
     void SetExtent(int width, int height) override
     {
@@ -421,15 +920,16 @@ public:
         FHasExtent = width > 0 && height > 0;
         if (!FHasExtent)
             return;
-        cairo_matrix_t stretch;
-        cairo_matrix_init(&stretch, static_cast<double>(FTarget.Width()) / width, 0, 0,
-                          static_cast<double>(FTarget.Height()) / height, FTarget.Left, FTarget.Top);
-        FBase = Then(stretch, FOuter);
-        if (FState.Matrix == &FBase)
-            FState.Matrix = nullptr;
+        const double sx = static_cast<double>(FTarget.Width()) / width;
+        const double sy = static_cast<double>(FTarget.Height()) / height;
+        FBase = {FOuter.Sx * sx, FOuter.Sy * sy, FOuter.X(FTarget.Left), FOuter.Y(FTarget.Top)};
     }
-    void SetBrushColor(TColor color) override { FBrush = color; }
-    void SetPen(TPen pen) override { FPen = pen; }
+    void SetBrushColor(TColor color) override { FBrush = ToQColor(color); }
+    void SetPen(TPen pen) override
+    {
+        FPen = pen;
+        FPenColor = ToQColor(pen.Color);
+    }
     void SetFont(const TCanvasFont& font) override
     {
         if (!FFace || !(FFace->Key == font))
@@ -441,72 +941,110 @@ public:
     {
         if (Hidden() || rect.Width() <= 0 || rect.Height() <= 0)
             return;
-        cairo_t* cr = Use();
-        cairo_rectangle(cr, rect.Left, rect.Top, rect.Width(), rect.Height());
-        SetSource(cr, FBrush);
-        cairo_fill(cr);
+        FState.EndText();
+        FState.SetFill(FBrush);
+        Box(rect.Left, rect.Top, rect.Width(), rect.Height());
+        FState.Content += "f\n";
     }
 
     void Rectangle(const TRect& rect) override
     {
         if (Hidden() || rect.Width() <= 0 || rect.Height() <= 0)
             return;
-        cairo_t* cr = Use();
+        FState.EndText();
+        FState.SetFill(FBrush);
+        StrokeStart();
         // A one-unit pen drawn on the integer grid covers the units from Left to Right - 1.
-        cairo_rectangle(cr, rect.Left, rect.Top, rect.Width() - 1, rect.Height() - 1);
-        SetSource(cr, FBrush);
-        cairo_fill_preserve(cr);
-        Stroke(cr);
+        AppendNumbers(FState.Content, {double(rect.Left), double(rect.Top), rect.Width() - 1.0, rect.Height() - 1.0});
+        FState.Content += "re B Q\n";
     }
 
     void Line(TPoint from, TPoint to) override
     {
         if (Hidden())
             return;
-        cairo_t* cr = Use();
-        cairo_move_to(cr, from.X, from.Y);
-        cairo_line_to(cr, to.X, to.Y);
-        Stroke(cr);
+        FState.EndText();
+        StrokeStart();
+        AppendNumbers(FState.Content, {double(from.X), double(from.Y)});
+        FState.Content += "m ";
+        AppendNumbers(FState.Content, {double(to.X), double(to.Y)});
+        FState.Content += "l S Q\n";
     }
 
     void StretchText(const TRect& rect, const std::string& text) override
     {
-        if (Hidden() || text.empty() || rect.Width() <= 0 || rect.Height() <= 0 || !FFace || !FFace->Valid())
+        if (Hidden() || text.empty() || rect.Width() <= 0 || rect.Height() <= 0 || !FFace || !FFace->File)
             return;
         TFace& face = *FFace;
-        std::vector<cairo_glyph_t>& glyphs = FState.Glyphs;
-        glyphs.clear();
-        double x = 0;
+        TFontFile& file = *face.File;
+        FGlyphs.clear();
+        double width = 0;  // in thousandths of the em
         for (std::size_t position = 0; position < text.size();) {
-            const char32_t c = ReadUtf8(text, position);
-            const TFace::TGlyph& glyph = face.Glyph(c);
-            glyphs.push_back({glyph.Index, x, 0});
-            x += glyph.Advance;
+            const std::uint16_t glyph = file.Glyph(ReadUtf8(text, position));
+            FGlyphs.push_back(glyph);
+            width += file.Width(glyph);
         }
-        if (x <= 0 || face.Height <= 0)
+        if (width <= 0 || face.Height <= 0)
             return;
-        // The text's own box (its advance by the face's height) stretched onto the rectangle.
-        const double sx = rect.Width() / x;
-        const double sy = rect.Height() / face.Height;
-        const double baseline = rect.Top + face.Ascent * sy;
-        for (cairo_glyph_t& glyph : glyphs) {
-            glyph.x = rect.Left + glyph.x * sx;
-            glyph.y = baseline;
+        // The text's own box (its advance by the face's height) stretched onto the
+        // rectangle, in device pixels: the text matrix's scale and the baseline's origin.
+        // Every number is taken as written, so that moves from one item to the next add
+        // up to where the reader puts them.
+        const double a = Rounded(FBase.Sx * rect.Width() * 1000.0 / width);
+        const double sy = FBase.Sy * rect.Height() / face.Height;
+        const double d = Rounded(face.PixelSize * sy);
+        double x = Rounded(FBase.X(rect.Left));
+        double y = Rounded(FBase.Y(rect.Top) + face.Ascent * sy);
+        std::string& c = FState.Content;
+        if (!FState.InText) {
+            c += "BT\n";
+            FState.InText = true;
+            FState.TextA = 0;
         }
-        cairo_t* cr = Use();
-        if (FState.FontFace != &face) {
-            cairo_set_font_face(cr, face.Face);
-            FState.FontFace = &face;
+        if (FState.TextFont != face.Resource) {
+            c += "/F" + std::to_string(face.Resource) + " 1 Tf\n";
+            FState.TextFont = face.Resource;
         }
-        cairo_matrix_t size;
-        cairo_matrix_init_scale(&size, face.PixelSize * sx, face.PixelSize * sy);
-        cairo_set_font_matrix(cr, &size);
-        SetSource(cr, FPen.Color);
-        cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-        if (face.Underline) {
+        FState.SetFill(FPenColor);
+        // Items of one size follow each other by moving the text line; the others set it.
+        if (a == FState.TextA && d == FState.TextD) {
+            const double tx = Rounded((x - FState.LineX) / a);
+            const double ty = Rounded((FState.LineY - y) / d);
+            AppendNumbers(c, {tx, ty});
+            c += "Td";
+            x = FState.LineX + tx * a;
+            y = FState.LineY - ty * d;
+        } else {
+            AppendNumbers(c, {a, 0, 0, -d, x, y});
+            c += "Tm";
+            FState.TextA = a;
+            FState.TextD = d;
+        }
+        FState.LineX = x;
+        FState.LineY = y;
+        c += '(';
+        for (std::uint16_t glyph : FGlyphs)
+            for (char byte : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
+                switch (byte) {
+                case '(':
+                case ')':
+                case '\\':
+                    c += '\\';
+                    c += byte;
+                    break;
+                case '\r':
+                    c += "\\r";
+                    break;
+                default:
+                    c += byte;
+                }
+            }
+        c += ")Tj\n";
+        if (face.Key.Underline) {
             const double thickness = std::max(face.LineWidth, 1.0) * sy;
-            cairo_rectangle(cr, rect.Left, baseline + face.UnderlinePos * sy - thickness / 2, rect.Width(), thickness);
-            cairo_fill(cr);
+            FState.EndText();
+            AppendNumbers(c, {x, y + face.UnderlinePos * sy - thickness / 2, FBase.Sx * rect.Width(), thickness});
+            c += "re f\n";
         }
     }
 
@@ -540,82 +1078,84 @@ private:
         SetFont({});
     }
     bool Hidden() const { return FFitting && !FHasExtent; }
-    cairo_t* Use()
+
+    void Box(double left, double top, double width, double height)
     {
-        FState.UseMatrix(FBase);
-        return FState.Cr;
+        AppendNumbers(FState.Content, {FBase.X(left), FBase.Y(top), width * FBase.Sx, height * FBase.Sy});
+        FState.Content += "re ";
     }
-    void Stroke(cairo_t* cr)
+    // The platform's pen of one canvas unit, square-ended, drawn in canvas units (so that
+    // a stretched canvas's lines are as thick as its units).
+    void StrokeStart()
     {
-        // As the platform's pen of one unit: square ends, dots of one unit two apart.
-        cairo_set_line_width(cr, 1.0);
-        if (FPen.Style == psDot) {
-            static const double dots[] = {1.0, 2.0};
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-            cairo_set_dash(cr, dots, 2, 0);
+        std::string& c = FState.Content;
+        FState.SetStroke(FPenColor);
+        if ((FPen.Style == psDot) != FState.Dotted) {
+            FState.Dotted = FPen.Style == psDot;
+            c += FState.Dotted ? "0 J [1 2] 0 d\n" : "2 J [] 0 d\n";
         }
-        SetSource(cr, FPen.Color);
-        cairo_stroke(cr);
-        if (FPen.Style == psDot) {
-            cairo_set_dash(cr, nullptr, 0, 0);
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-        }
+        c += "q ";
+        AppendNumbers(c, {FBase.Sx, 0, 0, FBase.Sy, FBase.Dx, FBase.Dy});
+        c += "cm ";
     }
     template <class F>
     void Play(F&& play)
     {
-        TPictureEngine& engine = FState.Engine;
-        engine.Cr = FState.Cr;
-        engine.Base = FBase;
-        engine.Device = FState.Device;
-        FState.Matrix = nullptr;  // the engine sets its own
+        FState.EndText();
+        FState.Engine->Base = FBase;
+        // The picture sets its colours on its own, and they are not known here after it.
+        FState.Content += "q\n";
         QPainter painter;
-        if (!painter.begin(&FState.PictureDevice))
-            return;
-        play(painter);
-        painter.end();
+        if (painter.begin(FState.PictureDevice.get())) {
+            play(painter);
+            painter.end();
+        }
+        FState.EndText();
+        FState.Content += "Q\n";
     }
 
     TState& FState;
-    cairo_matrix_t FOuter;
-    cairo_matrix_t FBase;
+    TMapping FOuter;
+    TMapping FBase;
     bool FFitting = false;
     TRect FTarget;
     bool FHasExtent = false;
     TPen FPen;
-    TColor FBrush = clWhite;
+    QColor FPenColor = Qt::black;
+    QColor FBrush = Qt::white;
     TFace* FFace = nullptr;
+    std::vector<std::uint16_t> FGlyphs;
 };
 
 } // namespace
 
 TPdfDocument::TPdfDocument(QIODevice& output, const QPageLayout& layout, int resolution, const std::string& title,
                            QPoint origin)
+    : FState(std::make_unique<TState>(output))
 {
+    TState& s = *FState;
     const QSizeF points = layout.fullRectPoints().size();
-    const QSize pixels(qRound(points.width() * resolution / 72.0), qRound(points.height() * resolution / 72.0));
-    FState = std::make_unique<TState>(output, resolution, pixels);
-    FState->Surface = cairo_pdf_surface_create_for_stream(&TState::Write, FState.get(), points.width(), points.height());
-    cairo_pdf_surface_set_metadata(FState->Surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(FState->Surface, CAIRO_PDF_METADATA_CREATOR, "QmPrint");
-    FState->Cr = cairo_create(FState->Surface);
-    cairo_set_line_cap(FState->Cr, CAIRO_LINE_CAP_SQUARE);
-    cairo_set_line_join(FState->Cr, CAIRO_LINE_JOIN_BEVEL);
-    const double scale = 72.0 / resolution;
-    cairo_matrix_init_scale(&FState->Device, scale, scale);
-    cairo_matrix_translate(&FState->Device, origin.x(), origin.y());
-    FState->Canvas = std::make_unique<TPdfCanvas>(*FState, FState->Device);
+    s.PageWidth = points.width();
+    s.PageHeight = points.height();
+    s.Catalog = s.Out.Reserve();
+    s.Pages = s.Out.Reserve();
+    s.Info = s.Out.Reserve();
+    s.Resources = s.Out.Reserve();
+    const double k = 72.0 / resolution;
+    s.PageStart.clear();
+    AppendNumbers(s.PageStart, {k, 0, 0, -k, k * origin.x(), s.PageHeight - k * origin.y()});
+    s.PageStart += "cm 1 w 2 J 2 j\n";
+    s.Out.Object(s.Info, "<</Title" + TextString(title) + "/Creator(QmPrint)/Producer(QmPrint)>>");
+    auto engine = std::make_unique<TPictureEngine>(s);
+    s.Engine = engine.get();
+    s.PictureDevice = std::make_unique<TPictureDevice>(
+        *engine, resolution, QSize(qRound(s.PageWidth / k), qRound(s.PageHeight / k)));
+    s.EngineOwner = std::move(engine);
+    s.Canvas = std::make_unique<TPdfCanvas>(s, TMapping{});
+    s.StartPage();
 }
 
-TPdfDocument::~TPdfDocument()
-{
-    FState->Canvas.reset();
-    FState->Faces.clear();
-    if (FState->Cr)
-        cairo_destroy(FState->Cr);
-    if (FState->Surface)
-        cairo_surface_destroy(FState->Surface);
-}
+TPdfDocument::~TPdfDocument() = default;
 
 TCanvas& TPdfDocument::Canvas()
 {
@@ -624,12 +1164,32 @@ TCanvas& TPdfDocument::Canvas()
 
 void TPdfDocument::NewPage()
 {
-    cairo_show_page(FState->Cr);
+    FState->EndPage();
+    FState->StartPage();
 }
 
 bool TPdfDocument::Finish()
 {
-    cairo_surface_finish(FState->Surface);
-    return !FState->WriteFailed && cairo_status(FState->Cr) == CAIRO_STATUS_SUCCESS
-           && cairo_surface_status(FState->Surface) == CAIRO_STATUS_SUCCESS;
+    TState& s = *FState;
+    s.EndPage();
+    std::string resources = "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<";
+    for (std::size_t i = 0; i < s.Files.size(); ++i) {
+        const int first = s.Out.Reserve();
+        for (int n = 1; n < 5; ++n)
+            s.Out.Reserve();
+        s.Files[i]->Write(s.Out, first, static_cast<int>(i) + 1);
+        resources += "/F" + std::to_string(i + 1) + ' ' + std::to_string(first) + " 0 R";
+    }
+    resources += ">>/XObject<<";
+    for (std::size_t i = 0; i < s.ImageObjects.size(); ++i)
+        resources += "/Im" + std::to_string(i + 1) + ' ' + std::to_string(s.ImageObjects[i]) + " 0 R";
+    resources += ">>>>";
+    s.Out.Object(s.Resources, resources);
+    std::string kids;
+    for (int page : s.PageObjects)
+        kids += std::to_string(page) + " 0 R ";
+    s.Out.Object(s.Pages, "<</Type/Pages/Count " + std::to_string(s.PageObjects.size()) + "/Kids[" + kids + "]>>");
+    s.Out.Object(s.Catalog, "<</Type/Catalog/Pages " + std::to_string(s.Pages) + " 0 R>>");
+    s.Out.Finish(s.Catalog, s.Info);
+    return !s.Out.Failed();
 }
