@@ -1,10 +1,10 @@
 #pragma once
 
-// The PDF the printers write, drawn on cairo's PDF surface: each text item is one run of
-// glyphs of its face (a subset of which is embedded), rules and boxes are paths, and
-// pictures are played through a paint engine that hands their paths and images to the
-// same surface. Qt's own PDF engine places every glyph on its own, which makes pages
-// several times larger and slower to write than the text they hold.
+// The PDF the printers write: each text item is one run of glyphs of its face (of which
+// the glyphs used are embedded), moved to from the item before; rules and boxes are
+// paths; pictures are played through a paint engine that writes their paths and images.
+// Qt's own PDF engine places every glyph on its own, which makes pages several times
+// larger and slower to write than the text they hold.
 //
 // Coordinates are device pixels at the document's resolution, measured from `origin` on
 // the sheet (the top-left corner of the printable area of a printer with margins).

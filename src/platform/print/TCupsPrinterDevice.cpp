@@ -1,10 +1,12 @@
 #include "platform/print/TCupsPrinterDevice.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/graphics/TQtCanvas.h"
 #include "platform/print/PagePixels_p.h"
+#include "platform/print/PdfCanvas_p.h"
 
+#include <QDir>
 #include <QPrinter>
+#include <QTemporaryFile>
 
 #include <cups/cups.h>
 
@@ -96,42 +98,64 @@ TPrinterMetrics TCupsPrinterDevice::Metrics() const
 
 void TCupsPrinterDevice::BeginDoc(const std::string& title, int copies)
 {
-    QPrinter& printer = Settings();
-    printer.setOutputFormat(QPrinter::NativeFormat);
-    printer.setDocName(QString::fromStdString(title));
-    printer.setCopyCount(copies);
-    if (!FPainter.begin(&printer))
+    Abort();
+    const QPrinter& printer = Settings();
+    FSpool = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("qmprint-XXXXXX.pdf")));
+    if (!FSpool->open()) {
+        FSpool.reset();
         throw EPrinterError("The printer " + Name() + " cannot start the document.");
-    FCanvas = std::make_unique<TQtCanvas>(FPainter);
+    }
+    FTitle = title;
+    FCopies = copies;
+    // Drawn from the corner of the printable area, as the driver measures the page.
+    const int resolution = printer.resolution();
+    const QPoint origin = PagePixels(printer.pageLayout(), resolution).Printable.topLeft();
+    FDocument = std::make_unique<TPdfDocument>(*FSpool, printer.pageLayout(), resolution, title, origin);
 }
 
 void TCupsPrinterDevice::NewPage()
 {
-    if (!Settings().newPage())
-        throw EPrinterError("The printer " + Name() + " cannot start a new page.");
+    if (!FDocument)
+        throw EPrinterError("Printer is not currently printing");
+    FDocument->NewPage();
 }
 
 void TCupsPrinterDevice::EndDoc()
 {
-    FCanvas.reset();
-    if (FPainter.isActive() && !FPainter.end())
+    if (!FDocument)
+        return;
+    const bool written = FDocument->Finish() && FSpool->flush();
+    FDocument.reset();
+    if (!written) {
+        Abort();
         throw EPrinterError("The printer " + Name() + " cannot finish the document.");
+    }
+    cups_option_t* options = nullptr;
+    int count = 0;
+    count = cupsAddOption("copies", std::to_string(FCopies > 0 ? FCopies : 1).c_str(), count, &options);
+    const QByteArray media = Settings().pageLayout().pageSize().key().toUtf8();
+    if (!media.isEmpty())
+        count = cupsAddOption("media", media.constData(), count, &options);
+    const QByteArray queue = FInfo.printerName().toUtf8();
+    const QByteArray file = FSpool->fileName().toLocal8Bit();
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), file.constData(), FTitle.c_str(), count, options);
+    cupsFreeOptions(count, options);
+    FSpool.reset();  // the server has its own copy once the job is accepted
+    if (job <= 0)
+        throw EPrinterError("The printer " + Name() + " cannot finish the document: " + cupsLastErrorString());
 }
 
 void TCupsPrinterDevice::Abort()
 {
-    if (!FPainter.isActive())
-        return;
-    FCanvas.reset();
-    FPrinter->abort();
-    FPainter.end();
+    FDocument.reset();
+    FSpool.reset();
 }
 
 TCanvas& TCupsPrinterDevice::Canvas()
 {
-    if (!FCanvas)
+    if (!FDocument)
         throw EPrinterError("Printer is not currently printing");
-    return *FCanvas;
+    return FDocument->Canvas();
 }
 
 void TCupsPrinterDevice::ToQPrinter(QPrinter& printer) const

@@ -1,17 +1,20 @@
 #pragma once
 
-// A CUPS queue of the machine, printed through Qt Print Support. The port name is the
-// queue name, which is also how a Fast-mode port names the same printer.
+// A CUPS queue of the machine, set up through Qt Print Support. A document is written as
+// PDF (as the built-in PDF printer writes it) and handed to the queue when it ends. The
+// port name is the queue name, which is also how a Fast-mode port names the same printer.
 
 #include "platform/print/TPrinterDevice.h"
 
-#include <QPainter>
 #include <QPrinterInfo>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class QPrinter;
+class QTemporaryFile;
+class TPdfDocument;
 
 class TCupsPrinterDevice : public TPrinterDevice {
 public:
@@ -45,6 +48,9 @@ private:
     QPrinterInfo FInfo;
     // Made on first use: measuring or printing, never merely listing the queue.
     mutable std::unique_ptr<QPrinter> FPrinter;
-    QPainter FPainter;
-    std::unique_ptr<TCanvas> FCanvas;
+    // The document in progress, spooled to a file of our own until it ends.
+    std::unique_ptr<QTemporaryFile> FSpool;
+    std::unique_ptr<TPdfDocument> FDocument;
+    std::string FTitle;
+    int FCopies = 1;
 };
