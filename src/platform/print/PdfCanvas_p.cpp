@@ -611,7 +611,9 @@ struct TPdfDocument::TState {
     std::vector<std::unique_ptr<TFontFile>> Files;
     std::map<std::tuple<std::string, bool, bool>, TFontFile*> FileOf;
     std::vector<std::unique_ptr<TFace>> Faces;
-    std::unordered_map<qint64, int> Images;        // an image's cache key, its resource number
+    // The images written, by a hash of their pixels: a picture on every page is played
+    // afresh each time, and its image is written once.
+    std::unordered_multimap<std::size_t, std::pair<QImage, int>> Images;
     std::vector<int> ImageObjects;
     std::unique_ptr<TCanvas> Canvas;
     TPictureEngine* Engine = nullptr;
@@ -735,7 +737,7 @@ public:
             return;
         const bool whole = sr == QRectF(source.rect());
         const QImage image = whole ? source : source.copy(sr.toAlignedRect());
-        const int resource = ImageResource(image, whole ? source.cacheKey() : 0);
+        const int resource = ImageResource(image);
         FState.EndText();
         const QTransform unit = QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height())
                                 * painter()->transform() * Base.Transform();
@@ -746,12 +748,14 @@ public:
     }
 
 private:
-    int ImageResource(const QImage& image, qint64 key)
+    int ImageResource(const QImage& image)
     {
-        if (key != 0)
-            if (auto found = FState.Images.find(key); found != FState.Images.end())
-                return found->second;
         const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+        const std::size_t key = qHash(QByteArrayView(reinterpret_cast<const char*>(rgba.constBits()), rgba.sizeInBytes()))
+                                ^ (static_cast<std::size_t>(rgba.width()) << 20) ^ static_cast<std::size_t>(rgba.height());
+        for (auto [at, end] = FState.Images.equal_range(key); at != end; ++at)
+            if (at->second.first == rgba)
+                return at->second.second;
         std::string rgb, alpha;
         rgb.reserve(static_cast<std::size_t>(rgba.width() * rgba.height() * 3));
         bool opaque = true;
@@ -777,8 +781,7 @@ private:
                           rgb);
         FState.ImageObjects.push_back(object);
         const int resource = static_cast<int>(FState.ImageObjects.size());
-        if (key != 0)
-            FState.Images.emplace(key, resource);
+        FState.Images.emplace(key, std::make_pair(rgba, resource));
         return resource;
     }
 

@@ -4,6 +4,8 @@
 #include "support/TempDir.h"
 
 #include "engine/QmPrint.h"
+#include "platform/graphics/TMetafile.h"
+#include "platform/graphics/TMetafileCanvas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/print/PagePixels_p.h"
 #include "platform/print/TPdfPrinterDevice.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -339,6 +342,63 @@ TEST_F(PdfPrinter, AThreePageDocumentPutsItsTextOnItsLines)
         const auto length = static_cast<double>(word.text.size());
         EXPECT_NEAR((word.xMax - word.xMin) / sx, length * 640.0 / 81.0, 1.5) << word.text.toStdString();
     }
+}
+
+// Text in every style with the characters a PDF string must escape, and a picture holding
+// an image and text of its own, drawn on two pages: the text reads back as written, each
+// face is embedded as a subset, and the picture's image is in the file once.
+TEST_F(PdfPrinter, TextOfEveryStyleAndPicturesReadBackAsDrawn)
+{
+    TMetafile picture(200, 100);
+    {
+        TMetafileCanvas canvas(picture);
+        canvas.SetExtent(200, 100);
+        QImage image(20, 10, QImage::Format_ARGB32);
+        image.fill(QColor(200, 30, 30, 128));
+        canvas.Painter().drawImage(QPointF(0, 0), image);
+        canvas.Line({0, 90}, {200, 90});
+    }
+    TPrinter& printer = scope.Get();
+    printer.SetTitle("Styles");
+    printer.BeginDoc();
+    const char* lines[] = {"Plain (a) \\ b)", "Bold Año ñ", "Italic \xC3\xA9t\xC3\xA9", "Underlined \xCE\xA9"};
+    for (int page = 0; page < 2; ++page) {
+        if (page > 0)
+            printer.NewPage();
+        TCanvas& canvas = printer.Canvas();
+        for (int i = 0; i < 4; ++i) {
+            TCanvasFont font;
+            font.Bold = i == 1;
+            font.Italic = i == 2;
+            font.Underline = i == 3;
+            canvas.SetFont(font);
+            canvas.StretchText({600, 600 + 300 * i, 600 + 150 * static_cast<int>(QString::fromUtf8(lines[i]).size()),
+                                800 + 300 * i},
+                               lines[i]);
+        }
+        canvas.StretchDraw({600, 2400, 2600, 3400}, picture);
+    }
+    printer.EndDoc();
+    const std::string file = pdf.LastOutputFile();
+    const QByteArray data = ReadFile(file);
+    EXPECT_EQ(CountPages(data), 2);
+    EXPECT_EQ(data.count("/Subtype/Image"), 2) << "the picture's colours and their mask, once";
+    if (!HasTool("pdftotext") || !HasTool("pdffonts"))
+        GTEST_SKIP() << "the poppler tools are not installed; the text is not read back";
+
+    const QString text = RunTool("pdftotext", {"-f", "1", "-l", "1", QString::fromStdString(file), "-"});
+    QStringList read;
+    for (const QString& line : text.split('\n'))
+        if (!line.simplified().isEmpty())
+            read << line.simplified();
+    QStringList expected;
+    for (const char* line : lines)
+        expected << QString::fromUtf8(line);
+    EXPECT_EQ(read, expected);
+    const QString fonts = RunTool("pdffonts", {QString::fromStdString(file)});
+    // Regular, bold and italic (the underline is drawn, not a face of its own).
+    static const QRegularExpression subset(QStringLiteral("[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+Identity-H\\s+yes yes yes"));
+    EXPECT_EQ(fonts.count(subset), 3) << fonts.toStdString();
 }
 
 } // namespace
