@@ -248,6 +248,7 @@ public:
         FIndex = index;
         FUsed.assign(static_cast<std::size_t>(FFace->num_glyphs), false);
         FUnicode.assign(static_cast<std::size_t>(FFace->num_glyphs), 0);
+        FCodes.assign(static_cast<std::size_t>(FFace->num_glyphs), NoCode);
         FWidths.assign(static_cast<std::size_t>(FFace->num_glyphs), -1.0);
     }
     ~TFontFile()
@@ -291,25 +292,58 @@ public:
         return width;
     }
 
-    // The Type0 font `first` and the four objects after it (descendant, descriptor, file,
-    // ToUnicode map).
-    void Write(TPdfWriter& out, int first, int number)
+    // A glyph's code: texts name glyphs by one byte, so the face is written as one font
+    // for every 256 glyphs used (its slots), all of them sharing the one embedded face.
+    struct TCode {
+        int Slot;
+        char Byte;
+    };
+    TCode Code(std::uint16_t glyph)
+    {
+        std::uint16_t& code = FCodes[glyph];
+        if (code == NoCode) {
+            if (FSlots.empty() || FSlots.back().size() == 256)
+                FSlots.emplace_back();
+            code = static_cast<std::uint16_t>(((FSlots.size() - 1) << 8) | FSlots.back().size());
+            FSlots.back().push_back(glyph);
+        }
+        return {code >> 8, static_cast<char>(code & 0xFF)};
+    }
+
+    // The fonts of the face's slots, named /F<number>_<slot> in `resources`; `oneByte` is
+    // the encoding they share.
+    void Write(TPdfWriter& out, int number, int oneByte, std::string& resources)
     {
         const std::string name = SubsetTag(number) + PostScriptName();
-        out.Object(first, "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding/Identity-H/DescendantFonts["
-                              + std::to_string(first + 1) + " 0 R]/ToUnicode " + std::to_string(first + 4) + " 0 R>>");
-        std::string widths;
-        for (std::size_t glyph = 0; glyph < FUsed.size(); ++glyph)
-            if (FUsed[glyph]) {
-                widths += std::to_string(glyph) + '[';
-                AppendNumber(widths, Width(static_cast<std::uint16_t>(glyph)));
-                widths += ']';
+        const int descriptorObject = out.Reserve();
+        const int fileObject = out.Reserve();
+        for (std::size_t slot = 0; slot < FSlots.size(); ++slot) {
+            const std::vector<std::uint16_t>& glyphs = FSlots[slot];
+            const int type0 = out.Reserve(), cidFont = out.Reserve(), toUnicode = out.Reserve();
+            const int glyphMap = FTrueType ? out.Reserve() : 0;
+            resources += "/F" + std::to_string(number) + '_' + std::to_string(slot) + ' ' + std::to_string(type0)
+                         + " 0 R";
+            out.Object(type0, "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding " + std::to_string(oneByte)
+                                  + " 0 R/DescendantFonts[" + std::to_string(cidFont) + " 0 R]/ToUnicode "
+                                  + std::to_string(toUnicode) + " 0 R>>");
+            std::string widths = "0[";
+            std::string map;
+            for (std::uint16_t glyph : glyphs) {
+                AppendNumber(widths, Width(glyph));
+                widths += ' ';
+                Put16(map, glyph);
             }
-        out.Object(first + 1, std::string("<</Type/Font/Subtype/") + (FTrueType ? "CIDFontType2" : "CIDFontType0")
-                                  + "/BaseFont/" + name
-                                  + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor "
-                                  + std::to_string(first + 2) + " 0 R/W[" + widths + "]"
-                                  + (FTrueType ? "/CIDToGIDMap/Identity" : "") + ">>");
+            widths += ']';
+            out.Object(cidFont, std::string("<</Type/Font/Subtype/") + (FTrueType ? "CIDFontType2" : "CIDFontType0")
+                                    + "/BaseFont/" + name
+                                    + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor "
+                                    + std::to_string(descriptorObject) + " 0 R/W[" + widths + "]"
+                                    + (FTrueType ? "/CIDToGIDMap " + std::to_string(glyphMap) + " 0 R" : std::string())
+                                    + ">>");
+            out.Stream(toUnicode, {}, ToUnicode(glyphs));
+            if (FTrueType)
+                out.Stream(glyphMap, {}, map);
+        }
         const double scale = 1000.0 / FUnitsPerEm;
         const TT_Postscript* post = static_cast<TT_Postscript*>(FT_Get_Sfnt_Table(FFace, FT_SFNT_POST));
         const TT_OS2* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(FFace, FT_SFNT_OS2));
@@ -327,13 +361,21 @@ public:
                       + "/Descent " + Number(FFace->descender * scale) + "/CapHeight "
                       + Number((os2 && os2->sCapHeight ? os2->sCapHeight : FFace->ascender) * scale) + "/StemV "
                       + std::to_string(FEmbolden || (FFace->style_flags & FT_STYLE_FLAG_BOLD) ? 120 : 80)
-                      + (FTrueType ? "/FontFile2 " : "/FontFile3 ") + std::to_string(first + 3) + " 0 R>>";
-        out.Object(first + 2, descriptor);
+                      + (FTrueType ? "/FontFile2 " : "/FontFile3 ") + std::to_string(fileObject) + " 0 R>>";
+        out.Object(descriptorObject, descriptor);
         if (FTrueType)
-            out.Stream(first + 3, {}, Subset());
+            out.Stream(fileObject, {}, Subset());
         else
-            out.Stream(first + 3, "/Subtype/OpenType", std::string_view(FData.data(), FData.size()));
-        out.Stream(first + 4, {}, ToUnicode());
+            out.Stream(fileObject, "/Subtype/OpenType", std::string_view(FData.data(), FData.size()));
+    }
+
+    // The encoding of every slot: one byte a glyph, the byte its number in the slot.
+    static std::string OneByteEncoding()
+    {
+        return "/CIDInit/ProcSet findresource begin 12 dict begin begincmap/CIDSystemInfo<</Registry(Adobe)"
+               "/Ordering(Identity)/Supplement 0>>def/CMapName/QmPrint-OneByte def/CMapType 1 def\n"
+               "1 begincodespacerange<00><FF>endcodespacerange\n1 begincidrange<00><FF>0 endcidrange\n"
+               "endcmap CMapName currentdict/CMap defineresource pop end end\n";
     }
 
 private:
@@ -515,15 +557,15 @@ private:
         return font;
     }
 
-    std::string ToUnicode() const
+    std::string ToUnicode(const std::vector<std::uint16_t>& glyphs) const
     {
         std::string map = "/CIDInit/ProcSet findresource begin 12 dict begin begincmap/CIDSystemInfo<</Registry(Adobe)"
                           "/Ordering(UCS)/Supplement 0>>def/CMapName/Adobe-Identity-UCS def/CMapType 2 def\n"
-                          "1 begincodespacerange<0000><FFFF>endcodespacerange\n";
+                          "1 begincodespacerange<00><FF>endcodespacerange\n";
         std::vector<std::pair<std::size_t, char32_t>> entries;
-        for (std::size_t glyph = 0; glyph < FUsed.size(); ++glyph)
-            if (FUsed[glyph] && FUnicode[glyph] != 0)
-                entries.emplace_back(glyph, FUnicode[glyph]);
+        for (std::size_t code = 0; code < glyphs.size(); ++code)
+            if (const char32_t c = FUnicode[glyphs[code]]; c != 0)
+                entries.emplace_back(code, c);
         char line[40];
         for (std::size_t i = 0; i < entries.size(); i += 100) {
             const std::size_t n = std::min<std::size_t>(100, entries.size() - i);
@@ -531,10 +573,10 @@ private:
             for (std::size_t j = i; j < i + n; ++j) {
                 const char32_t c = entries[j].second;
                 if (c < 0x10000) {
-                    std::snprintf(line, sizeof line, "<%04zX><%04X>\n", entries[j].first, static_cast<unsigned>(c));
+                    std::snprintf(line, sizeof line, "<%02zX><%04X>\n", entries[j].first, static_cast<unsigned>(c));
                 } else {
                     const char32_t v = c - 0x10000;
-                    std::snprintf(line, sizeof line, "<%04zX><%04X%04X>\n", entries[j].first,
+                    std::snprintf(line, sizeof line, "<%02zX><%04X%04X>\n", entries[j].first,
                                   static_cast<unsigned>(0xD800 + (v >> 10)), static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
                 }
                 map += line;
@@ -552,6 +594,9 @@ private:
     int FUnitsPerEm = 1000;
     std::vector<bool> FUsed;
     std::vector<char32_t> FUnicode;
+    static constexpr std::uint16_t NoCode = 0xFFFF;
+    std::vector<std::uint16_t> FCodes;                // by glyph: slot and byte
+    std::vector<std::vector<std::uint16_t>> FSlots;  // the glyphs by slot and byte
     std::vector<double> FWidths;
     std::array<std::uint16_t, LatinEnd> FLatin = [] {
         std::array<std::uint16_t, LatinEnd> latin;
@@ -566,7 +611,7 @@ private:
 struct TFace {
     TCanvasFont Key;
     TFontFile* File = nullptr;
-    int Resource = 0;  // /F<n>
+    int Resource = 0;  // the number of its file: its fonts are /F<n>_<slot>
     double PixelSize = 1;
     double Height = 0;
     double Ascent = 0;
@@ -1004,10 +1049,6 @@ public:
             FState.InText = true;
             FState.TextA = 0;
         }
-        if (FState.TextFont != face.Resource) {
-            c += "/F" + std::to_string(face.Resource) + " 1 Tf\n";
-            FState.TextFont = face.Resource;
-        }
         FState.SetFill(FPenColor);
         // Items of one size follow each other by moving the text line; the others set it.
         if (a == FState.TextA && d == FState.TextD) {
@@ -1025,23 +1066,36 @@ public:
         }
         FState.LineX = x;
         FState.LineY = y;
-        c += '(';
-        for (std::uint16_t glyph : FGlyphs)
-            for (char byte : {static_cast<char>(glyph >> 8), static_cast<char>(glyph & 0xFF)}) {
-                switch (byte) {
-                case '(':
-                case ')':
-                case '\\':
-                    c += '\\';
-                    c += byte;
-                    break;
-                case '\r':
-                    c += "\\r";
-                    break;
-                default:
-                    c += byte;
-                }
+        // One show-text for the item, or one for each run of glyphs in one slot of the face.
+        bool open = false;
+        for (std::uint16_t glyph : FGlyphs) {
+            const TFontFile::TCode code = file.Code(glyph);
+            const int font = (face.Resource << 8) | code.Slot;
+            if (font != FState.TextFont) {
+                if (open)
+                    c += ")Tj";
+                c += "/F" + std::to_string(face.Resource) + '_' + std::to_string(code.Slot) + " 1 Tf";
+                FState.TextFont = font;
+                open = false;
             }
+            if (!open) {
+                c += '(';
+                open = true;
+            }
+            switch (code.Byte) {
+            case '(':
+            case ')':
+            case '\\':
+                c += '\\';
+                c += code.Byte;
+                break;
+            case '\r':
+                c += "\\r";
+                break;
+            default:
+                c += code.Byte;
+            }
+        }
         c += ")Tj\n";
         if (face.Key.Underline) {
             const double thickness = std::max(face.LineWidth, 1.0) * sy;
@@ -1176,12 +1230,13 @@ bool TPdfDocument::Finish()
     TState& s = *FState;
     s.EndPage();
     std::string resources = "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<";
-    for (std::size_t i = 0; i < s.Files.size(); ++i) {
-        const int first = s.Out.Reserve();
-        for (int n = 1; n < 5; ++n)
-            s.Out.Reserve();
-        s.Files[i]->Write(s.Out, first, static_cast<int>(i) + 1);
-        resources += "/F" + std::to_string(i + 1) + ' ' + std::to_string(first) + " 0 R";
+    if (!s.Files.empty()) {
+        const int oneByte = s.Out.Reserve();
+        s.Out.Stream(oneByte, "/Type/CMap/CMapName/QmPrint-OneByte/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)"
+                              "/Supplement 0>>",
+                     TFontFile::OneByteEncoding());
+        for (std::size_t i = 0; i < s.Files.size(); ++i)
+            s.Files[i]->Write(s.Out, static_cast<int>(i) + 1, oneByte, resources);
     }
     resources += ">>/XObject<<";
     for (std::size_t i = 0; i < s.ImageObjects.size(); ++i)

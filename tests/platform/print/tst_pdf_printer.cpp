@@ -397,8 +397,41 @@ TEST_F(PdfPrinter, TextOfEveryStyleAndPicturesReadBackAsDrawn)
     EXPECT_EQ(read, expected);
     const QString fonts = RunTool("pdffonts", {QString::fromStdString(file)});
     // Regular, bold and italic (the underline is drawn, not a face of its own).
-    static const QRegularExpression subset(QStringLiteral("[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+Identity-H\\s+yes yes yes"));
+    static const QRegularExpression subset(QStringLiteral("[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+\\S+\\s+yes yes yes"));
     EXPECT_EQ(fonts.count(subset), 3) << fonts.toStdString();
+}
+
+// A text names each glyph by one byte, 256 to a font: a face of which a document uses
+// more glyphs than that is written as several fonts, and its text still reads back.
+TEST_F(PdfPrinter, MoreGlyphsOfAFaceThanOneByteNamesReadBack)
+{
+    QStringList lines;
+    QString line;
+    for (char32_t c = 0x21; c < 0x180; ++c) {
+        if (c >= 0x7F && c <= 0xA0)
+            continue;
+        if (c == 0xAD)  // the soft hyphen, which readers leave out
+            continue;
+        line += QString::fromUcs4(&c, 1);
+        if (line.size() == 64) {
+            lines << line;
+            line.clear();
+        }
+    }
+    lines << line;
+    TPrinter& printer = scope.Get();
+    printer.SetTitle("Glyphs");
+    printer.BeginDoc();
+    for (int i = 0; i < lines.size(); ++i)
+        printer.Canvas().StretchText({300, 300 + 300 * i, 300 + 64 * 60, 500 + 300 * i}, lines[i].toStdString());
+    printer.EndDoc();
+    if (!HasTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed; the text is not read back";
+    QStringList read;
+    for (const QString& text : RunTool("pdftotext", {QString::fromStdString(pdf.LastOutputFile()), "-"}).split('\n'))
+        if (!text.simplified().isEmpty())
+            read << text.simplified();
+    EXPECT_EQ(read, lines);
 }
 
 } // namespace
