@@ -195,8 +195,20 @@ void Put16(std::string& out, std::uint16_t v)
     out += static_cast<char>(v & 0xFF);
 }
 
-// The face fontconfig gives for the Qt font: the one Qt itself draws that font with.
-bool FindFace(const QFont& font, std::string& file, int& index, bool& embolden)
+// Where a face is: its file and its number in the file.
+struct TFaceFile {
+    std::string Path;
+    int Index = 0;
+    bool Embolden = false;  // a bold the family has no face for, made from the regular one
+    friend bool operator<(const TFaceFile& a, const TFaceFile& b)
+    {
+        return std::tie(a.Path, a.Index, a.Embolden) < std::tie(b.Path, b.Index, b.Embolden);
+    }
+};
+
+// The face fontconfig gives for the Qt font: the one Qt itself draws that font with; with
+// `missing`, the one it takes that character from when the font's own face lacks it.
+bool FindFace(const QFont& font, TFaceFile& face, char32_t missing = 0)
 {
     const QFontInfo info(font);
     FcPattern* pattern = FcPatternCreate();
@@ -206,6 +218,12 @@ bool FindFace(const QFont& font, std::string& file, int& index, bool& embolden)
     FcPatternAddInteger(pattern, FC_SLANT, font.italic() ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     if (font.fixedPitch())
         FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    if (missing != 0) {
+        FcCharSet* characters = FcCharSetCreate();
+        FcCharSetAddChar(characters, missing);
+        FcPatternAddCharSet(pattern, FC_CHARSET, characters);
+        FcCharSetDestroy(characters);
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -217,10 +235,10 @@ bool FindFace(const QFont& font, std::string& file, int& index, bool& embolden)
     FcBool bold = FcFalse;
     const bool found = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch;
     if (found)
-        file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
-        index = 0;
-    embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &bold) == FcResultMatch && bold;
+        face.Path = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &face.Index) != FcResultMatch)
+        face.Index = 0;
+    face.Embolden = FcPatternGetBool(match, FC_EMBOLDEN, 0, &bold) == FcResultMatch && bold;
     FcPatternDestroy(match);
     return found;
 }
@@ -228,13 +246,13 @@ bool FindFace(const QFont& font, std::string& file, int& index, bool& embolden)
 // A face file and the glyphs a document used of it.
 class TFontFile {
 public:
-    explicit TFontFile(const QFont& font)
+    // `number` names its fonts in the pages: /F<number>_<slot>; it is the file's Id.
+    TFontFile(const TFaceFile& face, int number) : Id(number), FEmbolden(face.Embolden)
     {
-        std::string file;
-        int index = 0;
-        if (!FindFace(font, file, index, FEmbolden) || !FreeType())
+        const int index = face.Index;
+        if (!FreeType())
             return;
-        std::ifstream in(file, std::ios::binary);
+        std::ifstream in(face.Path, std::ios::binary);
         FData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (FData.empty()
             || FT_New_Memory_Face(FreeType(), reinterpret_cast<const FT_Byte*>(FData.data()),
@@ -260,6 +278,7 @@ public:
     TFontFile& operator=(const TFontFile&) = delete;
 
     bool IsValid() const { return FFace != nullptr; }
+    const int Id;
 
     // The glyph of `c`, 0 for one the face lacks; marked as used.
     std::uint16_t Glyph(char32_t c)
@@ -312,8 +331,9 @@ public:
 
     // The fonts of the face's slots, named /F<number>_<slot> in `resources`; `oneByte` is
     // the encoding they share.
-    void Write(TPdfWriter& out, int number, int oneByte, std::string& resources)
+    void Write(TPdfWriter& out, int oneByte, std::string& resources)
     {
+        const int number = Id;
         const std::string name = SubsetTag(number) + PostScriptName();
         const int descriptorObject = out.Reserve();
         const int fileObject = out.Reserve();
@@ -610,8 +630,8 @@ private:
 // preview, and the face file's glyphs and widths.
 struct TFace {
     TCanvasFont Key;
+    QFont Font;
     TFontFile* File = nullptr;
-    int Resource = 0;  // the number of its file: its fonts are /F<n>_<slot>
     double PixelSize = 1;
     double Height = 0;
     double Ascent = 0;
@@ -654,7 +674,9 @@ struct TPdfDocument::TState {
     bool Dotted = false;
 
     std::vector<std::unique_ptr<TFontFile>> Files;
-    std::map<std::tuple<std::string, bool, bool>, TFontFile*> FileOf;
+    std::map<TFaceFile, TFontFile*> FileAt;
+    // The faces characters come from that the face of a font lacks, by face and character.
+    std::map<std::pair<const TFontFile*, char32_t>, TFontFile*> Fallbacks;
     std::vector<std::unique_ptr<TFace>> Faces;
     // The images written, by a hash of their pixels: a picture on every page is played
     // afresh each time, and its image is written once.
@@ -673,27 +695,49 @@ struct TPdfDocument::TState {
         auto face = std::make_unique<TFace>();
         face->Key = font;
         const QFont qfont = TQtCanvas::ToQFont(font);
+        face->Font = qfont;
         const QFontMetricsF metrics(qfont);
         face->PixelSize = qfont.pixelSize();
         face->Height = metrics.height();
         face->Ascent = metrics.ascent();
         face->UnderlinePos = metrics.underlinePos();
         face->LineWidth = metrics.lineWidth();
-        const auto key = std::make_tuple(QFontInfo(qfont).family().toStdString(), font.Bold, font.Italic);
-        auto found = FileOf.find(key);
-        if (found == FileOf.end()) {
-            auto file = std::make_unique<TFontFile>(qfont);
+        if (TFaceFile where; FindFace(qfont, where))
+            face->File = File(where);
+        return *Faces.emplace_back(std::move(face));
+    }
+
+    TFontFile* File(const TFaceFile& where)
+    {
+        auto found = FileAt.find(where);
+        if (found == FileAt.end()) {
+            auto file = std::make_unique<TFontFile>(where, static_cast<int>(Files.size()) + 1);
             TFontFile* made = file->IsValid() ? file.get() : nullptr;
             if (made)
                 Files.push_back(std::move(file));
-            found = FileOf.emplace(key, made).first;
+            found = FileAt.emplace(where, made).first;
         }
-        face->File = found->second;
-        if (face->File)
-            for (std::size_t i = 0; i < Files.size(); ++i)
-                if (Files[i].get() == face->File)
-                    face->Resource = static_cast<int>(i) + 1;
-        return *Faces.emplace_back(std::move(face));
+        return found->second;
+    }
+
+    // The face and glyph `c` is drawn with in `face`: its own, else the face fontconfig
+    // finds for it, as Qt draws it; else the face's own glyph for a missing character.
+    std::pair<TFontFile*, std::uint16_t> Glyph(TFace& face, char32_t c)
+    {
+        if (const std::uint16_t glyph = face.File->Glyph(c); glyph != 0 || c < 0x20)
+            return {face.File, glyph};
+        auto found = Fallbacks.find({face.File, c});
+        if (found == Fallbacks.end()) {
+            TFontFile* other = nullptr;
+            if (TFaceFile where; FindFace(face.Font, where, c))
+                other = File(where);
+            if (other && other->Glyph(c) == 0)
+                other = nullptr;
+            found = Fallbacks.emplace(std::make_pair(face.File, c), other).first;
+        }
+        if (found->second)
+            return {found->second, found->second->Glyph(c)};
+        return {face.File, 0};
     }
 
     void EndText()
@@ -1024,13 +1068,12 @@ public:
         if (Hidden() || text.empty() || rect.Width() <= 0 || rect.Height() <= 0 || !FFace || !FFace->File)
             return;
         TFace& face = *FFace;
-        TFontFile& file = *face.File;
         FGlyphs.clear();
         double width = 0;  // in thousandths of the em
         for (std::size_t position = 0; position < text.size();) {
-            const std::uint16_t glyph = file.Glyph(ReadUtf8(text, position));
+            const auto glyph = FState.Glyph(face, ReadUtf8(text, position));
             FGlyphs.push_back(glyph);
-            width += file.Width(glyph);
+            width += glyph.first->Width(glyph.second);
         }
         if (width <= 0 || face.Height <= 0)
             return;
@@ -1068,13 +1111,13 @@ public:
         FState.LineY = y;
         // One show-text for the item, or one for each run of glyphs in one slot of the face.
         bool open = false;
-        for (std::uint16_t glyph : FGlyphs) {
-            const TFontFile::TCode code = file.Code(glyph);
-            const int font = (face.Resource << 8) | code.Slot;
+        for (const auto& [file, glyph] : FGlyphs) {
+            const TFontFile::TCode code = file->Code(glyph);
+            const int font = (file->Id << 8) | code.Slot;
             if (font != FState.TextFont) {
                 if (open)
                     c += ")Tj";
-                c += "/F" + std::to_string(face.Resource) + '_' + std::to_string(code.Slot) + " 1 Tf";
+                c += "/F" + std::to_string(file->Id) + '_' + std::to_string(code.Slot) + " 1 Tf";
                 FState.TextFont = font;
                 open = false;
             }
@@ -1181,7 +1224,7 @@ private:
     QColor FPenColor = Qt::black;
     QColor FBrush = Qt::white;
     TFace* FFace = nullptr;
-    std::vector<std::uint16_t> FGlyphs;
+    std::vector<std::pair<TFontFile*, std::uint16_t>> FGlyphs;
 };
 
 } // namespace
@@ -1235,8 +1278,8 @@ bool TPdfDocument::Finish()
         s.Out.Stream(oneByte, "/Type/CMap/CMapName/QmPrint-OneByte/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)"
                               "/Supplement 0>>",
                      TFontFile::OneByteEncoding());
-        for (std::size_t i = 0; i < s.Files.size(); ++i)
-            s.Files[i]->Write(s.Out, static_cast<int>(i) + 1, oneByte, resources);
+        for (const auto& file : s.Files)
+            file->Write(s.Out, oneByte, resources);
     }
     resources += ">>/XObject<<";
     for (std::size_t i = 0; i < s.ImageObjects.size(); ++i)

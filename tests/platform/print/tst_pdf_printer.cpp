@@ -434,4 +434,22 @@ TEST_F(PdfPrinter, MoreGlyphsOfAFaceThanOneByteNamesReadBack)
     EXPECT_EQ(read, lines);
 }
 
+// A character the font's face lacks comes, as on the screen, from a face that has it.
+TEST_F(PdfPrinter, ACharacterTheFaceLacksComesFromAFaceThatHasIt)
+{
+    if (!HasTool("pdftotext") || !HasTool("pdffonts") || !HasTool("fc-list"))
+        GTEST_SKIP() << "the poppler tools or fontconfig's are not installed";
+    if (RunTool("fc-list", {":charset=2603", "family"}).trimmed().isEmpty())
+        GTEST_SKIP() << "no face of this machine has a snowman";
+    TPrinter& printer = scope.Get();
+    printer.SetTitle("Snow");
+    printer.BeginDoc();
+    printer.Canvas().StretchText({300, 300, 300 + 6 * 60, 500}, "Snow \xE2\x98\x83");
+    printer.EndDoc();
+    const QString file = QString::fromStdString(pdf.LastOutputFile());
+    EXPECT_EQ(RunTool("pdftotext", {file, "-"}).simplified(), QString::fromUtf8("Snow \xE2\x98\x83"));
+    static const QRegularExpression subset(QStringLiteral("[A-Z]{6}\\+\\S+\\s+CID TrueType"));
+    EXPECT_EQ(RunTool("pdffonts", {file}).count(subset), 2);
+}
+
 } // namespace
