@@ -278,6 +278,8 @@ public:
     TFontFile& operator=(const TFontFile&) = delete;
 
     bool IsValid() const { return FFace != nullptr; }
+    // False for a face of other outlines, embedded whole as OpenType (from PDF 1.6 on).
+    bool IsTrueType() const { return FTrueType; }
     const int Id;
 
     // The glyph of `c`, 0 for one the face lacks; marked as used.
@@ -1290,7 +1292,9 @@ bool TPdfDocument::Finish()
     for (int page : s.PageObjects)
         kids += std::to_string(page) + " 0 R ";
     s.Out.Object(s.Pages, "<</Type/Pages/Count " + std::to_string(s.PageObjects.size()) + "/Kids[" + kids + "]>>");
-    s.Out.Object(s.Catalog, "<</Type/Catalog/Pages " + std::to_string(s.Pages) + " 0 R>>");
+    const bool openType = std::any_of(s.Files.begin(), s.Files.end(), [](const auto& file) { return !file->IsTrueType(); });
+    s.Out.Object(s.Catalog, "<</Type/Catalog/Pages " + std::to_string(s.Pages) + " 0 R"
+                                + (openType ? "/Version/1.6" : "") + ">>");
     s.Out.Finish(s.Catalog, s.Info);
     return !s.Out.Failed();
 }
