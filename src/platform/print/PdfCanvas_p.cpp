@@ -679,6 +679,7 @@ struct TPdfDocument::TState {
     std::map<TFaceFile, TFontFile*> FileAt;
     // The faces characters come from that the face of a font lacks, by face and character.
     std::map<std::pair<const TFontFile*, char32_t>, TFontFile*> Fallbacks;
+    std::unordered_map<QString, TFontFile*> PictureFonts;
     std::vector<std::unique_ptr<TFace>> Faces;
     // The images written, by a hash of their pixels: a picture on every page is played
     // afresh each time, and its image is written once.
@@ -724,22 +725,74 @@ struct TPdfDocument::TState {
 
     // The face and glyph `c` is drawn with in `face`: its own, else the face fontconfig
     // finds for it, as Qt draws it; else the face's own glyph for a missing character.
-    std::pair<TFontFile*, std::uint16_t> Glyph(TFace& face, char32_t c)
+    using TGlyph = std::pair<TFontFile*, std::uint16_t>;
+    TGlyph Glyph(TFontFile* file, const QFont& font, char32_t c)
     {
-        if (const std::uint16_t glyph = face.File->Glyph(c); glyph != 0 || c < 0x20)
-            return {face.File, glyph};
-        auto found = Fallbacks.find({face.File, c});
+        if (const std::uint16_t glyph = file->Glyph(c); glyph != 0 || c < 0x20)
+            return {file, glyph};
+        auto found = Fallbacks.find({file, c});
         if (found == Fallbacks.end()) {
             TFontFile* other = nullptr;
-            if (TFaceFile where; FindFace(face.Font, where, c))
+            if (TFaceFile where; FindFace(font, where, c))
                 other = File(where);
             if (other && other->Glyph(c) == 0)
                 other = nullptr;
-            found = Fallbacks.emplace(std::make_pair(face.File, c), other).first;
+            found = Fallbacks.emplace(std::make_pair(file, c), other).first;
         }
         if (found->second)
             return {found->second, found->second->Glyph(c)};
-        return {face.File, 0};
+        return {file, 0};
+    }
+
+    // The face of a font a picture draws text in; null when none can be read.
+    TFontFile* FileFor(const QFont& font)
+    {
+        const QString key = font.key();
+        auto found = PictureFonts.find(key);
+        if (found == PictureFonts.end()) {
+            TFontFile* file = nullptr;
+            if (TFaceFile where; FindFace(font, where))
+                file = File(where);
+            found = PictureFonts.emplace(key, file).first;
+        }
+        return found->second;
+    }
+
+    // Shows `glyphs` from the current text position: one show-text, or one for each run of
+    // glyphs in one font (one slot of a face, or a face characters come from).
+    void Show(const std::vector<TGlyph>& glyphs)
+    {
+        std::string& c = Content;
+        bool open = false;
+        for (const auto& [file, glyph] : glyphs) {
+            const TFontFile::TCode code = file->Code(glyph);
+            const int font = (file->Id << 8) | code.Slot;
+            if (font != TextFont) {
+                if (open)
+                    c += ")Tj";
+                c += "/F" + std::to_string(file->Id) + '_' + std::to_string(code.Slot) + " 1 Tf";
+                TextFont = font;
+                open = false;
+            }
+            if (!open) {
+                c += '(';
+                open = true;
+            }
+            switch (code.Byte) {
+            case '(':
+            case ')':
+            case '\\':
+                c += '\\';
+                c += code.Byte;
+                break;
+            case '\r':
+                c += "\\r";
+                break;
+            default:
+                c += code.Byte;
+            }
+        }
+        c += ")Tj\n";
     }
 
     void EndText()
@@ -749,21 +802,15 @@ struct TPdfDocument::TState {
             InText = false;
         }
     }
-    void SetFill(const QColor& color)
+    void SetFill(const QColor& color) { SetColor(Fill, color, "rg\n"); }
+    void SetStroke(const QColor& color) { SetColor(Stroke, color, "RG\n"); }
+    void SetColor(QColor& current, const QColor& color, const char* op)
     {
-        if (color.rgb() == Fill.rgb())
+        if (color.rgb() == current.rgb())
             return;
-        Fill = color;
+        current = color;
         AppendNumbers(Content, {color.redF(), color.greenF(), color.blueF()});
-        Content += "rg\n";
-    }
-    void SetStroke(const QColor& color)
-    {
-        if (color.rgb() == Stroke.rgb())
-            return;
-        Stroke = color;
-        AppendNumbers(Content, {color.redF(), color.greenF(), color.blueF()});
-        Content += "RG\n";
+        Content += op;
     }
     void StartPage()
     {
@@ -802,6 +849,7 @@ public:
     {
     }
     TMapping Base;  // painter units to device pixels
+    int Resolution = 600;
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
@@ -818,6 +866,50 @@ public:
             path.closeSubpath();
         Paint(path, mode != PolylineMode);
     }
+    // Text stays text, in the face Qt draws it with, at the advances of that face.
+    void drawTextItem(const QPointF& p, const QTextItem& item) override
+    {
+        const QFont font = item.font();
+        TFontFile* file = FState.FileFor(font);
+        const QString text = item.text();
+        if (!file || text.isEmpty()) {
+            QPaintEngine::drawTextItem(p, item);
+            return;
+        }
+        std::vector<TState::TGlyph> glyphs;
+        double width = 0;
+        for (char32_t c : text.toUcs4()) {
+            glyphs.push_back(FState.Glyph(file, font, c));
+            width += glyphs.back().first->Width(glyphs.back().second);
+        }
+        const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * Resolution / 72.0;
+        const QTransform t = painter()->transform() * Base.Transform();
+        const QTransform m = QTransform(size, 0, 0, -size, p.x(), p.y()) * t;
+        const QColor color = painter()->pen().color();
+        FState.EndText();
+        std::string& c = FState.Content;
+        c += "q ";
+        AppendNumbers(c, {color.redF(), color.greenF(), color.blueF()});
+        c += "rg BT ";
+        AppendNumbers(c, {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()});
+        c += "Tm";
+        FState.Show(glyphs);
+        c += "ET\n";
+        if (font.underline()) {
+            // Qt's own rule under the text: at the face's position, as thick as its pen.
+            const QFontMetricsF metrics(font, FState.PictureDevice.get());
+            const QTransform u = QTransform(1, 0, 0, 1, p.x(), p.y()) * t;
+            c += "q ";
+            AppendNumbers(c, {u.m11(), u.m12(), u.m21(), u.m22(), u.dx(), u.dy()});
+            c += "cm ";
+            AppendNumbers(c, {0, metrics.underlinePos() - metrics.lineWidth() / 2, width * size / 1000.0,
+                              std::max(metrics.lineWidth(), 1.0)});
+            c += "re f Q\n";
+        }
+        c += "Q\n";
+        FState.TextFont = -1;  // put back by the Q
+    }
+
     void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
     {
         drawImage(r, pm.toImage(), sr, Qt::AutoColor);
@@ -1073,7 +1165,7 @@ public:
         FGlyphs.clear();
         double width = 0;  // in thousandths of the em
         for (std::size_t position = 0; position < text.size();) {
-            const auto glyph = FState.Glyph(face, ReadUtf8(text, position));
+            const auto glyph = FState.Glyph(face.File, face.Font, ReadUtf8(text, position));
             FGlyphs.push_back(glyph);
             width += glyph.first->Width(glyph.second);
         }
@@ -1111,37 +1203,7 @@ public:
         }
         FState.LineX = x;
         FState.LineY = y;
-        // One show-text for the item, or one for each run of glyphs in one slot of the face.
-        bool open = false;
-        for (const auto& [file, glyph] : FGlyphs) {
-            const TFontFile::TCode code = file->Code(glyph);
-            const int font = (file->Id << 8) | code.Slot;
-            if (font != FState.TextFont) {
-                if (open)
-                    c += ")Tj";
-                c += "/F" + std::to_string(file->Id) + '_' + std::to_string(code.Slot) + " 1 Tf";
-                FState.TextFont = font;
-                open = false;
-            }
-            if (!open) {
-                c += '(';
-                open = true;
-            }
-            switch (code.Byte) {
-            case '(':
-            case ')':
-            case '\\':
-                c += '\\';
-                c += code.Byte;
-                break;
-            case '\r':
-                c += "\\r";
-                break;
-            default:
-                c += code.Byte;
-            }
-        }
-        c += ")Tj\n";
+        FState.Show(FGlyphs);
         if (face.Key.Underline) {
             const double thickness = std::max(face.LineWidth, 1.0) * sy;
             FState.EndText();
@@ -1214,6 +1276,7 @@ private:
         }
         FState.EndText();
         FState.Content += "Q\n";
+        FState.TextFont = -1;  // put back by the Q
     }
 
     TState& FState;
@@ -1226,7 +1289,7 @@ private:
     QColor FPenColor = Qt::black;
     QColor FBrush = Qt::white;
     TFace* FFace = nullptr;
-    std::vector<std::pair<TFontFile*, std::uint16_t>> FGlyphs;
+    std::vector<TState::TGlyph> FGlyphs;
 };
 
 } // namespace
@@ -1252,6 +1315,7 @@ TPdfDocument::TPdfDocument(QIODevice& output, const QPageLayout& layout, int res
     s.Engine = engine.get();
     s.PictureDevice = std::make_unique<TPictureDevice>(
         *engine, resolution, QSize(qRound(s.PageWidth / k), qRound(s.PageHeight / k)));
+    engine->Resolution = resolution;
     s.EngineOwner = std::move(engine);
     s.Canvas = std::make_unique<TPdfCanvas>(s, TMapping{});
     s.StartPage();

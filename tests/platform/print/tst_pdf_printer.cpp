@@ -345,8 +345,8 @@ TEST_F(PdfPrinter, AThreePageDocumentPutsItsTextOnItsLines)
 }
 
 // Text in every style with the characters a PDF string must escape, and a picture holding
-// an image and text of its own, drawn on two pages: the text reads back as written, each
-// face is embedded as a subset, and the picture's image is in the file once.
+// an image and text of its own, drawn on two pages: the text (the picture's too) reads back
+// as written, each face is embedded as a subset, and the picture's image is in the file once.
 TEST_F(PdfPrinter, TextOfEveryStyleAndPicturesReadBackAsDrawn)
 {
     TMetafile picture(200, 100);
@@ -356,6 +356,7 @@ TEST_F(PdfPrinter, TextOfEveryStyleAndPicturesReadBackAsDrawn)
         QImage image(20, 10, QImage::Format_ARGB32);
         image.fill(QColor(200, 30, 30, 128));
         canvas.Painter().drawImage(QPointF(0, 0), image);
+        canvas.StretchText({10, 60, 130, 80}, "Pictured");
         canvas.Line({0, 90}, {200, 90});
     }
     TPrinter& printer = scope.Get();
@@ -394,6 +395,7 @@ TEST_F(PdfPrinter, TextOfEveryStyleAndPicturesReadBackAsDrawn)
     QStringList expected;
     for (const char* line : lines)
         expected << QString::fromUtf8(line);
+    expected << QStringLiteral("Pictured");
     EXPECT_EQ(read, expected);
     const QString fonts = RunTool("pdffonts", {QString::fromStdString(file)});
     // Regular, bold and italic (the underline is drawn, not a face of its own).
