@@ -73,6 +73,18 @@ void AppendNumbers(std::string& out, std::initializer_list<double> values)
     }
 }
 
+// A colour operator: grey when it is one, which is most of a page's colours.
+void AppendColor(std::string& out, const QColor& color, bool stroke)
+{
+    if (color.red() == color.green() && color.green() == color.blue()) {
+        AppendNumber(out, color.redF());
+        out += stroke ? " G\n" : " g\n";
+    } else {
+        AppendNumbers(out, {color.redF(), color.greenF(), color.blueF()});
+        out += stroke ? "RG\n" : "rg\n";
+    }
+}
+
 std::string Compress(std::string_view data)
 {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
@@ -670,8 +682,10 @@ struct TPdfDocument::TState {
 
     // The graphics state the content stream is in.
     bool InText = false;
+    // Text is set by its font's size and a horizontal scale, which outlast the text
+    // objects, and placed by moving the text line, which starts at 0, 0 in each.
     int TextFont = -1;
-    double TextA = 0, TextD = 0, LineX = 0, LineY = 0;  // the text line matrix
+    double TextSize = 0, TextScale = 100, LineX = 0, LineY = 0;
     QColor Fill = Qt::black, Stroke = Qt::black;
     bool Dotted = false;
 
@@ -760,18 +774,21 @@ struct TPdfDocument::TState {
 
     // Shows `glyphs` from the current text position: one show-text, or one for each run of
     // glyphs in one font (one slot of a face, or a face characters come from).
-    void Show(const std::vector<TGlyph>& glyphs)
+    void Show(const std::vector<TGlyph>& glyphs, double size)
     {
         std::string& c = Content;
         bool open = false;
         for (const auto& [file, glyph] : glyphs) {
             const TFontFile::TCode code = file->Code(glyph);
             const int font = (file->Id << 8) | code.Slot;
-            if (font != TextFont) {
+            if (font != TextFont || size != TextSize) {
                 if (open)
                     c += ")Tj";
-                c += "/F" + std::to_string(file->Id) + '_' + std::to_string(code.Slot) + " 1 Tf";
+                c += "/F" + std::to_string(file->Id) + '_' + std::to_string(code.Slot) + ' ';
+                AppendNumber(c, size);
+                c += " Tf";
                 TextFont = font;
+                TextSize = size;
                 open = false;
             }
             if (!open) {
@@ -802,21 +819,29 @@ struct TPdfDocument::TState {
             InText = false;
         }
     }
-    void SetFill(const QColor& color) { SetColor(Fill, color, "rg\n"); }
-    void SetStroke(const QColor& color) { SetColor(Stroke, color, "RG\n"); }
-    void SetColor(QColor& current, const QColor& color, const char* op)
+    void SetFill(const QColor& color) { SetColor(Fill, color, false); }
+    void SetStroke(const QColor& color) { SetColor(Stroke, color, true); }
+    void SetColor(QColor& current, const QColor& color, bool stroke)
     {
         if (color.rgb() == current.rgb())
             return;
         current = color;
-        AppendNumbers(Content, {color.redF(), color.greenF(), color.blueF()});
-        Content += op;
+        AppendColor(Content, color, stroke);
+    }
+    // Text state a q ... Q has changed is put back by the Q, to what is no longer known here.
+    void ForgetText()
+    {
+        TextFont = -1;
+        TextSize = 0;
+        TextScale = -1;
     }
     void StartPage()
     {
         Content = PageStart;
         InText = false;
         TextFont = -1;
+        TextSize = 0;
+        TextScale = 100;
         Fill = Stroke = Qt::black;
         Dotted = false;
     }
@@ -889,11 +914,11 @@ public:
         FState.EndText();
         std::string& c = FState.Content;
         c += "q ";
-        AppendNumbers(c, {color.redF(), color.greenF(), color.blueF()});
-        c += "rg BT ";
+        AppendColor(c, color, false);
+        c += "100 Tz BT ";
         AppendNumbers(c, {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()});
         c += "Tm";
-        FState.Show(glyphs);
+        FState.Show(glyphs, 1);
         c += "ET\n";
         if (font.underline()) {
             // Qt's own rule under the text: at the face's position, as thick as its pen.
@@ -907,7 +932,7 @@ public:
             c += "re f Q\n";
         }
         c += "Q\n";
-        FState.TextFont = -1;  // put back by the Q
+        FState.ForgetText();
     }
 
     void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
@@ -1014,11 +1039,8 @@ private:
             AddPath(clip, t);
             c += clip.fillRule() == Qt::WindingFill ? "W n\n" : "W* n\n";
         }
-        const QColor fillColor = brush.color(), strokeColor = pen.color();
-        AppendNumbers(c, {fillColor.redF(), fillColor.greenF(), fillColor.blueF()});
-        c += "rg ";
-        AppendNumbers(c, {strokeColor.redF(), strokeColor.greenF(), strokeColor.blueF()});
-        c += "RG\n";
+        AppendColor(c, brush.color(), false);
+        AppendColor(c, pen.color(), true);
         if (stroking) {
             const double scale = std::sqrt(std::abs(t.determinant()));
             const double width = pen.isCosmetic() ? std::max(pen.widthF(), 1.0) : pen.widthF() * scale;
@@ -1172,42 +1194,39 @@ public:
         if (width <= 0 || face.Height <= 0)
             return;
         // The text's own box (its advance by the face's height) stretched onto the
-        // rectangle, in device pixels: the text matrix's scale and the baseline's origin.
-        // Every number is taken as written, so that moves from one item to the next add
-        // up to where the reader puts them.
-        const double a = Rounded(FBase.Sx * rect.Width() * 1000.0 / width);
-        const double sy = FBase.Sy * rect.Height() / face.Height;
-        const double d = Rounded(face.PixelSize * sy);
-        double x = Rounded(FBase.X(rect.Left));
-        double y = Rounded(FBase.Y(rect.Top) + face.Ascent * sy);
+        // rectangle (in device pixels, the y axis up): the font's size, its horizontal
+        // scale and the baseline's origin. Every number is taken as written, so that the
+        // moves from one item to the next add up to where the reader puts them.
+        const double sy = -FBase.Sy * rect.Height() / face.Height;
+        const double size = Rounded(face.PixelSize * sy);
+        if (size <= 0)
+            return;
+        const double scale = Rounded(FBase.Sx * rect.Width() * 1000.0 / width / size * 100.0);
+        const double x = FBase.X(rect.Left);
+        const double y = FBase.Y(rect.Top) - face.Ascent * sy;
         std::string& c = FState.Content;
+        FState.SetFill(FPenColor);
+        if (scale != FState.TextScale) {
+            AppendNumber(c, scale);
+            c += " Tz\n";
+            FState.TextScale = scale;
+        }
         if (!FState.InText) {
             c += "BT\n";
             FState.InText = true;
-            FState.TextA = 0;
+            FState.LineX = FState.LineY = 0;
         }
-        FState.SetFill(FPenColor);
-        // Items of one size follow each other by moving the text line; the others set it.
-        if (a == FState.TextA && d == FState.TextD) {
-            const double tx = Rounded((x - FState.LineX) / a);
-            const double ty = Rounded((FState.LineY - y) / d);
-            AppendNumbers(c, {tx, ty});
-            c += "Td";
-            x = FState.LineX + tx * a;
-            y = FState.LineY - ty * d;
-        } else {
-            AppendNumbers(c, {a, 0, 0, -d, x, y});
-            c += "Tm";
-            FState.TextA = a;
-            FState.TextD = d;
-        }
-        FState.LineX = x;
-        FState.LineY = y;
-        FState.Show(FGlyphs);
+        const double tx = Rounded(x - FState.LineX);
+        const double ty = Rounded(y - FState.LineY);
+        AppendNumbers(c, {tx, ty});
+        c += "Td";
+        FState.LineX += tx;
+        FState.LineY += ty;
+        FState.Show(FGlyphs, size);
         if (face.Key.Underline) {
             const double thickness = std::max(face.LineWidth, 1.0) * sy;
             FState.EndText();
-            AppendNumbers(c, {x, y + face.UnderlinePos * sy - thickness / 2, FBase.Sx * rect.Width(), thickness});
+            AppendNumbers(c, {x, y - face.UnderlinePos * sy - thickness / 2, FBase.Sx * rect.Width(), thickness});
             c += "re f\n";
         }
     }
@@ -1276,7 +1295,7 @@ private:
         }
         FState.EndText();
         FState.Content += "Q\n";
-        FState.TextFont = -1;  // put back by the Q
+        FState.ForgetText();
     }
 
     TState& FState;
@@ -1308,7 +1327,7 @@ TPdfDocument::TPdfDocument(QIODevice& output, const QPageLayout& layout, int res
     s.Resources = s.Out.Reserve();
     const double k = 72.0 / resolution;
     s.PageStart.clear();
-    AppendNumbers(s.PageStart, {k, 0, 0, -k, k * origin.x(), s.PageHeight - k * origin.y()});
+    AppendNumbers(s.PageStart, {k, 0, 0, k, 0, 0});
     s.PageStart += "cm 1 w 2 J 2 j\n";
     s.Out.Object(s.Info, "<</Title" + TextString(title) + "/Creator(QmPrint)/Producer(QmPrint)>>");
     auto engine = std::make_unique<TPictureEngine>(s);
@@ -1317,7 +1336,8 @@ TPdfDocument::TPdfDocument(QIODevice& output, const QPageLayout& layout, int res
         *engine, resolution, QSize(qRound(s.PageWidth / k), qRound(s.PageHeight / k)));
     engine->Resolution = resolution;
     s.EngineOwner = std::move(engine);
-    s.Canvas = std::make_unique<TPdfCanvas>(s, TMapping{});
+    // Device pixels from `origin` down the sheet to pixels up from its bottom left corner.
+    s.Canvas = std::make_unique<TPdfCanvas>(s, TMapping{1, -1, double(origin.x()), s.PageHeight / k - origin.y()});
     s.StartPage();
 }
 
