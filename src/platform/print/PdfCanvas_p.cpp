@@ -676,7 +676,7 @@ struct TPdfDocument::TState {
     TPdfWriter Out;
     int Catalog = 0, Pages = 0, Info = 0, Resources = 0;
     double PageWidth = 0, PageHeight = 0;
-    std::string PageStart;  // device pixels to points, at the top of every page's content
+    std::string PageStart;  // the state every page's content starts in
     std::vector<int> PageObjects;
     std::string Content;
 
@@ -685,7 +685,18 @@ struct TPdfDocument::TState {
     // Text is set by its font's size and a horizontal scale, which outlast the text
     // objects, and placed by moving the text line, which starts at 0, 0 in each.
     int TextFont = -1;
-    double TextSize = 0, TextScale = 100, LineX = 0, LineY = 0;
+    double TextSize = 0, TextScale = 100, LineX = 0, LineY = 0, LastTx = 0, LastTy = 0;
+    static constexpr double Near = 0.02;  // points a text may be off its place
+
+    // The move of the text line from `from` to `to`: the one before when that lands near
+    // enough (a page's columns and lines repeat, and so do the moves between them), else
+    // one of hundredths of a point.
+    double Move(double from, double to, double& last) const
+    {
+        if (std::abs(from + last - to) > Near)
+            last = std::round((to - from) * 100.0) / 100.0;
+        return last;
+    }
     QColor Fill = Qt::black, Stroke = Qt::black;
     bool Dotted = false;
 
@@ -1043,19 +1054,19 @@ private:
         AppendColor(c, pen.color(), true);
         if (stroking) {
             const double scale = std::sqrt(std::abs(t.determinant()));
-            const double width = pen.isCosmetic() ? std::max(pen.widthF(), 1.0) : pen.widthF() * scale;
+            const double width = pen.isCosmetic() ? std::max(pen.widthF(), 1.0) * 72.0 / Resolution : pen.widthF() * scale;
             AppendNumber(c, width);
             c += " w ";
             c += pen.capStyle() == Qt::FlatCap ? "0 J " : pen.capStyle() == Qt::RoundCap ? "1 J " : "2 J ";
             c += pen.joinStyle() == Qt::MiterJoin ? "0 j" : pen.joinStyle() == Qt::RoundJoin ? "1 j" : "2 j";
-            if (pen.style() != Qt::SolidLine) {
-                c += " [";
+            // The page's own dash may be in force.
+            c += " [";
+            if (pen.style() != Qt::SolidLine)
                 for (qreal d : pen.dashPattern()) {
                     AppendNumber(c, d * width);
                     c += ' ';
                 }
-                c += "] 0 d";
-            }
+            c += "] 0 d";
             c += '\n';
         }
         AddPath(path, t);
@@ -1194,7 +1205,7 @@ public:
         if (width <= 0 || face.Height <= 0)
             return;
         // The text's own box (its advance by the face's height) stretched onto the
-        // rectangle (in device pixels, the y axis up): the font's size, its horizontal
+        // rectangle (in points, the y axis up): the font's size, its horizontal
         // scale and the baseline's origin. Every number is taken as written, so that the
         // moves from one item to the next add up to where the reader puts them.
         const double sy = -FBase.Sy * rect.Height() / face.Height;
@@ -1216,8 +1227,8 @@ public:
             FState.InText = true;
             FState.LineX = FState.LineY = 0;
         }
-        const double tx = Rounded(x - FState.LineX);
-        const double ty = Rounded(y - FState.LineY);
+        const double tx = FState.Move(FState.LineX, x, FState.LastTx);
+        const double ty = FState.Move(FState.LineY, y, FState.LastTy);
         AppendNumbers(c, {tx, ty});
         c += "Td";
         FState.LineX += tx;
@@ -1327,8 +1338,7 @@ TPdfDocument::TPdfDocument(QIODevice& output, const QPageLayout& layout, int res
     s.Resources = s.Out.Reserve();
     const double k = 72.0 / resolution;
     s.PageStart.clear();
-    AppendNumbers(s.PageStart, {k, 0, 0, k, 0, 0});
-    s.PageStart += "cm 1 w 2 J 2 j\n";
+    s.PageStart = "2 J 2 j\n";
     s.Out.Object(s.Info, "<</Title" + TextString(title) + "/Creator(QmPrint)/Producer(QmPrint)>>");
     auto engine = std::make_unique<TPictureEngine>(s);
     s.Engine = engine.get();
@@ -1336,8 +1346,8 @@ TPdfDocument::TPdfDocument(QIODevice& output, const QPageLayout& layout, int res
         *engine, resolution, QSize(qRound(s.PageWidth / k), qRound(s.PageHeight / k)));
     engine->Resolution = resolution;
     s.EngineOwner = std::move(engine);
-    // Device pixels from `origin` down the sheet to pixels up from its bottom left corner.
-    s.Canvas = std::make_unique<TPdfCanvas>(s, TMapping{1, -1, double(origin.x()), s.PageHeight / k - origin.y()});
+    // Device pixels from `origin` down the sheet to points up from its bottom left corner.
+    s.Canvas = std::make_unique<TPdfCanvas>(s, TMapping{k, -k, k * origin.x(), s.PageHeight - k * origin.y()});
     s.StartPage();
 }
 
