@@ -924,7 +924,7 @@ public:
         const QColor color = painter()->pen().color();
         FState.EndText();
         std::string& c = FState.Content;
-        c += "q ";
+        Begin(t);
         AppendColor(c, color, false);
         c += "100 Tz BT ";
         AppendNumbers(c, {m.m11(), m.m12(), m.m21(), m.m22(), m.dx(), m.dy()});
@@ -961,12 +961,24 @@ public:
         const QTransform unit = QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height())
                                 * painter()->transform() * Base.Transform();
         std::string& c = FState.Content;
-        c += "q ";
+        Begin(painter()->transform() * Base.Transform());
         AppendNumbers(c, {unit.m11(), unit.m12(), unit.m21(), unit.m22(), unit.dx(), unit.dy()});
         c += "cm/Im" + std::to_string(resource) + " Do Q\n";
     }
 
 private:
+    // Saves the graphics state and clips to the painter's clip, which is in the painter's
+    // units mapped by `t`.
+    void Begin(const QTransform& t)
+    {
+        FState.Content += "q\n";
+        if (painter()->hasClipping()) {
+            const QPainterPath clip = painter()->clipPath();
+            AddPath(clip, t);
+            FState.Content += clip.fillRule() == Qt::WindingFill ? "W n\n" : "W* n\n";
+        }
+    }
+
     int ImageResource(const QImage& image)
     {
         const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
@@ -1044,12 +1056,7 @@ private:
         FState.EndText();
         std::string& c = FState.Content;
         const QTransform t = painter()->transform() * Base.Transform();
-        c += "q\n";
-        if (painter()->hasClipping()) {
-            const QPainterPath clip = painter()->clipPath();
-            AddPath(clip, t);
-            c += clip.fillRule() == Qt::WindingFill ? "W n\n" : "W* n\n";
-        }
+        Begin(t);
         AppendColor(c, brush.color(), false);
         AppendColor(c, pen.color(), true);
         if (stroking) {
