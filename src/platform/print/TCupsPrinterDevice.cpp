@@ -1,11 +1,10 @@
 #include "platform/print/TCupsPrinterDevice.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/graphics/TQtCanvas.h"
 #include "platform/print/PagePixels_p.h"
+#include "platform/print/PdfCanvas_p.h"
 
 #include <QDir>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryFile>
 
@@ -128,32 +127,29 @@ void TCupsPrinterDevice::BeginDoc(const std::string& title, int copies)
         Discard();
         throw EPrinterError("The printer " + Name() + " cannot start the document: " + reason);
     }
-    // Drawn on the queue's own paper, margins and resolution, as measured.
-    FWriter = std::make_unique<QPdfWriter>(FFile.get());
-    FWriter->setResolution(printer.resolution());
-    FWriter->setPageLayout(printer.pageLayout());
-    FWriter->setTitle(QString::fromStdString(FTitle));
-    FWriter->setCreator(QStringLiteral("QmPrint"));
-    if (!FPainter.begin(FWriter.get())) {
-        Discard();
-        throw EPrinterError("The printer " + Name() + " cannot start the document.");
-    }
-    FCanvas = std::make_unique<TQtCanvas>(FPainter);
+    // Drawn on the queue's own paper from the corner of its printable area, as measured.
+    const int resolution = printer.resolution();
+    const QPoint origin = PagePixels(printer.pageLayout(), resolution).Printable.topLeft();
+    FDocument = std::make_unique<TPdfDocument>(*FFile, printer.pageLayout(), resolution, FTitle, origin);
 }
 
 void TCupsPrinterDevice::NewPage()
 {
-    if (!FWriter || !FWriter->newPage())
-        throw EPrinterError("The printer " + Name() + " cannot start a new page.");
+    if (!FDocument)
+        throw EPrinterError("Printer is not currently printing");
+    FDocument->NewPage();
 }
 
 void TCupsPrinterDevice::EndDoc()
 {
-    if (!FWriter)
+    if (!FDocument)
         throw EPrinterError("Printer is not currently printing");
-    FCanvas.reset();
-    FPainter.end();
-    FWriter.reset();
+    const bool written = FDocument->Finish();
+    FDocument.reset();
+    if (!written) {
+        Discard();
+        throw EPrinterError("The printer " + Name() + " cannot finish the document.");
+    }
     try {
         Submit();
     } catch (...) {
@@ -170,10 +166,7 @@ void TCupsPrinterDevice::Abort()
 
 void TCupsPrinterDevice::Discard()
 {
-    FCanvas.reset();
-    if (FPainter.isActive())
-        FPainter.end();
-    FWriter.reset();
+    FDocument.reset();
     FFile.reset();  // removes the temporary file
 }
 
@@ -266,9 +259,9 @@ void TCupsPrinterDevice::Follow(void* connection)
 
 TCanvas& TCupsPrinterDevice::Canvas()
 {
-    if (!FCanvas)
+    if (!FDocument)
         throw EPrinterError("Printer is not currently printing");
-    return *FCanvas;
+    return FDocument->Canvas();
 }
 
 void TCupsPrinterDevice::ToQPrinter(QPrinter& printer) const

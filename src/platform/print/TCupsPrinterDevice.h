@@ -1,7 +1,7 @@
 #pragma once
 
 // A CUPS queue of the machine. Qt Print Support measures its paper; each document is drawn
-// into a PDF file and submitted through libcups, and the job is then followed (for a
+// into a PDF file (as the built-in PDF printer writes it) and submitted through libcups, and the job is then followed (for a
 // bounded time) until the server is processing it or has completed it: a job the server
 // refuses, stops or aborts fails EndDoc with the server's reason, so that nothing the
 // server threw away is reported as printed. A job still waiting behind others when the
@@ -10,15 +10,15 @@
 
 #include "platform/print/TPrinterDevice.h"
 
-#include <QPainter>
 #include <QPrinterInfo>
 
 #include <memory>
+#include <string>
 #include <vector>
 
-class QPdfWriter;
 class QPrinter;
 class QTemporaryFile;
+class TPdfDocument;
 
 class TCupsPrinterDevice : public TPrinterDevice {
 public:
@@ -67,9 +67,7 @@ private:
     std::string FTitle;
     int FCopies = 1;
     std::unique_ptr<QTemporaryFile> FFile;
-    std::unique_ptr<QPdfWriter> FWriter;
-    QPainter FPainter;
-    std::unique_ptr<TCanvas> FCanvas;
+    std::unique_ptr<TPdfDocument> FDocument;
     int FLastJobId = 0;
     std::string FLastJobState;
 };

@@ -1,14 +1,13 @@
 #include "platform/print/TPdfPrinterDevice.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/graphics/TQtCanvas.h"
 #include "platform/print/PagePixels_p.h"
+#include "platform/print/PdfCanvas_p.h"
 #include "platform/text/Utf8.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -190,35 +189,26 @@ void TPdfPrinterDevice::BeginDoc(const std::string& title, int)
         Discard();
         throw EPrinterError(message);
     }
-    FWriter = std::make_unique<QPdfWriter>(FFile.get());
-    FWriter->setResolution(Resolution);
-    FWriter->setPageLayout(Layout());
-    FWriter->setTitle(QString::fromStdString(title));
-    FWriter->setCreator(QStringLiteral("QmPrint"));
-    if (!FPainter.begin(FWriter.get())) {
-        const std::string message = "Cannot write the PDF file " + FTarget + ".";
-        Discard();
-        throw EPrinterError(message);
-    }
-    FCanvas = std::make_unique<TQtCanvas>(FPainter);
+    // Drawn from the corner of the printable area, as a driver's page is.
+    const QPageLayout layout = Layout();
+    FDocument = std::make_unique<TPdfDocument>(*FFile, layout, Resolution, title,
+                                               PagePixels(layout, Resolution).Printable.topLeft());
 }
 
 void TPdfPrinterDevice::NewPage()
 {
-    if (!FWriter)
+    if (!FDocument)
         throw EPrinterError("Printer is not currently printing");
-    if (!FWriter->newPage())
-        throw EPrinterError("Cannot add a page to the PDF file " + FTarget + ".");
+    FDocument->NewPage();
 }
 
 void TPdfPrinterDevice::EndDoc()
 {
-    if (!FWriter)
+    if (!FDocument)
         throw EPrinterError("Printer is not currently printing");
-    FCanvas.reset();
-    FPainter.end();
-    FWriter.reset();
-    if (!FFile->commit()) {
+    const bool written = FDocument->Finish();
+    FDocument.reset();
+    if (!written || !FFile->commit()) {
         const std::string message = "Cannot write the PDF file " + FTarget + ": " + FFile->errorString().toStdString();
         Discard();
         throw EPrinterError(message);
@@ -236,10 +226,7 @@ void TPdfPrinterDevice::Abort()
 
 void TPdfPrinterDevice::Discard()
 {
-    FCanvas.reset();
-    if (FPainter.isActive())
-        FPainter.end();
-    FWriter.reset();
+    FDocument.reset();
     if (FFile) {
         FFile->cancelWriting();
         FFile.reset();  // an uncommitted save file takes its temporary file with it
@@ -252,9 +239,9 @@ void TPdfPrinterDevice::Discard()
 
 TCanvas& TPdfPrinterDevice::Canvas()
 {
-    if (!FCanvas)
+    if (!FDocument)
         throw EPrinterError("Printer is not currently printing");
-    return *FCanvas;
+    return FDocument->Canvas();
 }
 
 void TPdfPrinterDevice::ToQPrinter(QPrinter& printer) const

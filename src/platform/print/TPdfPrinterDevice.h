@@ -17,12 +17,11 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 
 #include <memory>
 
-class QPdfWriter;
 class QSaveFile;
+class TPdfDocument;
 
 class TPdfPrinterDevice : public TPrinterDevice {
 public:
@@ -87,7 +86,5 @@ private:
     std::string FTarget;
     bool FReserved = false;  // FTarget is our own empty placeholder until the end
     std::unique_ptr<QSaveFile> FFile;
-    std::unique_ptr<QPdfWriter> FWriter;
-    QPainter FPainter;
-    std::unique_ptr<TCanvas> FCanvas;
+    std::unique_ptr<TPdfDocument> FDocument;
 };

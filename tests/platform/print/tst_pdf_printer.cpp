@@ -6,6 +6,7 @@
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/TMetafile.h"
+#include "platform/graphics/TMetafileCanvas.h"
 #include "platform/print/PagePixels_p.h"
 #include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
@@ -436,6 +437,116 @@ TEST_F(PdfPrinter, TextOverAPictureIsWrittenOnWhite)
     EXPECT_GT(glyphs, 0);
     EXPECT_GT(around, glyphs) << "white around the glyphs, over the black picture";
     EXPECT_EQ(darkAndLight(150, 48, 200, 60).second, 0) << "the picture beside the text";
+}
+
+// Text in every style with the characters a PDF string must escape, and a picture holding
+// an image and text of its own, drawn on two pages: the text (the picture's too) reads back
+// as written, each face is embedded as a subset, and the picture's image is in the file once.
+TEST_F(PdfPrinter, TextOfEveryStyleAndPicturesReadBackAsDrawn)
+{
+    TMetafile picture(200, 100);
+    {
+        TMetafileCanvas canvas(picture);
+        canvas.SetExtent(200, 100);
+        QImage image(20, 10, QImage::Format_ARGB32);
+        image.fill(QColor(200, 30, 30, 128));
+        canvas.Painter().drawImage(QPointF(0, 0), image);
+        canvas.StretchText({10, 60, 130, 80}, "Pictured");
+        canvas.Line({0, 90}, {200, 90});
+    }
+    TPrinter& printer = scope.Get();
+    printer.SetTitle("Styles");
+    printer.BeginDoc();
+    const char* lines[] = {"Plain (a) \\ b)", "Bold Año ñ", "Italic \xC3\xA9t\xC3\xA9", "Underlined \xCE\xA9"};
+    for (int page = 0; page < 2; ++page) {
+        if (page > 0)
+            printer.NewPage();
+        TCanvas& canvas = printer.Canvas();
+        for (int i = 0; i < 4; ++i) {
+            TCanvasFont font;
+            font.Bold = i == 1;
+            font.Italic = i == 2;
+            font.Underline = i == 3;
+            canvas.SetFont(font);
+            canvas.StretchText({600, 600 + 300 * i, 600 + 150 * static_cast<int>(QString::fromUtf8(lines[i]).size()),
+                                800 + 300 * i},
+                               lines[i]);
+        }
+        canvas.StretchDraw({600, 2400, 2600, 3400}, picture);
+    }
+    printer.EndDoc();
+    const std::string file = pdf.LastOutputFile();
+    const QByteArray data = ReadFile(file);
+    EXPECT_EQ(CountPages(data), 2);
+    EXPECT_EQ(data.count("/Subtype/Image"), 2) << "the picture's colours and their mask, once";
+    if (!HasTool("pdftotext") || !HasTool("pdffonts"))
+        GTEST_SKIP() << "the poppler tools are not installed; the text is not read back";
+
+    const QString text = RunTool("pdftotext", {"-f", "1", "-l", "1", QString::fromStdString(file), "-"});
+    QStringList read;
+    for (const QString& line : text.split('\n'))
+        if (!line.simplified().isEmpty())
+            read << line.simplified();
+    QStringList expected;
+    for (const char* line : lines)
+        expected << QString::fromUtf8(line);
+    expected << QStringLiteral("Pictured");
+    EXPECT_EQ(read, expected);
+    const QString fonts = RunTool("pdffonts", {QString::fromStdString(file)});
+    // Regular, bold and italic (the underline is drawn, not a face of its own).
+    static const QRegularExpression subset(QStringLiteral("[A-Z]{6}\\+\\S+\\s+CID TrueType\\s+\\S+\\s+yes yes yes"));
+    EXPECT_EQ(fonts.count(subset), 3) << fonts.toStdString();
+}
+
+// A text names each glyph by one byte, 256 to a font: a face of which a document uses
+// more glyphs than that is written as several fonts, and its text still reads back.
+TEST_F(PdfPrinter, MoreGlyphsOfAFaceThanOneByteNamesReadBack)
+{
+    QStringList lines;
+    QString line;
+    for (char32_t c = 0x21; c < 0x180; ++c) {
+        if (c >= 0x7F && c <= 0xA0)
+            continue;
+        if (c == 0xAD)  // the soft hyphen, which readers leave out
+            continue;
+        line += QString::fromUcs4(&c, 1);
+        if (line.size() == 64) {
+            lines << line;
+            line.clear();
+        }
+    }
+    lines << line;
+    TPrinter& printer = scope.Get();
+    printer.SetTitle("Glyphs");
+    printer.BeginDoc();
+    for (int i = 0; i < lines.size(); ++i)
+        printer.Canvas().StretchText({300, 300 + 300 * i, 300 + 64 * 60, 500 + 300 * i}, lines[i].toStdString());
+    printer.EndDoc();
+    if (!HasTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed; the text is not read back";
+    QStringList read;
+    for (const QString& text : RunTool("pdftotext", {QString::fromStdString(pdf.LastOutputFile()), "-"}).split('\n'))
+        if (!text.simplified().isEmpty())
+            read << text.simplified();
+    EXPECT_EQ(read, lines);
+}
+
+// A character the font's face lacks comes, as on the screen, from a face that has it.
+TEST_F(PdfPrinter, ACharacterTheFaceLacksComesFromAFaceThatHasIt)
+{
+    if (!HasTool("pdftotext") || !HasTool("pdffonts") || !HasTool("fc-list"))
+        GTEST_SKIP() << "the poppler tools or fontconfig's are not installed";
+    if (RunTool("fc-list", {":charset=2603", "family"}).trimmed().isEmpty())
+        GTEST_SKIP() << "no face of this machine has a snowman";
+    TPrinter& printer = scope.Get();
+    printer.SetTitle("Snow");
+    printer.BeginDoc();
+    printer.Canvas().StretchText({300, 300, 300 + 6 * 60, 500}, "Snow \xE2\x98\x83");
+    printer.EndDoc();
+    const QString file = QString::fromStdString(pdf.LastOutputFile());
+    EXPECT_EQ(RunTool("pdftotext", {file, "-"}).simplified(), QString::fromUtf8("Snow \xE2\x98\x83"));
+    static const QRegularExpression subset(QStringLiteral("[A-Z]{6}\\+\\S+\\s+CID TrueType"));
+    EXPECT_EQ(RunTool("pdffonts", {file}).count(subset), 2);
 }
 
 } // namespace

@@ -43,7 +43,8 @@ namespace {
 
 // A queue made without a driver runs no filter, and a single-document job to a file device
 // then never reaches the file; so the queue's driver names gziptoany, which hands
-// uncompressed data on untouched, for the raw documents the port sends.
+// uncompressed data on untouched, for the raw documents the port sends and for the PDF of
+// a Windows-mode document.
 const char* const kPassThroughPpd = R"ppd(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -349,6 +350,41 @@ TEST_F(CupsQueue, TwoPageJobReachesTheQueuesFileAsOneCupsJob)
     EXPECT_EQ(e.Pages[1].Text(1), "Second page");
     EXPECT_TRUE(e.Issues.empty()) << TFastEmulator::FormatText(e);
     EXPECT_EQ(server->CompletedJobs("Office_Raw"), 1);
+}
+
+TEST_F(CupsQueue, AWindowsModeDocumentReachesTheQueueAsOnePdf)
+{
+    const std::string device = server->File("office.pdf");
+    ASSERT_EQ(server->AddFileQueue("Office_Pdf", device, true), "");
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QStringLiteral("Office_Pdf"));
+    if (info.isNull())
+        GTEST_SKIP() << "Qt does not list the private server's queue";
+    TCupsPrinterDevice queue(info);
+    const TPrinterMetrics m = queue.Metrics();
+    queue.BeginDoc("Cups (PDF)", 1);
+    for (int page = 1; page <= 2; ++page) {
+        if (page > 1)
+            queue.NewPage();
+        queue.Canvas().StretchText({m.DpiX, m.DpiY, m.DpiX * 3, m.DpiY + 100}, "Page (" + std::to_string(page) + ")");
+        queue.Canvas().Line({m.DpiX, m.DpiY * 2}, {m.DpiX * 4, m.DpiY * 2});
+    }
+    queue.EndDoc();
+
+    std::string out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (out.find("%%EOF") == std::string::npos && std::chrono::steady_clock::now() < until) {
+        QThread::msleep(50);
+        out = ReadFile(device);
+    }
+    ASSERT_EQ(out.rfind("%PDF-", 0), 0u) << out.substr(0, 200);
+    EXPECT_EQ(server->CompletedJobs("Office_Pdf"), 1);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QString::fromStdString(device), QStringLiteral("-")});
+    if (!text.waitForFinished(30000))
+        GTEST_SKIP() << "pdftotext is not installed; the pages are not read back";
+    // The stretched text reads back with its blank widened; the words are what count.
+    const QString pages = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    EXPECT_EQ(pages, QStringLiteral("Page (1) Page (2)"));
 }
 
 TEST_F(CupsQueue, PortCheckReadsTheQueueStateFromTheServer)

@@ -20,6 +20,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -137,10 +139,10 @@ TEST_F(PrintCommand, PdfNamedByTheUserHoldsEveryCopyAndTheToolSaysWhere)
     EXPECT_EQ(run.Out, "Printed 2 page(s) x 3 copies on Print to PDF: " + pdf + "\n");
     const std::string bytes = ReadFile(pdf);
     ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
-    std::size_t pages = 0;
-    for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1))
-        ++pages;
-    EXPECT_EQ(pages, 6u);
+    // Page objects, not the page tree ("/Type /Pages").
+    const std::regex page(R"(/Type\s*/Page(?![A-Za-z]))");
+    const auto pages = std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator());
+    EXPECT_EQ(pages, 6);
 }
 
 TEST_F(PrintCommand, TransliterationChoosesTheCodePage)

@@ -1,0 +1,42 @@
+#pragma once
+
+// The PDF the printers write: each text item is one run of glyphs of its face (of which
+// the glyphs used are embedded), moved to from the item before; rules and boxes are
+// paths; pictures are played through a paint engine that writes their paths and images.
+// Qt's own PDF engine places every glyph on its own, which makes pages several times
+// larger and slower to write than the text they hold.
+//
+// Coordinates are device pixels at the document's resolution, measured from `origin` on
+// the sheet (the top-left corner of the printable area of a printer with margins).
+
+#include "platform/graphics/TCanvas.h"
+
+#include <QPageLayout>
+#include <QPoint>
+
+#include <memory>
+#include <string>
+
+class QIODevice;
+
+class TPdfDocument {
+public:
+    // Starts a document of one page on `output`, which must stay open until Finish.
+    TPdfDocument(QIODevice& output, const QPageLayout& layout, int resolution, const std::string& title,
+                 QPoint origin = {});
+    ~TPdfDocument();
+    TPdfDocument(const TPdfDocument&) = delete;
+    TPdfDocument& operator=(const TPdfDocument&) = delete;
+
+    // The current page's canvas; it stays the same object from page to page.
+    TCanvas& Canvas();
+    void NewPage();
+    // Writes the rest of the file; false when the surface or the output failed.
+    bool Finish();
+
+    // What the canvases of the document share (PdfCanvas_p.cpp).
+    struct TState;
+
+private:
+    std::unique_ptr<TState> FState;
+};
