@@ -7,8 +7,8 @@
 #include "BenchProcess.h"
 
 #include "engine/QmPrint.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintThread.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintThread_p.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

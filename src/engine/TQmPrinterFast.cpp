@@ -2,10 +2,10 @@
 #include "engine/QmPrint.h"
 
 #include "platform/text/CodePage.h"
-#include "spooler/TFastPageStream.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
+#include "fast/TFastPageStream.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TPrintThread_p.h"
 #include "spooler/TQmPrintTray.h"
 
 #include <cmath>

@@ -9,7 +9,7 @@
 #include "preview/PreviewNamedPrinters_p.h"
 
 #include "platform/ui/Dialogs.h"
-#include "spooler/TFastPageStream.h"
+#include "fast/TFastPageStream.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "spooler/TCupsPort_p.h"
 
 #include "platform/core/Exceptions.h"
-#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintSpooler_p.h"
 
 #include <cups/cups.h>
 

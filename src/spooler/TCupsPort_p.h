@@ -1,7 +1,7 @@
 #pragma once
 
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintPort.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintPort_p.h"
 
 #include <string>
 

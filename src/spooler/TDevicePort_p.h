@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spooler/TPrintPort.h"
+#include "spooler/TPrintPort_p.h"
 
 #include <signal.h>
 

@@ -1,6 +1,6 @@
-#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintSpooler_p.h"
 
-#include "spooler/TPrintJob.h"
+#include "spooler/TPrintJob_p.h"
 
 #include <atomic>
 #include <memory>

@@ -1,10 +1,10 @@
-#include "spooler/TPrintThread.h"
+#include "spooler/TPrintThread_p.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Synchronize.h"
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintSpooler.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TQmPrintTray.h"
 
 #include <QCoreApplication>

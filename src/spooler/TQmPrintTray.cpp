@@ -2,8 +2,8 @@
 
 #include "engine/QmPrint.h"
 #include "platform/text/Utf8.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
+#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TPrintThread_p.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/Synchronize.h"
-#include "spooler/TFastPageStream.h"
-#include "spooler/TPrintSpooler.h"
+#include "fast/TFastPageStream.h"
+#include "spooler/TPrintSpooler_p.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -15,9 +15,9 @@
 // failed page is shown to the operator, naming the port and the reason, and raises the
 // component's OnPrinterError.
 
-#include "spooler/TPortName.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintPort.h"
+#include "spooler/TPortName_p.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintPort_p.h"
 
 #include <atomic>
 #include <deque>

@@ -1,6 +1,6 @@
 // The bytes of one Fast-mode page, checked byte for byte.
-#include "spooler/TFastPageStream.h"
-#include "spooler/TPrintJob.h"
+#include "fast/TFastPageStream.h"
+#include "spooler/TPrintJob_p.h"
 
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"

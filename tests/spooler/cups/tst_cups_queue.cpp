@@ -2,11 +2,11 @@
 // Unix socket only, with a queue whose device is a file. Where the server cannot run the
 // tests are skipped with the reason.
 #include "spooler/TCupsPort_p.h"
-#include "spooler/TFastEmulator.h"
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
+#include "fast/TFastEmulator.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TPrintThread_p.h"
 
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"

@@ -1,4 +1,4 @@
-#include "spooler/TFastPageStream.h"
+#include "fast/TFastPageStream.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/text/Utf8.h"

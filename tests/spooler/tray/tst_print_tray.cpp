@@ -1,6 +1,6 @@
 // The tray under the offscreen platform, which has no notification area: the icon is not
 // shown, but the menu, its commands and the tip all work.
-#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TQmPrintTray.h"
 
 #include "engine/QmPrint.h"

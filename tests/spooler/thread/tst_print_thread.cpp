@@ -1,10 +1,10 @@
 // The spooler worker with real files and FIFOs as ports, played port states and scripted
 // operator answers. The main thread waits the way a host must: running the worker's
 // main-thread calls and the application's events meanwhile.
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TPrintThread_p.h"
 #include "spooler/TQmPrintTray.h"
 
 #include "engine/QmPrint.h"
