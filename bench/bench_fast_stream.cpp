@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         const auto start = Clock::now();
         WriteDocument(printer);
         printer.PrintAll();
-        TPrintThread::WaitForPrinting(printer);
+        printer.WaitForPrinting();
         oursRuns.push_back(Since(start));
         const bench::ProcessRun pr = bench::RunProcess(prCommand);
         const bench::ProcessRun cat = bench::RunProcess(catCommand);

@@ -66,8 +66,8 @@ class TQmPrintGrid;
 class TQmPrinters;
 class TPrintPreview;
 class TGridForm;
-class TPrintThread;
 class TQmPrintTray;
+class TFastSpooler;
 class TCanvas;
 enum class TCodePage;  // platform/text/CodePage.h
 
@@ -163,6 +163,8 @@ public:
     void FormCloseQuery(TComponent* Sender, bool& CanClose);
     void PrintThreadTerminate(TComponent* Sender);
     void CancelPrinting();
+    // The cancel and pause requests are process-wide and each is one lock-free store: they
+    // may come from any thread, and from a signal handler.
     void CancelAllPrinting();
     void PausePrinting();
     void RestorePrinting();
@@ -175,8 +177,14 @@ public:
     void WaitForPrinting();
     // How each Fast job of this printer ended, oldest first, from the jobs finished since
     // the printer was made or ClearJobResults. Filled on the main thread as jobs end.
-    const std::vector<TPrintJobResult>& JobResults() const { return FJobResults; }
-    void ClearJobResults() { FJobResults.clear(); }
+    const std::vector<TPrintJobResult>& JobResults() const;
+    void ClearJobResults();
+    // Told after every page one of this printer's Fast jobs has sent, on the worker's thread
+    // (so it must be thread-safe and must not throw): the job so far and the pages it sends
+    // in all, copies included. For progress displays; an empty function removes it.
+    void SetPageSentObserver(std::function<void(const TPrintJobResult& SoFar, int Pages)> Observer);
+    // The notification-area icon of this printer's Fast jobs while they print; null otherwise.
+    TQmPrintTray* PrintTray() const;
     // Sends the next Windows-mode print (PrintAll, PrintPage, or Print without preview) to
     // the PDF file `FileName`, replacing a file of that name, through the built-in PDF
     // printer: it becomes the current platform printer and its page is measured, so that the
@@ -248,7 +256,7 @@ public:
     // inch. Reports paginate against it and Fast pages stop at it.
     std::uint8_t LinesPerPage() const { return FLinesPerPage; }
     void SetLinesPerPage(std::uint8_t v) { FLinesPerPage = v; }
-    bool Printing() const { return FPrinting; }
+    bool Printing() const;
     bool Cancelled() const { return FCancelled; }
     TForm* OwnerForm() const { return FOwnerForm; }
     const std::string& DeviceName() const { return FDeviceName; }
@@ -270,8 +278,6 @@ private:
     friend class TPrintPreview;
     friend class TGridForm;
     friend class TQmPrinters;
-    friend class TPrintThread;
-    friend class TQmPrintTray;
     friend class TQmPrinterAccess;  // the library's own subsystems reach the state through it
 
     TPage* CurrentPage();
@@ -320,8 +326,7 @@ private:
     std::string FPortName;
     int FPrinterIndex = 0;
     TEvent<void(TComponent* Sender, bool& CanClose)> FSavedCloseQuery;
-    TQmPrintTray* FPrintTray = nullptr;
-    TPrintThread* FPrintThread = nullptr;
+    std::unique_ptr<TFastSpooler> FSpooler;  // the Fast worker, its tray and the job results
     bool FCancelled = false;
     TGridForm* FGridForm = nullptr;
     std::size_t FPageIndex = 0;  // full width: a byte would send page 257's writes to page 1
@@ -333,9 +338,7 @@ private:
     TQmProcedure FGenerateProc;
     TQmProcedure FExportProc;
     TQmBuildGridProcedure FBuildGridProc;
-    bool FPrinting = false;
     // The operator chose to abort the printings when the owner form closed: destruction
     // cancels the jobs instead of waiting for them.
     bool FAbortOnDestroy = false;
-    std::vector<TPrintJobResult> FJobResults;
 };

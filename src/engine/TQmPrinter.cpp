@@ -1,5 +1,7 @@
 #include "engine/QmPrint.h"
 
+#include "engine/TFastSpooler.h"
+
 #include "printers/TQmPrinters.h"
 
 #include "platform/ui/Dialogs.h"
@@ -41,7 +43,7 @@ namespace {
 const bool registered = (RegisterClass(TQmPrinter::StaticClass()), true);
 }
 
-TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner)
+TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner), FSpooler(CreateFastSpooler(*this))
 {
     // Warn about unfinished Fast jobs when the owner form closes, and keep the form's own
     // handler working after ours.
@@ -213,7 +215,7 @@ bool TQmPrinter::PrintPage(int PageNo)
 void TQmPrinter::FormCloseQuery(TComponent* Sender, bool& CanClose)
 {
     bool abort = false;
-    if (CanClose && FPrinting) {
+    if (CanClose && Printing()) {
         if (MessageDlg("There are still job printings. Do you want to abort the printings?", mtConfirmation,
                        {mbYes, mbNo})
             == mrNo)

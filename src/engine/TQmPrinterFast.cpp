@@ -1,12 +1,8 @@
 // Fast mode: handing pages to the background spooler and controlling it.
 #include "engine/QmPrint.h"
 
-#include "platform/text/CodePage.h"
+#include "engine/TFastSpooler.h"
 #include "fast/TFastPageStream.h"
-#include "spooler/TPrintJob_p.h"
-#include "spooler/TPrintSpooler_p.h"
-#include "spooler/TPrintThread_p.h"
-#include "spooler/TQmPrintTray.h"
 
 #include <cmath>
 
@@ -49,7 +45,7 @@ void TQmPrinter::UpdateLinesPerPage()
 
 void TQmPrinter::PrintAllFast()
 {
-    TPrintThread::Queue(*this, TPrintJob::FromPrinter(*this, FTitle, 0, FPages.size()), Owner());
+    FSpooler->Queue(FTitle, 0, FPages.size());
 }
 
 bool TQmPrinter::PrintPageFast(int PageNo)
@@ -57,57 +53,66 @@ bool TQmPrinter::PrintPageFast(int PageNo)
     // A page the document does not hold prints nothing.
     if (PageNo < 1 || static_cast<std::size_t>(PageNo) > FPages.size())
         return false;
-    TPrintThread::Queue(*this,
-                        TPrintJob::FromPrinter(*this, FTitle + "Page " + std::to_string(PageNo),
-                                               static_cast<std::size_t>(PageNo - 1), 1),
-                        this);
+    FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1);
     return true;
 }
 
 void TQmPrinter::PrintThreadTerminate(TComponent*)
 {
-    // Taken off first, so that an end notice arriving while we wait finds nothing to end.
-    if (TPrintThread* worker = FPrintThread) {
-        FPrintThread = nullptr;
-        worker->WaitFor();
-        delete worker;
-    }
-    FPrinting = false;
-    if (TQmPrintTray* tray = FPrintTray) {
-        FPrintTray = nullptr;
-        delete tray;
-    }
+    FSpooler->Terminate();
 }
 
 void TQmPrinter::WaitForPrinting()
 {
-    TPrintThread::WaitForPrinting(*this);
+    FSpooler->WaitForPrinting();
 }
 
 void TQmPrinter::StopSpooler()
 {
-    if (FPrintThread)
-        FPrintThread->RequestStop();
-    if (FPrintThread || FPrintTray || FPrinting)
-        PrintThreadTerminate(nullptr);
+    FSpooler->Stop();
+}
+
+bool TQmPrinter::Printing() const
+{
+    return FSpooler->Printing();
 }
 
 void TQmPrinter::CancelPrinting()
 {
-    TPrintSpooler::SetCancelJobFlag(true);
+    FSpooler->CancelJob();
 }
 
 void TQmPrinter::CancelAllPrinting()
 {
-    TPrintSpooler::SetCancelAllFlag(true);
+    FSpooler->CancelAll();
 }
 
 void TQmPrinter::PausePrinting()
 {
-    TPrintSpooler::SetPausedFlag(true);
+    FSpooler->Pause();
 }
 
 void TQmPrinter::RestorePrinting()
 {
-    TPrintSpooler::SetPausedFlag(false);
+    FSpooler->Restore();
+}
+
+const std::vector<TPrintJobResult>& TQmPrinter::JobResults() const
+{
+    return FSpooler->JobResults();
+}
+
+void TQmPrinter::ClearJobResults()
+{
+    FSpooler->ClearJobResults();
+}
+
+void TQmPrinter::SetPageSentObserver(std::function<void(const TPrintJobResult& SoFar, int Pages)> Observer)
+{
+    FSpooler->SetPageObserver(std::move(Observer));
+}
+
+TQmPrintTray* TQmPrinter::PrintTray() const
+{
+    return FSpooler->Tray();
 }

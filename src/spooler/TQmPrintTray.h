@@ -20,6 +20,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class TPrinterSpooler;
 class TQmPrinter;
 
 class TQmPrintTray : public TComponent {
@@ -48,6 +49,10 @@ public:
     void CancelClick();
     void CancelAllClick();
 
+    // The spooler whose worker names the job in the tip; the printer's spooler sets it on
+    // the tray it makes.
+    void SetSpooler(const TPrinterSpooler* spooler) { FSpooler = spooler; }
+
     QMenu* PopupMenu() const { return FPopupMenu.get(); }
     QAction* PausedAction() const { return FPaused; }
     QSystemTrayIcon* TrayIcon() const { return FIconWidget.get(); }
@@ -59,6 +64,7 @@ private:
 
     TComponent* FPrinter = nullptr;
     TQmPrinter* FQmPrinter = nullptr;
+    const TPrinterSpooler* FSpooler = nullptr;
     std::unique_ptr<QMenu> FPopupMenu;
     QAction* FPaused = nullptr;  // owned by the menu
     QIcon FIcon;

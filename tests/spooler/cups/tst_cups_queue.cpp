@@ -335,7 +335,7 @@ TEST_F(CupsQueue, TwoPageJobReachesTheQueuesFileAsOneCupsJob)
     printer->NewPage();
     printer->Write(1, 1, "Second page", {});
     printer->PrintAll();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesSent, 2) << Results()[0].Error;
     EXPECT_EQ(Results()[0].Error, "");
@@ -384,7 +384,7 @@ TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob
     printer->StartDoc();
     printer->Write(1, 1, "Never", {});
     printer->PrintAll();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
 
     ASSERT_EQ(answerer->Requests().size(), 1u);
     EXPECT_EQ(answerer->Requests()[0].Request.Text,
@@ -564,7 +564,7 @@ TEST_F(CupsQueue, ACancelledJobPrintsThePagesItEndedAndOneWithoutAPageIsCancelle
         printer->NewPage();
         printer->Write(1, 1, "Page two", {});
         printer->PrintAll();
-        TPrintThread::WaitForPrinting(*printer);
+        printer->WaitForPrinting();
         SetPortStatusSource(previous);
         ASSERT_EQ(server->Administer(IPP_OP_RESUME_PRINTER, queue), "");
 
