@@ -63,7 +63,7 @@ struct TPrintJobResult {
 };
 
 class TQmPrintGrid;
-class TQmPrinters;
+class TPrinterList;
 class TPrintPreview;
 class TGridForm;
 class TQmPrintTray;
@@ -211,8 +211,12 @@ public:
     void SetPageLength(std::uint8_t v);
     std::string GetPrinterActive() const;
     void SetPrinterActive(const std::string& Value);
-    TQmPrinters* Printers() const { return FPrinters; }
-    void SetPrinters(TQmPrinters* Value);
+    // The list of named printers (a TQmPrinters) whose entries PrinterActive selects.
+    TPrinterList* Printers() const { return FPrinters; }
+    void SetPrinters(TPrinterList* Value);
+    // Selects the PrinterActive a form file named, once Printers is linked: called from
+    // Loaded, and by the list when it has read its entries.
+    void ApplyPendingPrinterActive();
     void SetPrinterIndex(int Value);
     int PrinterIndex() const { return FPrinterIndex; }
     TFastFont FastFont() const { return FFastFont; }
@@ -276,17 +280,12 @@ public:
 
 private:
     friend class TPrintPreview;
-    friend class TGridForm;
-    friend class TQmPrinters;
-    friend class TQmPrinterAccess;  // the library's own subsystems reach the state through it
 
     TPage* CurrentPage();
     void MeasurePrinter();
     void UpdateLinesPerPage();
     // Makes the installed printer called `Name` (letter case ignored) the current one.
     bool SelectPlatformPrinter(const std::string& Name);
-    // Selects the PrinterActive a form file named, once Printers is linked (Loaded).
-    void ApplyPendingPrinterActive();
     void PrintAllWindows();
     // Tells the host through OnPrinterError that a Windows-mode document failed.
     void RaisePrinterError();
@@ -298,7 +297,7 @@ private:
     std::uint8_t FPageContinuousJump = 5;
     TPageSize FPageSize = pzLegal;
     std::uint8_t FPageLength = 0;
-    TQmPrinters* FPrinters = nullptr;
+    TPrinterList* FPrinters = nullptr;
     std::string FPendingPrinterActive;  // read from a form before Printers could be applied
     TPrinterModel FFastPrinter = Epson_FX;
     TFastFont FFastFont;

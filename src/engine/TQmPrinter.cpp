@@ -1,8 +1,7 @@
 #include "engine/QmPrint.h"
 
 #include "engine/TFastSpooler.h"
-
-#include "printers/TQmPrinters.h"
+#include "engine/TPrinterList.h"
 
 #include "platform/ui/Dialogs.h"
 
@@ -14,7 +13,7 @@ const TClassInfo& TQmPrinter::StaticClass()
             .Enum<TPageSize>("PageSize", PageSizeNames(), &TQmPrinter::PageSize, &TQmPrinter::SetPageSize, std::nullopt)
             .Integer("PageLength", &TQmPrinter::PageLength, &TQmPrinter::SetPageLength, 0)
             .String("PrinterActive", &TQmPrinter::GetPrinterActive, &TQmPrinter::SetPrinterActive)
-            .Reference<TQmPrinters>("Printers", &TQmPrinter::Printers, &TQmPrinter::SetPrinters)
+            .Reference<TPrinterList>("Printers", &TQmPrinter::Printers, &TQmPrinter::SetPrinters)
             .Enum<TPrinterModel>("FastPrinter", PrinterModelNames(), &TQmPrinter::FastPrinter, &TQmPrinter::SetModel,
                                  Epson_FX)
             .Set<TFastFont>("FastFont", FontTypeNames(), &TQmPrinter::FastFont, &TQmPrinter::SetFastFont, 0)

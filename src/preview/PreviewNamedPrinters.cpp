@@ -1,7 +1,7 @@
 #include "preview/PreviewNamedPrinters_p.h"
 
 #include "engine/QmPrint.h"
-#include "printers/TQmPrinters.h"
+#include "engine/TPrinterList.h"
 
 namespace detail {
 

@@ -8,7 +8,7 @@
 // Loaded, once a form file has set SaveMode and SaveTo. Only DelPrinter and closing the
 // Config window save by themselves; AddPrinter and ConfigPrinter change memory only.
 
-#include "platform/components/TComponent.h"
+#include "engine/TPrinterList.h"
 #include "printers/TQmPrn.h"
 
 #include <memory>
@@ -23,7 +23,7 @@ namespace detail {
 class TLinkWatcher;
 }
 
-class TQmPrinters : public TComponent {
+class TQmPrinters : public TPrinterList {
     QM_COMPONENT(TQmPrinters)
 public:
     // Reads the list from the default key. A store that cannot be read or is damaged
@@ -53,8 +53,8 @@ public:
     // EInvalidOperation; when the save fails the entry is put back and the error raised.
     std::unique_ptr<TQmPrn> DelPrinter(int Index);
     // Null when Index is at or beyond the count; a negative Index raises EInvalidOperation.
-    PQmPrn GetPrinter(int Index) const;
-    int GetPrinterCount() const { return static_cast<int>(FList.size()); }
+    PQmPrn GetPrinter(int Index) const override;
+    int GetPrinterCount() const override { return static_cast<int>(FList.size()); }
     // The first entry named exactly Name (letter case counts), or null.
     PQmPrn PrinterByName(const std::string& Name) const;
 
@@ -75,7 +75,7 @@ public:
     void EditClick();
     void DelClick();
     // The entry window for the entry at Index, without the list window; saves nothing.
-    void ConfigPrinter(int Index);
+    void ConfigPrinter(int Index) override;
 
     // The printer that most recently linked this list and still does (the back-link), or
     // null.
@@ -83,12 +83,12 @@ public:
     // Every printer linked to the list, in the order they linked it.
     std::vector<TQmPrinter*> LinkedPrinters() const;
 
+    void AddLink(TQmPrinter* printer) override;
+    void RemoveLink(TComponent* printer) override;
+
 private:
-    friend class TQmPrinter;
     friend class detail::TLinkWatcher;
 
-    void AddLink(TQmPrinter* printer);
-    void RemoveLink(TComponent* printer);
     // The store of SaveMode and the key in it; null for smNoSave.
     std::unique_ptr<TRegistry> OpenStore() const;
     std::string StoreKey() const;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The system printers as the printer configuration sees them: the names the entry window
-// offers, and the current printer an entry's Windows printer selects. The printer
-// configuration reaches the platform printer through these three only.
+// The system printers as the printer configuration and the active entry see them: the
+// names the entry window offers, and the current printer an entry's Windows printer
+// selects. Both reach the platform printer through these three only.
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "printers/InstalledPrinters_p.h"
+#include "platform/print/InstalledPrinters_p.h"
 
 #include "platform/print/TPrinter.h"
 
