@@ -3,11 +3,11 @@
 // The page engine: TQmPrinter keeps a document as a list of pages of text items, rules and
 // pictures written at character positions, and prints it raw to a character printer (Fast
 // mode) or as pictures through the system printer (Windows mode), or shows it in a preview.
-// This header also declares the types the rest of the library shares.
+// The types the rest of the library shares come with it (QmPrintTypes.h).
 
+#include "engine/QmPrintTypes.h"
 #include "engine/TPage.h"
 #include "platform/components/TComponent.h"
-#include "platform/components/TForm.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,56 +16,11 @@
 #include <string>
 #include <vector>
 
-enum TPrinterMode : std::uint8_t { pmFast, pmWindows };
-enum TQmPrinterPreview : std::uint8_t { ppGrid, ppYes, ppNo };
-enum TInitialZoom : std::uint8_t { zReal, zWidth, zHeight };
-
-// The paper of a Fast-mode job; decides the page length sent to the printer.
-enum TPageSize : std::uint8_t {
-    pzDefault, pzContinuous, pzLetter, pzLegal, pzA4, pzLetterSmall, pzTabloid, pzLedger, pzStatement,
-    pzExecutive, pzA3, pzA4small, pzA5, pzB4, pzB5, pzFolio, pzQuarto, pz10x14, pz11x17, pzNote, pzEnv9,
-    pzEnv10, pzEnv11, pzEnv12, pzEnv14, pzEnvDl, pzEnvC5, pzEnvC3, pzEnvC4, pzEnvC6, pzEnvC65, pzEnvB4,
-    pzEnvB5, pzEnvB6, pzEnvItaly, pzEnvMonarch, pzEnvPersonal, pzFanfoldUS, pzFanfoldStd, pzFanfoldLgl
-};
-
-// Control-sequence sets of Fast mode, one per printer command language.
-enum TPrinterModel : std::uint8_t {
-    Cannon_F60, Cannon_Laser, Epson_FX, Epson_Stylus, HP_Deskjet, HP_Laserjet, HP_Thinkjet, IBM_Color_Jet,
-    IBM_PC_Graphics, IBM_Proprinter, NEC_3500, NEC_Pinwriter, Mp20Mi
-};
-inline constexpr int PrinterModelCount = 13;
-
-// State of a Fast-mode port before a page is sent.
-enum class TStatus : std::uint8_t { OnLine, OffLine, PaperOut, TurnedOff, Unknown };
-
-// Report-side enumerations, declared with the engine so hosts need one header.
-enum TQmPreviewType : std::uint8_t { pGrid, pYes, pNo, pDefault };
-enum TQmPrinterMode : std::uint8_t { rmFast, rmWindows, rmDefault };
-enum TQmAlign : std::uint8_t { alLeft, alCenter, alRight };
-
-// How one Fast-mode job ended, as the spooler reports it to the printer that queued it.
-struct TPrintJobResult {
-    std::string Title;     // the job's title (the printer's Title, plus "Page n" for one page)
-    std::string Port;      // the FastPort the job was sent to
-    int Pages = 0;         // pages of one copy
-    int Copies = 0;        // copies asked for
-    int PagesSent = 0;     // pages that went out, over all copies
-    int PagesFailed = 0;   // 0 or 1: after a failed page the job stops
-    bool Cancelled = false;  // stopped by a cancel request (tray, host, or the printer going away)
-    bool Failed = false;     // a page failed: the port could not be opened or written, or the
-                             // operator cancelled a printer problem
-    std::string Error;     // why the page failed, naming the port, the device or queue behind it
-                           // and the system's reason; empty when none failed
-    // Whole copies that went out.
-    int CopiesSent() const { return Pages > 0 ? PagesSent / Pages : 0; }
-    // Every page of every copy went out.
-    bool Completed() const { return !Failed && !Cancelled && PagesSent == Pages * (Copies > 0 ? Copies : 0); }
-};
-
 class TQmPrintGrid;
 class TPrinterList;
 class TPrintPreview;
 class TGridForm;
+class TForm;
 class TQmPrintTray;
 class TFastSpooler;
 class TCanvas;
@@ -79,22 +34,6 @@ using TQmEndQueryEvent = TEvent<void(bool& EndReport)>;
 using TQmEndGroupEvent = TEvent<void(bool& EndGroup)>;
 using TQmGetColumnTextEvent = TEvent<void(const std::string& ColumnTitle, std::string& Text)>;
 using TQmEndGroupQueryEvent = TEvent<void(const std::string& GroupName, bool& EndGroup)>;
-
-// Identifiers of the enumerations as form files write them.
-const std::vector<std::string>& PageSizeNames();
-const std::vector<std::string>& PrinterModelNames();
-const std::vector<std::string>& FontTypeNames();
-
-// The eleven control sequences of a printer model, as texts of decimal byte values
-// separated by blanks ("27 69" is ESC E). An empty text sends nothing.
-struct TControlSequences {
-    std::string Normal, Bold, DoubleWide, Italic, UnderlineOn, UnderlineOff, CompressOn, CompressOff, Setup, Init,
-        PageLength;
-};
-// The row of `model`; a value outside the 13 models gives the Epson FX/LX/LQ row.
-const TControlSequences& ModelSequences(TPrinterModel model);
-// Display name of a model ("EPSON FX/LX/LQ"), as lists show it and SetModelName accepts it.
-const std::string& ModelDisplayName(TPrinterModel model);
 
 class TQmPrinter : public TComponent {
     QM_COMPONENT(TQmPrinter)

@@ -2,6 +2,7 @@
 
 #include "engine/TFastSpooler.h"
 #include "engine/TPrinterList.h"
+#include "platform/components/TForm.h"
 
 #include "platform/ui/Dialogs.h"
 

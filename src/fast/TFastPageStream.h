@@ -8,7 +8,8 @@
 // The stream appends to a caller's buffer and keeps its own line buffer, so sending a page
 // allocates nothing once the buffers have grown to the widest line.
 
-#include "engine/QmPrint.h"
+#include "engine/QmPrintTypes.h"
+#include "engine/TPage.h"
 #include "platform/text/CodePage.h"
 
 #include <cstdint>
