@@ -24,6 +24,7 @@ class TForm;
 class TQmPrintTray;
 class TFastSpooler;
 class TCanvas;
+struct TPageMeasures;
 enum class TCodePage;  // platform/text/CodePage.h
 
 using TQmProcedure = std::function<void()>;
@@ -208,6 +209,12 @@ public:
     double PageHeightInches() const { return FPageHeightInches; }
     int PhysicalWidth() const { return FPhysicalWidth; }
     int PhysicalHeight() const { return FPhysicalHeight; }
+    // The printer panel's way to the page it measured: takes the page's size in device
+    // units and inches, and its orientation when `Orientation` is set. The line count is
+    // set apart (SetLinesPerPage), as the panel decides when it changes.
+    void ApplyPageMeasures(const TPageMeasures& Measures, bool Orientation);
+    // The system printer's device and port names, as the printer panel selected them.
+    void SetPrinterDevice(const std::string& DeviceName, const std::string& PortName);
 
     // Report callbacks: lay the document out again, export it, fill a grid.
     const TQmProcedure& GenerateProc() const { return FGenerateProc; }
@@ -218,7 +225,6 @@ public:
     void SetBuildGridProc(TQmBuildGridProcedure p) { FBuildGridProc = std::move(p); }
 
 private:
-    friend class TPrintPreview;
 
     TPage* CurrentPage();
     void MeasurePrinter();
@@ -259,14 +265,12 @@ private:
     std::uint8_t FLinesPerPage = 0;
     std::vector<std::unique_ptr<TPage>> FPages;
     TControlSequences FSequences;
-    TPrintPreview* FPreviewForm = nullptr;
     std::string FDeviceName;
     std::string FPortName;
     int FPrinterIndex = 0;
     TEvent<void(TComponent* Sender, bool& CanClose)> FSavedCloseQuery;
     std::unique_ptr<TFastSpooler> FSpooler;  // the Fast worker, its tray and the job results
     bool FCancelled = false;
-    TGridForm* FGridForm = nullptr;
     std::size_t FPageIndex = 0;  // full width: a byte would send page 257's writes to page 1
     int FPhysicalWidth = 0;
     int FPhysicalHeight = 0;

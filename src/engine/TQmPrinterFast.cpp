@@ -1,10 +1,8 @@
 // Fast mode: handing pages to the background spooler and controlling it.
 #include "engine/QmPrint.h"
 
+#include "engine/PageGeometry.h"
 #include "engine/TFastSpooler.h"
-#include "fast/TFastPageStream.h"
-
-#include <cmath>
 
 void TQmPrinter::SetPageSize(TPageSize v)
 {
@@ -32,15 +30,7 @@ void TQmPrinter::SetMode(TPrinterMode v)
 
 void TQmPrinter::UpdateLinesPerPage()
 {
-    // The paper a Fast job announces is the paper its pages fill, whatever sheet the system
-    // printer holds: counted from that one, a full Letter page on an A4 printer would run
-    // past its form and the form feed would eject an empty sheet.
-    if (FMode == pmFast && FPageSize != pzDefault)
-        FLinesPerPage = static_cast<std::uint8_t>(FastPageLengthLines(FPageSize, FPageLength) - 4);
-    else if (FPageHeightInches > 0)
-        FLinesPerPage = static_cast<std::uint8_t>(static_cast<int>(std::trunc(FPageHeightInches * 6.0)) - 4);
-    else
-        FLinesPerPage = 0;  // no system printer measured
+    FLinesPerPage = LinesPerPageFor(FMode, FPageSize, FPageLength, FPageHeightInches);
 }
 
 void TQmPrinter::PrintAllFast()

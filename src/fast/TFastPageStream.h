@@ -8,6 +8,7 @@
 // The stream appends to a caller's buffer and keeps its own line buffer, so sending a page
 // allocates nothing once the buffers have grown to the widest line.
 
+#include "engine/PageGeometry.h"
 #include "engine/QmPrintTypes.h"
 #include "engine/TPage.h"
 #include "platform/text/CodePage.h"
@@ -29,10 +30,6 @@ struct TFastFormat {
     TControlSequences Sequences;
     std::uint8_t PageContinuousJump = 5;  // empty lines that end a page on continuous paper
 };
-
-// Lines of paper the page-length command announces for a paper size (84 for continuous
-// paper whose length is not given).
-std::uint8_t FastPageLengthLines(TPageSize pageSize, std::uint8_t pageLength);
 
 // "27 40 115" -> the bytes 27, 40, 115. Pieces are decimal numbers 0 to 255 separated by
 // blanks (leading zeros allowed); anything else raises EConvertError.
