@@ -4,9 +4,12 @@
 // picture units, the characters per line, the lines per page, the rounding every renderer
 // uses, and the measurements of a printer's page.
 
+#include "platform/core/Export.h"
 #include "engine/QmPrintTypes.h"
 
 #include <cstdint>
+
+QMPRINT_PUBLIC_BEGIN
 
 // The page picture's grid: 640 units across whatever the column count, 12 units a line.
 inline constexpr double PageGridWidth = 640.0;
@@ -49,3 +52,5 @@ struct TPageMeasures {
     double WidthInches() const { return DpiX > 0 ? double(PhysicalWidth) / DpiX : 0.0; }
     double HeightInches() const { return DpiY > 0 ? double(PhysicalHeight) / DpiY : 0.0; }
 };
+
+QMPRINT_PUBLIC_END

@@ -5,6 +5,7 @@
 // mode) or as pictures through the system printer (Windows mode), or shows it in a preview.
 // The types the rest of the library shares come with it (QmPrintTypes.h).
 
+#include "platform/core/Export.h"
 #include "engine/QmPrintTypes.h"
 #include "engine/TPage.h"
 #include "platform/components/TComponent.h"
@@ -15,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TQmPrintGrid;
 class TPrinterList;
@@ -284,3 +287,5 @@ private:
     // cancels the jobs instead of waiting for them.
     bool FAbortOnDestroy = false;
 };
+
+QMPRINT_PUBLIC_END

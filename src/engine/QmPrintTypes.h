@@ -5,10 +5,14 @@
 // models and how a Fast job ended. QmPrint.h includes it; the byte stream, the spooler and
 // the tool can use it alone.
 
+#include "platform/core/Export.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 enum class TFontType : std::uint8_t { Bold, Italic, Underline, Compress, DobleWide };
 
@@ -114,3 +118,4 @@ const TControlSequences& ModelSequences(TPrinterModel model);
 // Display name of a model ("EPSON FX/LX/LQ"), as lists show it and SetModelName accepts it.
 const std::string& ModelDisplayName(TPrinterModel model);
 
+QMPRINT_PUBLIC_END

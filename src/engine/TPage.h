@@ -10,6 +10,7 @@
 //   rule on it; the page picture has a cell there (its left margin cell) and draws it;
 // - lines past the page's line count and columns past its characters per line are cut.
 
+#include "platform/core/Export.h"
 #include "engine/QmPrintTypes.h"
 #include "platform/graphics/TMetafile.h"
 
@@ -17,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 struct TWrite {
     std::uint8_t Col = 0;
@@ -58,3 +61,5 @@ struct TPage {
     // A copy of the text and rules, without pictures (what a Fast job needs).
     TPage CopyWithoutPictures() const;
 };
+
+QMPRINT_PUBLIC_END

@@ -4,11 +4,14 @@
 // pictures drawn on the character grid onto any canvas. It reads nothing but the page and
 // its format, so that the printer, the preview and the benchmarks draw through one code.
 
+#include "platform/core/Export.h"
 #include "engine/QmPrintTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TCanvas;
 struct TPage;
@@ -34,3 +37,5 @@ struct TPageFormat {
 // change or release the document meanwhile. `cancelled` is asked before every item: true
 // ends the drawing there.
 void PaintPage(const TPage& page, const TPageFormat& format, TCanvas& canvas, const std::function<bool()>& cancelled);
+
+QMPRINT_PUBLIC_END

@@ -3,8 +3,11 @@
 // A list of named printers as a TQmPrinter sees it: the entries it takes its settings from
 // and the link it keeps to the list. TQmPrinters is the list the library provides.
 
+#include "platform/core/Export.h"
 #include "engine/TQmPrn.h"
 #include "platform/components/TComponent.h"
+
+QMPRINT_PUBLIC_BEGIN
 
 class TQmPrinter;
 
@@ -22,3 +25,5 @@ public:
     virtual void AddLink(TQmPrinter* printer) = 0;
     virtual void RemoveLink(TComponent* printer) = 0;
 };
+
+QMPRINT_PUBLIC_END

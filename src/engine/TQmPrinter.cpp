@@ -1,6 +1,6 @@
 #include "engine/QmPrint.h"
 
-#include "engine/TFastSpooler.h"
+#include "engine/TFastSpooler_p.h"
 #include "engine/TPrinterList.h"
 #include "platform/components/TForm.h"
 

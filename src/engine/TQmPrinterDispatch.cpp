@@ -1,7 +1,7 @@
 // Handing a finished document on: preview, grid preview or printing.
 #include "engine/QmPrint.h"
 
-#include "engine/TEngineWindows.h"
+#include "engine/TEngineWindows_p.h"
 
 void TQmPrinter::Print()
 {

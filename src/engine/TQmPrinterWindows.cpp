@@ -3,7 +3,7 @@
 #include "engine/QmPrint.h"
 
 #include "engine/PageGeometry.h"
-#include "engine/TEngineWindows.h"
+#include "engine/TEngineWindows_p.h"
 #include "engine/TPagePainter.h"
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/TCanvas.h"

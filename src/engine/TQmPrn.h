@@ -2,10 +2,13 @@
 
 // One named printer of a TQmPrinters list, and where such a list is kept.
 
+#include "platform/core/Export.h"
 #include "engine/QmPrint.h"
 
 #include <cstdint>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 struct TQmPrn {
     std::string Name;       // shown in lists; matched exactly by PrinterActive
@@ -24,3 +27,5 @@ using PQmPrn = TQmPrn*;
 // smFile: the INI file named by SaveTo, under the key "Printers", so that a host can keep
 // its printer list beside its data. smNoSave: nothing is read or written.
 enum TQmSaveMode : std::uint8_t { smNoSave, smFile, smRegistry };
+
+QMPRINT_PUBLIC_END

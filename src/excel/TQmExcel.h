@@ -10,11 +10,14 @@
 // Connect raises EOleError when the application refuses it, or when Connect did not
 // succeed; the component catches nothing itself. Main thread only.
 
+#include "platform/core/Export.h"
 #include "platform/automation/Variant.h"
 #include "platform/components/TComponent.h"
 
 #include <cstdint>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TQmExcel : public TComponent {
     QM_COMPONENT(TQmExcel)
@@ -91,3 +94,5 @@ private:
     } FSelection;
     bool FConnected = false;
 };
+
+QMPRINT_PUBLIC_END

@@ -8,6 +8,7 @@
 // The stream appends to a caller's buffer and keeps its own line buffer, so sending a page
 // allocates nothing once the buffers have grown to the widest line.
 
+#include "platform/core/Export.h"
 #include "engine/PageGeometry.h"
 #include "engine/QmPrintTypes.h"
 #include "engine/TPage.h"
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+QMPRINT_PUBLIC_BEGIN
 
 // What a job fixes for the byte stream of every one of its pages.
 struct TFastFormat {
@@ -81,3 +84,5 @@ private:
     std::string FLine;     // the rules of the line being sent
     std::string FEncoded;  // the item text being sent, in the printer's code page
 };
+
+QMPRINT_PUBLIC_END

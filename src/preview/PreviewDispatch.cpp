@@ -1,6 +1,6 @@
 // The preview and grid windows the engine opens on a document.
 #include "engine/QmPrint.h"
-#include "engine/TEngineWindows.h"
+#include "engine/TEngineWindows_p.h"
 #include "preview/QmPrintG.h"
 #include "preview/QmPrintV.h"
 

@@ -15,6 +15,7 @@
 // printing and export raise from the operations below, and from the window's own
 // controls they are shown to the operator as error messages.
 
+#include "platform/core/Export.h"
 #include "platform/components/TForm.h"
 
 #include <QtGlobal>
@@ -22,6 +23,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TPrintPreview;
 namespace detail {
@@ -116,3 +119,5 @@ private:
     class Impl;
     std::unique_ptr<Impl> d;
 };
+
+QMPRINT_PUBLIC_END

@@ -1,6 +1,6 @@
 // The wait window of a preview render: Cancel stops the render at its next item.
 #include "engine/QmPrint.h"
-#include "engine/TEngineWindows.h"
+#include "engine/TEngineWindows_p.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -11,6 +11,7 @@
 // Sizes are those of the cells proper: a column width or the row height excludes the one
 // pixel grid line drawn after each cell.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TColor.h"
 
 #include <QTableView>
@@ -19,6 +20,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QPainter;
 
@@ -117,3 +120,5 @@ private:
     int FDefaultColWidth = 64;
     int FDefaultRowHeight = 24;
 };
+
+QMPRINT_PUBLIC_END

@@ -8,12 +8,15 @@
 // Loaded, once a form file has set SaveMode and SaveTo. Only DelPrinter and closing the
 // Config window save by themselves; AddPrinter and ConfigPrinter change memory only.
 
+#include "platform/core/Export.h"
 #include "engine/TPrinterList.h"
 #include "printers/TQmPrn.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TQmPrinter;
 class TRegistry;
@@ -102,3 +105,5 @@ private:
     std::unique_ptr<detail::TLinkWatcher> FWatcher;
     QListWidget* FEntryList = nullptr;  // the list window's list while Config runs
 };
+
+QMPRINT_PUBLIC_END

@@ -5,7 +5,7 @@
 // how each job ended. The worker and the tray talk to it, never to the printer's fields.
 
 #include "engine/QmPrint.h"
-#include "engine/TFastSpooler.h"
+#include "engine/TFastSpooler_p.h"
 
 #include <memory>
 #include <mutex>

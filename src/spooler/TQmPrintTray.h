@@ -10,12 +10,15 @@
 // component's CancelPrinting, CancelAllPrinting, PausePrinting and RestorePrinting.
 // Without a QApplication there is no menu and no icon (PopupMenu and TrayIcon are null).
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 
 #include <QIcon>
 
 #include <memory>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QAction;
 class QMenu;
@@ -72,3 +75,5 @@ private:
     std::string FTip;
     int FTipUpdates = 0;
 };
+
+QMPRINT_PUBLIC_END

@@ -10,6 +10,7 @@
 //
 // Every failure of a late-bound call raises EOleError naming the member.
 
+#include "platform/core/Export.h"
 #include "platform/core/Exceptions.h"
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 #include <string>
 #include <string_view>
 #include <variant>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TAutomationObject;
 using TAutomationObjectPtr = std::shared_ptr<TAutomationObject>;
@@ -123,3 +126,5 @@ protected:
     // Raises BadArgumentCount unless there are `count` arguments.
     static void ExpectArguments(std::string_view member, std::span<const TVariant> args, std::size_t count);
 };
+
+QMPRINT_PUBLIC_END

@@ -4,8 +4,12 @@
 // these with the system's own texts; problems an operator can fix go through the dialog
 // answerer instead (platform/ui).
 
+#include "platform/core/Export.h"
+
 #include <stdexcept>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class Exception : public std::runtime_error {
 public:
@@ -55,3 +59,5 @@ class EReportError : public Exception {
 public:
     using Exception::Exception;
 };
+
+QMPRINT_PUBLIC_END

@@ -9,6 +9,7 @@
 // record. A failed Open leaves the dataset closed and ready to be opened again.
 // Operations that need an open dataset raise EDatabaseError on a closed one.
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 #include "platform/data/TField.h"
 
@@ -20,6 +21,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 namespace detail {
 class TCursor;
@@ -152,3 +155,5 @@ private:
     std::string FFilter;
     bool FFiltered = false;
 };
+
+QMPRINT_PUBLIC_END

@@ -4,6 +4,7 @@
 // walk it like a table. Records may be appended while it is open; they join the end of
 // the walk. Filter works as on a table, evaluated in memory.
 
+#include "platform/core/Export.h"
 #include "platform/data/TDataSet.h"
 
 #include <QVariant>
@@ -11,6 +12,8 @@
 #include <deque>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TMemDataSet : public TDataSet {
     QM_COMPONENT(TMemDataSet)
@@ -41,3 +44,5 @@ private:
     // its current row.
     std::deque<std::vector<QVariant>> FRows;
 };
+
+QMPRINT_PUBLIC_END

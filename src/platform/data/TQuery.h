@@ -5,6 +5,7 @@
 // columns they come from (see FieldTypeMapping.h). Filter is applied to the rows in
 // memory, with the same language as a table's.
 
+#include "platform/core/Export.h"
 #include "platform/data/TDBDataSet.h"
 #include "platform/text/DateTime.h"
 
@@ -12,6 +13,8 @@
 
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TParam {
 public:
@@ -71,3 +74,5 @@ private:
     std::vector<TParam> FParams;
     bool FMoreStatements = false;
 };
+
+QMPRINT_PUBLIC_END

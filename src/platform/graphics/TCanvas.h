@@ -7,11 +7,14 @@
 // Rectangles follow the convention of the platform's canvases: Right and Bottom lie just
 // outside the area (a FillRect of (0, 0, 10, 5) covers 10 by 5 units).
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TColor.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TMetafile;
 
@@ -81,3 +84,5 @@ public:
     // printer page then gets its text and lines without a picture in between).
     virtual void StretchPaint(const TRect& rect, const std::function<void(TCanvas&)>& paint);
 };
+
+QMPRINT_PUBLIC_END

@@ -8,6 +8,7 @@
 // time is up counts as accepted. The port name is the queue name, which is also how a
 // Fast-mode port names the same printer.
 
+#include "platform/core/Export.h"
 #include "platform/print/TPrinterDevice.h"
 
 #include <QPainter>
@@ -15,6 +16,8 @@
 
 #include <memory>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QPdfWriter;
 class QPrinter;
@@ -73,3 +76,5 @@ private:
     int FLastJobId = 0;
     std::string FLastJobState;
 };
+
+QMPRINT_PUBLIC_END

@@ -13,6 +13,7 @@
 // does not repeat copies itself (PrintsCopies is false): the page engine draws every copy
 // into the file, collated, as a printer would print them.
 
+#include "platform/core/Export.h"
 #include "platform/print/TPrinterDevice.h"
 
 #include <QPageLayout>
@@ -20,6 +21,8 @@
 #include <QPainter>
 
 #include <memory>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QPdfWriter;
 class QSaveFile;
@@ -91,3 +94,5 @@ private:
     QPainter FPainter;
     std::unique_ptr<TCanvas> FCanvas;
 };
+
+QMPRINT_PUBLIC_END

@@ -17,6 +17,7 @@
 // Arguments: integers, char, floating point, and anything that converts to
 // std::string_view (std::string, const char*). The decimal separator is the settings'.
 
+#include "platform/core/Export.h"
 #include "platform/text/FormatSettings.h"
 
 #include <cstddef>
@@ -24,6 +25,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+
+QMPRINT_PUBLIC_BEGIN
 
 namespace detail {
 
@@ -92,3 +95,5 @@ std::string Format(std::string_view format, const TArgs&... args)
 {
     return Format(FormatSettings(), format, args...);
 }
+
+QMPRINT_PUBLIC_END
