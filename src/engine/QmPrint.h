@@ -75,6 +75,8 @@ public:
     std::size_t PageCount() const { return FPages.size(); }
     // Page `index` (0-based) of the document.
     const TPage& Page(std::size_t index) const { return *FPages.at(index); }
+    // Page number `PageNo` (counted from 1) is one of the document's.
+    bool HasPage(int PageNo) const { return PageNo >= 1 && static_cast<std::size_t>(PageNo) <= FPages.size(); }
     // Index of the page receiving writes, at full width (0-based).
     std::size_t PageIndex() const { return FPageIndex; }
 

@@ -41,7 +41,7 @@ void TQmPrinter::PrintAllFast()
 bool TQmPrinter::PrintPageFast(int PageNo)
 {
     // A page the document does not hold prints nothing.
-    if (PageNo < 1 || static_cast<std::size_t>(PageNo) > FPages.size())
+    if (!HasPage(PageNo))
         return false;
     FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1);
     return true;

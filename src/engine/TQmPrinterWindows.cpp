@@ -79,7 +79,7 @@ void TQmPrinter::BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPr
 
 void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress)
 {
-    if (PageNo < 1 || static_cast<std::size_t>(PageNo) > FPages.size())
+    if (!HasPage(PageNo))
         throw EPrinterError("The page " + std::to_string(PageNo) + " does not exist; the document has "
                             + std::to_string(FPages.size()) + " page(s).");
     const bool screen = !ForPrinter;
@@ -168,7 +168,7 @@ bool TQmPrinter::PrintPageWindows(int PageNo)
     TPrinter& printer = Printer();
     try {
         // A page that does not exist fails before any document is begun.
-        if (PageNo < 1 || static_cast<std::size_t>(PageNo) > FPages.size())
+        if (!HasPage(PageNo))
             return false;
         printer.SetTitle(FTitle + " (" + "Page Nº" + " " + std::to_string(PageNo) + ")");
         printer.SetCopies(FCopies);

@@ -9,6 +9,7 @@
 #include "preview/PreviewNamedPrinters_p.h"
 
 #include "engine/PageGeometry.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QString>
@@ -34,9 +35,8 @@ double LinesHeightInches(const TQmPrinter& p)
 
 int IndexIgnoringCase(const std::vector<std::string>& names, const std::string& name)
 {
-    const QString wanted = QString::fromStdString(name);
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (QString::fromStdString(names[i]).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (SameText(names[i], name))
             return static_cast<int>(i);
     return -1;
 }
