@@ -187,10 +187,7 @@ void TPrintPreview::ActualPrinterVChange(QWidget* Sender)
             MessageDlg("The printer driver for the selected printer is not working properly. You should reinstall the "
                        "printer driver.",
                        mtError, {mbOK});
-            for (TPreviewControlSet* s : d->Sets()) {
-                const QSignalBlocker block(s->ActualPrinter);
-                s->ActualPrinter->setCurrentIndex(previous);
-            }
+            d->Mirror(&TPreviewControlSet::ActualPrinter, [&](QComboBox& twin) { twin.setCurrentIndex(previous); });
             if (previous >= 0)
                 SetCurrentPrinterIndex(previous);
             p.SetPrinterDevice(d->V.ActualPrinter->currentText().toStdString(), p.PortName());
@@ -215,12 +212,11 @@ void TPrintPreview::BtnPropiedadesVClick()
     if (d->HasNamedPrinters() && p.Mode() == pmFast) {
         EditNamedPrinter(p, p.PrinterIndex());
         const int count = NamedPrinterCount(p);
-        for (TPreviewControlSet* s : d->Sets()) {
-            const QSignalBlocker block(s->ActualPrinter);
-            for (int i = 0; i < count && i < s->ActualPrinter->count(); ++i)
-                s->ActualPrinter->setItemText(i, QString::fromStdString(NamedPrinterName(p, i)));
-            s->ActualPrinter->setCurrentIndex(p.PrinterIndex());
-        }
+        d->Mirror(&TPreviewControlSet::ActualPrinter, [&](QComboBox& list) {
+            for (int i = 0; i < count && i < list.count(); ++i)
+                list.setItemText(i, QString::fromStdString(NamedPrinterName(p, i)));
+            list.setCurrentIndex(p.PrinterIndex());
+        });
         return;
     }
     if (d->HasNamedPrinters()) {
@@ -236,10 +232,8 @@ void TPrintPreview::BtnPropiedadesVClick()
     }
     RunPrinterSetup(d->Dialog);
     if (p.Mode() == pmWindows)
-        for (TPreviewControlSet* s : d->Sets()) {
-            const QSignalBlocker block(s->ActualPrinter);
-            s->ActualPrinter->setCurrentIndex(CurrentPrinterIndex());
-        }
+        d->Mirror(&TPreviewControlSet::ActualPrinter,
+                  [](QComboBox& list) { list.setCurrentIndex(CurrentPrinterIndex()); });
     try {
         d->MeasurePage(false, true);
         p.SetPrinterDevice(CurrentDeviceName(), CurrentPortName());

@@ -1,6 +1,7 @@
 #include "platform/text/FormatDateTime.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/text/ConvertOrRaise_p.h"
 #include "platform/text/DateTime_p.h"
 #include "platform/text/QuotedFormat_p.h"
 
@@ -326,8 +327,6 @@ TDateTime StrToDate(std::string_view text)
 
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings)
 {
-    TDateTime value = 0;
-    if (!TryStrToDate(text, value, settings))
-        throw EConvertError("'" + std::string(text) + "' is not a valid date");
-    return value;
+    return detail::ConvertOrRaise<TDateTime>(text, "date",
+                                             [&](TDateTime& value) { return TryStrToDate(text, value, settings); });
 }
