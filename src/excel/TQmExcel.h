@@ -66,7 +66,7 @@ public:
     void EndExport();
     // Does nothing.
     void Request();
-    // Waits up to 64 passes of the event loop for IsReady; raises Exception "Excel no
+    // Waits up to 64 passes of the event loop for IsReady; raises qmprint::Exception "Excel no
     // responde" when it never is.
     void Wait();
     // Whether the application takes calls: always true for an automation server, which

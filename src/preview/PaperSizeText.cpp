@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-namespace detail {
+namespace qmprint::detail {
 
 std::string PaperSizeText(double w, double h, const TFormatSettings& settings)
 {

@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace detail {
+namespace qmprint::detail {
 
 std::vector<std::string> InstalledPrinters();
 // -1 when there is no printer.
@@ -29,3 +29,4 @@ bool RunDocumentProperties(QWidget* parent);
 void RunPrinterSetup(QWidget* parent);
 
 } // namespace detail
+namespace detail = qmprint::detail;

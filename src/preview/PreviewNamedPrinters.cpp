@@ -3,7 +3,7 @@
 #include "engine/QmPrint.h"
 #include "engine/TPrinterList.h"
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

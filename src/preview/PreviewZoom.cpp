@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace detail {
+namespace qmprint::detail {
 
 int PictureExtent(double inches)
 {

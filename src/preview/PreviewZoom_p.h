@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace detail {
+namespace qmprint::detail {
 
 inline constexpr int MinZoom = 20;
 inline constexpr int MaxZoom = 400;
@@ -44,3 +44,4 @@ int ScrollStep(int position, int maximum, int delta);
 inline constexpr int KeyScrollStep = 20;
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -27,10 +27,11 @@
 QMPRINT_PUBLIC_BEGIN
 
 class TPrintPreview;
-namespace detail {
+namespace qmprint::detail {
 class TPageCache;
 TPageCache& PageCacheOf(TPrintPreview& form);
 } // namespace detail
+namespace detail = qmprint::detail;
 
 class QDialog;
 class QWidget;

@@ -104,7 +104,8 @@ private:
     QPointer<QWidget> FFocus;
 };
 
-namespace detail {
+namespace qmprint::detail {
 // The window's page cache, for tests that damage an entry.
 TPageCache& PageCacheOf(TPrintPreview& form);
 } // namespace detail
+namespace detail = qmprint::detail;

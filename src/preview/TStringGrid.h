@@ -25,12 +25,13 @@ QMPRINT_PUBLIC_BEGIN
 
 class QPainter;
 
-namespace detail {
+namespace qmprint::detail {
 class StringGridModel;
 class StringGridDelegate;
 class StringGridHeader;
 class StringGridCorner;
 } // namespace detail
+namespace detail = qmprint::detail;
 
 struct TGridDrawState {
     bool Selected = false;

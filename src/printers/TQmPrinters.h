@@ -22,9 +22,10 @@ class TQmPrinter;
 class TRegistry;
 class QListWidget;
 
-namespace detail {
+namespace qmprint::detail {
 class TLinkWatcher;
 }
+namespace detail = qmprint::detail;
 
 class TQmPrinters : public TPrinterList {
     QM_COMPONENT(TQmPrinters)

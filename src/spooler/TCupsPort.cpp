@@ -5,7 +5,7 @@
 
 #include <cups/cups.h>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

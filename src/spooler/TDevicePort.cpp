@@ -17,7 +17,7 @@
 #include <cstring>
 #include <thread>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

@@ -28,10 +28,10 @@ using TAutomationObjectPtr = std::shared_ptr<TAutomationObject>;
 // A late-bound call that failed: a member the object does not have, arguments it refuses, a
 // variant without an object, or a server that cannot be reached. Member() is the name of
 // the member called, empty when the failure is not about one.
-class EOleError : public Exception {
+class EOleError : public qmprint::Exception {
 public:
     EOleError(const std::string& message, std::string member = {})
-        : Exception(message), FMember(std::move(member))
+        : qmprint::Exception(message), FMember(std::move(member))
     {
     }
     const std::string& Member() const { return FMember; }

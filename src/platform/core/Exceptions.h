@@ -11,6 +11,10 @@
 
 QMPRINT_PUBLIC_BEGIN
 
+// The library's classes with generic names live in namespace qmprint; the E... classes
+// hosts catch by their usual names are also declared at global scope below.
+namespace qmprint {
+
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
@@ -59,5 +63,15 @@ class EReportError : public Exception {
 public:
     using Exception::Exception;
 };
+
+} // namespace qmprint
+
+using qmprint::EConvertError;
+using qmprint::EReadError;
+using qmprint::EWriteError;
+using qmprint::EInvalidOperation;
+using qmprint::EDatabaseError;
+using qmprint::EPrinterError;
+using qmprint::EReportError;
 
 QMPRINT_PUBLIC_END

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

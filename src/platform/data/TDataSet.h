@@ -24,11 +24,12 @@
 
 QMPRINT_PUBLIC_BEGIN
 
-namespace detail {
+namespace qmprint::detail {
 class TCursor;
 class TFilter;
 struct TFilterField;
 } // namespace detail
+namespace detail = qmprint::detail;
 
 // A place in a dataset, taken by GetBookmark. An empty bookmark (from an empty dataset,
 // or after FreeBookmark) leads nowhere: GotoBookmark ignores it.

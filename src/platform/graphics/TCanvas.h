@@ -18,6 +18,9 @@ QMPRINT_PUBLIC_BEGIN
 
 class TMetafile;
 
+// Plain geometry under generic names: in namespace qmprint, with the T... names hosts use.
+namespace qmprint {
+
 struct TRect {
     int Left = 0;
     int Top = 0;
@@ -33,6 +36,11 @@ struct TPoint {
     int Y = 0;
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
+
+} // namespace qmprint
+
+using qmprint::TPoint;
+using qmprint::TRect;
 
 enum TPenStyle : std::uint8_t { psSolid, psDot };
 

@@ -2,7 +2,7 @@
 
 #include "platform/print/TPrinter.h"
 
-namespace detail {
+namespace qmprint::detail {
 
 std::vector<std::string> InstalledPrinterNames()
 {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 std::vector<std::string> InstalledPrinterNames();
 // The current printer's name; empty when none is installed.
@@ -17,3 +17,4 @@ std::string CurrentPrinterName();
 bool SelectInstalledPrinter(const std::string& name);
 
 }  // namespace detail
+namespace detail = qmprint::detail;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace detail {
+namespace qmprint::detail {
 
 // The value `tryConvert(value)` reads; raises "'<text>' is not a valid <what>" when it
 // returns false.
@@ -22,3 +22,4 @@ T ConvertOrRaise(std::string_view text, const char* what, TryConvert tryConvert)
 }
 
 }  // namespace detail
+namespace detail = qmprint::detail;

@@ -28,7 +28,7 @@
 
 QMPRINT_PUBLIC_BEGIN
 
-namespace detail {
+namespace qmprint::detail {
 
 struct TFormatArg {
     enum class TKind { None, Signed, Unsigned, Float, Text, Char };
@@ -81,6 +81,7 @@ std::string FormatArgs(std::string_view format, const TFormatArg* args, std::siz
                        const TFormatSettings& settings);
 
 } // namespace detail
+namespace detail = qmprint::detail;
 
 template <class... TArgs>
 std::string Format(const TFormatSettings& settings, std::string_view format, const TArgs&... args)

@@ -12,7 +12,7 @@
 
 using detail::TDecimalDigits;
 
-namespace detail {
+namespace qmprint::detail {
 
 std::string NonFiniteText(double value)
 {

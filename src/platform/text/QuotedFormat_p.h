@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace detail {
+namespace qmprint::detail {
 
 // Calls `visit(i)` for every position of `format` outside quoted text (the quote marks
 // themselves are skipped too). A visit that returns true ends the walk, and its position
@@ -30,3 +30,4 @@ std::size_t FindUnquoted(std::string_view format, Visit visit)
 }
 
 }  // namespace detail
+namespace detail = qmprint::detail;
