@@ -7,10 +7,12 @@
 namespace {
 
 // Lines per sheet, in the order of TPageSize.
+// clang-format off
 constexpr std::array<std::uint8_t, 40> PageLengthTable = {
     84, 84, 66, 84, 70, 66, 102, 66, 51, 63, 99, 70, 50, 84, 61, 78, 61, 84, 102, 66,
     53, 57, 62, 66, 69, 52, 54, 108, 77, 38, 54, 83, 59, 30, 54, 45, 39, 66, 72, 78,
 };
+// clang-format on
 
 }  // namespace
 

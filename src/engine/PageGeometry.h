@@ -4,8 +4,8 @@
 // picture units, the characters per line, the lines per page, the rounding every renderer
 // uses, and the measurements of a printer's page.
 
-#include "platform/core/Export.h"
 #include "engine/QmPrintTypes.h"
+#include "platform/core/Export.h"
 
 #include <cstdint>
 

@@ -61,18 +61,22 @@ enum TQmPrinterPreview : std::uint8_t { ppGrid, ppYes, ppNo };
 enum TInitialZoom : std::uint8_t { zReal, zWidth, zHeight };
 
 // The paper of a Fast-mode job; decides the page length sent to the printer.
+// clang-format off
 enum TPageSize : std::uint8_t {
     pzDefault, pzContinuous, pzLetter, pzLegal, pzA4, pzLetterSmall, pzTabloid, pzLedger, pzStatement,
     pzExecutive, pzA3, pzA4small, pzA5, pzB4, pzB5, pzFolio, pzQuarto, pz10x14, pz11x17, pzNote, pzEnv9,
     pzEnv10, pzEnv11, pzEnv12, pzEnv14, pzEnvDl, pzEnvC5, pzEnvC3, pzEnvC4, pzEnvC6, pzEnvC65, pzEnvB4,
     pzEnvB5, pzEnvB6, pzEnvItaly, pzEnvMonarch, pzEnvPersonal, pzFanfoldUS, pzFanfoldStd, pzFanfoldLgl
 };
+// clang-format on
 
 // Control-sequence sets of Fast mode, one per printer command language.
+// clang-format off
 enum TPrinterModel : std::uint8_t {
     Cannon_F60, Cannon_Laser, Epson_FX, Epson_Stylus, HP_Deskjet, HP_Laserjet, HP_Thinkjet, IBM_Color_Jet,
     IBM_PC_Graphics, IBM_Proprinter, NEC_3500, NEC_Pinwriter, Mp20Mi
 };
+// clang-format on
 inline constexpr int PrinterModelCount = 13;
 
 // State of a Fast-mode port before a page is sent.
@@ -85,17 +89,17 @@ enum TQmAlign : std::uint8_t { alLeft, alCenter, alRight };
 
 // How one Fast-mode job ended, as the spooler reports it to the printer that queued it.
 struct TPrintJobResult {
-    std::string Title;     // the job's title (the printer's Title, plus "Page n" for one page)
-    std::string Port;      // the FastPort the job was sent to
-    int Pages = 0;         // pages of one copy
-    int Copies = 0;        // copies asked for
-    int PagesSent = 0;     // pages that went out, over all copies
-    int PagesFailed = 0;   // 0 or 1: after a failed page the job stops
+    std::string Title;       // the job's title (the printer's Title, plus "Page n" for one page)
+    std::string Port;        // the FastPort the job was sent to
+    int Pages = 0;           // pages of one copy
+    int Copies = 0;          // copies asked for
+    int PagesSent = 0;       // pages that went out, over all copies
+    int PagesFailed = 0;     // 0 or 1: after a failed page the job stops
     bool Cancelled = false;  // stopped by a cancel request (tray, host, or the printer going away)
     bool Failed = false;     // a page failed: the port could not be opened or written, or the
                              // operator cancelled a printer problem
-    std::string Error;     // why the page failed, naming the port, the device or queue behind it
-                           // and the system's reason; empty when none failed
+    std::string Error;       // why the page failed, naming the port, the device or queue behind it
+                             // and the system's reason; empty when none failed
     // Whole copies that went out.
     int CopiesSent() const { return Pages > 0 ? PagesSent / Pages : 0; }
     // Every page of every copy went out.

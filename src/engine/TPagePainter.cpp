@@ -84,7 +84,7 @@ void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, 
         else
             right = RoundHalfEven((item.Col + length) * colW + mx);
         const TRect rect{RoundHalfEven(left), RoundHalfEven((item.Line - 1) * PageLineHeight + shiftY) - 1, right,
-                         RoundHalfEven(item.Line * PageLineHeight + shiftY) + 1};
+            RoundHalfEven(item.Line * PageLineHeight + shiftY) + 1};
         font.Bold = item.Font.Contains(TFontType::Bold);
         font.Italic = item.Font.Contains(TFontType::Italic);
         font.Underline = item.Font.Contains(TFontType::Underline);
@@ -102,7 +102,9 @@ void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, 
     const auto lineMiddle = [&](int line) {
         return RoundHalfEven((line - 1) * PageLineHeight + shiftY + PageLineHeight * 0.5);
     };
-    const auto columnMiddle = [&](int col, double nudge) { return RoundHalfEven(col * colW + colW * 0.5 + nudge) + mx; };
+    const auto columnMiddle = [&](int col, double nudge) {
+        return RoundHalfEven(col * colW + colW * 0.5 + nudge) + mx;
+    };
 
     for (const TVertLine& rule : page.VertLines) {
         if (stopped())

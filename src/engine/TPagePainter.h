@@ -4,8 +4,8 @@
 // pictures drawn on the character grid onto any canvas. It reads nothing but the page and
 // its format, so that the printer, the preview and the benchmarks draw through one code.
 
-#include "platform/core/Export.h"
 #include "engine/QmPrintTypes.h"
+#include "platform/core/Export.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,9 +3,9 @@
 // A list of named printers as a TQmPrinter sees it: the entries it takes its settings from
 // and the link it keeps to the list. TQmPrinters is the list the library provides.
 
-#include "platform/core/Export.h"
 #include "engine/TQmPrn.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 QMPRINT_PUBLIC_BEGIN
 

@@ -18,7 +18,7 @@ class TRenderWaitWindow final : public TRenderWait {
 public:
     explicit TRenderWaitWindow(TQmPrinter& printer)
         : FWindow(new QWidget(QApplication::activeModalWidget(),
-                              Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint))
+            Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint))
     {
         FWindow->setObjectName(QStringLiteral("FrmWait"));
         FWindow->setWindowTitle(QStringLiteral("Generating preview..."));

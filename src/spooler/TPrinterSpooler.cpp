@@ -14,9 +14,7 @@ std::unique_ptr<TFastSpooler> CreateFastSpooler(TQmPrinter& printer)
     return std::make_unique<TPrinterSpooler>(printer);
 }
 
-TPrinterSpooler::TPrinterSpooler(TQmPrinter& printer) : FPrinter(printer)
-{
-}
+TPrinterSpooler::TPrinterSpooler(TQmPrinter& printer) : FPrinter(printer) {}
 
 TPrinterSpooler::~TPrinterSpooler()
 {
