@@ -31,7 +31,6 @@ namespace qmprint::detail {
 class TPageCache;
 TPageCache& PageCacheOf(TPrintPreview& form);
 } // namespace detail
-namespace detail = qmprint::detail;
 
 class QDialog;
 class QWidget;
@@ -116,7 +115,7 @@ public:
     std::size_t CachedBytes() const;
 
 private:
-    friend detail::TPageCache& detail::PageCacheOf(TPrintPreview& form);
+    friend qmprint::detail::TPageCache& qmprint::detail::PageCacheOf(TPrintPreview& form);
     class Impl;
     std::unique_ptr<Impl> d;
 };

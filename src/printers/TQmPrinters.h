@@ -25,7 +25,6 @@ class QListWidget;
 namespace qmprint::detail {
 class TLinkWatcher;
 }
-namespace detail = qmprint::detail;
 
 class TQmPrinters : public TPrinterList {
     QM_COMPONENT(TQmPrinters)
@@ -91,7 +90,7 @@ public:
     void RemoveLink(TComponent* printer) override;
 
 private:
-    friend class detail::TLinkWatcher;
+    friend class qmprint::detail::TLinkWatcher;
 
     // The store of SaveMode and the key in it; null for smNoSave.
     std::unique_ptr<TRegistry> OpenStore() const;
@@ -103,7 +102,7 @@ private:
     // Printers whose Printers property names this list, oldest link first; the last one is
     // the back-link. The watcher hears of a printer's destruction whatever owns the two.
     std::vector<TQmPrinter*> FLinks;
-    std::unique_ptr<detail::TLinkWatcher> FWatcher;
+    std::unique_ptr<qmprint::detail::TLinkWatcher> FWatcher;
     QListWidget* FEntryList = nullptr;  // the list window's list while Config runs
 };
 

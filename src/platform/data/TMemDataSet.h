@@ -36,7 +36,7 @@ public:
     std::int64_t StoredRecordCount() const { return static_cast<std::int64_t>(FRows.size()); }
 
 protected:
-    std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
+    std::unique_ptr<qmprint::detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
 
 private:
     std::vector<TFieldDef> FDefs;

@@ -61,7 +61,7 @@ public:
     std::int64_t ExecSQL();
 
 protected:
-    std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
+    std::unique_ptr<qmprint::detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
 
 private:
     std::vector<QVariant> BoundValues() const;

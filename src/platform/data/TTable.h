@@ -31,7 +31,7 @@ public:
     void SetIndexName(const std::string& value);
 
 protected:
-    std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
+    std::unique_ptr<qmprint::detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
     bool FiltersInSource() const override { return !FFilterInMemory; }
 
 private:

@@ -81,14 +81,13 @@ std::string FormatArgs(std::string_view format, const TFormatArg* args, std::siz
                        const TFormatSettings& settings);
 
 } // namespace detail
-namespace detail = qmprint::detail;
 
 template <class... TArgs>
 std::string Format(const TFormatSettings& settings, std::string_view format, const TArgs&... args)
 {
     // One more element than arguments, so that an empty pack still makes an array.
-    const detail::TFormatArg list[] = {detail::MakeFormatArg(args)..., detail::TFormatArg{}};
-    return detail::FormatArgs(format, list, sizeof...(TArgs), settings);
+    const qmprint::detail::TFormatArg list[] = {qmprint::detail::MakeFormatArg(args)..., qmprint::detail::TFormatArg{}};
+    return qmprint::detail::FormatArgs(format, list, sizeof...(TArgs), settings);
 }
 
 template <class... TArgs>
