@@ -7,8 +7,8 @@
 #include "BenchProcess.h"
 
 #include "engine/QmPrint.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintThread.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintThread_p.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -179,7 +179,7 @@ int main(int argc, char** argv)
         const auto start = Clock::now();
         WriteDocument(printer);
         printer.PrintAll();
-        TPrintThread::WaitForPrinting(printer);
+        printer.WaitForPrinting();
         oursRuns.push_back(Since(start));
         const bench::ProcessRun pr = bench::RunProcess(prCommand);
         const bench::ProcessRun cat = bench::RunProcess(catCommand);

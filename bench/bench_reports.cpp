@@ -19,7 +19,6 @@
 #include "platform/text/FormatSettings.h"
 #include "preview/QmPrintG.h"
 #include "reports/QmPrintReports.h"
-#include "spooler/TPrintThread.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -124,7 +123,7 @@ int main(int argc, char** argv)
     // 1. Execute to Fast bytes in a file, against sqlite3 -column | pr -l 66.
     const double report = Best(3, [&] {
         sales.report->Execute();
-        TPrintThread::WaitForPrinting(*sales.printer);
+        sales.printer->WaitForPrinting();
     });
     const QString command = QStringLiteral(
                                 "sqlite3 -column '%1' 'select Country, Customer, InvoiceDate, Amount from Sales order by "

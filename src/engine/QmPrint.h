@@ -3,11 +3,12 @@
 // The page engine: TQmPrinter keeps a document as a list of pages of text items, rules and
 // pictures written at character positions, and prints it raw to a character printer (Fast
 // mode) or as pictures through the system printer (Windows mode), or shows it in a preview.
-// This header also declares the types the rest of the library shares.
+// The types the rest of the library shares come with it (QmPrintTypes.h).
 
+#include "platform/core/Export.h"
+#include "engine/QmPrintTypes.h"
 #include "engine/TPage.h"
 #include "platform/components/TComponent.h"
-#include "platform/components/TForm.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,59 +17,17 @@
 #include <string>
 #include <vector>
 
-enum TPrinterMode : std::uint8_t { pmFast, pmWindows };
-enum TQmPrinterPreview : std::uint8_t { ppGrid, ppYes, ppNo };
-enum TInitialZoom : std::uint8_t { zReal, zWidth, zHeight };
-
-// The paper of a Fast-mode job; decides the page length sent to the printer.
-enum TPageSize : std::uint8_t {
-    pzDefault, pzContinuous, pzLetter, pzLegal, pzA4, pzLetterSmall, pzTabloid, pzLedger, pzStatement,
-    pzExecutive, pzA3, pzA4small, pzA5, pzB4, pzB5, pzFolio, pzQuarto, pz10x14, pz11x17, pzNote, pzEnv9,
-    pzEnv10, pzEnv11, pzEnv12, pzEnv14, pzEnvDl, pzEnvC5, pzEnvC3, pzEnvC4, pzEnvC6, pzEnvC65, pzEnvB4,
-    pzEnvB5, pzEnvB6, pzEnvItaly, pzEnvMonarch, pzEnvPersonal, pzFanfoldUS, pzFanfoldStd, pzFanfoldLgl
-};
-
-// Control-sequence sets of Fast mode, one per printer command language.
-enum TPrinterModel : std::uint8_t {
-    Cannon_F60, Cannon_Laser, Epson_FX, Epson_Stylus, HP_Deskjet, HP_Laserjet, HP_Thinkjet, IBM_Color_Jet,
-    IBM_PC_Graphics, IBM_Proprinter, NEC_3500, NEC_Pinwriter, Mp20Mi
-};
-inline constexpr int PrinterModelCount = 13;
-
-// State of a Fast-mode port before a page is sent.
-enum class TStatus : std::uint8_t { OnLine, OffLine, PaperOut, TurnedOff, Unknown };
-
-// Report-side enumerations, declared with the engine so hosts need one header.
-enum TQmPreviewType : std::uint8_t { pGrid, pYes, pNo, pDefault };
-enum TQmPrinterMode : std::uint8_t { rmFast, rmWindows, rmDefault };
-enum TQmAlign : std::uint8_t { alLeft, alCenter, alRight };
-
-// How one Fast-mode job ended, as the spooler reports it to the printer that queued it.
-struct TPrintJobResult {
-    std::string Title;     // the job's title (the printer's Title, plus "Page n" for one page)
-    std::string Port;      // the FastPort the job was sent to
-    int Pages = 0;         // pages of one copy
-    int Copies = 0;        // copies asked for
-    int PagesSent = 0;     // pages that went out, over all copies
-    int PagesFailed = 0;   // 0 or 1: after a failed page the job stops
-    bool Cancelled = false;  // stopped by a cancel request (tray, host, or the printer going away)
-    bool Failed = false;     // a page failed: the port could not be opened or written, or the
-                             // operator cancelled a printer problem
-    std::string Error;     // why the page failed, naming the port, the device or queue behind it
-                           // and the system's reason; empty when none failed
-    // Whole copies that went out.
-    int CopiesSent() const { return Pages > 0 ? PagesSent / Pages : 0; }
-    // Every page of every copy went out.
-    bool Completed() const { return !Failed && !Cancelled && PagesSent == Pages * (Copies > 0 ? Copies : 0); }
-};
+QMPRINT_PUBLIC_BEGIN
 
 class TQmPrintGrid;
-class TQmPrinters;
+class TPrinterList;
 class TPrintPreview;
 class TGridForm;
-class TPrintThread;
+class TForm;
 class TQmPrintTray;
+class TFastSpooler;
 class TCanvas;
+struct TPageMeasures;
 enum class TCodePage;  // platform/text/CodePage.h
 
 using TQmProcedure = std::function<void()>;
@@ -79,22 +38,6 @@ using TQmEndQueryEvent = TEvent<void(bool& EndReport)>;
 using TQmEndGroupEvent = TEvent<void(bool& EndGroup)>;
 using TQmGetColumnTextEvent = TEvent<void(const std::string& ColumnTitle, std::string& Text)>;
 using TQmEndGroupQueryEvent = TEvent<void(const std::string& GroupName, bool& EndGroup)>;
-
-// Identifiers of the enumerations as form files write them.
-const std::vector<std::string>& PageSizeNames();
-const std::vector<std::string>& PrinterModelNames();
-const std::vector<std::string>& FontTypeNames();
-
-// The eleven control sequences of a printer model, as texts of decimal byte values
-// separated by blanks ("27 69" is ESC E). An empty text sends nothing.
-struct TControlSequences {
-    std::string Normal, Bold, DoubleWide, Italic, UnderlineOn, UnderlineOff, CompressOn, CompressOff, Setup, Init,
-        PageLength;
-};
-// The row of `model`; a value outside the 13 models gives the Epson FX/LX/LQ row.
-const TControlSequences& ModelSequences(TPrinterModel model);
-// Display name of a model ("EPSON FX/LX/LQ"), as lists show it and SetModelName accepts it.
-const std::string& ModelDisplayName(TPrinterModel model);
 
 class TQmPrinter : public TComponent {
     QM_COMPONENT(TQmPrinter)
@@ -132,6 +75,8 @@ public:
     std::size_t PageCount() const { return FPages.size(); }
     // Page `index` (0-based) of the document.
     const TPage& Page(std::size_t index) const { return *FPages.at(index); }
+    // Page number `PageNo` (counted from 1) is one of the document's.
+    bool HasPage(int PageNo) const { return PageNo >= 1 && static_cast<std::size_t>(PageNo) <= FPages.size(); }
     // Index of the page receiving writes, at full width (0-based).
     std::size_t PageIndex() const { return FPageIndex; }
 
@@ -163,6 +108,8 @@ public:
     void FormCloseQuery(TComponent* Sender, bool& CanClose);
     void PrintThreadTerminate(TComponent* Sender);
     void CancelPrinting();
+    // The cancel and pause requests are process-wide and each is one lock-free store: they
+    // may come from any thread, and from a signal handler.
     void CancelAllPrinting();
     void PausePrinting();
     void RestorePrinting();
@@ -175,8 +122,14 @@ public:
     void WaitForPrinting();
     // How each Fast job of this printer ended, oldest first, from the jobs finished since
     // the printer was made or ClearJobResults. Filled on the main thread as jobs end.
-    const std::vector<TPrintJobResult>& JobResults() const { return FJobResults; }
-    void ClearJobResults() { FJobResults.clear(); }
+    const std::vector<TPrintJobResult>& JobResults() const;
+    void ClearJobResults();
+    // Told after every page one of this printer's Fast jobs has sent, on the worker's thread
+    // (so it must be thread-safe and must not throw): the job so far and the pages it sends
+    // in all, copies included. For progress displays; an empty function removes it.
+    void SetPageSentObserver(std::function<void(const TPrintJobResult& SoFar, int Pages)> Observer);
+    // The notification-area icon of this printer's Fast jobs while they print; null otherwise.
+    TQmPrintTray* PrintTray() const;
     // Sends the next Windows-mode print (PrintAll, PrintPage, or Print without preview) to
     // the PDF file `FileName`, replacing a file of that name, through the built-in PDF
     // printer: it becomes the current platform printer and its page is measured, so that the
@@ -203,8 +156,12 @@ public:
     void SetPageLength(std::uint8_t v);
     std::string GetPrinterActive() const;
     void SetPrinterActive(const std::string& Value);
-    TQmPrinters* Printers() const { return FPrinters; }
-    void SetPrinters(TQmPrinters* Value);
+    // The list of named printers (a TQmPrinters) whose entries PrinterActive selects.
+    TPrinterList* Printers() const { return FPrinters; }
+    void SetPrinters(TPrinterList* Value);
+    // Selects the PrinterActive a form file named, once Printers is linked: called from
+    // Loaded, and by the list when it has read its entries.
+    void ApplyPendingPrinterActive();
     void SetPrinterIndex(int Value);
     int PrinterIndex() const { return FPrinterIndex; }
     TFastFont FastFont() const { return FFastFont; }
@@ -248,7 +205,7 @@ public:
     // inch. Reports paginate against it and Fast pages stop at it.
     std::uint8_t LinesPerPage() const { return FLinesPerPage; }
     void SetLinesPerPage(std::uint8_t v) { FLinesPerPage = v; }
-    bool Printing() const { return FPrinting; }
+    bool Printing() const;
     bool Cancelled() const { return FCancelled; }
     TForm* OwnerForm() const { return FOwnerForm; }
     const std::string& DeviceName() const { return FDeviceName; }
@@ -257,6 +214,12 @@ public:
     double PageHeightInches() const { return FPageHeightInches; }
     int PhysicalWidth() const { return FPhysicalWidth; }
     int PhysicalHeight() const { return FPhysicalHeight; }
+    // The printer panel's way to the page it measured: takes the page's size in device
+    // units and inches, and its orientation when `Orientation` is set. The line count is
+    // set apart (SetLinesPerPage), as the panel decides when it changes.
+    void ApplyPageMeasures(const TPageMeasures& Measures, bool Orientation);
+    // The system printer's device and port names, as the printer panel selected them.
+    void SetPrinterDevice(const std::string& DeviceName, const std::string& PortName);
 
     // Report callbacks: lay the document out again, export it, fill a grid.
     const TQmProcedure& GenerateProc() const { return FGenerateProc; }
@@ -267,20 +230,12 @@ public:
     void SetBuildGridProc(TQmBuildGridProcedure p) { FBuildGridProc = std::move(p); }
 
 private:
-    friend class TPrintPreview;
-    friend class TGridForm;
-    friend class TQmPrinters;
-    friend class TPrintThread;
-    friend class TQmPrintTray;
-    friend class TQmPrinterAccess;  // the library's own subsystems reach the state through it
 
     TPage* CurrentPage();
     void MeasurePrinter();
     void UpdateLinesPerPage();
     // Makes the installed printer called `Name` (letter case ignored) the current one.
     bool SelectPlatformPrinter(const std::string& Name);
-    // Selects the PrinterActive a form file named, once Printers is linked (Loaded).
-    void ApplyPendingPrinterActive();
     void PrintAllWindows();
     // Tells the host through OnPrinterError that a Windows-mode document failed.
     void RaisePrinterError();
@@ -292,7 +247,7 @@ private:
     std::uint8_t FPageContinuousJump = 5;
     TPageSize FPageSize = pzLegal;
     std::uint8_t FPageLength = 0;
-    TQmPrinters* FPrinters = nullptr;
+    TPrinterList* FPrinters = nullptr;
     std::string FPendingPrinterActive;  // read from a form before Printers could be applied
     TPrinterModel FFastPrinter = Epson_FX;
     TFastFont FFastFont;
@@ -315,15 +270,12 @@ private:
     std::uint8_t FLinesPerPage = 0;
     std::vector<std::unique_ptr<TPage>> FPages;
     TControlSequences FSequences;
-    TPrintPreview* FPreviewForm = nullptr;
     std::string FDeviceName;
     std::string FPortName;
     int FPrinterIndex = 0;
     TEvent<void(TComponent* Sender, bool& CanClose)> FSavedCloseQuery;
-    TQmPrintTray* FPrintTray = nullptr;
-    TPrintThread* FPrintThread = nullptr;
+    std::unique_ptr<TFastSpooler> FSpooler;  // the Fast worker, its tray and the job results
     bool FCancelled = false;
-    TGridForm* FGridForm = nullptr;
     std::size_t FPageIndex = 0;  // full width: a byte would send page 257's writes to page 1
     int FPhysicalWidth = 0;
     int FPhysicalHeight = 0;
@@ -333,9 +285,9 @@ private:
     TQmProcedure FGenerateProc;
     TQmProcedure FExportProc;
     TQmBuildGridProcedure FBuildGridProc;
-    bool FPrinting = false;
     // The operator chose to abort the printings when the owner form closed: destruction
     // cancels the jobs instead of waiting for them.
     bool FAbortOnDestroy = false;
-    std::vector<TPrintJobResult> FJobResults;
 };
+
+QMPRINT_PUBLIC_END

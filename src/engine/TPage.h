@@ -10,55 +10,16 @@
 //   rule on it; the page picture has a cell there (its left margin cell) and draws it;
 // - lines past the page's line count and columns past its characters per line are cut.
 
+#include "platform/core/Export.h"
+#include "engine/QmPrintTypes.h"
 #include "platform/graphics/TMetafile.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
-enum class TFontType : std::uint8_t { Bold, Italic, Underline, Compress, DobleWide };
-
-// A set of TFontType in one byte, bit n = element n.
-class TFastFont {
-public:
-    constexpr TFastFont() = default;
-    constexpr TFastFont(std::initializer_list<TFontType> types)
-    {
-        for (TFontType t : types)
-            bits_ |= Bit(t);
-    }
-    static constexpr TFastFont FromBits(std::int64_t bits)
-    {
-        TFastFont f;
-        f.bits_ = static_cast<std::uint8_t>(bits & 0x1F);
-        return f;
-    }
-    constexpr std::uint8_t Bits() const { return bits_; }
-    constexpr bool Contains(TFontType t) const { return bits_ & Bit(t); }
-    constexpr bool Empty() const { return bits_ == 0; }
-    constexpr TFastFont& Include(TFontType t)
-    {
-        bits_ |= Bit(t);
-        return *this;
-    }
-    constexpr TFastFont& Exclude(TFontType t)
-    {
-        bits_ &= static_cast<std::uint8_t>(~Bit(t));
-        return *this;
-    }
-    friend constexpr TFastFont operator+(TFastFont a, TFastFont b) { return FromBits(a.bits_ | b.bits_); }
-    friend constexpr TFastFont operator-(TFastFont a, TFastFont b) { return FromBits(a.bits_ & ~b.bits_); }
-    friend constexpr TFastFont operator*(TFastFont a, TFastFont b) { return FromBits(a.bits_ & b.bits_); }
-    friend constexpr bool operator==(TFastFont a, TFastFont b) = default;
-
-private:
-    static constexpr std::uint8_t Bit(TFontType t) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(t)); }
-    std::uint8_t bits_ = 0;
-};
-
-enum TLineType : std::uint8_t { ltSingle, ltDouble };
+QMPRINT_PUBLIC_BEGIN
 
 struct TWrite {
     std::uint8_t Col = 0;
@@ -100,3 +61,5 @@ struct TPage {
     // A copy of the text and rules, without pictures (what a Fast job needs).
     TPage CopyWithoutPictures() const;
 };
+
+QMPRINT_PUBLIC_END

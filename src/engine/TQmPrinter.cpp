@@ -1,6 +1,8 @@
 #include "engine/QmPrint.h"
 
-#include "printers/TQmPrinters.h"
+#include "engine/TFastSpooler_p.h"
+#include "engine/TPrinterList.h"
+#include "platform/components/TForm.h"
 
 #include "platform/ui/Dialogs.h"
 
@@ -15,7 +17,7 @@ const TClassInfo& TQmPrinter::StaticClass()
             .Enum<TPageSize>("PageSize", PageSizeNames(), &TQmPrinter::PageSize, &TQmPrinter::SetPageSize, std::nullopt)
             .Integer("PageLength", &TQmPrinter::PageLength, &TQmPrinter::SetPageLength, 0)
             .String("PrinterActive", &TQmPrinter::GetPrinterActive, &TQmPrinter::SetPrinterActive)
-            .Reference<TQmPrinters>("Printers", &TQmPrinter::Printers, &TQmPrinter::SetPrinters)
+            .Reference<TPrinterList>("Printers", &TQmPrinter::Printers, &TQmPrinter::SetPrinters)
             .Enum<TPrinterModel>("FastPrinter", PrinterModelNames(), &TQmPrinter::FastPrinter, &TQmPrinter::SetModel,
                                  Epson_FX)
             .Set<TFastFont>("FastFont", FontTypeNames(), &TQmPrinter::FastFont, &TQmPrinter::SetFastFont, 0)
@@ -44,7 +46,7 @@ namespace {
 const bool registered = (RegisterClass(TQmPrinter::StaticClass()), true);
 }
 
-TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner)
+TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner), FSpooler(CreateFastSpooler(*this))
 {
     // Warn about unfinished Fast jobs when the owner form closes, and keep the form's own
     // handler working after ours.
@@ -225,7 +227,7 @@ bool TQmPrinter::PrintPage(int PageNo)
 void TQmPrinter::FormCloseQuery(TComponent* Sender, bool& CanClose)
 {
     bool abort = false;
-    if (CanClose && FPrinting) {
+    if (CanClose && Printing()) {
         if (MessageDlg("There are still job printings. Do you want to abort the printings?", mtConfirmation,
                        {mbYes, mbNo})
             == mrNo)

@@ -1,14 +1,8 @@
 // Fast mode: handing pages to the background spooler and controlling it.
 #include "engine/QmPrint.h"
 
-#include "platform/text/CodePage.h"
-#include "spooler/TFastPageStream.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
-#include "spooler/TQmPrintTray.h"
-
-#include <cmath>
+#include "engine/PageGeometry.h"
+#include "engine/TFastSpooler_p.h"
 
 void TQmPrinter::SetPageSize(TPageSize v)
 {
@@ -36,78 +30,79 @@ void TQmPrinter::SetMode(TPrinterMode v)
 
 void TQmPrinter::UpdateLinesPerPage()
 {
-    // The paper a Fast job announces is the paper its pages fill, whatever sheet the system
-    // printer holds: counted from that one, a full Letter page on an A4 printer would run
-    // past its form and the form feed would eject an empty sheet.
-    if (FMode == pmFast && FPageSize != pzDefault)
-        FLinesPerPage = static_cast<std::uint8_t>(FastPageLengthLines(FPageSize, FPageLength) - 4);
-    else if (FPageHeightInches > 0)
-        FLinesPerPage = static_cast<std::uint8_t>(static_cast<int>(std::trunc(FPageHeightInches * 6.0)) - 4);
-    else
-        FLinesPerPage = 0;  // no system printer measured
+    FLinesPerPage = LinesPerPageFor(FMode, FPageSize, FPageLength, FPageHeightInches);
 }
 
 void TQmPrinter::PrintAllFast()
 {
-    TPrintThread::Queue(*this, TPrintJob::FromPrinter(*this, FTitle, 0, FPages.size()), Owner());
+    FSpooler->Queue(FTitle, 0, FPages.size());
 }
 
 bool TQmPrinter::PrintPageFast(int PageNo)
 {
     // A page the document does not hold prints nothing.
-    if (PageNo < 1 || static_cast<std::size_t>(PageNo) > FPages.size())
+    if (!HasPage(PageNo))
         return false;
-    TPrintThread::Queue(*this,
-                        TPrintJob::FromPrinter(*this, FTitle + "Page " + std::to_string(PageNo),
-                                               static_cast<std::size_t>(PageNo - 1), 1),
-                        this);
+    FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1);
     return true;
 }
 
 void TQmPrinter::PrintThreadTerminate(TComponent*)
 {
-    // Taken off first, so that an end notice arriving while we wait finds nothing to end.
-    if (TPrintThread* worker = FPrintThread) {
-        FPrintThread = nullptr;
-        worker->WaitFor();
-        delete worker;
-    }
-    FPrinting = false;
-    if (TQmPrintTray* tray = FPrintTray) {
-        FPrintTray = nullptr;
-        delete tray;
-    }
+    FSpooler->Terminate();
 }
 
 void TQmPrinter::WaitForPrinting()
 {
-    TPrintThread::WaitForPrinting(*this);
+    FSpooler->WaitForPrinting();
 }
 
 void TQmPrinter::StopSpooler()
 {
-    if (FPrintThread)
-        FPrintThread->RequestStop();
-    if (FPrintThread || FPrintTray || FPrinting)
-        PrintThreadTerminate(nullptr);
+    FSpooler->Stop();
+}
+
+bool TQmPrinter::Printing() const
+{
+    return FSpooler->Printing();
 }
 
 void TQmPrinter::CancelPrinting()
 {
-    TPrintSpooler::SetCancelJobFlag(true);
+    FSpooler->CancelJob();
 }
 
 void TQmPrinter::CancelAllPrinting()
 {
-    TPrintSpooler::SetCancelAllFlag(true);
+    FSpooler->CancelAll();
 }
 
 void TQmPrinter::PausePrinting()
 {
-    TPrintSpooler::SetPausedFlag(true);
+    FSpooler->Pause();
 }
 
 void TQmPrinter::RestorePrinting()
 {
-    TPrintSpooler::SetPausedFlag(false);
+    FSpooler->Restore();
+}
+
+const std::vector<TPrintJobResult>& TQmPrinter::JobResults() const
+{
+    return FSpooler->JobResults();
+}
+
+void TQmPrinter::ClearJobResults()
+{
+    FSpooler->ClearJobResults();
+}
+
+void TQmPrinter::SetPageSentObserver(std::function<void(const TPrintJobResult& SoFar, int Pages)> Observer)
+{
+    FSpooler->SetPageObserver(std::move(Observer));
+}
+
+TQmPrintTray* TQmPrinter::PrintTray() const
+{
+    return FSpooler->Tray();
 }

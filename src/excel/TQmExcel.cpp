@@ -171,7 +171,7 @@ void TQmExcel::Wait()
         if (IsReady())
             return;
     }
-    throw Exception("Excel no responde");
+    throw qmprint::Exception("Excel no responde");
 }
 
 bool TQmExcel::IsReady()

@@ -10,11 +10,14 @@
 // Connect raises EOleError when the application refuses it, or when Connect did not
 // succeed; the component catches nothing itself. Main thread only.
 
+#include "platform/core/Export.h"
 #include "platform/automation/Variant.h"
 #include "platform/components/TComponent.h"
 
 #include <cstdint>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TQmExcel : public TComponent {
     QM_COMPONENT(TQmExcel)
@@ -63,7 +66,7 @@ public:
     void EndExport();
     // Does nothing.
     void Request();
-    // Waits up to 64 passes of the event loop for IsReady; raises Exception "Excel no
+    // Waits up to 64 passes of the event loop for IsReady; raises qmprint::Exception "Excel no
     // responde" when it never is.
     void Wait();
     // Whether the application takes calls: always true for an automation server, which
@@ -91,3 +94,5 @@ private:
     } FSelection;
     bool FConnected = false;
 };
+
+QMPRINT_PUBLIC_END

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace detail {
+namespace qmprint::detail {
 
 bool GridCellHasOwnDrawing(const std::vector<int>& alignments, int col, int row)
 {

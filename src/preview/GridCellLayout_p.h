@@ -7,7 +7,7 @@
 
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 enum class GridCellState { Normal, Fixed, Selected };
 
@@ -41,3 +41,4 @@ enum class GridBackground { Fixed, Selection, RowColor, White };
 GridBackground GridOwnBackground(GridCellState state, bool rowListed);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -7,14 +7,14 @@
 #include <cmath>
 #include <utility>
 
-namespace detail {
+namespace qmprint::detail {
 
 std::string PaperSizeText(double w, double h, const TFormatSettings& settings)
 {
     if (w > h)
         std::swap(w, h);
-    const int w100 = RoundEven(w * 100);
-    const int h100 = RoundEven(h * 100);
+    const int w100 = RoundHalfEven(w * 100);
+    const int h100 = RoundHalfEven(h * 100);
     if (w == 8.5 && h == 14)
         return "Legal (8,5\" x 14\")";
     if (w == 8.5 && h == 11)
@@ -25,7 +25,7 @@ std::string PaperSizeText(double w, double h, const TFormatSettings& settings)
         return "Europe envelope (4,33\" x 8,66\")";
     if (w100 == 827 && h100 >= 1167 && h100 <= 1169)
         return "A4 (8,27\" x 11,68\")";
-    if (w100 == 413 && RoundEven(h * 10) == 95)
+    if (w100 == 413 && RoundHalfEven(h * 10) == 95)
         return "American envelope (4,13\" x 9,5\")";
     return "Otro (" + FormatFloat(".00", w, settings) + "\" x " + FormatFloat(".00", h, settings) + "\")";
 }
@@ -33,11 +33,6 @@ std::string PaperSizeText(double w, double h, const TFormatSettings& settings)
 std::string PaperSizeText(double widthInches, double heightInches)
 {
     return PaperSizeText(widthInches, heightInches, FormatSettings());
-}
-
-static int SixthsOfInch(double heightInches)
-{
-    return static_cast<int>(std::trunc(heightInches * 6));
 }
 
 std::uint8_t LinesPerPageFor(double heightInches, int marginTop, int marginBottom)

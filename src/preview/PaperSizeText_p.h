@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace detail {
+namespace qmprint::detail {
 
 // The name of the sheet (either orientation): "Legal (8,5\" x 14\")", "A4 (8,27\" x 11,68\")"
 // ..., or "Otro (5,83\" x 8,27\")" with the separator of `settings` for any other size.
@@ -26,3 +26,4 @@ std::uint8_t LinesPerPageFor(double heightInches, int marginTop, int marginBotto
 std::optional<std::uint8_t> PageLengthChange(double heightInches, std::uint8_t current, int marginTop, int marginBottom);
 
 } // namespace detail
+namespace detail = qmprint::detail;

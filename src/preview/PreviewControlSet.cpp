@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace detail {
+namespace qmprint::detail {
 
 std::vector<QPushButton*> TPreviewControlSet::Buttons() const
 {

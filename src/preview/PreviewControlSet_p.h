@@ -13,7 +13,7 @@
 
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 class TRadioGroup;
 
@@ -60,3 +60,4 @@ struct TPreviewControlSet {
 TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-namespace detail {
+namespace qmprint::detail {
 
 QCursor ZoomCursor()
 {

@@ -5,8 +5,9 @@
 
 #include <QCursor>
 
-namespace detail {
+namespace qmprint::detail {
 
 QCursor ZoomCursor();
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -3,7 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/print/TPrinter.h"
 
-namespace detail {
+namespace qmprint::detail {
 
 std::vector<std::string> InstalledPrinters()
 {

@@ -4,22 +4,14 @@
 // printers and the current one, the measurements of the current printer's page, its
 // device and port names, and its two setup dialogs.
 
+#include "engine/PageGeometry.h"
+
 #include <string>
 #include <vector>
 
 class QWidget;
 
-namespace detail {
-
-struct TPageMeasures {
-    int Orientation = 0;  // 0 portrait, 1 landscape
-    int PhysicalWidth = 0;
-    int PhysicalHeight = 0;
-    int DpiX = 0;
-    int DpiY = 0;
-    double WidthInches() const { return double(PhysicalWidth) / DpiX; }
-    double HeightInches() const { return double(PhysicalHeight) / DpiY; }
-};
+namespace qmprint::detail {
 
 std::vector<std::string> InstalledPrinters();
 // -1 when there is no printer.
@@ -37,3 +29,4 @@ bool RunDocumentProperties(QWidget* parent);
 void RunPrinterSetup(QWidget* parent);
 
 } // namespace detail
+namespace detail = qmprint::detail;

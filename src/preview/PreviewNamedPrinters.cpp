@@ -1,9 +1,9 @@
 #include "preview/PreviewNamedPrinters_p.h"
 
 #include "engine/QmPrint.h"
-#include "printers/TQmPrinters.h"
+#include "engine/TPrinterList.h"
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

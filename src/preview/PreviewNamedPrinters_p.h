@@ -7,7 +7,7 @@
 
 class TQmPrinter;
 
-namespace detail {
+namespace qmprint::detail {
 
 // Entries of the list linked to `printer`; 0 when none is linked.
 int NamedPrinterCount(const TQmPrinter& printer);
@@ -17,3 +17,4 @@ std::string NamedPrinterWinModel(const TQmPrinter& printer, int index);
 void EditNamedPrinter(TQmPrinter& printer, int index);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -4,7 +4,7 @@
 
 #include <charconv>
 
-namespace detail {
+namespace qmprint::detail {
 
 TNavigationButtons ButtonsOnPage(std::size_t current, std::size_t count)
 {

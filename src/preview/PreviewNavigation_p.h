@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace detail {
+namespace qmprint::detail {
 
 enum class TNavigation { First, Prior, Next, Last };
 
@@ -52,3 +52,4 @@ struct TKeyDecision {
 TKeyDecision DecideKey(int key, Qt::KeyboardModifiers modifiers, const TNavigationButtons& enabled);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -13,7 +13,7 @@
 
 class QPainter;
 
-namespace detail {
+namespace qmprint::detail {
 
 // A group box of exclusive radio items, read and set by index as one control. `OnClick`
 // runs when the operator picks an item, and when SetItemIndex changes it.
@@ -62,3 +62,4 @@ void OnLabelClick(QWidget* widget, std::function<void()> handler);
 void OnKeyDown(QWidget* widget, std::function<bool(QKeyEvent&)> handler);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace detail {
-
-int RoundEven(double value)
-{
-    return static_cast<int>(std::nearbyint(value));
-}
+namespace qmprint::detail {
 
 int PictureExtent(double inches)
 {
-    return RoundEven(inches * PictureUnitsPerInch);
+    return RoundHalfEven(inches * PictureUnitsPerInch);
 }
 
 int RealSizeZoom(int screenWidth)
@@ -37,27 +32,27 @@ static double Extent(int pictureExtent)
 
 int FitWidthZoom(int availableWidth, int pictureWidth)
 {
-    return RoundEven((availableWidth - 30) * 100.0 / Extent(pictureWidth));
+    return RoundHalfEven((availableWidth - 30) * 100.0 / Extent(pictureWidth));
 }
 
 int FitPageZoom(int availableWidth, int availableHeight, int pictureWidth, int pictureHeight)
 {
     const double byWidth = (availableWidth - 30) * 100.0 / Extent(pictureWidth);
     const double byHeight = availableHeight * 111.0 / Extent(pictureHeight);
-    return RoundEven(byWidth < byHeight ? byWidth : byHeight);
+    return RoundHalfEven(byWidth < byHeight ? byWidth : byHeight);
 }
 
 std::optional<int> ClickZoom(double zoom, TMouseZoom direction)
 {
     if (direction == TMouseZoom::In) {
         if (zoom + ZoomClickStep <= MaxZoom)
-            return RoundEven(zoom) + ZoomClickStep;
+            return RoundHalfEven(zoom) + ZoomClickStep;
         if (zoom < MaxZoom)
             return MaxZoom;
         return std::nullopt;
     }
     if (zoom - ZoomClickStep >= MinZoom)
-        return RoundEven(zoom) - ZoomClickStep;
+        return RoundHalfEven(zoom) - ZoomClickStep;
     if (zoom > MinZoom)
         return MinZoom;
     return std::nullopt;
@@ -71,7 +66,7 @@ int ScrollAfterClick(int click, int viewExtent, int pageExtent)
 
 int ScreenExtent(int pictureExtent, double zoom)
 {
-    return RoundEven(pictureExtent * zoom * 0.01);
+    return RoundHalfEven(pictureExtent * zoom * 0.01);
 }
 
 int ScrollStep(int position, int maximum, int delta)

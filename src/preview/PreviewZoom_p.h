@@ -4,21 +4,18 @@
 // click gives, the size of the page on screen and where a click scrolls to. Zoom is in
 // percent; one picture unit is zoom/100 screen pixels.
 
+#include "engine/PageGeometry.h"
+
 #include <optional>
 
-namespace detail {
+namespace qmprint::detail {
 
 inline constexpr int MinZoom = 20;
 inline constexpr int MaxZoom = 400;
 inline constexpr int ZoomSpinStep = 20;
 inline constexpr int ZoomClickStep = 40;
-// Page pictures are sized at 80 units per inch of paper.
-inline constexpr double PictureUnitsPerInch = 80.0;
 // The page sits this far from the top-left corner of its paint area, which is as much larger.
 inline constexpr int PageInset = 10;
-
-// Nearest integer, halves to the even neighbour.
-int RoundEven(double value);
 
 // A picture extent for a paper extent in inches.
 int PictureExtent(double inches);
@@ -47,3 +44,4 @@ int ScrollStep(int position, int maximum, int delta);
 inline constexpr int KeyScrollStep = 20;
 
 } // namespace detail
+namespace detail = qmprint::detail;

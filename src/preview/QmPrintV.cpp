@@ -265,10 +265,7 @@ void TPrintPreview::FormShow()
     d->SetZoomSpins(zoom);
     ShowerPaint();
 
-    for (TPreviewControlSet* s : d->Sets()) {
-        const QSignalBlocker block(s->Copias);
-        s->Copias->setValue(printer.Copies());
-    }
+    d->Mirror(&TPreviewControlSet::Copias, [&](QSpinBox& copies) { copies.setValue(printer.Copies()); });
     (d->H.PrinterPanel->isVisibleTo(d->Dialog) ? d->H.BtnImpTodo : d->V.BtnImpTodo)->setFocus();
 
     for (TPreviewControlSet* s : d->Sets()) {

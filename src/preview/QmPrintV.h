@@ -15,6 +15,7 @@
 // printing and export raise from the operations below, and from the window's own
 // controls they are shown to the operator as error messages.
 
+#include "platform/core/Export.h"
 #include "platform/components/TForm.h"
 
 #include <QtGlobal>
@@ -23,8 +24,10 @@
 #include <functional>
 #include <memory>
 
+QMPRINT_PUBLIC_BEGIN
+
 class TPrintPreview;
-namespace detail {
+namespace qmprint::detail {
 class TPageCache;
 TPageCache& PageCacheOf(TPrintPreview& form);
 } // namespace detail
@@ -112,7 +115,9 @@ public:
     std::size_t CachedBytes() const;
 
 private:
-    friend detail::TPageCache& detail::PageCacheOf(TPrintPreview& form);
+    friend qmprint::detail::TPageCache& qmprint::detail::PageCacheOf(TPrintPreview& form);
     class Impl;
     std::unique_ptr<Impl> d;
 };
+
+QMPRINT_PUBLIC_END

@@ -8,8 +8,9 @@
 #include "preview/PreviewNavigation_p.h"
 #include "preview/PreviewNamedPrinters_p.h"
 
+#include "engine/PageGeometry.h"
+#include "platform/text/Utf8.h"
 #include "platform/ui/Dialogs.h"
-#include "spooler/TFastPageStream.h"
 
 #include <QString>
 
@@ -26,21 +27,16 @@ void SetItems(QComboBox* list, const std::vector<std::string>& items, int select
     list->setCurrentIndex(selected < list->count() ? selected : -1);
 }
 
-// The page height the line count comes from. In Fast mode a paper of the job's own gives
-// its lines, as the printer itself counts them (TQmPrinter::LinesPerPage); half a line more
-// keeps the truncation to whole lines exact.
+// The page height the line count comes from, as the printer itself counts it.
 double LinesHeightInches(const TQmPrinter& p)
 {
-    if (p.Mode() == pmFast && p.PageSize() != pzDefault)
-        return (FastPageLengthLines(p.PageSize(), p.PageLength()) + 0.5) / 6.0;
-    return p.PageHeightInches();
+    return ::LinesHeightInches(p.Mode(), p.PageSize(), p.PageLength(), p.PageHeightInches());
 }
 
 int IndexIgnoringCase(const std::vector<std::string>& names, const std::string& name)
 {
-    const QString wanted = QString::fromStdString(name);
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (QString::fromStdString(names[i]).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (SameText(names[i], name))
             return static_cast<int>(i);
     return -1;
 }
@@ -59,7 +55,7 @@ void TPrintPreview::Impl::FillPrinterLists()
     if (HasNamedPrinters()) {
         for (int i = 0; i < NamedPrinterCount(*FPrinter); ++i)
             items.push_back(NamedPrinterName(*FPrinter, i));
-        selected = FPrinter->FPrinterIndex;
+        selected = FPrinter->PrinterIndex();
     } else if (FPrinter->Mode() == pmWindows) {
         items = InstalledPrinters();
         selected = CurrentPrinterIndex();
@@ -78,7 +74,7 @@ void TPrintPreview::Impl::InitPrinterPanel()
     for (TPreviewControlSet* s : Sets())
         s->ModoImpresion->SetItemIndex(mode);
     if (HasNamedPrinters()) {
-        int entry = FPrinter->FPrinterIndex;
+        int entry = FPrinter->PrinterIndex();
         if (entry < 0 || entry >= NamedPrinterCount(*FPrinter))
             entry = 0;
         const int installed = IndexIgnoringCase(InstalledPrinters(), NamedPrinterWinModel(*FPrinter, entry));
@@ -91,23 +87,18 @@ void TPrintPreview::Impl::MeasurePage(bool linesPerPage, bool orientation)
 {
     const TPageMeasures m = MeasureCurrentPrinter();
     TQmPrinter& p = *FPrinter;
-    if (orientation)
-        p.FOrientation = m.Orientation;
-    p.FPhysicalWidth = m.PhysicalWidth;
-    p.FPhysicalHeight = m.PhysicalHeight;
-    p.FPageWidthInches = m.WidthInches();
-    p.FPageHeightInches = m.HeightInches();
+    p.ApplyPageMeasures(m, orientation);
     if (linesPerPage)
-        p.FLinesPerPage = LinesPerPageFor(LinesHeightInches(p), p.WinMarginTop(), p.WinMarginBottom());
+        p.SetLinesPerPage(LinesPerPageFor(LinesHeightInches(p), p.WinMarginTop(), p.WinMarginBottom()));
 }
 
 void TPrintPreview::Impl::ApplyPageLengthRule()
 {
     TQmPrinter& p = *FPrinter;
-    const auto lines = PageLengthChange(LinesHeightInches(p), p.FLinesPerPage, p.WinMarginTop(), p.WinMarginBottom());
+    const auto lines = PageLengthChange(LinesHeightInches(p), p.LinesPerPage(), p.WinMarginTop(), p.WinMarginBottom());
     if (!lines)
         return;
-    p.FLinesPerPage = *lines;
+    p.SetLinesPerPage(*lines);
     if (!p.GenerateProc())
         return;
     p.GenerateProc()();
@@ -188,22 +179,18 @@ void TPrintPreview::ActualPrinterVChange(QWidget* Sender)
             const int previous = CurrentPrinterIndex();
         try {
             SetCurrentPrinterIndex(chosen);
-            p.FDeviceName = list->currentText().toStdString();
+            p.SetPrinterDevice(list->currentText().toStdString(), p.PortName());
             d->MeasurePage(true, true);
-            p.FDeviceName = CurrentDeviceName();
-            p.FPortName = CurrentPortName();
+            p.SetPrinterDevice(CurrentDeviceName(), CurrentPortName());
             EscribirTamanioPapel();
         } catch (const std::exception&) {
             MessageDlg("The printer driver for the selected printer is not working properly. You should reinstall the "
                        "printer driver.",
                        mtError, {mbOK});
-            for (TPreviewControlSet* s : d->Sets()) {
-                const QSignalBlocker block(s->ActualPrinter);
-                s->ActualPrinter->setCurrentIndex(previous);
-            }
+            d->Mirror(&TPreviewControlSet::ActualPrinter, [&](QComboBox& twin) { twin.setCurrentIndex(previous); });
             if (previous >= 0)
                 SetCurrentPrinterIndex(previous);
-            p.FDeviceName = d->V.ActualPrinter->currentText().toStdString();
+            p.SetPrinterDevice(d->V.ActualPrinter->currentText().toStdString(), p.PortName());
         }
         d->RenderCurrent();
         return;
@@ -223,14 +210,13 @@ void TPrintPreview::BtnPropiedadesVClick()
 {
     TQmPrinter& p = *d->FPrinter;
     if (d->HasNamedPrinters() && p.Mode() == pmFast) {
-        EditNamedPrinter(p, p.FPrinterIndex);
+        EditNamedPrinter(p, p.PrinterIndex());
         const int count = NamedPrinterCount(p);
-        for (TPreviewControlSet* s : d->Sets()) {
-            const QSignalBlocker block(s->ActualPrinter);
-            for (int i = 0; i < count && i < s->ActualPrinter->count(); ++i)
-                s->ActualPrinter->setItemText(i, QString::fromStdString(NamedPrinterName(p, i)));
-            s->ActualPrinter->setCurrentIndex(p.FPrinterIndex);
-        }
+        d->Mirror(&TPreviewControlSet::ActualPrinter, [&](QComboBox& list) {
+            for (int i = 0; i < count && i < list.count(); ++i)
+                list.setItemText(i, QString::fromStdString(NamedPrinterName(p, i)));
+            list.setCurrentIndex(p.PrinterIndex());
+        });
         return;
     }
     if (d->HasNamedPrinters()) {
@@ -246,14 +232,11 @@ void TPrintPreview::BtnPropiedadesVClick()
     }
     RunPrinterSetup(d->Dialog);
     if (p.Mode() == pmWindows)
-        for (TPreviewControlSet* s : d->Sets()) {
-            const QSignalBlocker block(s->ActualPrinter);
-            s->ActualPrinter->setCurrentIndex(CurrentPrinterIndex());
-        }
+        d->Mirror(&TPreviewControlSet::ActualPrinter,
+                  [](QComboBox& list) { list.setCurrentIndex(CurrentPrinterIndex()); });
     try {
         d->MeasurePage(false, true);
-        p.FDeviceName = CurrentDeviceName();
-        p.FPortName = CurrentPortName();
+        p.SetPrinterDevice(CurrentDeviceName(), CurrentPortName());
         EscribirTamanioPapel();
         d->ApplyPageLengthRule();
     } catch (const std::exception&) {

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QScrollArea>
 
+#include <QSignalBlocker>
+
 #include <array>
 #include <memory>
 
@@ -40,6 +42,17 @@ public:
     int Loaded = 0;
 
     std::array<detail::TPreviewControlSet*, 2> Sets() { return {&V, &H}; }
+    // Applies `apply` to the control `member` of both sets with its signals blocked, so
+    // that a state the window sets on the vertical and the horizontal twin alike does not
+    // come back as an operator's change.
+    template <class W, class Apply>
+    void Mirror(W* detail::TPreviewControlSet::*member, Apply apply)
+    {
+        for (detail::TPreviewControlSet* s : Sets()) {
+            const QSignalBlocker block(s->*member);
+            apply(*(s->*member));
+        }
+    }
     detail::TPreviewControlSet& Other(QWidget* sender);
     int PageCount() const;
 
@@ -91,7 +104,8 @@ private:
     QPointer<QWidget> FFocus;
 };
 
-namespace detail {
+namespace qmprint::detail {
 // The window's page cache, for tests that damage an entry.
 TPageCache& PageCacheOf(TPrintPreview& form);
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -6,7 +6,7 @@
 
 #include <QPainter>
 
-namespace detail {
+namespace qmprint::detail {
 
 StringGridDelegate::StringGridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), FGrid(grid) {}
 

@@ -8,7 +8,7 @@
 
 class TStringGrid;
 
-namespace detail {
+namespace qmprint::detail {
 
 class StringGridDelegate : public QStyledItemDelegate {
 public:
@@ -22,3 +22,4 @@ private:
 };
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 constexpr int SizingGrip = 3;  // pixels either side of a column border that start a resize

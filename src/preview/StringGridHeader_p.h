@@ -12,7 +12,7 @@
 
 class TStringGrid;
 
-namespace detail {
+namespace qmprint::detail {
 
 class StringGridHeader : public QHeaderView {
 public:
@@ -52,3 +52,4 @@ private:
 };
 
 } // namespace detail
+namespace detail = qmprint::detail;

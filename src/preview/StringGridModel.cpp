@@ -1,6 +1,6 @@
 #include "preview/StringGridModel_p.h"
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 const std::string emptyCell;

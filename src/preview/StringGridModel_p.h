@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 class StringGridModel : public QAbstractTableModel {
 public:
@@ -40,3 +40,4 @@ private:
 };
 
 } // namespace detail
+namespace detail = qmprint::detail;

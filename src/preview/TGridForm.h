@@ -6,6 +6,7 @@
 // TQmPrinter::PreviewGrid creates it, lets the report fill it through a TQmPrintGrid and
 // shows it modally.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TColor.h"
 #include "preview/TStringGrid.h"
 
@@ -15,6 +16,8 @@
 
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QDialog;
 class QLabel;
@@ -78,3 +81,5 @@ private:
     class GridWindow;
     void CloseWindow();
 };
+
+QMPRINT_PUBLIC_END

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

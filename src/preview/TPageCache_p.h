@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 class TPageCache {
 public:
@@ -67,3 +67,4 @@ private:
 };
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -6,9 +6,12 @@
 //
 // Every accessor raises EInvalidOperation while no window is bound.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TColor.h"
 
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TGridForm;
 
@@ -48,3 +51,5 @@ private:
 
     TGridForm* FGridForm = nullptr;
 };
+
+QMPRINT_PUBLIC_END

@@ -11,6 +11,7 @@
 // Sizes are those of the cells proper: a column width or the row height excludes the one
 // pixel grid line drawn after each cell.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TColor.h"
 
 #include <QTableView>
@@ -20,9 +21,11 @@
 #include <string>
 #include <vector>
 
+QMPRINT_PUBLIC_BEGIN
+
 class QPainter;
 
-namespace detail {
+namespace qmprint::detail {
 class StringGridModel;
 class StringGridDelegate;
 class StringGridHeader;
@@ -92,9 +95,9 @@ protected:
     void updateGeometries() override;
 
 private:
-    friend class detail::StringGridDelegate;
-    friend class detail::StringGridHeader;
-    friend class detail::StringGridCorner;
+    friend class qmprint::detail::StringGridDelegate;
+    friend class qmprint::detail::StringGridHeader;
+    friend class qmprint::detail::StringGridCorner;
     void SetFixed(int rows, int cols);
     void LayOutFixedCells();
     void UpdateFixedCells();
@@ -107,13 +110,15 @@ private:
     // Paints fixed cell (col, row) with its top-left corner at `at` and its grid lines.
     void PaintFixedCell(QPainter& painter, int col, int row, QPoint at) const;
 
-    detail::StringGridModel* FModel = nullptr;
-    detail::StringGridDelegate* FDelegate = nullptr;
-    detail::StringGridHeader* FTop = nullptr;
-    detail::StringGridHeader* FSide = nullptr;
-    detail::StringGridCorner* FCorner = nullptr;
+    qmprint::detail::StringGridModel* FModel = nullptr;
+    qmprint::detail::StringGridDelegate* FDelegate = nullptr;
+    qmprint::detail::StringGridHeader* FTop = nullptr;
+    qmprint::detail::StringGridHeader* FSide = nullptr;
+    qmprint::detail::StringGridCorner* FCorner = nullptr;
     // Widths of the fixed columns, which the view hides and so no longer measures.
     std::vector<int> FFixedWidths;
     int FDefaultColWidth = 64;
     int FDefaultRowHeight = 24;
 };
+
+QMPRINT_PUBLIC_END

@@ -8,7 +8,7 @@
 
 class TQmPrinters;
 
-namespace detail {
+namespace qmprint::detail {
 
 class TLinkWatcher final : public TComponent {
 public:
@@ -20,3 +20,4 @@ private:
 };
 
 }  // namespace detail
+namespace detail = qmprint::detail;

@@ -46,7 +46,7 @@ void detail::TLinkWatcher::Notification(TComponent* component, TOperation operat
 }
 
 TQmPrinters::TQmPrinters(TComponent* AOwner)
-    : TComponent(AOwner), FWatcher(std::make_unique<detail::TLinkWatcher>(*this))
+    : TPrinterList(AOwner), FWatcher(std::make_unique<detail::TLinkWatcher>(*this))
 {
     // A damaged store must not stop the host's form from being created. The operator is
     // told; the file stays as it is (a save refuses to write over it) for them to mend.
@@ -222,7 +222,7 @@ std::vector<TQmPrinter*> TQmPrinters::LinkedPrinters() const
     // owner); only those that still name it count.
     std::vector<TQmPrinter*> out;
     for (TQmPrinter* printer : FLinks)
-        if (printer->FPrinters == this)
+        if (printer->Printers() == this)
             out.push_back(printer);
     return out;
 }
@@ -230,7 +230,7 @@ std::vector<TQmPrinter*> TQmPrinters::LinkedPrinters() const
 TQmPrinter* TQmPrinters::LinkedPrinter() const
 {
     for (auto it = FLinks.rbegin(); it != FLinks.rend(); ++it)
-        if ((*it)->FPrinters == this)
+        if ((*it)->Printers() == this)
             return *it;
     return nullptr;
 }

@@ -8,22 +8,25 @@
 // Loaded, once a form file has set SaveMode and SaveTo. Only DelPrinter and closing the
 // Config window save by themselves; AddPrinter and ConfigPrinter change memory only.
 
-#include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
+#include "engine/TPrinterList.h"
 #include "printers/TQmPrn.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
+QMPRINT_PUBLIC_BEGIN
+
 class TQmPrinter;
 class TRegistry;
 class QListWidget;
 
-namespace detail {
+namespace qmprint::detail {
 class TLinkWatcher;
 }
 
-class TQmPrinters : public TComponent {
+class TQmPrinters : public TPrinterList {
     QM_COMPONENT(TQmPrinters)
 public:
     // Reads the list from the default key. A store that cannot be read or is damaged
@@ -53,8 +56,8 @@ public:
     // EInvalidOperation; when the save fails the entry is put back and the error raised.
     std::unique_ptr<TQmPrn> DelPrinter(int Index);
     // Null when Index is at or beyond the count; a negative Index raises EInvalidOperation.
-    PQmPrn GetPrinter(int Index) const;
-    int GetPrinterCount() const { return static_cast<int>(FList.size()); }
+    PQmPrn GetPrinter(int Index) const override;
+    int GetPrinterCount() const override { return static_cast<int>(FList.size()); }
     // The first entry named exactly Name (letter case counts), or null.
     PQmPrn PrinterByName(const std::string& Name) const;
 
@@ -75,7 +78,7 @@ public:
     void EditClick();
     void DelClick();
     // The entry window for the entry at Index, without the list window; saves nothing.
-    void ConfigPrinter(int Index);
+    void ConfigPrinter(int Index) override;
 
     // The printer that most recently linked this list and still does (the back-link), or
     // null.
@@ -83,12 +86,12 @@ public:
     // Every printer linked to the list, in the order they linked it.
     std::vector<TQmPrinter*> LinkedPrinters() const;
 
-private:
-    friend class TQmPrinter;
-    friend class detail::TLinkWatcher;
+    void AddLink(TQmPrinter* printer) override;
+    void RemoveLink(TComponent* printer) override;
 
-    void AddLink(TQmPrinter* printer);
-    void RemoveLink(TComponent* printer);
+private:
+    friend class qmprint::detail::TLinkWatcher;
+
     // The store of SaveMode and the key in it; null for smNoSave.
     std::unique_ptr<TRegistry> OpenStore() const;
     std::string StoreKey() const;
@@ -99,6 +102,8 @@ private:
     // Printers whose Printers property names this list, oldest link first; the last one is
     // the back-link. The watcher hears of a printer's destruction whatever owns the two.
     std::vector<TQmPrinter*> FLinks;
-    std::unique_ptr<detail::TLinkWatcher> FWatcher;
+    std::unique_ptr<qmprint::detail::TLinkWatcher> FWatcher;
     QListWidget* FEntryList = nullptr;  // the list window's list while Config runs
 };
+
+QMPRINT_PUBLIC_END

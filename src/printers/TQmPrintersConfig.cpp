@@ -4,7 +4,7 @@
 #include "engine/QmPrint.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/Dialogs.h"
-#include "printers/InstalledPrinters_p.h"
+#include "platform/print/InstalledPrinters_p.h"
 #include "printers/TQmPrnForm_p.h"
 #include "printers/TQmPrintersForm_p.h"
 

@@ -12,7 +12,7 @@
 
 #include <exception>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

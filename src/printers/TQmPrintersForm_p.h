@@ -12,7 +12,7 @@
 
 class QListWidget;
 
-namespace detail {
+namespace qmprint::detail {
 
 class TQmPrintersForm : public QDialog {
 public:
@@ -28,3 +28,4 @@ private:
 };
 
 }  // namespace detail
+namespace detail = qmprint::detail;

@@ -15,7 +15,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

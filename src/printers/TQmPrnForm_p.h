@@ -16,7 +16,7 @@ class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
-namespace detail {
+namespace qmprint::detail {
 
 // A margin field's text as a decimal integer; 0 when it is not one ("12a", "", "1e3").
 int MarginFromText(const std::string& text);
@@ -48,3 +48,4 @@ private:
 };
 
 }  // namespace detail
+namespace detail = qmprint::detail;

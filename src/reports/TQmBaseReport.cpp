@@ -75,7 +75,7 @@ TPrinterMode ReportPrinterMode(const TQmPrinter& printer, TQmPrinterMode mode)
     case rmWindows: return pmWindows;
     case rmDefault: break;
     }
-    if (const TQmPrinters* list = printer.Printers(); list && list->GetPrinterCount() > 0)
+    if (const TPrinterList* list = printer.Printers(); list && list->GetPrinterCount() > 0)
         return list->GetPrinter(0)->Mode;
     return printer.Mode();
 }

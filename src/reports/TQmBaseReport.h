@@ -5,9 +5,12 @@
 // form that attach themselves to a report (TQmReportColumn, TQmReportGroup); the report
 // keeps ordered lists of references to them and never creates or destroys one.
 
+#include "platform/core/Export.h"
 #include "engine/QmPrint.h"
 
 #include <cstdint>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TDataSet;
 class TField;
@@ -93,3 +96,5 @@ const std::vector<std::string>& AlignNames();
 // the operations then run the same, without the window.
 void SetShowReportProgress(bool Value);
 bool ShowReportProgress();
+
+QMPRINT_PUBLIC_END

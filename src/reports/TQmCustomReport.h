@@ -6,10 +6,13 @@
 // says. The printer's callbacks, mode, preview and paper are put back afterwards; it keeps
 // the report's Title.
 
+#include "platform/core/Export.h"
 #include "reports/TQmBaseReport.h"
 
 #include <cstdint>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TQmCustomReport : public TComponent {
     QM_COMPONENT(TQmCustomReport)
@@ -60,3 +63,5 @@ private:
     TQmPreviewType FPreview = pDefault;
     bool FCancelled = false;
 };
+
+QMPRINT_PUBLIC_END

@@ -4,12 +4,15 @@
 // property names: every record from the first to the last, without groups, filter or
 // index. The dataset is opened for the run and closed again, or put back on its record.
 
+#include "platform/core/Export.h"
 #include "reports/TQmBaseReport.h"
 #include "reports/TQmReportColumn.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TQmQueryReport : public TQmBaseReport {
     QM_COMPONENT(TQmQueryReport)
@@ -90,3 +93,5 @@ private:
     // Fixed layout: the last usable line, replaced by the printer's at every generation.
     std::uint8_t FLineas = 66;
 };
+
+QMPRINT_PUBLIC_END

@@ -5,6 +5,7 @@
 // header (company, page number, date and time, title, subtitle, column titles), a footer
 // and the grand total "TOTAL GENERAL".
 
+#include "platform/core/Export.h"
 #include "reports/TQmBaseReport.h"
 #include "reports/TQmReportColumn.h"
 #include "reports/TQmReportGroup.h"
@@ -12,6 +13,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TTable;
 
@@ -145,3 +148,5 @@ private:
     bool FTablaAutoFirst = true;
     TQmPrinterMode FModoImpresion = rmDefault;
 };
+
+QMPRINT_PUBLIC_END

@@ -4,10 +4,13 @@
 // that attaches itself to its report through Reporte and shows a field of the report's
 // dataset. The report runs fill its Position and Total.
 
+#include "platform/core/Export.h"
 #include "reports/TQmBaseReport.h"
 
 #include <cstdint>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TField;
 
@@ -95,3 +98,5 @@ struct TReportColumnAccess {
     static bool& HasDecimals(TQmReportColumn& c) { return c.FHasDecimals; }
     static void SetIndex(TQmReportColumn& c, int index) { c.FIndice = index; }
 };
+
+QMPRINT_PUBLIC_END

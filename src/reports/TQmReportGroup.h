@@ -4,11 +4,14 @@
 // to its report through Reporte. A change of its key field's value closes the group (its
 // total line, then a page break when SaltaDeHoja) and opens the next one (its Titulo).
 
+#include "platform/core/Export.h"
 #include "reports/TQmBaseReport.h"
 
 #include <QVariant>
 
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TField;
 class TQmReport;
@@ -100,3 +103,5 @@ struct TReportGroupAccess {
         g.FTotal = 0;
     }
 };
+
+QMPRINT_PUBLIC_END

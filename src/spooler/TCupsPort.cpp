@@ -1,11 +1,11 @@
 #include "spooler/TCupsPort_p.h"
 
 #include "platform/core/Exceptions.h"
-#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintSpooler_p.h"
 
 #include <cups/cups.h>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

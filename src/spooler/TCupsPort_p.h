@@ -1,13 +1,13 @@
 #pragma once
 
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintPort.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintPort_p.h"
 
 #include <string>
 
 typedef struct _http_s http_t;
 
-namespace detail {
+namespace qmprint::detail {
 
 // One raw CUPS job per print job: created with the first page, every page and copy
 // streamed into it, and finished at the end of the job. A job cancelled or failed after
@@ -36,3 +36,4 @@ private:
 TCupsQueueState QueryCupsQueue(const std::string& queue);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -1,7 +1,7 @@
 #include "spooler/TDevicePort_p.h"
 
 #include "platform/core/Exceptions.h"
-#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintSpooler_p.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -17,7 +17,7 @@
 #include <cstring>
 #include <thread>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "spooler/TPrintPort.h"
+#include "spooler/TPrintPort_p.h"
 
 #include <signal.h>
 
 #include <atomic>
 #include <string>
 
-namespace detail {
+namespace qmprint::detail {
 
 // A device (parallel or USB printer, a pty, a FIFO) or a file, written with plain system
 // calls and non-blocking so that a printer that stops taking bytes fails the page after
@@ -54,3 +54,4 @@ private:
 };
 
 } // namespace detail
+namespace detail = qmprint::detail;

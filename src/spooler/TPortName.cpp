@@ -1,4 +1,4 @@
-#include "spooler/TPortName.h"
+#include "spooler/TPortName_p.h"
 
 #include "platform/text/Utf8.h"
 

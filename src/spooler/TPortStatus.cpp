@@ -1,4 +1,4 @@
-#include "spooler/TPortStatus.h"
+#include "spooler/TPortStatus_p.h"
 
 #include "spooler/TCupsPort_p.h"
 

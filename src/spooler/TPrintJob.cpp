@@ -1,4 +1,4 @@
-#include "spooler/TPrintJob.h"
+#include "spooler/TPrintJob_p.h"
 
 TFastFormat TPrintJob::Format() const
 {

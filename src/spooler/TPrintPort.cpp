@@ -1,4 +1,4 @@
-#include "spooler/TPrintPort.h"
+#include "spooler/TPrintPort_p.h"
 
 #include "platform/core/Exceptions.h"
 #include "spooler/TCupsPort_p.h"

@@ -1,6 +1,6 @@
-#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintSpooler_p.h"
 
-#include "spooler/TPrintJob.h"
+#include "spooler/TPrintJob_p.h"
 
 #include <atomic>
 #include <memory>
@@ -25,8 +25,6 @@ std::string& Name()
 
 std::mutex observerMutex;
 std::shared_ptr<TPrintSpooler::TJobObserver> observer;
-
-std::shared_ptr<TPrintSpooler::TPageObserver> pageObserver;  // under observerMutex
 
 std::mutex timingMutex;
 TPrintSpooler::TTiming timing;
@@ -78,27 +76,6 @@ void NotifyJobFinished(const TPrintJobResult& result)
     if (current) {
         try {
             (*current)(result);
-        } catch (...) {
-        }
-    }
-}
-
-void SetPageObserver(TPageObserver value)
-{
-    std::lock_guard lock(observerMutex);
-    pageObserver = value ? std::make_shared<TPageObserver>(std::move(value)) : nullptr;
-}
-
-void NotifyPageSent(const TPrintJobResult& soFar, int pages)
-{
-    std::shared_ptr<TPageObserver> current;
-    {
-        std::lock_guard lock(observerMutex);
-        current = pageObserver;
-    }
-    if (current) {
-        try {
-            (*current)(soFar, pages);
         } catch (...) {
         }
     }

@@ -1,11 +1,11 @@
-#include "spooler/TPrintThread.h"
+#include "spooler/TPrintThread_p.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Synchronize.h"
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TQmPrintTray.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TPrinterSpooler_p.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -14,7 +14,7 @@
 
 #include <chrono>
 
-TPrintThread::TPrintThread(TQmPrinter* printer) : FPrinter(printer)
+TPrintThread::TPrintThread(TPrinterSpooler& spooler) : FSpooler(spooler)
 {
 }
 
@@ -25,42 +25,6 @@ TPrintThread::~TPrintThread()
         WaitFor();
     }
     FAlive.reset();
-}
-
-void TPrintThread::Queue(TQmPrinter& printer, std::unique_ptr<TPrintJob> job, TComponent* trayOwner)
-{
-    if (printer.FPrinting && printer.FPrintThread && !printer.FPrintThread->AddJob(job)) {
-        // The worker has taken its last job and is leaving: let it end now, then start anew.
-        printer.PrintThreadTerminate(nullptr);
-    }
-    if (!printer.FPrinting) {
-        printer.FPrinting = true;
-        printer.FPrintThread = new TPrintThread(&printer);
-        printer.FPrintTray = new TQmPrintTray(trayOwner, &printer);
-        TPrintSpooler::ResetFlags();
-        printer.FPrintThread->AddJob(job);
-    }
-    TPrintThread* worker = printer.FPrintThread;
-    TQmPrinter* owner = &printer;
-    worker->OnTerminate = [owner](TPrintThread* ended) {
-        if (owner->FPrintThread == ended)
-            owner->PrintThreadTerminate(nullptr);
-    };
-    worker->Resume();
-}
-
-void TPrintThread::WaitForPrinting(TQmPrinter& printer)
-{
-    while (printer.FPrinting) {
-        CheckSynchronize(20);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-        // Without an event loop the end notice is never delivered: end the worker here.
-        if (printer.FPrinting && printer.FPrintThread && printer.FPrintThread->Finished())
-            printer.PrintThreadTerminate(nullptr);
-        else if (printer.FPrinting && !printer.FPrintThread)
-            printer.PrintThreadTerminate(nullptr);
-    }
 }
 
 bool TPrintThread::AddJob(std::unique_ptr<TPrintJob>& job)
@@ -147,47 +111,23 @@ void TPrintThread::SetJobName()
         none = FJob == nullptr;
         name = FJobName;
     }
-    TQmPrinter* printer = FPrinter;
+    TPrinterSpooler* spooler = &FSpooler;
     try {
         // The pause is read where the tray's Paused command sets it and its tip, on the main
         // thread: read here, a pause coming before this call runs would be undone by a
         // "Printing" tip while the worker holds.
-        Synchronize([printer, none, &name] {
-            if (!printer->FPrintTray)
-                return;
-            printer->FPrintTray->SetTip(none ? std::string()
-                                        : TPrintSpooler::PausedFlag() ? "Paused: " + name
-                                                                      : "Printing: " + name);
-        });
+        Synchronize([spooler, none, &name] { spooler->ShowJob(none, name); });
     } catch (...) {
     }
 }
 
 void TPrintThread::ReportJob()
 {
-    TQmPrinter* printer = FPrinter;
+    TPrinterSpooler* spooler = &FSpooler;
     const TPrintJobResult& result = FResult;
     const bool tell = result.Failed && !FOperatorAnswered;
     try {
-        Synchronize([printer, &result, tell] {
-            printer->FJobResults.push_back(result);
-            if (!result.Failed)
-                return;
-            // The operator learns what went wrong where; an operator who has just cancelled
-            // a printer problem knows already.
-            if (tell) {
-                try {
-                    MessageDlg(result.Error, mtError, {mbOK});
-                } catch (...) {
-                }
-            }
-            if (printer->OnPrinterError) {
-                try {
-                    printer->OnPrinterError(printer);
-                } catch (...) {
-                }
-            }
-        });
+        Synchronize([spooler, &result, tell] { spooler->JobEnded(result, tell); });
     } catch (...) {
     }
 }
@@ -308,7 +248,7 @@ void TPrintThread::Execute()
                         ok = PrintFast(p);
                         ++(ok ? FResult.PagesSent : FResult.PagesFailed);
                         if (ok)
-                            TPrintSpooler::NotifyPageSent(FResult, pages * FJob->Copies);
+                            FSpooler.PageSent(FResult, pages * FJob->Copies);
                     }
             // A page given up because the printer is going away is a cancel, not a fault.
             FResult.Failed = !ok && !FResult.Error.empty();

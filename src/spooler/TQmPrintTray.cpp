@@ -2,8 +2,8 @@
 
 #include "engine/QmPrint.h"
 #include "platform/text/Utf8.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
+#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TPrinterSpooler_p.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,9 +62,6 @@ TQmPrintTray::TQmPrintTray(TComponent* AOwner, TQmPrinter* printer)
 
 TQmPrintTray::~TQmPrintTray()
 {
-    // The printer forgets a tray its owner destroyed first.
-    if (FQmPrinter && FQmPrinter->FPrintTray == this)
-        FQmPrinter->FPrintTray = nullptr;
     FPopupMenu.reset();
     if (FIconWidget)
         FIconWidget->hide();
@@ -106,10 +103,7 @@ void TQmPrintTray::SetTip(const std::string& Value)
 
 std::string TQmPrintTray::JobName() const
 {
-    // The worker of this tray's printer names its own job; two printers print different ones.
-    if (FQmPrinter && FQmPrinter->FPrintThread)
-        return FQmPrinter->FPrintThread->JobName();
-    return TPrintSpooler::CurrentJobName();
+    return FSpooler ? FSpooler->JobName() : TPrintSpooler::CurrentJobName();
 }
 
 void TQmPrintTray::ApplyPause(bool paused)

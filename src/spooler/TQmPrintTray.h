@@ -10,6 +10,7 @@
 // component's CancelPrinting, CancelAllPrinting, PausePrinting and RestorePrinting.
 // Without a QApplication there is no menu and no icon (PopupMenu and TrayIcon are null).
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 
 #include <QIcon>
@@ -17,9 +18,12 @@
 #include <memory>
 #include <string>
 
+QMPRINT_PUBLIC_BEGIN
+
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class TPrinterSpooler;
 class TQmPrinter;
 
 class TQmPrintTray : public TComponent {
@@ -48,6 +52,10 @@ public:
     void CancelClick();
     void CancelAllClick();
 
+    // The spooler whose worker names the job in the tip; the printer's spooler sets it on
+    // the tray it makes.
+    void SetSpooler(const TPrinterSpooler* spooler) { FSpooler = spooler; }
+
     QMenu* PopupMenu() const { return FPopupMenu.get(); }
     QAction* PausedAction() const { return FPaused; }
     QSystemTrayIcon* TrayIcon() const { return FIconWidget.get(); }
@@ -59,6 +67,7 @@ private:
 
     TComponent* FPrinter = nullptr;
     TQmPrinter* FQmPrinter = nullptr;
+    const TPrinterSpooler* FSpooler = nullptr;
     std::unique_ptr<QMenu> FPopupMenu;
     QAction* FPaused = nullptr;  // owned by the menu
     QIcon FIcon;
@@ -66,3 +75,5 @@ private:
     std::string FTip;
     int FTipUpdates = 0;
 };
+
+QMPRINT_PUBLIC_END

@@ -203,7 +203,7 @@ TEST(TQmExcel, WaitGivesUpAfter64PassesWithExcelNoResponde)
     try {
         excel.Wait();
         ADD_FAILURE() << "no error";
-    } catch (const Exception& error) {
+    } catch (const qmprint::Exception& error) {
         EXPECT_EQ(error.Message(), "Excel no responde");
     }
     EXPECT_EQ(excel.Asked, 64);

@@ -10,7 +10,7 @@
 #include "platform/components/TFormWriter.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
-#include "spooler/TFastPageStream.h"
+#include "fast/TFastPageStream.h"
 
 #include <QDir>
 #include <QGuiApplication>

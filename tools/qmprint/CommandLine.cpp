@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "spooler/TFastEmulator.h"
+#include "fast/TFastEmulator.h"
 
 #include <cctype>
 #include <cerrno>

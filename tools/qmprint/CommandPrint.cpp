@@ -1,14 +1,13 @@
 #include "CommandLine.h"
 
 #include "engine/QmPrint.h"
+#include "fast/TFastPageStream.h"
 #include "platform/print/TCupsPrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/Synchronize.h"
-#include "spooler/TFastPageStream.h"
-#include "spooler/TPrintSpooler.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -539,18 +538,21 @@ private:
 // job after its current page, a second one stops that page at once (it is still ended and
 // the port closed). Only lock-free atomic stores happen in the handler.
 std::atomic<int> interrupts{0};
+std::atomic<TQmPrinter*> interruptedPrinter{nullptr};
 
 extern "C" void OnInterrupt(int)
 {
     if (interrupts.fetch_add(1) >= 1)
-        TPrintSpooler::SetCancelAllFlag(true);
+        if (TQmPrinter* printer = interruptedPrinter.load())
+            printer->CancelAllPrinting();
 }
 
 class TInterruptScope {
 public:
-    TInterruptScope()
+    explicit TInterruptScope(TQmPrinter& printer)
     {
         interrupts.store(0);
+        interruptedPrinter.store(&printer);
         struct sigaction action {};
         action.sa_handler = OnInterrupt;
         sigemptyset(&action.sa_mask);
@@ -562,6 +564,7 @@ public:
     {
         sigaction(SIGINT, &FSavedInt, nullptr);
         sigaction(SIGTERM, &FSavedTerm, nullptr);
+        interruptedPrinter.store(nullptr);
     }
     TInterruptScope(const TInterruptScope&) = delete;
     TInterruptScope& operator=(const TInterruptScope&) = delete;
@@ -759,16 +762,16 @@ int RunPrint(const Arguments& args)
         return ReadError(in);
 
     TProgress progress;
-    TPrintSpooler::SetPageObserver([&](const TPrintJobResult& r, int pages) { progress.PageSent(r.PagesSent, pages); });
+    printer.SetPageSentObserver([&](const TPrintJobResult& r, int pages) { progress.PageSent(r.PagesSent, pages); });
     bool interrupted;
     {
         // Taken over before the worker starts, so that no signal finds the default action.
-        const TInterruptScope interrupt;
+        const TInterruptScope interrupt(printer);
         const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
         printer.PrintAll();
         interrupted = WaitForJob(printer, interrupt);
     }
-    TPrintSpooler::SetPageObserver(nullptr);
+    printer.SetPageSentObserver(nullptr);
     progress.End();
 
     const std::size_t pages = printer.PageCount() * static_cast<std::size_t>(copies);

@@ -10,7 +10,7 @@
 #include "preview/QmPrintG.h"
 #include "preview/QmPrintV.h"
 #include "reports/QmPrintReports.h"
-#include "spooler/TFastPageStream.h"
+#include "fast/TFastPageStream.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -4,11 +4,14 @@
 // ways a client reaches one: the instance that is running, or a new one. The built-in
 // "Excel.Application" server is known from the start (see ExcelApplication.h).
 
+#include "platform/core/Export.h"
 #include "platform/automation/Variant.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TAutomationServer {
 public:
@@ -30,3 +33,5 @@ TVariant GetActiveOleObject(std::string_view className);
 // A new instance of a class. Raises EOleError "Invalid class string" for a class no server is
 // registered for, and "Server execution failed" when the server refuses.
 TVariant CreateOleObject(std::string_view className);
+
+QMPRINT_PUBLIC_END

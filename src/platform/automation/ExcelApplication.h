@@ -27,11 +27,14 @@
 // opens it with the desktop's spreadsheet application. One instance runs per process: it
 // serves GetActiveOleObject for as long as a client holds it.
 
+#include "platform/core/Export.h"
 #include "platform/automation/AutomationServers.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 struct TExcelApplicationOptions {
     // The folder of the written files; empty: the folder named by the environment variable
@@ -49,3 +52,5 @@ TExcelApplicationOptions& ExcelApplicationOptions();
 
 // The server registered as "Excel.Application".
 std::shared_ptr<TAutomationServer> ExcelApplicationServer();
+
+QMPRINT_PUBLIC_END

@@ -10,6 +10,7 @@
 //
 // Every failure of a late-bound call raises EOleError naming the member.
 
+#include "platform/core/Export.h"
 #include "platform/core/Exceptions.h"
 
 #include <cstdint>
@@ -19,16 +20,18 @@
 #include <string_view>
 #include <variant>
 
+QMPRINT_PUBLIC_BEGIN
+
 class TAutomationObject;
 using TAutomationObjectPtr = std::shared_ptr<TAutomationObject>;
 
 // A late-bound call that failed: a member the object does not have, arguments it refuses, a
 // variant without an object, or a server that cannot be reached. Member() is the name of
 // the member called, empty when the failure is not about one.
-class EOleError : public Exception {
+class EOleError : public qmprint::Exception {
 public:
     EOleError(const std::string& message, std::string member = {})
-        : Exception(message), FMember(std::move(member))
+        : qmprint::Exception(message), FMember(std::move(member))
     {
     }
     const std::string& Member() const { return FMember; }
@@ -123,3 +126,5 @@ protected:
     // Raises BadArgumentCount unless there are `count` arguments.
     static void ExpectArguments(std::string_view member, std::span<const TVariant> args, std::size_t count);
 };
+
+QMPRINT_PUBLIC_END

@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-namespace detail {
+namespace qmprint::detail {
 
 std::string FormErrorPrefix(const TFormPosition& where)
 {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 struct TFormPosition {
     int line = 1;
@@ -50,3 +50,4 @@ TFormObject ParseFormText(std::string_view text);
 std::string FormErrorPrefix(const TFormPosition& where);
 
 } // namespace detail
+namespace detail = qmprint::detail;

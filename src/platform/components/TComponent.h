@@ -7,6 +7,7 @@
 // A component with an owner must be created with new: the owner deletes it. Destroying it
 // earlier (delete, or leaving the scope of a stack object) takes it off its owner first.
 
+#include "platform/core/Export.h"
 #include "platform/components/TEvent.h"
 #include "platform/components/TPropInfo.h"
 
@@ -15,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 enum TOperation { opInsert, opRemove };
 
@@ -116,3 +119,5 @@ std::vector<const TClassInfo*> RegisteredClasses();
 
 // Lists of lines, as the host passes them to GetModels and friends.
 using TStrings = std::vector<std::string>;
+
+QMPRINT_PUBLIC_END

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 class TDefinedProperties : public TFiler {
 public:
@@ -42,3 +42,4 @@ private:
 };
 
 } // namespace detail
+namespace detail = qmprint::detail;

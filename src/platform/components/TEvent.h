@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/core/Export.h"
+
 #include <functional>
 #include <string>
 #include <utility>
+
+QMPRINT_PUBLIC_BEGIN
 
 // A component event: the host's handler plus the name it was bound by, so that a form file
 // written after reading keeps `OnCloseQuery = FormCloseQuery`. Assign any callable; an empty
@@ -36,3 +40,5 @@ private:
     Handler handler_;
     std::string methodName_;
 };
+
+QMPRINT_PUBLIC_END

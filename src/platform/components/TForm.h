@@ -4,12 +4,15 @@
 // by it see it as their form (TQmPrinter hooks its close query). Closing the window asks
 // OnCloseQuery first; a handler that sets CanClose to false keeps the window open.
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TForm : public TComponent {
     QM_COMPONENT(TForm)
@@ -36,3 +39,5 @@ private:
     bool FOwnsWindow = false;
     std::unique_ptr<CloseFilter> FFilter;
 };
+
+QMPRINT_PUBLIC_END

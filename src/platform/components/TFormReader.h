@@ -21,9 +21,12 @@
 // Last, Loaded() runs once for each component in creation order, the root first, and the
 // loading state is cleared.
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 
 #include <string_view>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TFormReader {
 public:
@@ -39,3 +42,5 @@ private:
 
 TComponent* ReadComponentFromText(std::string_view text, TComponent* root = nullptr,
                                   const TMethodTable* methods = nullptr);
+
+QMPRINT_PUBLIC_END

@@ -15,9 +15,12 @@
 // long texts split into '…' + pieces. Only the root's own components are written, in the
 // order of its ComponentList.
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TFormWriter {
 public:
@@ -28,3 +31,5 @@ public:
 };
 
 std::string WriteComponentToText(const TComponent& root);
+
+QMPRINT_PUBLIC_END

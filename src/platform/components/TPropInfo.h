@@ -4,6 +4,8 @@
 // (name, kind, default, stored rule, getter, setter). Form files are read and written
 // through these tables only, so a class that declares a property gets streaming for free.
 
+#include "platform/core/Export.h"
+
 #include <any>
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,8 @@
 #include <type_traits>
 #include <variant>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TComponent;
 class TClassInfo;
@@ -246,3 +250,5 @@ private:
 
     TClassInfo info_;
 };
+
+QMPRINT_PUBLIC_END

@@ -4,8 +4,16 @@
 // these with the system's own texts; problems an operator can fix go through the dialog
 // answerer instead (platform/ui).
 
+#include "platform/core/Export.h"
+
 #include <stdexcept>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
+
+// The library's classes with generic names live in namespace qmprint; the E... classes
+// hosts catch by their usual names are also declared at global scope below.
+namespace qmprint {
 
 class Exception : public std::runtime_error {
 public:
@@ -55,3 +63,15 @@ class EReportError : public Exception {
 public:
     using Exception::Exception;
 };
+
+} // namespace qmprint
+
+using qmprint::EConvertError;
+using qmprint::EReadError;
+using qmprint::EWriteError;
+using qmprint::EInvalidOperation;
+using qmprint::EDatabaseError;
+using qmprint::EPrinterError;
+using qmprint::EReportError;
+
+QMPRINT_PUBLIC_END

@@ -18,7 +18,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace detail {
+namespace qmprint::detail {
 
 class TCursor {
 public:
@@ -119,3 +119,4 @@ std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, s
                                    int columns, const QString& countSql, std::string context);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -36,13 +36,18 @@
 // FROM Invoices); a computed or renamed column (SELECT Amount * 2 AS Twice) takes the
 // value type the driver reports: integer, float, string, blob, boolean, date...
 
+#include "platform/core/Export.h"
 #include "platform/data/TFieldType.h"
 
 #include <QMetaType>
 
 #include <string_view>
 
+QMPRINT_PUBLIC_BEGIN
+
 // `size` receives n of "(n)" for string types, 0 otherwise. ftUnknown when the name says
 // nothing (empty or unknown): the caller then goes by the value type.
 TFieldType FieldTypeFromDeclaredType(std::string_view declared, int* size = nullptr);
 TFieldType FieldTypeFromMetaType(QMetaType type);
+
+QMPRINT_PUBLIC_END

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace detail {
+namespace qmprint::detail {
 
 // An invalid variant is null too ("no initialized value").
 inline bool IsNullValue(const QVariant& v)
@@ -45,3 +45,4 @@ bool NormaliseValue(const QVariant& in, TFieldType type, QVariant& out);
 QVariant BindableValue(const QVariant& v);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 
@@ -32,17 +32,10 @@ struct TToken {
 // The character at `p` and its length in bytes; malformed UTF-8 reads as U+FFFD.
 char32_t CodePointAt(std::string_view s, std::size_t p, std::size_t& length)
 {
-    const auto c = static_cast<unsigned char>(s[p]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    char32_t cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : extra == 1 ? (c & 0x1F) : c;
-    length = 1;
-    for (int i = 0; i < extra; ++i) {
-        if (p + length >= s.size() || (static_cast<unsigned char>(s[p + length]) & 0xC0) != 0x80)
-            return U'\xFFFD';
-        cp = (cp << 6) | (static_cast<unsigned char>(s[p + length]) & 0x3F);
-        ++length;
-    }
-    return c >= 0x80 && extra == 0 ? U'\xFFFD' : cp;
+    std::size_t next = p;
+    const char32_t cp = ReadUtf8(s, next);
+    length = next - p;
+    return cp;
 }
 
 // Letters of any script start a name (so that "Año" is a field name); quotes and other
@@ -57,15 +50,6 @@ bool IdentPart(std::string_view s, std::size_t p, std::size_t& length)
 {
     char32_t cp = CodePointAt(s, p, length);
     return IdentStart(s, p, length) || (cp >= '0' && cp <= '9') || (cp >= 0x80 && QChar::isLetterOrNumber(cp));
-}
-
-std::size_t CodePoints(std::string_view s)
-{
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
 }
 
 TDomain DomainOf(TFieldType type)
@@ -124,7 +108,7 @@ public:
 private:
     [[noreturn]] void FailAt(std::size_t offset, const std::string& problem) const
     {
-        throw EDatabaseError("Filter error at position " + std::to_string(CodePoints(FText.substr(0, offset)) + 1)
+        throw EDatabaseError("Filter error at position " + std::to_string(CharCount(FText.substr(0, offset)) + 1)
                              + ": " + problem);
     }
     [[noreturn]] void Fail(const TToken& t, const std::string& problem) const { FailAt(t.Offset, problem); }
@@ -315,7 +299,7 @@ private:
             auto inner = ParseOr();
             if (FTok.Kind != TTok::RParen)
                 Fail(FTok, "missing ')' for the '(' at position "
-                               + std::to_string(CodePoints(FText.substr(0, open.Offset)) + 1) + ", found "
+                               + std::to_string(CharCount(FText.substr(0, open.Offset)) + 1) + ", found "
                                + Describe(FTok));
             Advance();
             --FDepth;
@@ -436,7 +420,7 @@ private:
             node->Left.Field = fieldSide->Field;
             node->Left.Type = FFields[static_cast<std::size_t>(fieldSide->Field)].Type;
             node->PrefixText = literalSide->Tok.Text.substr(0, literalSide->Tok.Text.size() - 1);
-            node->PrefixLength = CodePoints(node->PrefixText);
+            node->PrefixLength = CharCount(node->PrefixText);
             return node;
         }
 

@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 struct TFilterField {
     std::string Name;
@@ -57,3 +57,4 @@ private:
 };
 
 } // namespace detail
+namespace detail = qmprint::detail;

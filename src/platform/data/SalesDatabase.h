@@ -4,8 +4,12 @@
 // the demo, the tests and the benchmarks use. Its SQL is examples/sales.sql, built into
 // the library.
 
+#include "platform/core/Export.h"
+
 #include <cstdint>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 // The SQL of the sample database.
 std::string SalesDatabaseSql();
@@ -15,3 +19,5 @@ std::string SalesDatabaseSql();
 // rows are the same on every run. Raises EDatabaseError when `path` exists already or
 // cannot be written.
 void GenerateSalesDatabase(const std::string& path, std::int64_t invoices = 10);
+
+QMPRINT_PUBLIC_END

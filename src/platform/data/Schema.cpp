@@ -12,7 +12,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 enum class TDialect { SQLite, PostgreSQL, Other };
 TDialect DialectOf(const QSqlDatabase& db);
@@ -48,3 +48,4 @@ std::vector<std::pair<std::string, std::string>> IndexColumns(const QSqlDatabase
 [[noreturn]] void FailQuery(const std::string& context, const std::string& what, const class QSqlQuery& query);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -6,7 +6,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
-namespace detail {
+namespace qmprint::detail {
 
 std::string SqlErrorText(const QSqlError& error)
 {

@@ -8,7 +8,7 @@
 
 #include <sqlite3.h>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

@@ -3,8 +3,11 @@
 // A dataset read through a TDatabase (tables and queries). Opening it connects the
 // database when needed; closing or destroying the database closes it.
 
+#include "platform/core/Export.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDatabase.h"
+
+QMPRINT_PUBLIC_BEGIN
 
 class TDBDataSet : public TDataSet {
     QM_COMPONENT(TDBDataSet)
@@ -26,3 +29,5 @@ protected:
 private:
     TDatabase* FDatabase = nullptr;
 };
+
+QMPRINT_PUBLIC_END

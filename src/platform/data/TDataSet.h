@@ -9,6 +9,7 @@
 // record. A failed Open leaves the dataset closed and ready to be opened again.
 // Operations that need an open dataset raise EDatabaseError on a closed one.
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 #include "platform/data/TField.h"
 
@@ -21,7 +22,9 @@
 #include <string_view>
 #include <vector>
 
-namespace detail {
+QMPRINT_PUBLIC_BEGIN
+
+namespace qmprint::detail {
 class TCursor;
 class TFilter;
 struct TFilterField;
@@ -111,12 +114,12 @@ protected:
 
     // Describes the fields and returns the cursor over the rows, ready to fetch the first
     // one; the first `defs.size()` values of a row are the fields'. Raises on failure.
-    virtual std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) = 0;
+    virtual std::unique_ptr<qmprint::detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) = 0;
     // Whether OpenCursor applies Filter itself (a table, in its SQL); otherwise the
     // dataset filters rows in memory.
     virtual bool FiltersInSource() const { return false; }
     // Parses Filter against `fields`, or null when no filter is in force.
-    std::unique_ptr<detail::TFilter> ParseFilter(const std::vector<TFieldDef>& defs) const;
+    std::unique_ptr<qmprint::detail::TFilter> ParseFilter(const std::vector<TFieldDef>& defs) const;
 
     // Opens again with the current settings (order, filter) and goes to the first record.
     void Reopen();
@@ -136,8 +139,8 @@ private:
     void BuildFields(const std::vector<TFieldDef>& defs);
     bool KeyMatches(const TBookmark& bookmark) const;
 
-    std::unique_ptr<detail::TCursor> FCursor;
-    std::unique_ptr<detail::TFilter> FMemoryFilter;
+    std::unique_ptr<qmprint::detail::TCursor> FCursor;
+    std::unique_ptr<qmprint::detail::TFilter> FMemoryFilter;
     std::vector<std::unique_ptr<TField>> FFields;
     std::vector<TField*> FFieldList;
     const QVariant* FRecord = nullptr;
@@ -152,3 +155,5 @@ private:
     std::string FFilter;
     bool FFiltered = false;
 };
+
+QMPRINT_PUBLIC_END

@@ -10,6 +10,7 @@
 // A SQLite file that does not exist is an error unless CreateIfMissing is set: a wrong
 // path must not quietly give an empty database.
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 
 #include <QSqlDatabase>
@@ -19,6 +20,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TDBDataSet;
 
@@ -99,3 +102,5 @@ private:
     std::string FConnectionName;
     std::vector<TDBDataSet*> FDataSets;
 };
+
+QMPRINT_PUBLIC_END

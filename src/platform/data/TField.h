@@ -9,6 +9,7 @@
 //
 // Without a current record (closed dataset, empty dataset) a field reads as null.
 
+#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
 #include "platform/data/TFieldType.h"
 #include "platform/text/DateTime.h"
@@ -18,6 +19,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TDataSet;
 
@@ -97,3 +100,5 @@ private:
     bool FCurrency = false;
     std::optional<TAlignment> FAlignment;
 };
+
+QMPRINT_PUBLIC_END

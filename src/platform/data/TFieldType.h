@@ -2,7 +2,11 @@
 
 // The data types a field can have, and the alignment of its text in a column.
 
+#include "platform/core/Export.h"
+
 #include <string_view>
+
+QMPRINT_PUBLIC_BEGIN
 
 enum TFieldType {
     ftUnknown,
@@ -35,3 +39,5 @@ bool IsFloatType(TFieldType type);
 bool IsNumericType(TFieldType type);
 // Date, time and date-time fields.
 bool IsDateTimeType(TFieldType type);
+
+QMPRINT_PUBLIC_END

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/data/Cursor_p.h"
 #include "platform/data/FieldValue_p.h"
+#include "platform/text/Utf8.h"
 
 #include <QString>
 
@@ -55,7 +56,7 @@ void TMemDataSet::AddField(const std::string& name, TFieldType type, int size)
     if (name.find_first_not_of(' ') == std::string::npos)
         throw EDatabaseError(DisplayName() + ": a field needs a name");
     for (const TFieldDef& d : FDefs)
-        if (QString::fromStdString(d.Name).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0)
+        if (SameText(d.Name, name))
             throw EDatabaseError(DisplayName() + ": field '" + name + "' is defined twice");
     if (type == ftUnknown)
         throw EDatabaseError(DisplayName() + ": field '" + name + "' needs a data type");

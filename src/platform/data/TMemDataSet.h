@@ -4,6 +4,7 @@
 // walk it like a table. Records may be appended while it is open; they join the end of
 // the walk. Filter works as on a table, evaluated in memory.
 
+#include "platform/core/Export.h"
 #include "platform/data/TDataSet.h"
 
 #include <QVariant>
@@ -11,6 +12,8 @@
 #include <deque>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TMemDataSet : public TDataSet {
     QM_COMPONENT(TMemDataSet)
@@ -33,7 +36,7 @@ public:
     std::int64_t StoredRecordCount() const { return static_cast<std::int64_t>(FRows.size()); }
 
 protected:
-    std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
+    std::unique_ptr<qmprint::detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
 
 private:
     std::vector<TFieldDef> FDefs;
@@ -41,3 +44,5 @@ private:
     // its current row.
     std::deque<std::vector<QVariant>> FRows;
 };
+
+QMPRINT_PUBLIC_END

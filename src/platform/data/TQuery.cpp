@@ -5,6 +5,7 @@
 #include "platform/data/FieldTypeMapping.h"
 #include "platform/data/FieldValue_p.h"
 #include "platform/data/Schema_p.h"
+#include "platform/text/Utf8.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -208,7 +209,7 @@ std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs
             if (it == schemas.end())
                 it = schemas.emplace(table, detail::TableColumns(db, table)).first;
             for (const detail::TColumnInfo& c : it->second)
-                if (QString::fromStdString(c.Name).compare(f.name(), Qt::CaseInsensitive) == 0) {
+                if (SameText(c.Name, f.name().toStdString())) {
                     def.Type = c.Type;
                     def.Size = c.Size;
                 }

@@ -5,6 +5,7 @@
 // columns they come from (see FieldTypeMapping.h). Filter is applied to the rows in
 // memory, with the same language as a table's.
 
+#include "platform/core/Export.h"
 #include "platform/data/TDBDataSet.h"
 #include "platform/text/DateTime.h"
 
@@ -12,6 +13,8 @@
 
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TParam {
 public:
@@ -58,7 +61,7 @@ public:
     std::int64_t ExecSQL();
 
 protected:
-    std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
+    std::unique_ptr<qmprint::detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
 
 private:
     std::vector<QVariant> BoundValues() const;
@@ -71,3 +74,5 @@ private:
     std::vector<TParam> FParams;
     bool FMoreStatements = false;
 };
+
+QMPRINT_PUBLIC_END

@@ -11,7 +11,10 @@
 // them at once and goes to the first record; a value that is refused raises
 // EDatabaseError and leaves the table as it was.
 
+#include "platform/core/Export.h"
 #include "platform/data/TDBDataSet.h"
+
+QMPRINT_PUBLIC_BEGIN
 
 class TTable : public TDBDataSet {
     QM_COMPONENT(TTable)
@@ -28,7 +31,7 @@ public:
     void SetIndexName(const std::string& value);
 
 protected:
-    std::unique_ptr<detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
+    std::unique_ptr<qmprint::detail::TCursor> OpenCursor(std::vector<TFieldDef>& defs) override;
     bool FiltersInSource() const override { return !FFilterInMemory; }
 
 private:
@@ -39,3 +42,5 @@ private:
     std::string FIndexName;
     bool FFilterInMemory = false;  // the last opening's filter was too big for SQL
 };
+
+QMPRINT_PUBLIC_END

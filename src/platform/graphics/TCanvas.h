@@ -7,13 +7,19 @@
 // Rectangles follow the convention of the platform's canvases: Right and Bottom lie just
 // outside the area (a FillRect of (0, 0, 10, 5) covers 10 by 5 units).
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TColor.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
+QMPRINT_PUBLIC_BEGIN
+
 class TMetafile;
+
+// Plain geometry under generic names: in namespace qmprint, with the T... names hosts use.
+namespace qmprint {
 
 struct TRect {
     int Left = 0;
@@ -30,6 +36,11 @@ struct TPoint {
     int Y = 0;
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
+
+} // namespace qmprint
+
+using qmprint::TPoint;
+using qmprint::TRect;
 
 enum TPenStyle : std::uint8_t { psSolid, psDot };
 
@@ -81,3 +92,5 @@ public:
     // printer page then gets its text and lines without a picture in between).
     virtual void StretchPaint(const TRect& rect, const std::function<void(TCanvas&)>& paint);
 };
+
+QMPRINT_PUBLIC_END

@@ -5,7 +5,11 @@
 // the top bit set name a colour of the desktop's scheme (window, button face, selection ...)
 // rather than a fixed one; a canvas, which has no scheme, should be given fixed colours only.
 
+#include "platform/core/Export.h"
+
 #include <cstdint>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QColor;
 class QPalette;
@@ -39,3 +43,5 @@ inline constexpr TColor clBtnFace = static_cast<TColor>(0x8000000Fu);
 // The colour to paint with: fixed colours as they are, scheme colours from `palette` (its
 // active group). A scheme colour the palette has no role for gives the window colour.
 QColor ColorToQColor(TColor color, const QPalette& palette);
+
+QMPRINT_PUBLIC_END

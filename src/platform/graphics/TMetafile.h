@@ -6,10 +6,14 @@
 // Draw on one through TMetafileCanvas (or a QPainter on Picture()); show it with Draw or
 // StretchDraw. Save and Load give its serialised form, which the preview keeps in its cache.
 
+#include "platform/core/Export.h"
+
 #include <QByteArray>
 #include <QPicture>
 
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QImage;
 class QPainter;
@@ -68,3 +72,5 @@ private:
     int FWidth = 0;
     int FHeight = 0;
 };
+
+QMPRINT_PUBLIC_END

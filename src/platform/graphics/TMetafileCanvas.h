@@ -4,9 +4,12 @@
 // is complete when the canvas is destroyed (also when drawing failed and unwinds past it).
 // SetExtent sets the picture's declared size.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TQtCanvas.h"
 
 #include <QPainter>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TMetafile;
 
@@ -40,3 +43,5 @@ private:
     QPainter FPainter;
     TQtCanvas FCanvas;
 };
+
+QMPRINT_PUBLIC_END

@@ -4,6 +4,7 @@
 // painter stays the caller's and must be active for the canvas's lifetime; the painter's
 // transform when the canvas is made is the canvas's own coordinate system.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TCanvas.h"
 
 #include <QFont>
@@ -12,6 +13,8 @@
 
 #include <memory>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QPainter;
 
@@ -77,3 +80,5 @@ private:
     std::vector<std::unique_ptr<TFace>>& FFaces;
     TFace* FFace = nullptr;
 };
+
+QMPRINT_PUBLIC_END

@@ -4,11 +4,14 @@
 // that tests (and the fake printer) can check a page rectangle by rectangle and line by
 // line. Pictures drawn on it are kept as copies.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TCanvas.h"
 #include "platform/graphics/TMetafile.h"
 
 #include <memory>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 enum class TCanvasOpKind : std::uint8_t { FillRect, Rectangle, Line, Text, Draw, StretchDraw };
 
@@ -55,3 +58,5 @@ private:
     TCanvasFont FFont;
     std::vector<TCanvasOp> FOps;
 };
+
+QMPRINT_PUBLIC_END

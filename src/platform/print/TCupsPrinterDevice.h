@@ -8,6 +8,7 @@
 // time is up counts as accepted. The port name is the queue name, which is also how a
 // Fast-mode port names the same printer.
 
+#include "platform/core/Export.h"
 #include "platform/print/TPrinterDevice.h"
 
 #include <QPrinterInfo>
@@ -15,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QPrinter;
 class QTemporaryFile;
@@ -71,3 +74,5 @@ private:
     int FLastJobId = 0;
     std::string FLastJobState;
 };
+
+QMPRINT_PUBLIC_END

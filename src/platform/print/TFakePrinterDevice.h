@@ -4,11 +4,14 @@
 // title, copies, and each page as a recording canvas. For tests, and for hosts that want
 // to see what would be printed. It can be told to fail, to show what a fault does.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TRecordingCanvas.h"
 #include "platform/print/TPrinterDevice.h"
 
 #include <memory>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 struct TFakePrintedDocument {
     std::string Title;
@@ -65,3 +68,5 @@ private:
     bool FOpen = false;
     std::vector<TFakePrintedDocument> FDocuments;
 };
+
+QMPRINT_PUBLIC_END

@@ -13,12 +13,15 @@
 // does not repeat copies itself (PrintsCopies is false): the page engine draws every copy
 // into the file, collated, as a printer would print them.
 
+#include "platform/core/Export.h"
 #include "platform/print/TPrinterDevice.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 
 #include <memory>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QSaveFile;
 class TPdfDocument;
@@ -88,3 +91,5 @@ private:
     std::unique_ptr<QSaveFile> FFile;
     std::unique_ptr<TPdfDocument> FDocument;
 };
+
+QMPRINT_PUBLIC_END

@@ -9,6 +9,7 @@
 // queues are read once, when the instance is built, and a server that cannot be reached
 // within half a second counts as having no queues.
 
+#include "platform/core/Export.h"
 #include "platform/print/TPrinterDevice.h"
 
 #include <functional>
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QWidget;
 
@@ -140,3 +143,5 @@ private:
     TPrinter* FInstalled = nullptr;
     std::unique_ptr<TPrinter> FSaved;
 };
+
+QMPRINT_PUBLIC_END

@@ -5,10 +5,13 @@
 // installed devices and forwards to the current one; a device is never used directly by
 // the engine.
 
+#include "platform/core/Export.h"
 #include "platform/graphics/TCanvas.h"
 
 #include <cstdint>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class QPrinter;
 
@@ -60,3 +63,5 @@ public:
     virtual void ToQPrinter(QPrinter&) const {}
     virtual void FromQPrinter(const QPrinter&) {}
 };
+
+QMPRINT_PUBLIC_END

@@ -7,7 +7,7 @@
 #include <charconv>
 #include <limits>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 struct TIniValue {
     enum class Kind { String, Integer };
@@ -64,3 +64,4 @@ void CheckValueName(std::string_view name);
 bool ParseInt32(std::string_view text, std::int32_t& value);
 
 }  // namespace detail
+namespace detail = qmprint::detail;

@@ -16,9 +16,13 @@
 // A file that cannot be read, or whose text is damaged, raises EReadError naming the file,
 // line and column; nothing is written over it.
 
+#include "platform/core/Export.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TRegistry {
 public:
@@ -65,3 +69,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+QMPRINT_PUBLIC_END

@@ -8,10 +8,14 @@
 // tables are built once per code page on first use (thread-safe); after that each
 // character is a table look-up.
 
+#include "platform/core/Export.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 enum class TCodePage { CP437, CP850, CP1252 };
 
@@ -37,3 +41,5 @@ bool CodePageHasChar(char32_t codePoint, TCodePage codePage);
 // Bytes the code page leaves undefined read as U+FFFD.
 std::u32string DecodeFromCodePage(std::string_view bytes, TCodePage codePage);
 char32_t DecodeCharFromCodePage(unsigned char byte, TCodePage codePage);
+
+QMPRINT_PUBLIC_END

@@ -42,7 +42,7 @@ std::string TwoDigits(int n)
 
 } // namespace
 
-namespace detail {
+namespace qmprint::detail {
 
 TCivilDate CivilFromDays(std::int64_t days)
 {

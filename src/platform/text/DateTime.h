@@ -5,9 +5,13 @@
 // fraction still counts forwards from midnight: -1.25 is 1899-12-29 06:00. Dates run from
 // year 1 to 9999 of the proleptic Gregorian calendar.
 
+#include "platform/core/Export.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+
+QMPRINT_PUBLIC_BEGIN
 
 using TDateTime = double;
 
@@ -46,3 +50,5 @@ QDate DateTimeToQDate(TDateTime value);
 TDateTime QDateToDateTime(const QDate& value);
 QTime DateTimeToQTime(TDateTime value);
 TDateTime QTimeToDateTime(const QTime& value);
+
+QMPRINT_PUBLIC_END

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace detail {
+namespace qmprint::detail {
 
 // A moment split into whole days since 1899-12-30 and milliseconds into the day, with the
 // millisecond rounding already carried into the day. Raises EConvertError outside years
@@ -23,3 +23,4 @@ struct TCivilDate {
 TCivilDate CivilFromDays(std::int64_t days);
 
 } // namespace detail
+namespace detail = qmprint::detail;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

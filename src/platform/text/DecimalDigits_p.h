@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace detail {
+namespace qmprint::detail {
 
 struct TDecimalDigits {
     bool Negative = false;
@@ -26,3 +26,4 @@ struct TDecimalDigits {
 };
 
 } // namespace detail
+namespace detail = qmprint::detail;

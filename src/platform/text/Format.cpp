@@ -7,7 +7,7 @@
 
 #include <charconv>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 

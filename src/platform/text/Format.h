@@ -17,6 +17,7 @@
 // Arguments: integers, char, floating point, and anything that converts to
 // std::string_view (std::string, const char*). The decimal separator is the settings'.
 
+#include "platform/core/Export.h"
 #include "platform/text/FormatSettings.h"
 
 #include <cstddef>
@@ -25,7 +26,9 @@
 #include <string_view>
 #include <type_traits>
 
-namespace detail {
+QMPRINT_PUBLIC_BEGIN
+
+namespace qmprint::detail {
 
 struct TFormatArg {
     enum class TKind { None, Signed, Unsigned, Float, Text, Char };
@@ -83,8 +86,8 @@ template <class... TArgs>
 std::string Format(const TFormatSettings& settings, std::string_view format, const TArgs&... args)
 {
     // One more element than arguments, so that an empty pack still makes an array.
-    const detail::TFormatArg list[] = {detail::MakeFormatArg(args)..., detail::TFormatArg{}};
-    return detail::FormatArgs(format, list, sizeof...(TArgs), settings);
+    const qmprint::detail::TFormatArg list[] = {qmprint::detail::MakeFormatArg(args)..., qmprint::detail::TFormatArg{}};
+    return qmprint::detail::FormatArgs(format, list, sizeof...(TArgs), settings);
 }
 
 template <class... TArgs>
@@ -92,3 +95,5 @@ std::string Format(std::string_view format, const TArgs&... args)
 {
     return Format(FormatSettings(), format, args...);
 }
+
+QMPRINT_PUBLIC_END

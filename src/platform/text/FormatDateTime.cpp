@@ -1,7 +1,9 @@
 #include "platform/text/FormatDateTime.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/text/ConvertOrRaise_p.h"
 #include "platform/text/DateTime_p.h"
+#include "platform/text/QuotedFormat_p.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,20 +28,11 @@ bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view word)
 
 bool HasDayHalf(std::string_view format)
 {
-    char quote = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p")
-                   || StartsWithNoCase(format, i, "ampm")) {
-            return true;
-        }
-    }
-    return false;
+    return detail::FindUnquoted(format, [&](std::size_t i) {
+               return StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p")
+                   || StartsWithNoCase(format, i, "ampm");
+           })
+        != std::string_view::npos;
 }
 
 void AppendNumber(std::string& out, int value, int minDigits)
@@ -197,21 +190,12 @@ private:
 std::string FieldOrder(std::string_view format)
 {
     std::string order;
-    char quote = 0;
-    for (const char c : format) {
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-            continue;
-        }
-        const char lower = Lower(c);
+    detail::FindUnquoted(format, [&](std::size_t i) {
+        const char lower = Lower(format[i]);
         if ((lower == 'd' || lower == 'm' || lower == 'y') && order.find(lower) == std::string::npos)
             order.push_back(lower);
-    }
+        return false;
+    });
     return order.size() == 3 ? order : "mdy";
 }
 
@@ -343,8 +327,6 @@ TDateTime StrToDate(std::string_view text)
 
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings)
 {
-    TDateTime value = 0;
-    if (!TryStrToDate(text, value, settings))
-        throw EConvertError("'" + std::string(text) + "' is not a valid date");
-    return value;
+    return detail::ConvertOrRaise<TDateTime>(text, "date",
+                                             [&](TDateTime& value) { return TryStrToDate(text, value, settings); });
 }

@@ -19,11 +19,14 @@
 //   '..' ".."   literal text; any other character is copied
 // An out-of-range moment raises EConvertError.
 
+#include "platform/core/Export.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/FormatSettings.h"
 
 #include <string>
 #include <string_view>
+
+QMPRINT_PUBLIC_BEGIN
 
 std::string FormatDateTime(std::string_view format, TDateTime value);
 std::string FormatDateTime(std::string_view format, TDateTime value, const TFormatSettings& settings);
@@ -44,3 +47,5 @@ TDateTime StrToDate(std::string_view text);
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings);
 bool TryStrToDate(std::string_view text, TDateTime& value);
 bool TryStrToDate(std::string_view text, TDateTime& value, const TFormatSettings& settings);
+
+QMPRINT_PUBLIC_END

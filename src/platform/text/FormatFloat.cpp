@@ -3,6 +3,7 @@
 #include "platform/text/DecimalDigits_p.h"
 #include "platform/text/NumberText.h"
 #include "platform/text/NumberText_p.h"
+#include "platform/text/QuotedFormat_p.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,21 +17,17 @@ std::string_view Section(std::string_view format, int index)
 {
     std::size_t start = 0;
     int current = 0;
-    char quote = 0;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        const char c = format[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == ';') {
-            if (current == index)
-                return format.substr(start, i - start);
-            ++current;
-            start = i + 1;
-        }
-    }
+    const std::size_t end = detail::FindUnquoted(format, [&](std::size_t i) {
+        if (format[i] != ';')
+            return false;
+        if (current == index)
+            return true;
+        ++current;
+        start = i + 1;
+        return false;
+    });
+    if (end != std::string_view::npos)
+        return format.substr(start, end - start);
     return current == index ? format.substr(start) : std::string_view{};
 }
 
@@ -54,17 +51,9 @@ TLayout ReadLayout(std::string_view s)
     TLayout layout;
     bool inFraction = false;
     int firstWholeZero = -1;
-    char quote = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
+    detail::FindUnquoted(s, [&](std::size_t i) {
         const char c = s[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-            continue;
-        }
-        if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '0' || c == '#') {
+        if (c == '0' || c == '#') {
             if (inFraction) {
                 ++layout.FractionPlaceholders;
                 if (c == '0')
@@ -80,9 +69,10 @@ TLayout ReadLayout(std::string_view s)
             layout.Grouped = true;
         } else if (IsExponentAt(s, i)) {
             layout.Scientific = true;
-            break; // what follows the exponent is its digits and literal text
+            return true;  // what follows the exponent is its digits and literal text
         }
-    }
+        return false;
+    });
     if (firstWholeZero >= 0)
         layout.MinWholeDigits = layout.WholePlaceholders - firstWholeZero;
     return layout;

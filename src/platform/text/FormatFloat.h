@@ -14,10 +14,15 @@
 // format gives FloatToStr. Rounding is half away from zero on the decimal digits (at most
 // 15 significant, whole values up to 2^53 exactly), so 1.005 with "0.00" gives "1.01".
 
+#include "platform/core/Export.h"
 #include "platform/text/FormatSettings.h"
 
 #include <string>
 #include <string_view>
 
+QMPRINT_PUBLIC_BEGIN
+
 std::string FormatFloat(std::string_view format, double value);
 std::string FormatFloat(std::string_view format, double value, const TFormatSettings& settings);
+
+QMPRINT_PUBLIC_END

@@ -5,10 +5,14 @@
 // formatting function also has an overload that takes a record explicitly, which is the
 // one to use from a spooler thread while the host might change the global record.
 
+#include "platform/core/Export.h"
+
 #include <QLocale>
 
 #include <array>
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 struct TFormatSettings {
     // Separators are UTF-8 texts, usually of one character, which may be non-ASCII.
@@ -63,3 +67,5 @@ struct TFormatSettings {
 // valid for the life of the process; changing it is not synchronised with other threads.
 TFormatSettings& FormatSettings();
 void SetFormatSettings(const TFormatSettings& settings);
+
+QMPRINT_PUBLIC_END

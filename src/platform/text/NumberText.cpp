@@ -1,6 +1,7 @@
 #include "platform/text/NumberText.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/text/ConvertOrRaise_p.h"
 #include "platform/text/NumberText_p.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 using detail::TDecimalDigits;
 
-namespace detail {
+namespace qmprint::detail {
 
 std::string NonFiniteText(double value)
 {
@@ -307,10 +308,8 @@ double StrToFloat(std::string_view text)
 
 double StrToFloat(std::string_view text, const TFormatSettings& settings)
 {
-    double value = 0;
-    if (!TryStrToFloat(text, value, settings))
-        throw EConvertError("'" + std::string(text) + "' is not a valid floating point value");
-    return value;
+    return detail::ConvertOrRaise<double>(text, "floating point value",
+                                          [&](double& value) { return TryStrToFloat(text, value, settings); });
 }
 
 double StrToFloatDef(std::string_view text, double defaultValue)
@@ -362,10 +361,8 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value)
 
 std::int64_t StrToInt64(std::string_view text)
 {
-    std::int64_t value = 0;
-    if (!TryStrToInt64(text, value))
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-    return value;
+    return detail::ConvertOrRaise<std::int64_t>(text, "integer value",
+                                                [&](std::int64_t& value) { return TryStrToInt64(text, value); });
 }
 
 bool TryStrToInt(std::string_view text, int& value)
@@ -380,10 +377,7 @@ bool TryStrToInt(std::string_view text, int& value)
 
 int StrToInt(std::string_view text)
 {
-    int value = 0;
-    if (!TryStrToInt(text, value))
-        throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
-    return value;
+    return detail::ConvertOrRaise<int>(text, "integer value", [&](int& value) { return TryStrToInt(text, value); });
 }
 
 int StrToIntDef(std::string_view text, int defaultValue)

@@ -3,11 +3,14 @@
 // Numbers to text and back, with the separators and currency of a TFormatSettings. The
 // overloads without a settings record use FormatSettings().
 
+#include "platform/core/Export.h"
 #include "platform/text/FormatSettings.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+QMPRINT_PUBLIC_BEGIN
 
 enum TFloatFormat {
     ffGeneral,  // shortest of fixed and scientific, `precision` significant digits at most
@@ -51,3 +54,5 @@ bool TryStrToInt(std::string_view text, int& value);
 int StrToIntDef(std::string_view text, int defaultValue);
 std::int64_t StrToInt64(std::string_view text);
 bool TryStrToInt64(std::string_view text, std::int64_t& value);
+
+QMPRINT_PUBLIC_END

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace detail {
+namespace qmprint::detail {
 
 // Appends the whole part of `d` (at least `minDigits` digits, "" for none) and, when
 // `decimals` > 0, the decimal separator and exactly that many decimals. `d` must already
@@ -17,11 +17,13 @@ void AppendFixed(std::string& out, const TDecimalDigits& d, int minDigits, int d
 std::string NonFiniteText(double value);
 
 } // namespace detail
+namespace detail = qmprint::detail;
 
-namespace detail {
+namespace qmprint::detail {
 
 // Fixed notation with exactly `decimals` decimals and no switch to scientific notation for
 // large values; a value that rounds to zero has no minus.
 std::string FixedText(double value, int decimals, bool grouped, const TFormatSettings& settings);
 
 } // namespace detail
+namespace detail = qmprint::detail;

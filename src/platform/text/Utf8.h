@@ -6,9 +6,13 @@
 // alike, so that counting, cutting and padding always agree. The functions that return a
 // std::string_view return a part of their argument and allocate nothing.
 
+#include "platform/core/Export.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+QMPRINT_PUBLIC_BEGIN
 
 // The code point at `position`, which then moves past it; U+FFFD for an ill-formed byte
 // (moving one byte). `position` must be below text.size().
@@ -47,3 +51,5 @@ bool SameText(std::string_view a, std::string_view b);
 std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);
 std::string_view TrimRight(std::string_view text);
+
+QMPRINT_PUBLIC_END

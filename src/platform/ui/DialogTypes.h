@@ -3,10 +3,14 @@
 // The vocabulary of the operator dialogs: message types, buttons and their set, modal
 // results, and the flags and answers of the plain message box a spooler uses.
 
+#include "platform/core/Export.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
@@ -109,3 +113,5 @@ TModalResult ModalResultOf(TMsgDlgBtn button);
 
 // The button's text as the dialogs show it, with its accelerator: "&Yes", "OK", "N&o to All".
 std::string MsgDlgButtonCaption(TMsgDlgBtn button);
+
+QMPRINT_PUBLIC_END

@@ -5,9 +5,12 @@
 // the request is run there through Synchronize and the worker waits for the answer (so the
 // main thread must be running its event loop or a CheckSynchronize loop meanwhile).
 
+#include "platform/core/Export.h"
 #include "platform/ui/DialogTypes.h"
 
 #include <string>
+
+QMPRINT_PUBLIC_BEGIN
 
 // A message with the icon of its type, the given buttons and the caption "Warning",
 // "Error", "Information", "Confirm" or, for mtCustom, the application title. Enter presses
@@ -34,3 +37,5 @@ void ProcessMessages();
 // The caption of messages without a type of their own: the application's display name,
 // else the program's name.
 std::string ApplicationTitle();
+
+QMPRINT_PUBLIC_END

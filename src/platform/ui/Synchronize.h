@@ -13,7 +13,11 @@
 //     while (!workerDone) CheckSynchronize(50);
 //     worker.join();
 
+#include "platform/core/Export.h"
+
 #include <functional>
+
+QMPRINT_PUBLIC_BEGIN
 
 // Whether the calling thread is the main thread: the thread of the QCoreApplication when
 // one exists, otherwise the thread that loaded the library.
@@ -31,3 +35,5 @@ bool CheckSynchronize(int timeoutMs = 0);
 // Wakes a main thread waiting in CheckSynchronize before its time-out (a worker that ends
 // calls it so the main thread's wait loop sees that at once).
 void WakeMainThread();
+
+QMPRINT_PUBLIC_END

@@ -5,10 +5,13 @@
 // to type the answer (a button's name or its accelerator letter; an empty line or end of
 // input takes the default), so a service or a pipeline never blocks on it.
 
+#include "platform/core/Export.h"
 #include "platform/ui/TDialogAnswerer.h"
 
 #include <iosfwd>
 #include <mutex>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TConsoleAnswerer : public TDialogAnswerer {
 public:
@@ -27,3 +30,5 @@ private:
     std::istream* in_;
     std::ostream* out_;
 };
+
+QMPRINT_PUBLIC_END

@@ -4,11 +4,14 @@
 // is one request to one replaceable answerer. A host with widgets gets real dialogs; tests
 // and headless hosts install a TScriptedAnswerer and check the exact texts asked.
 
+#include "platform/core/Export.h"
 #include "platform/ui/DialogTypes.h"
 
 #include <memory>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 enum class TDialogKind { MessageDlg, MessageBox, InputQuery, ShowMessage };
 
@@ -71,3 +74,5 @@ public:
 private:
     std::shared_ptr<TDialogAnswerer> previous_;
 };
+
+QMPRINT_PUBLIC_END

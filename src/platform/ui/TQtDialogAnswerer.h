@@ -5,9 +5,14 @@
 // order of the desktop dialogs. Needs a QApplication; called off the main thread it hands
 // the request to the main thread and waits.
 
+#include "platform/core/Export.h"
 #include "platform/ui/TDialogAnswerer.h"
+
+QMPRINT_PUBLIC_BEGIN
 
 class TQtDialogAnswerer : public TDialogAnswerer {
 public:
     TDialogAnswer Answer(const TDialogRequest& request) override;
 };
+
+QMPRINT_PUBLIC_END

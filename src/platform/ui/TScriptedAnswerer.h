@@ -3,12 +3,15 @@
 // An answerer that plays a script instead of asking anyone: for tests and headless hosts.
 // Every request is recorded with the answer it got, so a test can check the exact texts.
 
+#include "platform/core/Export.h"
 #include "platform/ui/TDialogAnswerer.h"
 
 #include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 class TScriptedAnswerer : public TDialogAnswerer {
 public:
@@ -47,3 +50,5 @@ private:
     std::deque<TScripted> script_;
     std::vector<TRecord> records_;
 };
+
+QMPRINT_PUBLIC_END

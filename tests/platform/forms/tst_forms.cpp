@@ -3,6 +3,7 @@
 
 #include "engine/QmPrint.h"
 #include "platform/components/FormFile.h"
+#include "platform/components/TForm.h"
 #include "platform/components/TFormReader.h"
 #include "platform/components/TFormWriter.h"
 #include "platform/core/Exceptions.h"

@@ -2,7 +2,7 @@
 // port read back with the emulator, Windows mode to PDF read back with pdftotext, and the
 // one-line errors for a wrong form, component, table, field or port.
 #include "platform/data/SalesDatabase.h"
-#include "spooler/TFastEmulator.h"
+#include "fast/TFastEmulator.h"
 
 #include "support/TempDir.h"
 #include "support/XlsxReader.h"

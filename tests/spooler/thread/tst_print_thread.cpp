@@ -1,10 +1,10 @@
 // The spooler worker with real files and FIFOs as ports, played port states and scripted
 // operator answers. The main thread waits the way a host must: running the worker's
 // main-thread calls and the application's events meanwhile.
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TPrintThread_p.h"
 #include "spooler/TQmPrintTray.h"
 
 #include "engine/QmPrint.h"
@@ -198,11 +198,16 @@ protected:
     std::vector<TPrintJobResult> results;
 };
 
+// The trays shown for the printers of `owner`: each printer's own, and any left among the
+// owner's components.
 int CountTrays(const TComponent& owner)
 {
     int n = 0;
-    for (TComponent* c : owner.ComponentList())
+    for (TComponent* c : owner.ComponentList()) {
         n += c->ClassName() == "TQmPrintTray";
+        if (auto* printer = dynamic_cast<TQmPrinter*>(c))
+            n += printer->PrintTray() != nullptr;
+    }
     return n;
 }
 
@@ -216,7 +221,7 @@ TEST_F(PrintThread, CopiesAreCollatedAndAFileKeepsTheWholeJob)
     printer->PrintAll();
     EXPECT_TRUE(printer->Printing());
     EXPECT_EQ(CountTrays(owner), 1);
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
 
     const std::string out = ReadFile(dir.File("out.prn"));
     EXPECT_EQ(PageMarks(out), "1 2 3 1 2 3 ");
@@ -237,7 +242,7 @@ TEST_F(PrintThread, PrintPageQueuesOnePageUnderItsOwnTitle)
     printer->SetFastPuerto(dir.File("page.prn"));
     EXPECT_TRUE(printer->PrintPage(3));
     EXPECT_FALSE(printer->PrintPage(4));
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     EXPECT_EQ(PageMarks(ReadFile(dir.File("page.prn"))), "3 ");
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].Title, "SalesPage 3");
@@ -258,7 +263,7 @@ TEST_F(PrintThread, CancellingTheFirstOfTwoJobsEndsItsPageAndPrintsTheSecond)
     fifo.ReadAtLeast(1000);  // the worker is inside page 1
     printer->CancelPrinting();
     fifo.ReadToEnd();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
 
     const std::string first = fifo.Data();
     EXPECT_EQ(PageMarks(first), "1 ");
@@ -280,14 +285,14 @@ TEST_F(PrintThread, CancelAllReleasesEveryJobAndTheNextPrintWorks)
     fifo.ReadAtLeast(1000);
     printer->CancelAllPrinting();
     fifo.ReadToEnd();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     EXPECT_EQ(PageMarks(fifo.Data()), "1 ");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("never.prn"))));
     EXPECT_EQ(Results().size(), 3u);
 
     printer->SetFastPuerto(dir.File("after.prn"));
     printer->PrintAll();  // a new worker clears the flags
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     EXPECT_EQ(PageMarks(ReadFile(dir.File("after.prn"))), "1 2 ");
 }
 
@@ -323,8 +328,8 @@ TEST_F(PrintThread, OnePauseFlagHoldsTwoPrintersAtALineEndAndResumingFinishesBot
         if (!fromA && !fromB)
             Pump();
     }
-    TPrintThread::WaitForPrinting(*a);
-    TPrintThread::WaitForPrinting(*b);
+    a->WaitForPrinting();
+    b->WaitForPrinting();
     for (const TFifoReader* f : {&fifoA, &fifoB})
         EXPECT_EQ(PageMarks(f->Data()), "1 2 ");
     EXPECT_EQ(CountTrays(owner), 0);
@@ -337,10 +342,7 @@ TEST_F(PrintThread, PauseFromTheTrayBeforeTheWorkersTipArrivesKeepsThePausedTip)
     printer->SetTitle("Sales");
     printer->SetFastPuerto(dir.File("out.prn"));
     printer->PrintAll();
-    TQmPrintTray* tray = nullptr;
-    for (TComponent* c : owner.ComponentList())
-        if (auto* t = dynamic_cast<TQmPrintTray*>(c))
-            tray = t;
+    TQmPrintTray* tray = printer->PrintTray();
     ASSERT_NE(tray, nullptr);
     // Without serving the main thread: the worker takes its job and waits there with its tip.
     while (TPrintSpooler::CurrentJobName() != "Sales")
@@ -352,7 +354,7 @@ TEST_F(PrintThread, PauseFromTheTrayBeforeTheWorkersTipArrivesKeepsThePausedTip)
     EXPECT_EQ(tray->Tip(), "Paused: Sales");
     EXPECT_TRUE(TPrintSpooler::PausedFlag());
     tray->PauseClick();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     EXPECT_EQ(PageMarks(ReadFile(dir.File("out.prn"))), "1 2 ");
 }
 
@@ -369,7 +371,7 @@ TEST_F(PrintThread, PortCheckPollsSixTimesThenAsksAndCancelFailsThePage)
     Document(*printer, 2);
     printer->SetFastPuerto("LPT1");
     printer->PrintAll();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
 
     EXPECT_EQ(played->Polls(), 12);
     const auto asked = answerer->Requests();
@@ -397,7 +399,7 @@ TEST_F(PrintThread, ProblemThatClearsWithinSixPollsAsksNothing)
     Document(*printer, 1);
     printer->SetFastPuerto("LPT9");  // /dev/lp8: there is none here, so the page then fails to open
     printer->PrintAll();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     EXPECT_EQ(played->Polls(), 3);
     // No question about the port's state; only the report of the page that then failed.
     ASSERT_EQ(answerer->Requests().size(), 1u);
@@ -419,7 +421,7 @@ TEST_F(PrintThread, FilePortsAndPrnSkipTheCheckAndLptWithoutNumberFailsEveryPage
     printer->SetFastPuerto("LPTX");
     printer->PrintAll();
     printer->PrintAll();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     EXPECT_EQ(played->Polls(), 0);
     // Each job that failed is reported once, naming the port.
     ASSERT_EQ(answerer->Requests().size(), 2u);
@@ -447,7 +449,7 @@ TEST_F(PrintThread, PortFailingInMidPageFailsThePageAndTheNextJobPrints)
     printer->PrintAll();
     fifo.ReadAtLeast(1000);
     fifo.Close();  // the printer goes away in the middle of page 1
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
 
     const auto r = Results();
     ASSERT_EQ(r.size(), 2u);
@@ -465,7 +467,7 @@ TEST_F(PrintThread, PortThatTakesNoMoreBytesFailsAfterTheWriteTimeOut)
     Document(*printer, 1, 60);
     printer->SetFastPuerto(dir.File("fifo"));
     printer->PrintAll();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesFailed, 1);
     EXPECT_NE(Results()[0].Error.find("took no data"), std::string::npos) << Results()[0].Error;
@@ -486,7 +488,7 @@ TEST_F(PrintThread, JobsQueuedWhileWorkersEndArePrintedExactlyOnce)
         if (i % 7 == 0)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
 
     std::map<std::string, int> seen;
     for (const TPrintJobResult& r : Results())

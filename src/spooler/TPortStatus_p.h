@@ -5,7 +5,7 @@
 // source that asks the devices can be replaced, so that tests play a sequence of states.
 
 #include "engine/QmPrint.h"
-#include "spooler/TPortName.h"
+#include "spooler/TPortName_p.h"
 
 #include <cstdint>
 #include <memory>

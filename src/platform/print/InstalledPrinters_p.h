@@ -1,13 +1,13 @@
 #pragma once
 
-// The system printers as the printer configuration sees them: the names the entry window
-// offers, and the current printer an entry's Windows printer selects. The printer
-// configuration reaches the platform printer through these three only.
+// The system printers as the printer configuration and the active entry see them: the
+// names the entry window offers, and the current printer an entry's Windows printer
+// selects. Both reach the platform printer through these three only.
 
 #include <string>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 std::vector<std::string> InstalledPrinterNames();
 // The current printer's name; empty when none is installed.
@@ -17,3 +17,4 @@ std::string CurrentPrinterName();
 bool SelectInstalledPrinter(const std::string& name);
 
 }  // namespace detail
+namespace detail = qmprint::detail;

@@ -1,8 +1,8 @@
 // Port names, status mappings and real ports on files, a pty and an absent CUPS server.
 #include "spooler/TCupsPort_p.h"
-#include "spooler/TPortName.h"
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintPort.h"
+#include "spooler/TPortName_p.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintPort_p.h"
 
 #include "platform/core/Exceptions.h"
 #include "support/TempDir.h"

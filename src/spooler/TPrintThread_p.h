@@ -3,21 +3,22 @@
 // The Fast-mode spooler worker of one TQmPrinter: a thread that prints the jobs of its queue
 // one after another, page by page and line by line, checks the port before every page, asks
 // the operator (Retry/Cancel) about printer problems on the main thread, and honours the
-// process-wide pause and cancel requests. It ends when its queue is empty; the component's
-// PrintThreadTerminate then runs on the main thread.
+// process-wide pause and cancel requests. It ends when its queue is empty; its spooler then
+// ends it on the main thread.
 //
-// Lifetime: the component owns its worker (FPrintThread) and deletes it on the main thread
-// once it has ended. Destroying the component waits until the worker has printed its queue
-// (TQmPrinter::WaitForPrinting), or, when the operator chose to abort the printings, stops
-// it after its current page (TQmPrinter::StopSpooler).
+// Lifetime: the printer's spooler (TPrinterSpooler) owns its worker and deletes it on the
+// main thread once it has ended. Destroying the printer waits until the worker has printed
+// its queue, or, when the operator chose to abort the printings, stops it after its current
+// page.
 //
-// Each finished job's result goes to the component on the main thread (JobResults); a
-// failed page is shown to the operator, naming the port and the reason, and raises the
-// component's OnPrinterError.
+// Each finished job's result goes to the spooler on the main thread; a failed page is shown
+// to the operator, naming the port and the reason, and raises the printer's OnPrinterError.
 
-#include "spooler/TPortName.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintPort.h"
+#include "spooler/TPortName_p.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintPort_p.h"
+
+class TPrinterSpooler;
 
 #include <atomic>
 #include <deque>
@@ -29,19 +30,11 @@
 
 class TPrintThread {
 public:
-    explicit TPrintThread(TQmPrinter* printer);
+    explicit TPrintThread(TPrinterSpooler& spooler);
     // Stops the worker after its current page and waits for it (main thread).
     ~TPrintThread();
     TPrintThread(const TPrintThread&) = delete;
     TPrintThread& operator=(const TPrintThread&) = delete;
-
-    // Queues a job on `printer`'s worker, starting a worker and its tray when there is none
-    // (the tray owned by `trayOwner`). Main thread. A worker that has already taken its
-    // last job is let end first, so no job is left in a queue nobody serves.
-    static void Queue(TQmPrinter& printer, std::unique_ptr<TPrintJob> job, TComponent* trayOwner);
-    // Waits until `printer` prints no more, running the worker's main-thread calls and the
-    // application's events meanwhile (main thread).
-    static void WaitForPrinting(TQmPrinter& printer);
 
     // Takes the job and returns true, or leaves it and returns false once the worker has
     // found its queue empty and is ending.
@@ -70,8 +63,7 @@ private:
     bool PrintFast(int PageNo);
     void Ask();
     void SetJobName();
-    // Hands the finished job's result to its printer on the main thread; a failure is
-    // shown to the operator and raises the printer's OnPrinterError.
+    // Hands the finished job's result to the spooler on the main thread.
     void ReportJob();
     TStatus CheckPort();
     void WaitWhilePaused() const;
@@ -81,7 +73,7 @@ private:
     TPrintJob* FJob = nullptr;
     int FAnswer = 0;
     std::string FMessage;
-    TQmPrinter* FPrinter = nullptr;
+    TPrinterSpooler& FSpooler;
     std::deque<std::unique_ptr<TPrintJob>> FJobs;
     mutable std::mutex FLock;  // guards FJobs, FJob, FJobName, FEnding
     std::string FJobName;

@@ -2,11 +2,11 @@
 // Unix socket only, with a queue whose device is a file. Where the server cannot run the
 // tests are skipped with the reason.
 #include "spooler/TCupsPort_p.h"
-#include "spooler/TFastEmulator.h"
-#include "spooler/TPortStatus.h"
-#include "spooler/TPrintJob.h"
-#include "spooler/TPrintSpooler.h"
-#include "spooler/TPrintThread.h"
+#include "fast/TFastEmulator.h"
+#include "spooler/TPortStatus_p.h"
+#include "spooler/TPrintJob_p.h"
+#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TPrintThread_p.h"
 
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
@@ -336,7 +336,7 @@ TEST_F(CupsQueue, TwoPageJobReachesTheQueuesFileAsOneCupsJob)
     printer->NewPage();
     printer->Write(1, 1, "Second page", {});
     printer->PrintAll();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesSent, 2) << Results()[0].Error;
     EXPECT_EQ(Results()[0].Error, "");
@@ -420,7 +420,7 @@ TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob
     printer->StartDoc();
     printer->Write(1, 1, "Never", {});
     printer->PrintAll();
-    TPrintThread::WaitForPrinting(*printer);
+    printer->WaitForPrinting();
 
     ASSERT_EQ(answerer->Requests().size(), 1u);
     EXPECT_EQ(answerer->Requests()[0].Request.Text,
@@ -600,7 +600,7 @@ TEST_F(CupsQueue, ACancelledJobPrintsThePagesItEndedAndOneWithoutAPageIsCancelle
         printer->NewPage();
         printer->Write(1, 1, "Page two", {});
         printer->PrintAll();
-        TPrintThread::WaitForPrinting(*printer);
+        printer->WaitForPrinting();
         SetPortStatusSource(previous);
         ASSERT_EQ(server->Administer(IPP_OP_RESUME_PRINTER, queue), "");
 

@@ -1,6 +1,6 @@
 // `qmprint print` in Fast mode, run as the built program: text files through the spooler
 // to file ports and devices, read back with the emulator.
-#include "spooler/TFastEmulator.h"
+#include "fast/TFastEmulator.h"
 
 #include "support/TempDir.h"
 

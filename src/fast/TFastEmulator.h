@@ -7,6 +7,7 @@
 // with its offset. It never calls the encoder, so tests use it as an independent reading of
 // what was sent, and users see a job without wasting paper.
 
+#include "platform/core/Export.h"
 #include "engine/QmPrint.h"
 #include "platform/text/CodePage.h"
 
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+QMPRINT_PUBLIC_BEGIN
 
 struct TEmulatedCell {
     char32_t Char = 0;  // 0: nothing printed in this column
@@ -98,3 +101,5 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+QMPRINT_PUBLIC_END

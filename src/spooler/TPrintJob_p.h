@@ -4,7 +4,7 @@
 // when the job is made, so the host may change or release its document at once.
 
 #include "engine/QmPrint.h"
-#include "spooler/TFastPageStream.h"
+#include "fast/TFastPageStream.h"
 
 #include <cstddef>
 #include <memory>

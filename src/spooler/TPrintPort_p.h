@@ -5,7 +5,7 @@
 // keeps the whole job and a CUPS queue gets one job for it. Every failure raises
 // EPrinterError with the reason; Abandon and EndJob never raise.
 
-#include "spooler/TPortName.h"
+#include "spooler/TPortName_p.h"
 
 #include <atomic>
 #include <memory>

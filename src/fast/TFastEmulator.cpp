@@ -1,4 +1,4 @@
-#include "spooler/TFastEmulator.h"
+#include "fast/TFastEmulator.h"
 
 #include "platform/text/Utf8.h"
 

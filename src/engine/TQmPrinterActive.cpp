@@ -1,9 +1,10 @@
 // Selection of the active named printer by a TQmPrinter.
 #include "engine/QmPrint.h"
-#include "printers/InstalledPrinters_p.h"
-#include "printers/TQmPrinters.h"
 
-void TQmPrinter::SetPrinters(TQmPrinters* Value)
+#include "engine/TPrinterList.h"
+#include "platform/print/InstalledPrinters_p.h"
+
+void TQmPrinter::SetPrinters(TPrinterList* Value)
 {
     if (FPrinters && FPrinters != Value)
         FPrinters->RemoveLink(this);

@@ -1,8 +1,8 @@
-#include "printers/InstalledPrinters_p.h"
+#include "platform/print/InstalledPrinters_p.h"
 
 #include "platform/print/TPrinter.h"
 
-namespace detail {
+namespace qmprint::detail {
 
 std::vector<std::string> InstalledPrinterNames()
 {

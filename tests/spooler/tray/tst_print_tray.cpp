@@ -1,6 +1,6 @@
 // The tray under the offscreen platform, which has no notification area: the icon is not
 // shown, but the menu, its commands and the tip all work.
-#include "spooler/TPrintSpooler.h"
+#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TQmPrintTray.h"
 
 #include "engine/QmPrint.h"
@@ -98,7 +98,7 @@ TEST_F(PrintTray, TipIsSentOnlyWhenItChangesAndShownCutTo63Characters)
     EXPECT_EQ(TQmPrintTray::ShownTip(std::string(62, 'y') + "ññ"), std::string(62, 'y') + "…");
 }
 
-TEST_F(PrintTray, PrinterForgetsATrayItsOwnerDestroyedFirst)
+TEST_F(PrintTray, TrayBelongsToThePrinterNotToItsForm)
 {
     TempDir dir;
     auto* form = new TComponent(nullptr);
@@ -109,10 +109,11 @@ TEST_F(PrintTray, PrinterForgetsATrayItsOwnerDestroyedFirst)
         printer->Write(1, 1, "page", {});
     }
     printer->SetFastPuerto(dir.File("out.prn"));
-    printer->PrintAll();  // the tray belongs to the form
-    ASSERT_EQ(form->ComponentCount(), 2);
-    // The form destroys the tray first, then the printer, which stops its worker; neither
-    // the worker's tip updates nor the printer may touch the tray after it is gone.
+    printer->PrintAll();
+    ASSERT_EQ(form->ComponentCount(), 1);
+    ASSERT_NE(printer->PrintTray(), nullptr);
+    // The form destroys the printer, whose spooler stops the worker before the tray goes:
+    // the worker's tip updates never reach a tray that is gone.
     delete form;
     SUCCEED();
 }

@@ -1,4 +1,4 @@
-#include "spooler/TFastPageStream.h"
+#include "fast/TFastPageStream.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/text/Utf8.h"
@@ -6,12 +6,6 @@
 #include <array>
 
 namespace {
-
-// Lines per sheet, in the order of TPageSize.
-constexpr std::array<std::uint8_t, 40> PageLengthTable = {
-    84, 84, 66, 84, 70, 66, 102, 66, 51, 63, 99, 70, 50, 84, 61, 78, 61, 84, 102, 66,
-    53, 57, 62, 66, 69, 52, 54, 108, 77, 38, 54, 83, 59, 30, 54, 45, 39, 66, 72, 78,
-};
 
 constexpr char Blank = ' ';
 // Ends double width: ESC W 0.
@@ -57,14 +51,6 @@ unsigned char At(const std::string& buffer, std::size_t position)  // 1-based; b
 }
 
 } // namespace
-
-std::uint8_t FastPageLengthLines(TPageSize pageSize, std::uint8_t pageLength)
-{
-    if (pageSize == pzContinuous && pageLength != 0)
-        return pageLength;
-    const auto index = static_cast<std::size_t>(pageSize);
-    return index < PageLengthTable.size() ? PageLengthTable[index] : 84;
-}
 
 std::string ParseControlSequence(std::string_view text)
 {

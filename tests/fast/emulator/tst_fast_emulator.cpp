@@ -1,8 +1,8 @@
 // The emulator reads streams by the printers' own languages: here it reads back what the
 // page stream wrote for every model, and names what it does not understand.
-#include "spooler/TFastEmulator.h"
-#include "spooler/TFastPageStream.h"
-#include "spooler/TPrintJob.h"
+#include "fast/TFastEmulator.h"
+#include "fast/TFastPageStream.h"
+#include "spooler/TPrintJob_p.h"
 
 #include "engine/QmPrint.h"
 

@@ -36,13 +36,6 @@ using TJobObserver = std::function<void(const TPrintJobResult&)>;
 void SetJobObserver(TJobObserver observer);
 void NotifyJobFinished(const TPrintJobResult& result);
 
-// Told after every page a worker has sent, on that worker's thread (thread-safe, must not
-// throw): the job so far and the pages it sends in all, copies included. For progress
-// displays; an empty function removes it.
-using TPageObserver = std::function<void(const TPrintJobResult& soFar, int pages)>;
-void SetPageObserver(TPageObserver observer);
-void NotifyPageSent(const TPrintJobResult& soFar, int pages);
-
 // The spooler's waits, in milliseconds. Hosts keep the defaults; tests shorten them.
 struct TTiming {
     int PausePollMs = 100;     // how often a held worker looks at the flags again

@@ -1,8 +1,9 @@
 // The bytes of one Fast-mode page, checked byte for byte.
-#include "spooler/TFastPageStream.h"
-#include "spooler/TPrintJob.h"
+#include "fast/TFastPageStream.h"
 
+#include "engine/PageGeometry.h"
 #include "engine/QmPrint.h"
+#include "engine/TPage.h"
 #include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>
@@ -39,9 +40,62 @@ std::string Show(const std::string& bytes)
 
 #define EXPECT_BYTES(expected, actual) EXPECT_EQ(Show(expected), Show(actual))
 
+// One page and the format a job would give the stream, written directly: the settings a
+// printer would copy into a job, and its writing calls on the page.
+class TStreamDocument {
+public:
+    TFastFormat Format;
+    TPage Page;
+
+    void SetModel(TPrinterModel model) { Format.Sequences = ModelSequences(model); }
+    // As on a printer in Fast mode, a change of paper sets the lines per page again.
+    void SetPageSize(TPageSize size)
+    {
+        if (size != Format.PageSize) {
+            Format.PageSize = size;
+            Format.Lines = LinesPerPageFor(pmFast, Format.PageSize, Format.PageLength, 0);
+        }
+    }
+    void SetPageLength(std::uint8_t length)
+    {
+        if (length != Format.PageLength) {
+            Format.PageLength = length;
+            Format.Lines = LinesPerPageFor(pmFast, Format.PageSize, Format.PageLength, 0);
+        }
+    }
+    void SetLinesPerPage(std::uint8_t lines) { Format.Lines = lines; }
+    void SetFastFont(TFastFont font) { Format.FastFont = font; }
+    void SetPageContinuousJump(std::uint8_t lines) { Format.PageContinuousJump = lines; }
+    void SetFastCodePage(TCodePage codePage) { Format.CodePage = codePage; }
+    void SetTransliterate(bool value) { Format.Transliterate = value; }
+
+    void StartDoc() { Page = TPage{}; }
+    void Write(std::uint8_t col, std::uint8_t line, const std::string& text, TFastFont font)
+    {
+        Page.AddItem(col, line, font, text);
+    }
+    void HorizLine(std::uint8_t colFrom, std::uint8_t colTo, std::uint8_t line, TLineType type)
+    {
+        Page.HorizLines.push_back({colFrom, colTo, line, type});
+        Page.LastLine = std::max(Page.LastLine, line);
+    }
+    void VerticalLine(std::uint8_t col, std::uint8_t lineFrom, std::uint8_t lineTo, TLineType type)
+    {
+        Page.VertLines.push_back({col, lineFrom, lineTo, type});
+        Page.LastLine = std::max(Page.LastLine, lineTo);
+    }
+    void Box(std::uint8_t col1, std::uint8_t line1, std::uint8_t col2, std::uint8_t line2, TLineType type)
+    {
+        VerticalLine(col1, line1, line2, type);
+        VerticalLine(col2, line1, line2, type);
+        HorizLine(col1, col2, line1, type);
+        HorizLine(col1, col2, line2, type);
+    }
+};
+
 class FastPageStream : public ::testing::Test {
 protected:
-    FastPageStream() : printer(nullptr)
+    FastPageStream()
     {
         printer.SetModel(Epson_FX);
         printer.SetPageSize(pzLetter);
@@ -49,12 +103,11 @@ protected:
         printer.StartDoc();
     }
 
-    std::string Page(std::size_t index = 0)
+    std::string Page()
     {
-        auto job = TPrintJob::FromPrinter(printer, "t", index, 1);
-        TFastPageStream stream(job->Format());
+        TFastPageStream stream(printer.Format);
         std::string out;
-        stream.WritePage(job->Pages.at(0), out);
+        stream.WritePage(printer.Page, out);
         return out;
     }
 
@@ -71,11 +124,11 @@ protected:
     std::string Rules(int line)
     {
         std::string buffer;
-        TFastPageStream::BuildRuleLine(printer.Page(0), line, buffer);
+        TFastPageStream::BuildRuleLine(printer.Page, line, buffer);
         return buffer;
     }
 
-    TQmPrinter printer;
+    TStreamDocument printer;
 };
 
 TEST_F(FastPageStream, WorkedExampleByteForByte)
@@ -169,11 +222,7 @@ TEST_F(FastPageStream, CompressedBaseFontNeedsNoBackspaces)
 {
     printer.SetFastFont({TFontType::Compress});
     printer.Write(1, 1, "ab", {TFontType::Compress});
-    auto job = TPrintJob::FromPrinter(printer, "t", 0, 1);
-    TFastPageStream stream(job->Format());
-    std::string out;
-    stream.WritePage(job->Pages[0], out);
-    EXPECT_BYTES(D("27 64 27 67 66 27 70 27 53 15 27 45 0 97 98 32 13 10 12"), out);
+    EXPECT_BYTES(D("27 64 27 67 66 27 70 27 53 15 27 45 0 97 98 32 13 10 12"), Page());
 }
 
 TEST_F(FastPageStream, DoubleWideTakesTwoColumnsACharacterAndEndsWithItsText)

@@ -8,12 +8,17 @@
 // The stream appends to a caller's buffer and keeps its own line buffer, so sending a page
 // allocates nothing once the buffers have grown to the widest line.
 
-#include "engine/QmPrint.h"
+#include "platform/core/Export.h"
+#include "engine/PageGeometry.h"
+#include "engine/QmPrintTypes.h"
+#include "engine/TPage.h"
 #include "platform/text/CodePage.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+QMPRINT_PUBLIC_BEGIN
 
 // What a job fixes for the byte stream of every one of its pages.
 struct TFastFormat {
@@ -28,10 +33,6 @@ struct TFastFormat {
     TControlSequences Sequences;
     std::uint8_t PageContinuousJump = 5;  // empty lines that end a page on continuous paper
 };
-
-// Lines of paper the page-length command announces for a paper size (84 for continuous
-// paper whose length is not given).
-std::uint8_t FastPageLengthLines(TPageSize pageSize, std::uint8_t pageLength);
 
 // "27 40 115" -> the bytes 27, 40, 115. Pieces are decimal numbers 0 to 255 separated by
 // blanks (leading zeros allowed); anything else raises EConvertError.
@@ -83,3 +84,5 @@ private:
     std::string FLine;     // the rules of the line being sent
     std::string FEncoded;  // the item text being sent, in the printer's code page
 };
+
+QMPRINT_PUBLIC_END
