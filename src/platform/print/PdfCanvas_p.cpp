@@ -364,6 +364,11 @@ public:
         if (code == NoCode) {
             if (FSlots.empty() || FSlots.back().size() == 256)
                 FSlots.emplace_back();
+            // The bytes a string must escape are left unused (glyph 0 holds their places),
+            // so that a text is its glyphs' bytes alone.
+            const auto escaped = [](std::size_t byte) { return byte == '\r' || byte == '(' || byte == ')' || byte == '\\'; };
+            while (escaped(FSlots.back().size()))
+                FSlots.back().push_back(0);
             code = static_cast<std::uint16_t>(((FSlots.size() - 1) << 8) | FSlots.back().size());
             FSlots.back().push_back(glyph);
         }
