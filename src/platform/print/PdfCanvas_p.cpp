@@ -991,11 +991,9 @@ struct TPdfDocument::TState {
         const int contents = Out.Reserve();
         const int page = Out.Reserve();
         Out.Stream(contents, {}, Content);
-        std::string body = "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/MediaBox[0 0 ";
-        AppendNumbers(body, {PageWidth});
-        AppendNumber(body, PageHeight);
-        body += "]/Resources " + std::to_string(Resources) + " 0 R/Contents " + std::to_string(contents) + " 0 R>>";
-        Out.Object(page, body);
+        // The sheet and the resources are the document's, given once in the page tree.
+        Out.Object(page, "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/Contents " + std::to_string(contents)
+                             + " 0 R>>");
         PageObjects.push_back(page);
     }
 };
@@ -1570,7 +1568,11 @@ bool TPdfDocument::Finish()
     std::string kids;
     for (int page : s.PageObjects)
         kids += std::to_string(page) + " 0 R ";
-    s.Out.Object(s.Pages, "<</Type/Pages/Count " + std::to_string(s.PageObjects.size()) + "/Kids[" + kids + "]>>");
+    std::string sheet = "/MediaBox[0 0 ";
+    AppendNumbers(sheet, {s.PageWidth});
+    AppendNumber(sheet, s.PageHeight);
+    s.Out.Object(s.Pages, "<</Type/Pages/Count " + std::to_string(s.PageObjects.size()) + "/Kids[" + kids + "]" + sheet
+                              + "]/Resources " + std::to_string(s.Resources) + " 0 R>>");
     const bool openType = std::any_of(s.Files.begin(), s.Files.end(), [](const auto& file) { return !file->IsTrueType(); });
     s.Out.Object(s.Catalog, "<</Type/Catalog/Pages " + std::to_string(s.Pages) + " 0 R"
                                 + (openType ? "/Version/1.6" : "") + ">>");
