@@ -281,7 +281,6 @@ public:
         FCodes.assign(static_cast<std::size_t>(FFace->num_glyphs), NoCode);
         FWidths.assign(static_cast<std::size_t>(FFace->num_glyphs), -1.0);
         FInks.resize(static_cast<std::size_t>(FFace->num_glyphs));
-        FInkKnown.assign(static_cast<std::size_t>(FFace->num_glyphs), false);
     }
     ~TFontFile()
     {
@@ -331,23 +330,24 @@ public:
     // empty (Left > Right) for a glyph that marks nothing, as a space.
     struct TInk {
         float Left = 1, Bottom = 1, Right = 0, Top = 0;
+        bool Known = false;
     };
     const TInk& Ink(std::uint16_t glyph)
     {
         TInk& ink = FInks[glyph];
-        if (FInkKnown[glyph])
+        if (ink.Known)
             return ink;
-        FInkKnown[glyph] = true;
+        ink.Known = true;  // and empty, unless it has an outline
         if (FT_Load_Glyph(FFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
             // Unknown: as if it filled its em and more, so that nothing is left out for it.
-            ink = {-1000, -1000, 2000, 2000};
+            ink = {-1000, -1000, 2000, 2000, true};
             return ink;
         }
         const FT_Glyph_Metrics& m = FFace->glyph->metrics;
         if (m.width > 0 && m.height > 0) {
             const float scale = 1000.0F / static_cast<float>(FUnitsPerEm);
             ink = {static_cast<float>(m.horiBearingX) * scale, static_cast<float>(m.horiBearingY - m.height) * scale,
-                   static_cast<float>(m.horiBearingX + m.width) * scale, static_cast<float>(m.horiBearingY) * scale};
+                   static_cast<float>(m.horiBearingX + m.width) * scale, static_cast<float>(m.horiBearingY) * scale, true};
         }
         return ink;
     }
@@ -665,7 +665,6 @@ private:
     std::vector<std::vector<std::uint16_t>> FSlots;  // the glyphs by slot and byte
     std::vector<double> FWidths;
     std::vector<TInk> FInks;  // by glyph, as they are asked for
-    std::vector<bool> FInkKnown;
     std::array<std::uint16_t, LatinEnd> FLatin = [] {
         std::array<std::uint16_t, LatinEnd> latin;
         latin.fill(NotLookedUp);
@@ -726,6 +725,29 @@ struct TArea {
     static TArea Around(double x0, double y0, double x1, double y1)
     {
         return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    }
+};
+
+// A run of glyphs as it is laid out: its advance and the box its outlines lie in, in
+// thousandths of the em from the run's origin.
+struct TRun {
+    double Advance = 0;
+    TArea Ink;
+    void Add(TFontFile& file, std::uint16_t glyph)
+    {
+        const TFontFile::TInk& box = file.Ink(glyph);
+        if (box.Left < box.Right)
+            Ink.Unite({Advance + box.Left, box.Bottom, Advance + box.Right, box.Top});
+        Advance += file.Width(glyph);
+    }
+    // Where the run leaves ink from `x`, `y` (its baseline's origin) at `size` points and a
+    // horizontal scale of `scale` per cent.
+    TArea InkAt(double x, double y, double size, double scale) const
+    {
+        if (Ink.IsEmpty())
+            return Ink;
+        const double sx = size / 1000.0 * scale / 100.0, sy = size / 1000.0;
+        return {x + Ink.Left * sx, y + Ink.Bottom * sy, x + Ink.Right * sx, y + Ink.Top * sy};
     }
 };
 
@@ -880,23 +902,6 @@ struct TPdfDocument::TState {
         return {file, 0};
     }
 
-    // Where glyphs placed from `x`, `y` (their baseline's origin) at `size` points and a
-    // horizontal scale of `scale` per cent leave ink: the union of their outlines' boxes.
-    static TArea InkOf(const std::vector<TGlyph>& glyphs, double x, double y, double size, double scale)
-    {
-        TArea ink;
-        const double sx = size / 1000.0 * scale / 100.0, sy = size / 1000.0;
-        double advance = 0;  // thousandths of the em
-        for (const auto& [file, glyph] : glyphs) {
-            const TFontFile::TInk& box = file->Ink(glyph);
-            if (box.Left < box.Right)
-                ink.Unite({x + (advance + box.Left) * sx, y + box.Bottom * sy, x + (advance + box.Right) * sx,
-                           y + box.Top * sy});
-            advance += file->Width(glyph);
-        }
-        return ink;
-    }
-
     // The face of a font a picture draws text in; null when none can be read.
     TFontFile* FileFor(const QFont& font)
     {
@@ -1040,11 +1045,12 @@ public:
             return;
         }
         std::vector<TState::TGlyph> glyphs;
-        double width = 0;
+        TRun run;
         for (char32_t c : text.toUcs4()) {
             glyphs.push_back(FState.Glyph(file, font, c));
-            width += glyphs.back().first->Width(glyphs.back().second);
+            run.Add(*glyphs.back().first, glyphs.back().second);
         }
+        const double width = run.Advance;
         const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * Resolution / 72.0;
         const QTransform t = painter()->transform() * Base.Transform();
         const QTransform m = QTransform(size, 0, 0, -size, p.x(), p.y()) * t;
@@ -1058,7 +1064,7 @@ public:
         c += "Tm";
         FState.Show(glyphs, 1);
         c += "ET\n";
-        FState.Marks.Add(Mapped(m, TState::InkOf(glyphs, 0, 0, 1, 100)));
+        FState.Marks.Add(Mapped(m, run.InkAt(0, 0, 1, 100)));
         if (font.underline()) {
             // Qt's own rule under the text: at the face's position, as thick as its pen.
             const QFontMetricsF metrics(font, FState.PictureDevice.get());
@@ -1372,12 +1378,13 @@ public:
             return;
         TFace& face = *FFace;
         FGlyphs.clear();
-        double width = 0;  // in thousandths of the em
+        TRun run;
         for (std::size_t position = 0; position < text.size();) {
             const auto glyph = FState.Glyph(face.File, face.Font, ReadUtf8(text, position));
             FGlyphs.push_back(glyph);
-            width += glyph.first->Width(glyph.second);
+            run.Add(*glyph.first, glyph.second);
         }
+        const double width = run.Advance;  // in thousandths of the em
         if (width <= 0 || face.Height <= 0)
             return;
         // The text's own box (its advance by the face's height) stretched onto the
@@ -1410,7 +1417,7 @@ public:
         FState.LineX += tx;
         FState.LineY += ty;
         FState.Show(FGlyphs, size);
-        FState.Marks.Add(TState::InkOf(FGlyphs, FState.LineX, FState.LineY, size, scale));
+        FState.Marks.Add(run.InkAt(FState.LineX, FState.LineY, size, scale));
         if (face.Key.Underline) {
             const double thickness = std::max(face.LineWidth, 1.0) * sy;
             const double under = y - face.UnderlinePos * sy - thickness / 2;
