@@ -708,19 +708,6 @@ struct TArea {
     {
         return Left < other.Right && other.Left < Right && Bottom < other.Top && other.Bottom < Top;
     }
-    void Unite(const TArea& other)
-    {
-        if (other.IsEmpty())
-            return;
-        if (IsEmpty()) {
-            *this = other;
-            return;
-        }
-        Left = std::min(Left, other.Left);
-        Bottom = std::min(Bottom, other.Bottom);
-        Right = std::max(Right, other.Right);
-        Top = std::max(Top, other.Top);
-    }
     static TArea Of(const QRectF& r) { return {r.left(), r.top(), r.right(), r.bottom()}; }
     static TArea Around(double x0, double y0, double x1, double y1)
     {
@@ -732,22 +719,26 @@ struct TArea {
 // thousandths of the em from the run's origin.
 struct TRun {
     double Advance = 0;
-    TArea Ink;
+    double Left = HUGE_VAL, Bottom = HUGE_VAL, Right = -HUGE_VAL, Top = -HUGE_VAL;
     void Add(TFontFile& file, std::uint16_t glyph)
     {
         const TFontFile::TInk& box = file.Ink(glyph);
-        if (box.Left < box.Right)
-            Ink.Unite({Advance + box.Left, box.Bottom, Advance + box.Right, box.Top});
+        if (box.Left < box.Right) {
+            Left = std::min(Left, Advance + box.Left);
+            Bottom = std::min(Bottom, double(box.Bottom));
+            Right = std::max(Right, Advance + box.Right);
+            Top = std::max(Top, double(box.Top));
+        }
         Advance += file.Width(glyph);
     }
     // Where the run leaves ink from `x`, `y` (its baseline's origin) at `size` points and a
     // horizontal scale of `scale` per cent.
     TArea InkAt(double x, double y, double size, double scale) const
     {
-        if (Ink.IsEmpty())
-            return Ink;
+        if (!(Left < Right))
+            return {};
         const double sx = size / 1000.0 * scale / 100.0, sy = size / 1000.0;
-        return {x + Ink.Left * sx, y + Ink.Bottom * sy, x + Ink.Right * sx, y + Ink.Top * sy};
+        return {x + Left * sx, y + Bottom * sy, x + Right * sx, y + Top * sy};
     }
 };
 
