@@ -472,7 +472,8 @@ qsizetype WhiteFills(const QString& content)
 
 // The white a text is written on only goes where something was drawn before it: not on
 // lines of text that touch (descenders reaching the next line included), nor beside the
-// item before on the same line; still over a picture and over an earlier text.
+// item before on the same line, nor on the white sheet beside a picture; still over a
+// picture and over an earlier text.
 TEST_F(PdfPrinter, TextIsWrittenOnWhiteOnlyWhereItHidesSomething)
 {
     TQmPrinter printer(nullptr);
@@ -485,12 +486,14 @@ TEST_F(PdfPrinter, TextIsWrittenOnWhiteOnlyWhereItHidesSomething)
         printer.Write(40, line, "bold gjpqy", {TFontType::Bold});
     }
     printer.NewPage();
-    TMetafile black(400, 100);
+    // A picture of an image: its marks come from the image, not from a path.
+    TMetafile photo(400, 100);
     {
-        QPainter painter(&black.Picture());
-        painter.fillRect(0, 0, 400, 100, Qt::black);
+        QImage image(40, 10, QImage::Format_RGB32);
+        image.fill(Qt::darkGray);
+        QPainter(&photo.Picture()).drawImage(QRectF(0, 0, 400, 100), image);
     }
-    printer.DrawMetafile(black, 0.0f, 0.0f);
+    printer.DrawMetafile(photo, 0.0f, 0.0f);
     printer.Write(10, 5, "over the picture", {});
     printer.Write(10, 30, "beside it", {});
     printer.NewPage();
