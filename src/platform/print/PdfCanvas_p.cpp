@@ -280,6 +280,7 @@ public:
         FUnicode.assign(static_cast<std::size_t>(FFace->num_glyphs), 0);
         FCodes.assign(static_cast<std::size_t>(FFace->num_glyphs), NoCode);
         FWidths.assign(static_cast<std::size_t>(FFace->num_glyphs), -1.0);
+        FInks.resize(static_cast<std::size_t>(FFace->num_glyphs));
     }
     ~TFontFile()
     {
@@ -325,6 +326,32 @@ public:
         return width;
     }
 
+    // The box a glyph's outline lies in, in thousandths of the em from its origin (y up);
+    // empty (Left > Right) for a glyph that marks nothing, as a space.
+    struct TInk {
+        float Left = 1, Bottom = 1, Right = 0, Top = 0;
+        bool Known = false;
+    };
+    const TInk& Ink(std::uint16_t glyph)
+    {
+        TInk& ink = FInks[glyph];
+        if (ink.Known)
+            return ink;
+        ink.Known = true;  // and empty, unless it has an outline
+        if (FT_Load_Glyph(FFace, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
+            // Unknown: as if it filled its em and more, so that nothing is left out for it.
+            ink = {-1000, -1000, 2000, 2000, true};
+            return ink;
+        }
+        const FT_Glyph_Metrics& m = FFace->glyph->metrics;
+        if (m.width > 0 && m.height > 0) {
+            const float scale = 1000.0F / static_cast<float>(FUnitsPerEm);
+            ink = {static_cast<float>(m.horiBearingX) * scale, static_cast<float>(m.horiBearingY - m.height) * scale,
+                   static_cast<float>(m.horiBearingX + m.width) * scale, static_cast<float>(m.horiBearingY) * scale, true};
+        }
+        return ink;
+    }
+
     // A glyph's code: texts name glyphs by one byte, so the face is written as one font
     // for every 256 glyphs used (its slots), all of them sharing the one embedded face.
     struct TCode {
@@ -337,6 +364,11 @@ public:
         if (code == NoCode) {
             if (FSlots.empty() || FSlots.back().size() == 256)
                 FSlots.emplace_back();
+            // The bytes a string must escape are left unused (glyph 0 holds their places),
+            // so that a text is its glyphs' bytes alone.
+            const auto escaped = [](std::size_t byte) { return byte == '\r' || byte == '(' || byte == ')' || byte == '\\'; };
+            while (escaped(FSlots.back().size()))
+                FSlots.back().push_back(0);
             code = static_cast<std::uint16_t>(((FSlots.size() - 1) << 8) | FSlots.back().size());
             FSlots.back().push_back(glyph);
         }
@@ -632,6 +664,7 @@ private:
     std::vector<std::uint16_t> FCodes;                // by glyph: slot and byte
     std::vector<std::vector<std::uint16_t>> FSlots;  // the glyphs by slot and byte
     std::vector<double> FWidths;
+    std::vector<TInk> FInks;  // by glyph, as they are asked for
     std::array<std::uint16_t, LatinEnd> FLatin = [] {
         std::array<std::uint16_t, LatinEnd> latin;
         latin.fill(NotLookedUp);
@@ -664,6 +697,95 @@ struct TMapping {
     double X(double x) const { return x * Sx + Dx; }
     double Y(double y) const { return y * Sy + Dy; }
     QTransform Transform() const { return QTransform(Sx, 0, 0, Sy, Dx, Dy); }
+};
+
+// An area of the page in points, the y axis up.
+struct TArea {
+    double Left = 0, Bottom = 0, Right = 0, Top = 0;
+    bool IsEmpty() const { return !(Left < Right && Bottom < Top); }
+    // Rectangles that only touch do not overlap.
+    bool Overlaps(const TArea& other) const
+    {
+        return Left < other.Right && other.Left < Right && Bottom < other.Top && other.Bottom < Top;
+    }
+    static TArea Of(const QRectF& r) { return {r.left(), r.top(), r.right(), r.bottom()}; }
+    static TArea Around(double x0, double y0, double x1, double y1)
+    {
+        return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+    }
+};
+
+// A run of glyphs as it is laid out: its advance and the box its outlines lie in, in
+// thousandths of the em from the run's origin.
+struct TRun {
+    double Advance = 0;
+    double Left = HUGE_VAL, Bottom = HUGE_VAL, Right = -HUGE_VAL, Top = -HUGE_VAL;
+    void Add(TFontFile& file, std::uint16_t glyph)
+    {
+        const TFontFile::TInk& box = file.Ink(glyph);
+        if (box.Left < box.Right) {
+            Left = std::min(Left, Advance + box.Left);
+            Bottom = std::min(Bottom, double(box.Bottom));
+            Right = std::max(Right, Advance + box.Right);
+            Top = std::max(Top, double(box.Top));
+        }
+        Advance += file.Width(glyph);
+    }
+    // Where the run leaves ink from `x`, `y` (its baseline's origin) at `size` points and a
+    // horizontal scale of `scale` per cent.
+    TArea InkAt(double x, double y, double size, double scale) const
+    {
+        if (!(Left < Right))
+            return {};
+        const double sx = size / 1000.0 * scale / 100.0, sy = size / 1000.0;
+        return {x + Left * sx, y + Bottom * sy, x + Right * sx, y + Top * sy};
+    }
+};
+
+// What has been drawn on the current page, by the areas that hold it: the sheet is white
+// elsewhere, so white laid there would change nothing. The areas are kept in bands of the
+// page's height, each in every band it reaches, so that a look-up meets only the marks of
+// the few bands the area it asks about crosses.
+class TMarks {
+public:
+    void Clear(double pageHeight)
+    {
+        FBands.resize(static_cast<std::size_t>(std::max(1.0, std::ceil(pageHeight / BandHeight))));
+        for (auto& band : FBands)
+            band.clear();
+    }
+    void Add(const TArea& area)
+    {
+        if (area.IsEmpty())
+            return;
+        const auto [first, last] = Bands(area);
+        for (std::size_t band = first; band <= last; ++band)
+            FBands[band].push_back(area);
+    }
+    bool Overlap(const TArea& area) const
+    {
+        if (area.IsEmpty())
+            return false;
+        const auto [first, last] = Bands(area);
+        for (std::size_t band = first; band <= last; ++band)
+            for (const TArea& mark : FBands[band])
+                if (mark.Overlaps(area))
+                    return true;
+        return false;
+    }
+
+private:
+    // About a line of text at the usual sizes.
+    static constexpr double BandHeight = 12;
+    std::pair<std::size_t, std::size_t> Bands(const TArea& area) const
+    {
+        const auto band = [&](double y) {
+            const double at = std::floor(y / BandHeight);
+            return static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(FBands.size() - 1)));
+        };
+        return {band(area.Bottom), band(area.Top)};
+    }
+    std::vector<std::vector<TArea>> FBands{1};
 };
 
 class TPictureEngine;
@@ -699,6 +821,8 @@ struct TPdfDocument::TState {
     }
     QColor Fill = Qt::black, Stroke = Qt::black;
     bool Dotted = false;
+    TMarks Marks;
+
 
     std::vector<std::unique_ptr<TFontFile>> Files;
     std::map<TFaceFile, TFontFile*> FileAt;
@@ -855,6 +979,7 @@ struct TPdfDocument::TState {
         TextScale = 100;
         Fill = Stroke = Qt::black;
         Dotted = false;
+        Marks.Clear(PageHeight);
     }
     void EndPage()
     {
@@ -862,11 +987,9 @@ struct TPdfDocument::TState {
         const int contents = Out.Reserve();
         const int page = Out.Reserve();
         Out.Stream(contents, {}, Content);
-        std::string body = "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/MediaBox[0 0 ";
-        AppendNumbers(body, {PageWidth});
-        AppendNumber(body, PageHeight);
-        body += "]/Resources " + std::to_string(Resources) + " 0 R/Contents " + std::to_string(contents) + " 0 R>>";
-        Out.Object(page, body);
+        // The sheet and the resources are the document's, given once in the page tree.
+        Out.Object(page, "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/Contents " + std::to_string(contents)
+                             + " 0 R>>");
         PageObjects.push_back(page);
     }
 };
@@ -913,11 +1036,12 @@ public:
             return;
         }
         std::vector<TState::TGlyph> glyphs;
-        double width = 0;
+        TRun run;
         for (char32_t c : text.toUcs4()) {
             glyphs.push_back(FState.Glyph(file, font, c));
-            width += glyphs.back().first->Width(glyphs.back().second);
+            run.Add(*glyphs.back().first, glyphs.back().second);
         }
+        const double width = run.Advance;
         const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * Resolution / 72.0;
         const QTransform t = painter()->transform() * Base.Transform();
         const QTransform m = QTransform(size, 0, 0, -size, p.x(), p.y()) * t;
@@ -931,6 +1055,7 @@ public:
         c += "Tm";
         FState.Show(glyphs, 1);
         c += "ET\n";
+        FState.Marks.Add(Mapped(m, run.InkAt(0, 0, 1, 100)));
         if (font.underline()) {
             // Qt's own rule under the text: at the face's position, as thick as its pen.
             const QFontMetricsF metrics(font, FState.PictureDevice.get());
@@ -938,9 +1063,11 @@ public:
             c += "q ";
             AppendNumbers(c, {u.m11(), u.m12(), u.m21(), u.m22(), u.dx(), u.dy()});
             c += "cm ";
-            AppendNumbers(c, {0, metrics.underlinePos() - metrics.lineWidth() / 2, width * size / 1000.0,
-                              std::max(metrics.lineWidth(), 1.0)});
+            const QRectF rule(0, metrics.underlinePos() - metrics.lineWidth() / 2, width * size / 1000.0,
+                              std::max(metrics.lineWidth(), 1.0));
+            AppendNumbers(c, {rule.x(), rule.y(), rule.width(), rule.height()});
             c += "re f Q\n";
+            FState.Marks.Add(TArea::Of(u.mapRect(rule)));
         }
         c += "Q\n";
         FState.ForgetText();
@@ -964,6 +1091,7 @@ public:
         Begin(painter()->transform() * Base.Transform());
         AppendNumbers(c, {unit.m11(), unit.m12(), unit.m21(), unit.m22(), unit.dx(), unit.dy()});
         c += "cm/Im" + std::to_string(resource) + " Do Q\n";
+        FState.Marks.Add(TArea::Of(unit.mapRect(QRectF(0, 0, 1, 1))));
     }
 
 private:
@@ -1045,6 +1173,19 @@ private:
         }
     }
 
+    static TArea Mapped(const QTransform& t, const TArea& area)
+    {
+        if (area.IsEmpty())
+            return area;
+        return TArea::Of(t.mapRect(QRectF(area.Left, area.Bottom, area.Right - area.Left, area.Top - area.Bottom)));
+    }
+    // A pen's width in points.
+    double LineWidth(const QPen& pen, const QTransform& t) const
+    {
+        const double scale = std::sqrt(std::abs(t.determinant()));
+        return pen.isCosmetic() ? std::max(pen.widthF(), 1.0) * 72.0 / Resolution : pen.widthF() * scale;
+    }
+
     void Paint(const QPainterPath& path, bool fill)
     {
         const QBrush brush = painter()->brush();
@@ -1060,8 +1201,7 @@ private:
         AppendColor(c, brush.color(), false);
         AppendColor(c, pen.color(), true);
         if (stroking) {
-            const double scale = std::sqrt(std::abs(t.determinant()));
-            const double width = pen.isCosmetic() ? std::max(pen.widthF(), 1.0) * 72.0 / Resolution : pen.widthF() * scale;
+            const double width = LineWidth(pen, t);
             AppendNumber(c, width);
             c += " w ";
             c += pen.capStyle() == Qt::FlatCap ? "0 J " : pen.capStyle() == Qt::RoundCap ? "1 J " : "2 J ";
@@ -1077,6 +1217,10 @@ private:
             c += '\n';
         }
         AddPath(path, t);
+        // A stroke reaches past its path by half its width, a mitred corner by up to five
+        // times it (the PDF's own limit of ten).
+        const double reach = stroking ? LineWidth(pen, t) * (pen.joinStyle() == Qt::MiterJoin ? 5 : 1) : 0;
+        FState.Marks.Add(TArea::Of(t.mapRect(path.controlPointRect()).adjusted(-reach, -reach, reach, reach)));
         const bool evenOdd = path.fillRule() == Qt::OddEvenFill;
         c += filling && stroking ? (evenOdd ? "B*" : "B") : filling ? (evenOdd ? "f*" : "f") : "S";
         c += "\nQ\n";
@@ -1167,6 +1311,15 @@ public:
     {
         if (Hidden() || rect.Width() <= 0 || rect.Height() <= 0)
             return;
+        // White changes nothing where the sheet is still white: the white a text is
+        // written on is left out unless it hides something drawn before it.
+        const TArea area = Area(rect.Left, rect.Top, rect.Right, rect.Bottom);
+        if (FBrush.rgba() == 0xFFFFFFFF) {
+            if (!FState.Marks.Overlap(area))
+                return;
+        } else {
+            FState.Marks.Add(area);
+        }
         FState.EndText();
         FState.SetFill(FBrush);
         Box(rect.Left, rect.Top, rect.Width(), rect.Height());
@@ -1177,6 +1330,16 @@ public:
     {
         if (Hidden() || rect.Width() <= 0 || rect.Height() <= 0)
             return;
+        // The outline reaches half a unit either side of the units it is drawn on; a white
+        // inside leaves no mark.
+        if (FBrush.rgba() == 0xFFFFFFFF) {
+            FState.Marks.Add(Area(rect.Left - 1, rect.Top - 1, rect.Left + 1, rect.Bottom + 1));
+            FState.Marks.Add(Area(rect.Right - 2, rect.Top - 1, rect.Right, rect.Bottom + 1));
+            FState.Marks.Add(Area(rect.Left - 1, rect.Top - 1, rect.Right + 1, rect.Top + 1));
+            FState.Marks.Add(Area(rect.Left - 1, rect.Bottom - 2, rect.Right + 1, rect.Bottom));
+        } else {
+            FState.Marks.Add(Area(rect.Left - 1, rect.Top - 1, rect.Right + 1, rect.Bottom + 1));
+        }
         FState.EndText();
         FState.SetFill(FBrush);
         StrokeStart();
@@ -1189,6 +1352,9 @@ public:
     {
         if (Hidden())
             return;
+        // A pen of one unit with square ends.
+        FState.Marks.Add(Area(std::min(from.X, to.X) - 1, std::min(from.Y, to.Y) - 1, std::max(from.X, to.X) + 1,
+                              std::max(from.Y, to.Y) + 1));
         FState.EndText();
         StrokeStart();
         AppendNumbers(FState.Content, {double(from.X), double(from.Y)});
@@ -1203,12 +1369,13 @@ public:
             return;
         TFace& face = *FFace;
         FGlyphs.clear();
-        double width = 0;  // in thousandths of the em
+        TRun run;
         for (std::size_t position = 0; position < text.size();) {
             const auto glyph = FState.Glyph(face.File, face.Font, ReadUtf8(text, position));
             FGlyphs.push_back(glyph);
-            width += glyph.first->Width(glyph.second);
+            run.Add(*glyph.first, glyph.second);
         }
+        const double width = run.Advance;  // in thousandths of the em
         if (width <= 0 || face.Height <= 0)
             return;
         // The text's own box (its advance by the face's height) stretched onto the
@@ -1241,11 +1408,14 @@ public:
         FState.LineX += tx;
         FState.LineY += ty;
         FState.Show(FGlyphs, size);
+        FState.Marks.Add(run.InkAt(FState.LineX, FState.LineY, size, scale));
         if (face.Key.Underline) {
             const double thickness = std::max(face.LineWidth, 1.0) * sy;
+            const double under = y - face.UnderlinePos * sy - thickness / 2;
             FState.EndText();
-            AppendNumbers(c, {x, y - face.UnderlinePos * sy - thickness / 2, FBase.Sx * rect.Width(), thickness});
+            AppendNumbers(c, {x, under, FBase.Sx * rect.Width(), thickness});
             c += "re f\n";
+            FState.Marks.Add(TArea::Around(x, under, x + FBase.Sx * rect.Width(), under + thickness));
         }
     }
 
@@ -1279,6 +1449,10 @@ private:
         SetFont({});
     }
     bool Hidden() const { return FFitting && !FHasExtent; }
+    TArea Area(double left, double top, double right, double bottom) const
+    {
+        return TArea::Around(FBase.X(left), FBase.Y(top), FBase.X(right), FBase.Y(bottom));
+    }
 
     void Box(double left, double top, double width, double height)
     {
@@ -1392,7 +1566,11 @@ bool TPdfDocument::Finish()
     std::string kids;
     for (int page : s.PageObjects)
         kids += std::to_string(page) + " 0 R ";
-    s.Out.Object(s.Pages, "<</Type/Pages/Count " + std::to_string(s.PageObjects.size()) + "/Kids[" + kids + "]>>");
+    std::string sheet = "/MediaBox[0 0 ";
+    AppendNumbers(sheet, {s.PageWidth});
+    AppendNumber(sheet, s.PageHeight);
+    s.Out.Object(s.Pages, "<</Type/Pages/Count " + std::to_string(s.PageObjects.size()) + "/Kids[" + kids + "]" + sheet
+                              + "]/Resources " + std::to_string(s.Resources) + " 0 R>>");
     const bool openType = std::any_of(s.Files.begin(), s.Files.end(), [](const auto& file) { return !file->IsTrueType(); });
     s.Out.Object(s.Catalog, "<</Type/Catalog/Pages " + std::to_string(s.Pages) + " 0 R"
                                 + (openType ? "/Version/1.6" : "") + ">>");

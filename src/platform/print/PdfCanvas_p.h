@@ -4,7 +4,9 @@
 // the glyphs used are embedded), moved to from the item before; rules and boxes are
 // paths; pictures are played through a paint engine that writes their paths and images.
 // Qt's own PDF engine places every glyph on its own, which makes pages several times
-// larger and slower to write than the text they hold.
+// larger and slower to write than the text they hold. White filled where the page holds
+// nothing yet is left out (the sheet is white), so that the white a text is written on
+// costs nothing unless it hides something.
 //
 // Coordinates are device pixels at the document's resolution, measured from `origin` on
 // the sheet (the top-left corner of the printable area of a printer with margins).

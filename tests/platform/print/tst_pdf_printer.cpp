@@ -439,6 +439,78 @@ TEST_F(PdfPrinter, TextOverAPictureIsWrittenOnWhite)
     EXPECT_EQ(darkAndLight(150, 48, 200, 60).second, 0) << "the picture beside the text";
 }
 
+// The page descriptions of a PDF file, in page order, uncompressed: the streams that place
+// text (fonts and images are streams too).
+QStringList PageContents(const QByteArray& pdf)
+{
+    QStringList pages;
+    for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at)) {
+        at += 7;
+        const qsizetype end = pdf.indexOf("\nendstream", at);
+        if (end < 0)
+            break;
+        // qUncompress wants the size first; it grows its buffer when the guess is short.
+        QByteArray packed(4, '\0');
+        const auto guess = static_cast<quint32>(16 * (end - at) + 64);
+        for (int i = 0; i < 4; ++i)
+            packed[i] = static_cast<char>(guess >> (24 - 8 * i));
+        packed += pdf.mid(at, end - at);
+        const QString content = QString::fromLatin1(qUncompress(packed));
+        if (content.contains(QLatin1String(" Td")))
+            pages << content;
+        at = end + 10;  // past "\nendstream"
+    }
+    return pages;
+}
+
+// White fills of the page: the fill colour set to white, then a rectangle filled.
+qsizetype WhiteFills(const QString& content)
+{
+    static const QRegularExpression white(QStringLiteral("(?<![0-9.])1 g\n[-0-9. ]+re f\n"));
+    return content.count(white);
+}
+
+// The white a text is written on only goes where something was drawn before it: not on
+// lines of text that touch (descenders reaching the next line included), nor beside the
+// item before on the same line, nor on the white sheet beside a picture; still over a
+// picture and over an earlier text.
+TEST_F(PdfPrinter, TextIsWrittenOnWhiteOnlyWhereItHidesSomething)
+{
+    TQmPrinter printer(nullptr);
+    printer.SetMode(pmWindows);
+    printer.SetTitle("Grounds");
+    printer.StartDoc();
+    for (std::uint8_t line = 1; line <= 20; ++line) {
+        printer.Write(1, line, "Typography gjpqy", {});
+        printer.Write(17, line, "|right after|", {});
+        printer.Write(40, line, "bold gjpqy", {TFontType::Bold});
+    }
+    printer.NewPage();
+    // A picture of an image: its marks come from the image, not from a path.
+    TMetafile photo(400, 100);
+    {
+        QImage image(40, 10, QImage::Format_RGB32);
+        image.fill(Qt::darkGray);
+        QPainter(&photo.Picture()).drawImage(QRectF(0, 0, 400, 100), image);
+    }
+    printer.DrawMetafile(photo, 0.0f, 0.0f);
+    printer.Write(10, 5, "over the picture", {});
+    printer.Write(10, 30, "beside it", {});
+    printer.NewPage();
+    printer.Write(10, 5, "XXXXXXXX", {});
+    printer.Write(10, 5, "        ", {});
+    printer.Write(10, 7, "alone", {});
+    printer.PrintAll();
+
+    const QStringList pages = PageContents(ReadFile(folder + "/Grounds.pdf"));
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(WhiteFills(pages[0]), 0) << pages[0].toStdString();
+    // One text object for the whole page: nothing comes between its items.
+    EXPECT_EQ(pages[0].count(QLatin1String("BT")), 1);
+    EXPECT_EQ(WhiteFills(pages[1]), 1) << "under the text over the picture only";
+    EXPECT_EQ(WhiteFills(pages[2]), 1) << "under the blanks over the text only";
+}
+
 // Text in every style with the characters a PDF string must escape, and a picture holding
 // an image and text of its own, drawn on two pages: the text (the picture's too) reads back
 // as written, each face is embedded as a subset, and the picture's image is in the file once.
