@@ -136,7 +136,12 @@ const char* CodePageName(TCodePage codePage)
 void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage codePage)
 {
     const TCodePageTable& table = Table(codePage);
-    out.reserve(out.size() + utf8.size());
+    // Every character becomes one byte, so the text never grows: its bytes go straight into
+    // room made once, without a growth check per character on every item the spooler sends.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    char* const first = out.data() + start;
+    char* next = first;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         int encoded = -1;
@@ -146,8 +151,9 @@ void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage 
         } else if (const char32_t c = ReadUtf8(utf8, i); c != Undefined) {
             encoded = table.Find(c);
         }
-        out.push_back(encoded < 0 ? Missing : static_cast<char>(encoded));
+        *next++ = encoded < 0 ? Missing : static_cast<char>(encoded);
     }
+    out.resize(start + static_cast<std::size_t>(next - first));
 }
 
 std::string EncodeToCodePage(std::string_view utf8, TCodePage codePage)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace detail {
 
@@ -60,15 +61,29 @@ TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
             significant = 1;
         if (significant > 17)
             significant = 17;
-        // "d.ddddde±xx": correctly rounded from the exact binary value.
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                          std::chars_format::scientific, significant - 1);
+        // "d.ddddde±xx". The shortest digits that read back as the value are found much
+        // faster than a rounding to a count of digits, and are that rounding whenever they
+        // are no more digits than asked for and at most 15: a normal double lies within
+        // 2^-53 of its shortest form, well inside half a step of the 15-digit grid, so no
+        // other grid point can be nearer. Otherwise the value is correctly rounded from its
+        // exact binary value.
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+        const auto digitsOf = [&](const char* end) {
+            const char* e = buffer;
+            while (e < end && *e != 'e')
+                ++e;
+            return e;
+        };
+        const char* e = digitsOf(result.ptr);
+        const std::ptrdiff_t shortest = e - buffer - (e - buffer > 1 ? 1 : 0);
+        if (significant > 15 || magnitude < std::numeric_limits<double>::min() || shortest > significant) {
+            result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                   significant - 1);
+            e = digitsOf(result.ptr);
+        }
         *result.ptr = '\0';
-        const char* p = buffer;
-        const char* e = p;
-        while (e < result.ptr && *e != 'e')
-            ++e;
-        for (; p < e; ++p)
+        d.Digits.reserve(static_cast<std::size_t>(e - buffer));
+        for (const char* p = buffer; p < e; ++p)
             if (*p != '.')
                 d.Digits.push_back(*p);
         d.Exponent = std::atoi(e + 1) + 1;
