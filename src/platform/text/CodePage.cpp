@@ -142,15 +142,20 @@ void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage 
     out.resize(start + utf8.size());
     char* const first = out.data() + start;
     char* next = first;
+    const std::int16_t* const latin1 = table.FromLatin1.data();
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        int encoded = -1;
-        if (byte < 0x80) {
-            encoded = table.FromLatin1[byte];
-            ++i;
-        } else if (const char32_t c = ReadUtf8(utf8, i); c != Undefined) {
-            encoded = table.Find(c);
+        // A run of ASCII with an index of its own: the byte stores cannot then be taken
+        // to change the position that ReadUtf8 moves.
+        std::size_t ascii = i;
+        for (; ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80; ++ascii) {
+            const int encoded = latin1[static_cast<unsigned char>(utf8[ascii])];
+            *next++ = encoded < 0 ? Missing : static_cast<char>(encoded);
         }
+        i = ascii;
+        if (i >= utf8.size())
+            break;
+        const char32_t c = ReadUtf8(utf8, i);
+        const int encoded = c == Undefined ? -1 : table.Find(c);
         *next++ = encoded < 0 ? Missing : static_cast<char>(encoded);
     }
     out.resize(start + static_cast<std::size_t>(next - first));

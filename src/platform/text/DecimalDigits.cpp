@@ -81,12 +81,18 @@ TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
                                    significant - 1);
             e = digitsOf(result.ptr);
         }
-        *result.ptr = '\0';
-        d.Digits.reserve(static_cast<std::size_t>(e - buffer));
-        for (const char* p = buffer; p < e; ++p)
-            if (*p != '.')
-                d.Digits.push_back(*p);
-        d.Exponent = std::atoi(e + 1) + 1;
+        // The first digit, then those after the point; the exponent's sign and digits.
+        d.Digits.assign(buffer, 1);
+        if (e - buffer > 2)
+            d.Digits.append(buffer + 2, static_cast<std::size_t>(e - buffer - 2));
+        const char* p = e + 1;
+        const bool negativeExponent = p < result.ptr && *p == '-';
+        if (p < result.ptr && (*p == '-' || *p == '+'))
+            ++p;
+        int exponent = 0;
+        for (; p < result.ptr; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        d.Exponent = (negativeExponent ? -exponent : exponent) + 1;
     }
     StripTrailingZeros(d.Digits);
     return d;
