@@ -23,6 +23,8 @@ struct TCodePageTable {
     std::array<std::int16_t, 256> FromLatin1{};
     // The rest, sorted by code point for a binary search.
     std::vector<std::pair<char32_t, unsigned char>> FromOthers;
+    // The byte of each ASCII character, the missing mark included: most of what is sent.
+    std::array<char, 128> FromAscii{};
 
     int Find(char32_t c) const
     {
@@ -88,6 +90,8 @@ TCodePageTable BuildTable(TCodePage codePage)
     table.FromOthers.erase(std::unique(table.FromOthers.begin(), table.FromOthers.end(),
                                        [](const auto& a, const auto& b) { return a.first == b.first; }),
                            table.FromOthers.end());
+    for (std::size_t c = 0; c < table.FromAscii.size(); ++c)
+        table.FromAscii[c] = table.FromLatin1[c] < 0 ? Missing : static_cast<char>(table.FromLatin1[c]);
     return table;
 }
 
@@ -142,16 +146,14 @@ void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage 
     out.resize(start + utf8.size());
     char* const first = out.data() + start;
     char* next = first;
-    const std::int16_t* const latin1 = table.FromLatin1.data();
+    const char* const ascii = table.FromAscii.data();
     for (std::size_t i = 0; i < utf8.size();) {
         // A run of ASCII with an index of its own: the byte stores cannot then be taken
         // to change the position that ReadUtf8 moves.
-        std::size_t ascii = i;
-        for (; ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80; ++ascii) {
-            const int encoded = latin1[static_cast<unsigned char>(utf8[ascii])];
-            *next++ = encoded < 0 ? Missing : static_cast<char>(encoded);
-        }
-        i = ascii;
+        std::size_t run = i;
+        for (; run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80; ++run)
+            *next++ = ascii[static_cast<unsigned char>(utf8[run])];
+        i = run;
         if (i >= utf8.size())
             break;
         const char32_t c = ReadUtf8(utf8, i);
