@@ -81,7 +81,7 @@ void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
             cell.setValue(sqlite3_value_double(value));
             break;
         case SQLITE_NULL:
-            // A column that was null in the last record too is left as it is.
+            // A cell this buffer held null already (the record before last) is left as it is.
             if (cell.typeId() != QMetaType::QString || !cell.isNull())
                 cell = QVariant(QMetaType::fromType<QString>());
             break;
