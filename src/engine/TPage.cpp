@@ -9,7 +9,11 @@ void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::st
             break;
         --at;
     }
-    Items.insert(at, TWrite{col, line, font, std::move(text)});
+    // Written in reading order, an item goes on the end, built in its place.
+    if (at == Items.end())
+        Items.emplace_back(col, line, font, std::move(text));
+    else
+        Items.insert(at, TWrite{col, line, font, std::move(text)});
     if (line > LastLine)
         LastLine = line;
 }

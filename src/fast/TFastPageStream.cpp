@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -222,12 +223,26 @@ void TFastPageStream::Line(int line, std::string& out)
         const bool doubleWide = item.Font.Contains(TFontType::DobleWide) && !base.Contains(TFontType::DobleWide);
         const std::size_t columns = doubleWide ? 2 * length : length;
         PadTo(FLine, static_cast<std::uint8_t>(item.Col + columns));
-        while (position < item.Col) {
-            const unsigned char c = At(FLine, static_cast<std::size_t>(position));
-            if (c != Blank)
-                MakeCurrent(base, out);
-            out.push_back(static_cast<char>(c));
-            ++position;
+        if (position < item.Col) {
+            // The stretch before the item in one piece: its rules in the base attributes,
+            // which the first of them (if any) puts back; past the buffer, blanks.
+            const auto from = static_cast<std::size_t>(position);
+            const std::size_t to = item.Col;
+            const std::size_t inBuffer = std::min(to, FLine.size() + 1);
+            if (from < inBuffer) {
+                const std::string_view stretch(FLine.data() + from - 1, inBuffer - from);
+                const std::size_t rule = stretch.find_first_not_of(Blank);
+                if (rule == std::string_view::npos) {
+                    out += stretch;
+                } else {
+                    out += stretch.substr(0, rule);
+                    MakeCurrent(base, out);
+                    out += stretch.substr(rule);
+                }
+            }
+            if (inBuffer < to)
+                out.append(to - std::max(from, inBuffer), Blank);
+            position = item.Col;
         }
         MakeCurrent(item.Font, out);
         out += FEncoded;
@@ -255,8 +270,8 @@ void TFastPageStream::Line(int line, std::string& out)
 
     MakeCurrent(base, out);
     if (anyItem) {
-        for (std::size_t p = static_cast<std::size_t>(position); p <= FLine.size(); ++p)
-            out.push_back(FLine[p - 1]);
+        if (static_cast<std::size_t>(position) <= FLine.size())
+            out.append(FLine, static_cast<std::size_t>(position) - 1);
     } else {
         out += FLine;
     }

@@ -10,6 +10,7 @@
 
 #include "engine/QmPrint.h"
 #include "platform/data/TDataSet.h"
+#include "platform/text/Utf8.h"
 
 #include <cstdint>
 #include <string>
@@ -76,6 +77,14 @@ bool LayOutColumns(const std::vector<TQmReportColumn*>& columns, std::uint8_t le
 // Pads `text` (in place, through `scratch`) for its alignment within `width` characters:
 // alRight on the left to the width, alCenter by half the room in front; never cuts.
 void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width, std::string& scratch);
+
+// Cuts `text` to `width` characters, as a cell prints. A text of no more bytes than that
+// fits already and is not walked.
+inline void FitToWidth(std::string& text, std::uint8_t width)
+{
+    if (text.size() > width)
+        TruncateChars(text, width);
+}
 
 // A column total as total lines print it: the column's Formato, else its numeric field's
 // DisplayFormat, else ",0.00", then aligned; never cut.

@@ -180,7 +180,7 @@ void TQmQueryReport::Generate()
                 detail::AlignText(text, column->Alignment(), column->Ancho(), scratch);
                 if (const TField* field = column->DataField(); column->SumaColumna() && field && !field->IsNull())
                     TReportColumnAccess::Total(*column) += field->AsFloat();
-                TruncateChars(text, column->Ancho());
+                detail::FitToWidth(text, column->Ancho());
                 pages.Write(column->Position(), text);
             }
             query->Next();

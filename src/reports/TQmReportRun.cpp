@@ -106,7 +106,7 @@ void TQmReport::Generate()
                         TReportColumnAccess::Total(*column) += value;
                 }
                 AddToGroups(FGroups, field);
-                TruncateChars(text, column->Ancho());
+                detail::FitToWidth(text, column->Ancho());
                 pages.Write(column->Position(), text);
             }
             first = false;

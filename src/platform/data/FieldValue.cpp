@@ -111,6 +111,18 @@ std::string ValueToUtf8(const QVariant& v)
     switch (v.typeId()) {
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
+        // Most texts of a table are ASCII: narrowed straight into the result, they need
+        // neither Qt's encoder nor its intermediate buffer.
+        const auto* units = reinterpret_cast<const char16_t*>(s.constData());
+        const auto length = static_cast<std::size_t>(s.size());
+        std::string out(length, '\0');
+        char16_t seen = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            seen |= units[i];
+            out[i] = static_cast<char>(units[i]);
+        }
+        if (seen < 0x80)
+            return out;
         QByteArray utf8 = s.toUtf8();
         return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     }

@@ -69,24 +69,29 @@ void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
 {
     for (int i = 0; i < columns; ++i) {
         QVariant& cell = row[i];
-        switch (sqlite3_column_type(statement, i)) {
+        // The column's value is looked up once and read through the value calls: each
+        // column call looks the column up again and takes the connection's lock, three
+        // times for a text. The statement is stepped and read on this thread alone.
+        sqlite3_value* value = sqlite3_column_value(statement, i);
+        switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER:
-            cell.setValue<qlonglong>(sqlite3_column_int64(statement, i));
+            cell.setValue<qlonglong>(sqlite3_value_int64(value));
             break;
         case SQLITE_FLOAT:
-            cell.setValue(sqlite3_column_double(statement, i));
+            cell.setValue(sqlite3_value_double(value));
             break;
         case SQLITE_NULL:
-            cell = QVariant(QMetaType::fromType<QString>());
+            // A cell this buffer held null already (the record before last) is left as it is.
+            if (cell.typeId() != QMetaType::QString || !cell.isNull())
+                cell = QVariant(QMetaType::fromType<QString>());
             break;
         case SQLITE_BLOB:
             // An empty blob has no data pointer and reads as a null QByteArray, as in Qt.
-            cell = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
-                              sqlite3_column_bytes(statement, i));
+            cell = QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
             break;
         default: {
-            const unsigned char* text = sqlite3_column_text(statement, i);
-            SetText(cell, text ? reinterpret_cast<const char*>(text) : "", sqlite3_column_bytes(statement, i));
+            const unsigned char* text = sqlite3_value_text(value);
+            SetText(cell, text ? reinterpret_cast<const char*>(text) : "", sqlite3_value_bytes(value));
             break;
         }
         }

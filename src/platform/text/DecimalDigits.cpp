@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace qmprint::detail {
 
@@ -60,18 +61,60 @@ TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
             significant = 1;
         if (significant > 17)
             significant = 17;
-        // "d.ddddde±xx": correctly rounded from the exact binary value.
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                          std::chars_format::scientific, significant - 1);
-        *result.ptr = '\0';
-        const char* p = buffer;
-        const char* e = p;
-        while (e < result.ptr && *e != 'e')
-            ++e;
-        for (; p < e; ++p)
-            if (*p != '.')
-                d.Digits.push_back(*p);
-        d.Exponent = std::atoi(e + 1) + 1;
+        // Amounts and the like, a whole number of hundredths (or of up to four places):
+        // when the digits of such a number read back as the value, which one exact product
+        // guess and one correctly rounded quotient tell, they are the value's rounding to
+        // any count of digits from theirs up to 15, for the reason given below.
+        if (significant <= 15 && magnitude >= 1e-4 && magnitude < 1e11) {
+            double scale = 1;
+            for (int places = 1; places <= 4; ++places) {
+                scale *= 10;
+                // A wrong guess of the nearest whole number only fails the test below.
+                const auto scaled = static_cast<double>(static_cast<std::int64_t>(magnitude * scale + 0.5));
+                if (scaled / scale != magnitude)
+                    continue;
+                const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(scaled));
+                const auto count = static_cast<int>(result.ptr - buffer);
+                if (count > significant)
+                    break;
+                d.Digits.assign(buffer, static_cast<std::size_t>(count));
+                d.Exponent = count - places;
+                StripTrailingZeros(d.Digits);
+                return d;
+            }
+        }
+        // "d.ddddde±xx". The shortest digits that read back as the value are found much
+        // faster than a rounding to a count of digits, and are that rounding whenever they
+        // are no more digits than asked for and at most 15: a normal double lies within
+        // 2^-53 of its shortest form, well inside half a step of the 15-digit grid, so no
+        // other grid point can be nearer. Otherwise the value is correctly rounded from its
+        // exact binary value.
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
+        const auto digitsOf = [&](const char* end) {
+            const char* e = buffer;
+            while (e < end && *e != 'e')
+                ++e;
+            return e;
+        };
+        const char* e = digitsOf(result.ptr);
+        const std::ptrdiff_t shortest = e - buffer - (e - buffer > 1 ? 1 : 0);
+        if (significant > 15 || magnitude < std::numeric_limits<double>::min() || shortest > significant) {
+            result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                   significant - 1);
+            e = digitsOf(result.ptr);
+        }
+        // The first digit, then those after the point; the exponent's sign and digits.
+        d.Digits.assign(buffer, 1);
+        if (e - buffer > 2)
+            d.Digits.append(buffer + 2, static_cast<std::size_t>(e - buffer - 2));
+        const char* p = e + 1;
+        const bool negativeExponent = p < result.ptr && *p == '-';
+        if (p < result.ptr && (*p == '-' || *p == '+'))
+            ++p;
+        int exponent = 0;
+        for (; p < result.ptr; ++p)
+            exponent = exponent * 10 + (*p - '0');
+        d.Exponent = (negativeExponent ? -exponent : exponent) + 1;
     }
     StripTrailingZeros(d.Digits);
     return d;

@@ -37,6 +37,16 @@ bool HasDayHalf(std::string_view format)
 
 void AppendNumber(std::string& out, int value, int minDigits)
 {
+    // The fields of a date (days, months, years, hours...) have at most four digits; every
+    // date a report prints comes through here, so those go out without a string each.
+    if (value >= 0 && value < 10000) {
+        const int length = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : 4;
+        for (int k = length; k < minDigits; ++k)
+            out.push_back('0');
+        for (int scale = length == 4 ? 1000 : length == 3 ? 100 : length == 2 ? 10 : 1; scale > 0; scale /= 10)
+            out.push_back(static_cast<char>('0' + value / scale % 10));
+        return;
+    }
     const std::string digits = std::to_string(value);
     if (static_cast<int>(digits.size()) < minDigits)
         out.append(static_cast<std::size_t>(minDigits) - digits.size(), '0');

@@ -257,6 +257,27 @@ TEST_F(Walking, ValuesTakenFromARecordKeepTheirTextAsTheWalkGoesOn)
     EXPECT_EQ(customers_.FieldByName("Name")->AsString(), "Castilla Foods");
 }
 
+TEST_F(Walking, EachValueOfAColumnReadsAsStoredWhateverTheRecordBeforeLastHeld)
+{
+    // Rows come in two buffers taken in turn: every change of kind in one buffer (null to
+    // null, empty text to null, text, number and back) must read as the row stores it.
+    db_->Open();
+    db_->ExecSQL("CREATE TABLE Mixed (Id INTEGER PRIMARY KEY, V)");
+    db_->ExecSQL("INSERT INTO Mixed (Id, V) VALUES (1, NULL), (2, NULL), (3, NULL), (4, ''), (5, 'x'), (6, NULL), "
+                 "(7, NULL), (8, 7), (9, 2.5), (10, NULL), (11, NULL), (12, 'Año')");
+    TTable mixed(nullptr);
+    mixed.SetDatabase(db_.get());
+    mixed.SetTableName("Mixed");
+    mixed.Open();
+    std::vector<std::string> seen;
+    for (mixed.First(); !mixed.Eof(); mixed.Next()) {
+        const TField& v = *mixed.FieldByName("V");
+        seen.push_back(v.IsNull() ? "null" : "'" + v.AsString() + "'");
+    }
+    EXPECT_THAT(seen, ElementsAre("null", "null", "null", "''", "'x'", "null", "null", "'7'", "'2.5'", "null", "null",
+                                  "'Año'"));
+}
+
 class LargeTable : public SalesFixture {
 protected:
     std::int64_t Invoices() const override { return 100000; }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -111,6 +113,30 @@ TEST(FloatToStrF, EachFormat)
     EXPECT_EQ(FloatToStrF(1.005, ffCurrency, 15, 2, inv), "$1.01");
     EXPECT_EQ(CurrToStr(1234.56789, inv), "1234.5679");
     EXPECT_EQ(CurrToStr(-2.5, es), "-2,5");
+}
+
+TEST(FloatToStrF, AmountsAndTheirNeighboursShowTheirCents)
+{
+    // A whole number of cents, and the doubles either side of it, round to those cents
+    // at 15 digits: the digits come from the cents, from the shortest text or from the
+    // full rounding, and all three must agree.
+    const TFormatSettings s = TFormatSettings::Invariant();
+    std::uint64_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const std::int64_t cents = static_cast<std::int64_t>((seed >> 20) % (i % 2 ? 100000000000LL : 100000LL));
+        const std::string whole = std::to_string(cents / 100);
+        const std::string text = whole + "." + (cents % 100 < 10 ? "0" : "") + std::to_string(cents % 100);
+        const double value = static_cast<double>(cents) / 100;
+        for (double v : {value, std::nextafter(value, 1e300), std::nextafter(value, -1e300)}) {
+            if (v < 0)
+                continue;
+            ASSERT_EQ(FloatToStrF(v, ffFixed, 15, 2, s), text) << v;
+        }
+    }
+    EXPECT_EQ(FloatToStrF(0.0001, ffFixed, 15, 4, s), "0.0001");
+    EXPECT_EQ(FloatToStrF(123456.7891, ffFixed, 15, 4, s), "123456.7891");
+    EXPECT_EQ(FloatToStrF(0.12345, ffFixed, 15, 5, s), "0.12345");
 }
 
 TEST(FloatToStrF, EveryNegativeCurrencyLayout)
