@@ -49,7 +49,7 @@ TQmPrinters::TQmPrinters(TComponent* AOwner)
     : TPrinterList(AOwner), FWatcher(std::make_unique<detail::TLinkWatcher>(*this))
 {
     // A damaged store must not stop the host's form from being created. The operator is
-    // told; the file stays as it is (a save refuses to write over it) for them to mend.
+    // told; the file stays as it is until the user saves a new list, which sets it aside.
     try {
         Load();
     } catch (const std::exception& e) {
@@ -184,6 +184,9 @@ void TQmPrinters::Save()
         return;
     if (FList.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw EWriteError("Too many printers to store");
+    // Saving a new list is the user's answer to a damaged store: its bytes are kept beside
+    // it, and the new list starts a sound file.
+    store->SetDamagedFileAside();
     store->OpenKey(StoreKey(), true);
     store->WriteInteger("PrnCount", static_cast<std::int32_t>(FList.size()));
     for (std::size_t i = 0; i < FList.size(); ++i) {

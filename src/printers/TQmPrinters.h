@@ -31,7 +31,8 @@ class TQmPrinters : public TPrinterList {
 public:
     // Reads the list from the default key. A store that cannot be read or is damaged
     // starts the list empty and shows the read error as an error message; nothing is
-    // written over the file (Save refuses it while it is damaged).
+    // written over the file until Save, which keeps a damaged file beside the new one as
+    // "<file>.damaged".
     explicit TQmPrinters(TComponent* AOwner);
     // Unlinks every TQmPrinter still linked to the list.
     ~TQmPrinters() override;

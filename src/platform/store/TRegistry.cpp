@@ -152,6 +152,38 @@ bool TRegistry::KeyExists(const std::string& key) const
     return document.Find(detail::NormaliseKeyPath(key)) != nullptr;
 }
 
+std::string TRegistry::SetDamagedFileAside()
+{
+    const QFileInfo info(QFileNameOf(d->fileName));
+    if (!info.exists())
+        return {};
+    const TStoreLock lock(QFile::encodeName(info.absoluteFilePath() + QStringLiteral(".lock")).toStdString(),
+                          d->fileName);
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {};
+    file.close();
+    try {
+        detail::TIniDocument::Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+                                    d->fileName);
+        return {};
+    } catch (const EReadError&) {
+    }
+    for (int n = 1; n < 1000; ++n) {
+        const QString aside = info.absoluteFilePath() + QStringLiteral(".damaged")
+                              + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        if (QFileInfo::exists(aside))
+            continue;
+        if (!QFile::rename(info.absoluteFilePath(), aside))
+            throw EWriteError("Cannot set the damaged store file " + d->fileName + " aside");
+        return aside.toStdString();
+    }
+    throw EWriteError("Cannot set the damaged store file " + d->fileName + " aside");
+}
+
 bool TRegistry::OpenKey(const std::string& key, bool canCreate)
 {
     d->Reset();

@@ -14,7 +14,7 @@
 // holder: a program killed while saving never blocks the next save.
 //
 // A file that cannot be read, or whose text is damaged, raises EReadError naming the file,
-// line and column; nothing is written over it.
+// line and column; nothing is written over it (a damaged one can be set aside first).
 
 #include "platform/core/Export.h"
 
@@ -42,6 +42,13 @@ public:
     // empty or not an absolute path.
     static std::string CurrentUserFileName();
     const std::string& FileName() const;
+
+    // Moves a store file whose text is damaged aside, to FileName() + ".damaged" (or
+    // ".damaged-2" ...), so that a new list can be saved while the old bytes are kept for
+    // whoever wants to mend them. Returns the name the file now has; empty when the file is
+    // missing or reads well. A file that cannot be read at all stays where it is (its read
+    // error is raised by the next OpenKey); EWriteError when it cannot be moved.
+    std::string SetDamagedFileAside();
 
     bool KeyExists(const std::string& key) const;
     // Opens `key` to read and write, taking the file's lock (waiting up to a few seconds for

@@ -56,12 +56,17 @@ protected:
         EXPECT_NE(requests[0].Request.Text.find(reason), std::string::npos) << requests[0].Request.Text;
         EXPECT_NE(requests[0].Request.Text.find(registry_), std::string::npos) << "names the file";
         EXPECT_EQ(ReadFile(registry_), before) << "nothing was written";
-        // Usable in memory; a file whose text is damaged is left for the operator to mend.
+        // Usable in memory; saving a new list keeps a damaged file's bytes beside it.
+        const std::string aside = registry_ + (QFile::exists(QString::fromStdString(registry_ + ".damaged"))
+                                                   ? ".damaged-2"
+                                                   : ".damaged");
         list.AddPrinter(Entry("New"));
         EXPECT_EQ(list.PrinterByName("New")->Name, "New");
         if (damagedText) {
-            EXPECT_THROW(list.Save(), EReadError);
-            EXPECT_EQ(ReadFile(registry_), before);
+            list.Save();
+            EXPECT_EQ(ReadFile(aside), before) << "the damaged bytes are kept";
+            TQmPrinters reread(nullptr);
+            EXPECT_EQ(Names(reread), std::vector<std::string>{"New"});
         }
     }
 
@@ -168,17 +173,23 @@ TEST_F(PrinterListTest, ADamagedOrUnreadableStoreLosesNothingHeldInMemory)
         EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Names(list), (std::vector<std::string>{"Laser", "Matrix"}));
-    EXPECT_THROW(list.Save(), EReadError);
-    EXPECT_EQ(ReadFile(registry_), damaged) << "a damaged file is not written over";
+    EXPECT_EQ(ReadFile(registry_), damaged) << "a damaged file is not written over by a load";
+    // Saving the list is the user's answer to it: the damaged bytes stay beside the new file.
+    list.Save();
+    EXPECT_EQ(ReadFile(registry_ + ".damaged"), damaged);
+    {
+        TQmPrinters reread(nullptr);
+        EXPECT_EQ(Names(reread), (std::vector<std::string>{"Laser", "Matrix"}));
+    }
+    WriteFile(registry_, damaged);
     ExpectEmptyListAndTheError("line 3", true);
-    EXPECT_THROW(list.DelPrinter(0), EReadError);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"Laser", "Matrix"})) << "a failed delete keeps the entry";
 
     std::remove(registry_.c_str());
     QDir().mkpath(QString::fromStdString(registry_));  // a folder cannot be read as the file
     EXPECT_THROW(list.Load(), EReadError);
     EXPECT_THROW(list.Save(), EReadError);
-    EXPECT_EQ(Names(list), (std::vector<std::string>{"Laser", "Matrix"}));
+    EXPECT_THROW(list.DelPrinter(0), EReadError);
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"Laser", "Matrix"})) << "a failed delete keeps the entry";
 }
 
 TEST_F(PrinterListTest, PrinterByNameIsExactAndTakesTheFirst)
