@@ -15,9 +15,9 @@
 void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, const std::function<bool()>& cancelled)
 {
     const bool screen = format.Screen;
-    // Pending events run after every item and rule, and a handler among them may write to
-    // this document or clear it: the text and rules are drawn from a copy of the page. The
-    // pictures come first, before any event has run.
+    // Pending events run while the items and rules are drawn, and a handler among them may
+    // write to this document or clear it: the text and rules are drawn from a copy of the
+    // page. The pictures come first, before any event has run.
     const TPage page = stored.CopyWithoutPictures();
 
     const int cpl = CharactersPerLine(format.FastFont);
@@ -55,6 +55,9 @@ void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, 
         Canvas.SetPen({psSolid, clBlack});
     }
     const auto stopped = [&] { return cancelled && cancelled(); };
+    // The events run after the first item and then every few milliseconds; every item
+    // asks `cancelled` first, so a Cancel they bring stops the drawing at the next item.
+    TEventPacer events;
 
     if (format.Mode == pmWindows) {
         for (const TMetafileItem& item : stored.Metafiles) {
@@ -96,7 +99,7 @@ void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, 
         if (rect.Width() > 0)
             Canvas.FillRect({rect.Left, rect.Top + 1, rect.Right, rect.Bottom - 1});
         Canvas.StretchText(rect, item.Text);
-        ProcessMessages();
+        events.ProcessMessages();
     }
 
     const auto lineMiddle = [&](int line) {
@@ -123,7 +126,7 @@ void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, 
         } else {
             Canvas.Line({columnMiddle(rule.Col, 0.0), y1}, {columnMiddle(rule.Col, 0.0), y2});
         }
-        ProcessMessages();
+        events.ProcessMessages();
     }
 
     for (const THorizLine& rule : page.HorizLines) {
@@ -140,6 +143,6 @@ void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, 
         } else {
             Canvas.Line({x1, y}, {x2, y});
         }
-        ProcessMessages();
+        events.ProcessMessages();
     }
 }

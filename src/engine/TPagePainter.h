@@ -32,10 +32,10 @@ struct TPageFormat {
     int BorderY = 0;
 };
 
-// Draws `page` onto `canvas`. Pending window events run after every text item and rule;
-// the text and rules are drawn from a copy taken before the first of them, so a handler may
-// change or release the document meanwhile. `cancelled` is asked before every item: true
-// ends the drawing there.
+// Draws `page` onto `canvas`. Pending window events run after the first text item or rule
+// and then every few milliseconds (TEventPacer); the text and rules are drawn from a copy
+// taken before the first of them, so a handler may change or release the document
+// meanwhile. `cancelled` is asked before every item: true ends the drawing there.
 void PaintPage(const TPage& page, const TPageFormat& format, TCanvas& canvas, const std::function<bool()>& cancelled);
 
 QMPRINT_PUBLIC_END

@@ -6,7 +6,6 @@
 
 #include "platform/ui/Dialogs.h"
 
-#include <chrono>
 #include <optional>
 
 const TClassInfo& TQmPrinter::StaticClass()
@@ -132,13 +131,8 @@ void TQmPrinter::Clear()
     // time they are let in every few milliseconds.
     std::vector<std::unique_ptr<TPage>> released;
     released.swap(FPages);
-    std::optional<std::chrono::steady_clock::time_point> lastEvents;
-    auto events = [&lastEvents] {
-        if (!lastEvents || std::chrono::steady_clock::now() - *lastEvents >= std::chrono::milliseconds(5)) {
-            ProcessMessages();
-            lastEvents = std::chrono::steady_clock::now();
-        }
-    };
+    TEventPacer pacer;
+    const auto events = [&pacer] { pacer.ProcessMessages(); };
     for (std::unique_ptr<TPage>& page : released) {
         events();
         std::vector<TWrite>().swap(page->Items);

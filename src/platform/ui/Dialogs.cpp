@@ -138,3 +138,19 @@ void ProcessMessages()
     if (QCoreApplication::instance() != nullptr && IsMainThread())
         QCoreApplication::processEvents();
 }
+
+bool TEventPacer::ProcessMessages()
+{
+    if (FLastRun) {
+        if (++FCallsSinceReading < CallsPerClockReading)
+            return false;
+        FCallsSinceReading = 0;
+        if (std::chrono::steady_clock::now() - *FLastRun < Interval)
+            return false;
+    }
+    ::ProcessMessages();
+    // Measured after the run, so that events which take longer than the interval to handle
+    // still leave the work its share of the time.
+    FLastRun = std::chrono::steady_clock::now();
+    return true;
+}

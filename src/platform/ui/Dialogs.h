@@ -8,6 +8,8 @@
 #include "platform/core/Export.h"
 #include "platform/ui/DialogTypes.h"
 
+#include <chrono>
+#include <optional>
 #include <string>
 
 QMPRINT_PUBLIC_BEGIN
@@ -33,6 +35,28 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
 // Lets pending window events run (on the main thread, when a QCoreApplication exists);
 // does nothing otherwise.
 void ProcessMessages();
+
+// Lets pending window events run during a long piece of work on the main thread, at most
+// every few milliseconds: asking the platform for them costs more than drawing or freeing a
+// small item, so asking after every item would spend the work's time in the event loop. The
+// first call always lets them run, so that what the operator did just before (a Cancel) is
+// seen at once.
+class TEventPacer {
+public:
+    // The least time between two runs of the pending events.
+    static constexpr std::chrono::milliseconds Interval{5};
+    // The clock is read on every this many calls only: reading it costs about as much as
+    // drawing a short text item.
+    static constexpr int CallsPerClockReading = 16;
+
+    // Runs ProcessMessages when this is the first call or Interval has passed since the
+    // last run; returns true when it ran.
+    bool ProcessMessages();
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> FLastRun;
+    int FCallsSinceReading = 0;
+};
 
 // The caption of messages without a type of their own: the application's display name,
 // else the program's name.

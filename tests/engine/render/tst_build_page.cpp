@@ -466,7 +466,7 @@ TEST_F(CancelledPreview, StopsAtTheNextItemAndStaysCancelledUntilTheNextWaitWind
     EXPECT_EQ(again.Ops(TCanvasOpKind::Line).size(), 4u);
 }
 
-// Rendering lets pending window events run after every item, and a handler among them may
+// Rendering lets pending window events run while it draws, and a handler among them may
 // go on writing to the document or end it.
 TEST_F(BuildPageTest, APageChangedWhileItRendersIsDrawnAsItWasWhenTheRenderBegan)
 {

@@ -1,5 +1,6 @@
 // The dialog functions as the code that asks the operator sees them: what request each one
-// builds, what a script answers, what an unanswered dialog gives, and the console fallback.
+// builds, what a script answers, what an unanswered dialog gives, the console fallback, and
+// how often long work lets pending events in.
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/TConsoleAnswerer.h"
@@ -8,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QTimer>
 
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -235,6 +239,41 @@ TEST(ConsoleAnswererTest, FromATerminalTakesTypedAnswers)
     EXPECT_EQ(value, "42");
     EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, {mbYes, mbNo}), mrNo);  // end of input
     EXPECT_NE(out.str().find("Retry/Cancel [Cancel]? Retry/Cancel [Cancel]? "), std::string::npos);
+}
+
+// Long work on the main thread calls the pacer after every item; a Cancel the operator
+// pressed must be seen at the first item, and later ones within a few milliseconds.
+TEST(EventPacerTest, LetsEventsInAtTheFirstCallThenOnceTheIntervalHasPassed)
+{
+    using Clock = std::chrono::steady_clock;
+    int delivered = 0;
+    const auto post = [&] { QTimer::singleShot(0, [&] { ++delivered; }); };
+    TEventPacer pacer;
+
+    post();
+    EXPECT_TRUE(pacer.ProcessMessages());
+    EXPECT_EQ(delivered, 1);
+
+    // Between two readings of the clock no call lets the events in, however late it is.
+    std::this_thread::sleep_for(TEventPacer::Interval);
+    post();
+    for (int call = 1; call < TEventPacer::CallsPerClockReading; ++call)
+        EXPECT_FALSE(pacer.ProcessMessages()) << call;
+    EXPECT_EQ(delivered, 1);
+    EXPECT_TRUE(pacer.ProcessMessages());
+    EXPECT_EQ(delivered, 2);
+
+    // Soon after a run, the next readings of the clock find the interval not yet over.
+    const Clock::time_point ran = Clock::now();
+    post();
+    bool ranAgain = false;
+    for (int call = 0; call < 2 * TEventPacer::CallsPerClockReading; ++call)
+        ranAgain = pacer.ProcessMessages() || ranAgain;
+    if (Clock::now() - ran < TEventPacer::Interval) {
+        EXPECT_FALSE(ranAgain);
+        EXPECT_EQ(delivered, 2);
+    }
+    QCoreApplication::processEvents();
 }
 
 } // namespace

@@ -376,7 +376,8 @@ TEST_F(Window, TheWaitWindowsCancelStopsTheFirstRenderUnderTheModalPreview)
     for (int line = 1; line <= 40; ++line)
         printer->WriteStd(1, static_cast<std::uint8_t>(line), "line " + std::to_string(line));
     bool clicked = false;
-    // Pending events run after every item of the render, with the wait window up.
+    // Pending events run during the render (after its first item, then every few
+    // milliseconds), with the wait window up.
     std::function<void()> clickCancel = [&] {
         QWidget* wait = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
