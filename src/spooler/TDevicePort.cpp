@@ -43,10 +43,16 @@ void BlockSigpipe(bool block, sigset_t* previous)
 
 } // namespace
 
+std::atomic<bool> TDevicePort::FUnnamedJobFiles{true};
+
+std::string TDevicePort::Reason(const std::string& what, int error) const
+{
+    return "Cannot " + what + " the port '" + FAddress.Name + "' (" + FAddress.Path + "): " + std::strerror(error);
+}
+
 void TDevicePort::Fail(const std::string& what, int error) const
 {
-    throw EPrinterError("Cannot " + what + " the port '" + FAddress.Name + "' (" + FAddress.Path
-                        + "): " + std::strerror(error));
+    throw EPrinterError(Reason(what, error));
 }
 
 // The job's file is made in the target's folder, so that the rename at the end stays on
@@ -69,8 +75,9 @@ bool TDevicePort::BeginJobFile()
     const std::size_t slash = FTarget.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : FTarget.substr(0, slash));
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-    FJobFd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (FJobFd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    const bool unnamed = FUnnamedJobFiles.load();
+    FJobFd = unnamed ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
+    if (FJobFd < 0 && (!unnamed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         std::string name = FTarget + ".XXXXXX";
         FJobFd = ::mkostemp(name.data(), O_CLOEXEC);
         if (FJobFd >= 0)
@@ -93,15 +100,44 @@ bool TDevicePort::BeginJobFile()
     return true;
 }
 
-void TDevicePort::DropJobFile()
+bool TDevicePort::DropJobFile()
 {
     if (FJobFd < 0)
-        return;
+        return true;
     ::close(FJobFd);
     FJobFd = -1;
-    if (!FTempName.empty())
-        ::unlink(FTempName.c_str());
+    const bool gone = FTempName.empty() || ::unlink(FTempName.c_str()) == 0 || errno == ENOENT;
     FTempName.clear();
+    return gone;
+}
+
+int TDevicePort::NameJobFile()
+{
+    // A link cannot replace an existing name: the file gets a free name of its own first.
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(FJobFd);
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        std::string name = FTarget + ".XXXXXX";
+        const int probe = ::mkstemp(name.data());
+        if (probe < 0)
+            return errno;
+        ::close(probe);
+        ::unlink(name.c_str());
+        // Through /proc; else directly, which needs a privilege but no /proc. The first
+        // reason is the one worth telling.
+        if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            FTempName = name;
+            return 0;
+        }
+        error = errno;
+        if (::linkat(FJobFd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+            FTempName = name;
+            return 0;
+        }
+        if (errno == EEXIST)
+            error = EEXIST;
+    }
+    return error;
 }
 
 void TDevicePort::EndJob(bool)
@@ -110,29 +146,29 @@ void TDevicePort::EndJob(bool)
     // file.
     if (FJobFd < 0)
         return;
-    bool ok = !FJobFailed && ::fdatasync(FJobFd) == 0;
-    if (ok && FTempName.empty()) {
-        // Give the file a name of its own first: a link cannot replace an existing name.
-        const std::string fdPath = "/proc/self/fd/" + std::to_string(FJobFd);
-        for (int attempt = 0; attempt < 100 && FTempName.empty(); ++attempt) {
-            std::string name = FTarget + ".XXXXXX";
-            const int probe = ::mkstemp(name.data());
-            if (probe < 0)
-                break;
-            ::close(probe);
-            ::unlink(name.c_str());
-            // Through /proc; else directly, which needs a privilege but no /proc.
-            if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
-                || ::linkat(FJobFd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
-                FTempName = name;
-            else if (errno != EEXIST)
-                break;
-        }
-        ok = !FTempName.empty();
+    if (FJobFailed) {
+        DropJobFile();
+        return;
     }
-    if (ok && ::rename(FTempName.c_str(), FTarget.c_str()) == 0)
-        FTempName.clear();
-    DropJobFile();
+    int error = ::fdatasync(FJobFd) == 0 ? 0 : errno;
+    if (error == 0 && FTempName.empty())
+        error = NameJobFile();
+    if (error == 0) {
+        if (::rename(FTempName.c_str(), FTarget.c_str()) == 0)
+            FTempName.clear();
+        else
+            error = errno;
+    }
+    const std::string named = FTempName;
+    const bool gone = DropJobFile();
+    if (error == 0)
+        return;
+    // The job is lost to the target, and its sender must hear of it. The old file is still
+    // there; a job file that a folder no longer lets go of is named, so nothing is lost.
+    std::string message = Reason("save the job to", error);
+    if (!gone)
+        message += "; what the job sent is in '" + named + "'";
+    throw EPrinterError(message);
 }
 
 void TDevicePort::OpenPage(bool firstPageOfJob)

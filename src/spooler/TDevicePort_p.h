@@ -16,7 +16,9 @@ namespace qmprint::detail {
 // A regular file (or a name where none exists yet) receives its job in a new file beside
 // it, open from the first page to the end of the job, which then takes the file's place in
 // one step: a job that fails or is killed leaves the file as it was, and removing the name
-// meanwhile loses nothing. Devices and FIFOs are opened for every page.
+// meanwhile loses nothing. When that last step fails (a full disk, a folder made read-only
+// or removed), the file stays as it was too and the job fails with the reason. Devices and
+// FIFOs are opened for every page.
 class TDevicePort : public TPrintPort {
 public:
     TDevicePort(TPortAddress address, const std::atomic<bool>* stop) : FAddress(std::move(address)), FStop(stop) {}
@@ -31,11 +33,20 @@ public:
     void Flush() override;
     void ClosePage() override;
     void Abandon() override;
+    // Raises when the job's file cannot be flushed, named or put in the target's place.
     void EndJob(bool completed) override;
+
+    // Whether a job's file begins without a name where the folder allows it (the default).
+    // Off, every job takes the way of folders that do not: a named file from the start.
+    static void SetUnnamedJobFiles(bool on) { FUnnamedJobFiles.store(on); }
 
 private:
     bool BeginJobFile();
-    void DropJobFile();
+    // Closes the job's file and removes its name; false when the name could not go.
+    bool DropJobFile();
+    // Links the unnamed job file to a free name beside the target; 0 or the reason.
+    int NameJobFile();
+    std::string Reason(const std::string& what, int error) const;
     static constexpr std::size_t BufferSize = 64 * 1024;
     [[noreturn]] void Fail(const std::string& what, int error) const;
     void WriteNow(std::string_view bytes);
@@ -51,6 +62,7 @@ private:
     std::string FTarget;
     std::string FTempName;
     bool FJobFailed = false;
+    static std::atomic<bool> FUnnamedJobFiles;
 };
 
 } // namespace detail

@@ -3,7 +3,7 @@
 // The open end of a FastPort: opened once per page, written with whole lines, closed after
 // the page end. A job keeps one port object for all its pages and copies, so that a file
 // keeps the whole job and a CUPS queue gets one job for it. Every failure raises
-// EPrinterError with the reason; Abandon and EndJob never raise.
+// EPrinterError with the reason; Abandon never raises.
 
 #include "spooler/TPortName_p.h"
 
@@ -29,6 +29,8 @@ public:
     // Closes without sending what is held, after a failure; never raises.
     virtual void Abandon() {}
     // After the job's last page: `completed` is false when the job was cancelled or failed.
+    // Raises when what the job sent cannot be kept (a file that cannot take its target's
+    // place at the end): the job is then lost and has failed.
     virtual void EndJob(bool completed) = 0;
 };
 

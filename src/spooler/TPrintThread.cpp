@@ -259,8 +259,9 @@ void TPrintThread::Execute()
                 try {
                     FPort->EndJob(!FResult.Failed && !FResult.Cancelled);
                 } catch (const std::exception& e) {
-                    // Ports do not raise here; one that does has still lost the job.
+                    // What the job sent did not reach its target: the job has failed.
                     FResult.Failed = true;
+                    FResult.Cancelled = false;
                     FResult.Error = e.what();
                 }
             }

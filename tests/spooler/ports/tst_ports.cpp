@@ -1,5 +1,6 @@
 // Port names, status mappings and real ports on files, a pty and an absent CUPS server.
 #include "spooler/TCupsPort_p.h"
+#include "spooler/TDevicePort_p.h"
 #include "spooler/TPortName_p.h"
 #include "spooler/TPortStatus_p.h"
 #include "spooler/TPrintPort_p.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,9 +21,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <vector>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -264,6 +268,135 @@ TEST(FilePort, ANameRemovedOrNewDuringTheJobGetsTheWholeJob)
         EXPECT_EQ(ReadFile(path), "page 1\fpage 2\fpage 3\f") << existed;
     }
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"new.prn", "old.prn"}));
+}
+
+// A job that leaves its page behind in the port and then meets `fault` before the port ends
+// it: the job's end raises the reason, the old file stays as it was and nothing of the job is
+// left in the folder, whether its file began with a name or without.
+struct TEndOfJob {
+    std::string error;
+    bool raised = false;
+};
+
+TEndOfJob EndAJobAfter(const std::string& path, const std::function<void()>& fault)
+{
+    TEndOfJob end;
+    auto port = CreatePrintPort(ResolvePortName(path), "job");
+    for (const char* page : {"page 1\f", "page 2\f"}) {
+        port->OpenPage(std::string(page) == "page 1\f");
+        port->Write(page);
+        port->ClosePage();
+        if (std::string(page) == "page 1\f")
+            fault();
+    }
+    try {
+        port->EndJob(true);
+    } catch (const EPrinterError& e) {
+        end.raised = true;
+        end.error = e.what();
+    }
+    return end;
+}
+
+// Named job files stand for folders that cannot make unnamed ones; the default comes back.
+struct TNamedJobFiles {
+    explicit TNamedJobFiles(bool named) { detail::TDevicePort::SetUnnamedJobFiles(!named); }
+    ~TNamedJobFiles() { detail::TDevicePort::SetUnnamedJobFiles(true); }
+};
+
+TEST(FilePort, AJobWhoseFileCannotTakeTheTargetsPlaceFailsAndKeepsTheOldFile)
+{
+    struct Case {
+        const char* name;
+        const char* reason;
+        bool removesFolder;
+        std::function<void(const std::string& folder, const std::string& path)> fault;
+    };
+    const Case cases[] = {
+        {"folder removed", "No such file or directory", true,
+            [](const std::string& folder, const std::string&) { std::filesystem::remove_all(folder); }},
+        {"target turned into a folder", "Is a directory", false,
+            [](const std::string&, const std::string& path) {
+                std::filesystem::remove(path);
+                std::filesystem::create_directory(path);
+                WriteFile(path + "/inside", "previous job");
+            }},
+    };
+    for (const bool named : {false, true}) {
+        const TNamedJobFiles form(named);
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.name) + (named ? ", named job file" : "");
+            TempDir dir;
+            const std::string folder = dir.File("out");
+            const std::string path = folder + "/out.prn";
+            WriteFile(path, "previous job");
+            const TEndOfJob end = EndAJobAfter(path, [&] { c.fault(folder, path); });
+            ASSERT_TRUE(end.raised) << what;
+            EXPECT_NE(
+                end.error.find("Cannot save the job to the port '" + path + "' (" + path + "): "), std::string::npos)
+                << end.error;
+            EXPECT_NE(end.error.find(c.reason), std::string::npos) << end.error;
+            if (c.removesFolder) {
+                EXPECT_FALSE(std::filesystem::exists(folder)) << what;
+            } else {
+                EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.prn"}) << what;
+                EXPECT_EQ(ReadFile(path + "/inside"), "previous job") << what;
+            }
+        }
+    }
+}
+
+// Makes `folder` refuse new names, to root too (which permissions do not stop) through the
+// immutable flag; false where this machine lets neither stop a write.
+bool LockFolder(const std::string& folder, bool lock)
+{
+    if (::geteuid() != 0)
+        return ::chmod(folder.c_str(), lock ? 0555 : 0755) == 0;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = lock ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return done;
+}
+
+TEST(FilePort, AFolderMadeReadOnlyDuringTheJobFailsItsEndAndKeepsTheOldFile)
+{
+    for (const bool named : {false, true}) {
+        const TNamedJobFiles form(named);
+        TempDir dir;
+        const std::string folder = dir.File("out");
+        const std::string path = folder + "/out.prn";
+        WriteFile(path, "previous job");
+        bool locked = false;
+        const TEndOfJob end = EndAJobAfter(path, [&] {
+            locked = LockFolder(folder, true);
+            if (locked && std::ofstream(folder + "/probe").good()) {
+                std::filesystem::remove(folder + "/probe");
+                locked = false;
+            }
+        });
+        const std::vector<std::string> names = FolderNames(folder);
+        LockFolder(folder, false);
+        if (!locked)
+            GTEST_SKIP() << "this machine lets the test write in a folder it made read-only";
+        ASSERT_TRUE(end.raised) << named;
+        EXPECT_NE(end.error.find("Cannot save the job to the port '" + path + "'"), std::string::npos) << end.error;
+        EXPECT_NE(end.error.find(::geteuid() == 0 ? "Operation not permitted" : "Permission denied"), std::string::npos)
+            << end.error;
+        EXPECT_EQ(ReadFile(path), "previous job") << named;
+        if (!named) {
+            EXPECT_EQ(names, std::vector<std::string>{"out.prn"});
+            continue;
+        }
+        // A named job file the folder no longer lets go of is told, and holds the whole job.
+        ASSERT_EQ(names.size(), 2u);
+        const std::string left = folder + "/" + (names[0] == "out.prn" ? names[1] : names[0]);
+        EXPECT_NE(end.error.find("what the job sent is in '" + left + "'"), std::string::npos) << end.error;
+        EXPECT_EQ(ReadFile(left), "page 1\fpage 2\f");
+    }
 }
 
 TEST(FilePort, PrinterDevicesAreNeverCreated)

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -558,11 +559,17 @@ TEST_F(PrintThread, PortFailuresReachTheOperatorAndTheHost)
         std::string port;
         std::string reason;
         bool fifo;  // a FIFO whose reader reads a little and goes away
+        int sent = 0;
+        // Done on the worker's thread after the job's first page: its folder goes away, so
+        // every page goes out and yet the file cannot take its place at the end.
+        std::string folderRemovedMidJob;
     };
     const Case cases[] = {
-        {"folder that does not exist", dir.File("missing/out.prn"), "No such file or directory", false},
-        {"reader that goes away", dir.File("fifo"), "Broken pipe", true},
-        {"device that is full", "/dev/full", "No space left on device", false},
+        {"folder that does not exist", dir.File("missing/out.prn"), "No such file or directory", false, 0, ""},
+        {"reader that goes away", dir.File("fifo"), "Broken pipe", true, 0, ""},
+        {"device that is full", "/dev/full", "No space left on device", false, 0, ""},
+        {"folder removed before the job ends", dir.File("gone/out.prn"), "No such file or directory", false, 2,
+            dir.File("gone")},
     };
     const std::thread::id mainThread = std::this_thread::get_id();
     for (const Case& c : cases) {
@@ -577,6 +584,13 @@ TEST_F(PrintThread, PortFailuresReachTheOperatorAndTheHost)
             EXPECT_EQ(sender, printer) << c.name;
             EXPECT_EQ(std::this_thread::get_id(), mainThread) << c.name;
         };
+        if (!c.folderRemovedMidJob.empty()) {
+            WriteFile(c.port, "previous job");
+            printer->SetPageSentObserver([&c](const TPrintJobResult& soFar, int) {
+                if (soFar.Port == c.port && soFar.PagesSent == 1)
+                    std::filesystem::remove_all(c.folderRemovedMidJob);
+            });
+        }
         Document(*printer, 2, 60);
         printer->SetFastPuerto(c.port);
         printer->PrintAll();
@@ -599,7 +613,7 @@ TEST_F(PrintThread, PortFailuresReachTheOperatorAndTheHost)
         ASSERT_EQ(r.size(), 2u) << c.name;
         EXPECT_TRUE(r[0].Failed) << c.name;
         EXPECT_FALSE(r[0].Cancelled) << c.name;
-        EXPECT_EQ(r[0].PagesSent, 0) << c.name;
+        EXPECT_EQ(r[0].PagesSent, c.sent) << c.name;
         EXPECT_EQ(r[0].Error, told.Text) << c.name;
         EXPECT_TRUE(r[1].Completed()) << c.name;
         EXPECT_EQ(PageMarks(ReadFile(dir.File("next.prn"))), "1 ") << c.name;
