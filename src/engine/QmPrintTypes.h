@@ -96,10 +96,11 @@ struct TPrintJobResult {
     int PagesSent = 0;       // pages that went out, over all copies
     int PagesFailed = 0;     // 0 or 1: after a failed page the job stops
     bool Cancelled = false;  // stopped by a cancel request (tray, host, or the printer going away)
-    bool Failed = false;     // a page failed: the port could not be opened or written, or the
-                             // operator cancelled a printer problem
-    std::string Error;       // why the page failed, naming the port, the device or queue behind it
-                             // and the system's reason; empty when none failed
+    bool Failed = false;     // a page failed (the port could not be opened or written, or the
+                             // operator cancelled a printer problem), or the port could not
+                             // keep what the job sent when it ended
+    std::string Error;       // why it failed, naming the port, the device, file or queue behind
+                             // it and the system's reason; empty when nothing failed
     // Whole copies that went out.
     int CopiesSent() const { return Pages > 0 ? PagesSent / Pages : 0; }
     // Every page of every copy went out.
