@@ -34,7 +34,7 @@ public:
 
     // Columns whose values tell records apart (rowid, primary key), for bookmarks that
     // must find their record again after the order or the filter changed. Empty when the
-    // source has none.
+    // source has none; a record with NULL in them is known by its values instead.
     std::vector<int> KeyColumns;
 };
 

@@ -165,16 +165,36 @@ std::vector<TColumnInfo> TableColumns(const QSqlDatabase& db, const std::string&
     return columns;
 }
 
-TRowKey RowKey(const QSqlDatabase& db, const std::string& table, const std::vector<TColumnInfo>&)
+TRowKey RowKey(const QSqlDatabase& db, const std::string& table, const std::vector<TColumnInfo>& columns)
 {
     TRowKey key;
     if (DialectOf(db) == TDialect::SQLite) {
-        // Views and WITHOUT ROWID tables have none; the statement says which.
-        QSqlQuery probe(db);
-        if (probe.exec(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(Q(QuoteName(db, table, true))))) {
-            key.Expressions.push_back("rowid");
-            key.Hidden = true;
-            return key;
+        // A view answers "SELECT rowid" with NULL for every row, which would make any row
+        // pass for any other; a table WITHOUT ROWID refuses the statement.
+        QSqlQuery kind(db);
+        kind.prepare(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? "
+                                    "UNION ALL SELECT type FROM sqlite_temp_master WHERE name = ?"));
+        kind.addBindValue(Q(table));
+        kind.addBindValue(Q(table));
+        const bool view = kind.exec() && kind.next() && kind.value(0).toString() == QLatin1String("view");
+        if (!view) {
+            // A column of the table may take one of the rowid's names; the next name then
+            // still reaches the rowid.
+            for (const char* name : {"rowid", "_rowid_", "oid"}) {
+                bool taken = false;
+                for (const TColumnInfo& c : columns)
+                    taken |= QString::fromStdString(c.Name).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+                if (taken)
+                    continue;
+                QSqlQuery probe(db);
+                if (probe.exec(QStringLiteral("SELECT %1 FROM %2 LIMIT 0")
+                                   .arg(QLatin1String(name), Q(QuoteName(db, table, true))))) {
+                    key.Expressions.push_back(name);
+                    key.Hidden = true;
+                    return key;
+                }
+                break;
+            }
         }
     }
     const QSqlIndex primary = db.primaryIndex(Q(table));

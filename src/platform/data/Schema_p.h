@@ -31,8 +31,9 @@ std::string QuoteName(const QSqlDatabase& db, const std::string& name, bool tabl
 std::string FindTable(const QSqlDatabase& db, const std::string& name);
 std::vector<TColumnInfo> TableColumns(const QSqlDatabase& db, const std::string& table);
 // Columns that identify a row, to be selected after the fields: SQLite's rowid when the
-// table has one, else the primary key; empty when there is neither. `hidden` tells
-// whether they are extra expressions (true) or names among the columns (false).
+// source is a table that has one (a view's reads as NULL), else the primary key; empty
+// when there is neither. `hidden` tells whether they are extra expressions (true) or
+// names among the columns (false).
 struct TRowKey {
     std::vector<std::string> Expressions;
     bool Hidden = false;

@@ -230,6 +230,16 @@ std::int64_t TDataSet::RecordCount()
     return *FRecordCount;
 }
 
+namespace {
+
+// NULL is a value of its own here: it equals only NULL, not an empty text or zero.
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    return a.isNull() == b.isNull() && (a.isNull() || a == b);
+}
+
+} // namespace
+
 TBookmark TDataSet::GetBookmark() const
 {
     TBookmark b;
@@ -239,18 +249,36 @@ TBookmark TDataSet::GetBookmark() const
     b.FPosition = FPosition;
     b.FRecNo = FRecNo;
     b.FGeneration = FGeneration;
+    bool keyed = !FCursor->KeyColumns.empty();
     for (int column : FCursor->KeyColumns)
-        b.FKey.push_back(FRecord[column]);
+        keyed &= !FRecord[column].isNull();
+    if (keyed) {
+        for (int column : FCursor->KeyColumns)
+            b.FKey.push_back(FRecord[column]);
+    } else {
+        // Without a key that tells rows apart the record is known by all its values.
+        b.FValues.assign(FRecord, FRecord + FieldCount());
+    }
     return b;
 }
 
 bool TDataSet::KeyMatches(const TBookmark& bookmark) const
 {
-    const std::vector<int>& columns = FCursor->KeyColumns;
-    if (!FRecord || columns.empty() || bookmark.FKey.size() != columns.size())
+    if (!FRecord)
         return false;
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (!(FRecord[columns[i]] == bookmark.FKey[i]))
+    if (!bookmark.FKey.empty()) {
+        const std::vector<int>& columns = FCursor->KeyColumns;
+        if (bookmark.FKey.size() != columns.size())
+            return false;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            if (!SameValue(FRecord[columns[i]], bookmark.FKey[i]))
+                return false;
+        return true;
+    }
+    if (bookmark.FValues.size() != static_cast<std::size_t>(FieldCount()))
+        return false;
+    for (std::size_t i = 0; i < bookmark.FValues.size(); ++i)
+        if (!SameValue(FRecord[i], bookmark.FValues[i]))
             return false;
     return true;
 }
@@ -260,30 +288,29 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark)
     if (bookmark.IsEmpty())
         return;
     CheckActive("go to a bookmark");
-    const bool haveKey = !FCursor->KeyColumns.empty() && !bookmark.FKey.empty();
-    // In the same opening the record is found by its place; the key only confirms it.
-    if (bookmark.FGeneration == FGeneration || !haveKey) {
+    // The record is looked for at its old place first: in the same opening it is there,
+    // and a record known only by its values is there after an order was put back, even
+    // when other records hold the same values. The key or the values confirm it.
+    if (bookmark.FGeneration == FGeneration || bookmark.FKey.empty()) {
         if (!FRecord || FPosition > bookmark.FPosition) {
             FCursor->Restart();
             ClearRecord();
         }
         while (FPosition < bookmark.FPosition && Advance()) {
         }
-        if (FRecord && FPosition == bookmark.FPosition && (!haveKey || KeyMatches(bookmark))) {
+        if (FRecord && FPosition == bookmark.FPosition && KeyMatches(bookmark)) {
             FEof = false;
             FBof = FRecNo == 1;
             return;
         }
     }
-    if (haveKey) {
-        FCursor->Restart();
-        ClearRecord();
-        while (Advance())
-            if (KeyMatches(bookmark)) {
-                FBof = FRecNo == 1;
-                return;
-            }
-    }
+    FCursor->Restart();
+    ClearRecord();
+    while (Advance())
+        if (KeyMatches(bookmark)) {
+            FBof = FRecNo == 1;
+            return;
+        }
     FCursor->Restart();
     ClearRecord();
     Advance();

@@ -41,7 +41,8 @@ private:
     std::int64_t FPosition = -1;   // row of the source, from 0, before filtering in memory
     std::int64_t FRecNo = 0;
     std::uint64_t FGeneration = 0;
-    std::vector<QVariant> FKey;
+    std::vector<QVariant> FKey;     // the record's key, when its source has one
+    std::vector<QVariant> FValues;  // else the values of all its fields
 };
 
 class TDataSet : public TComponent {
@@ -70,8 +71,9 @@ public:
 
     TBookmark GetBookmark() const;
     // Back to the bookmarked record. When the order or the filter changed since the
-    // bookmark was taken, the record is looked up by its key (rowid or primary key);
-    // raises EDatabaseError when it is no longer in the dataset.
+    // bookmark was taken, the record is looked up by its key (rowid or primary key), or,
+    // for a source without one (a view, a query), by the values of all its fields, at its
+    // old place first; raises EDatabaseError when it is no longer in the dataset.
     void GotoBookmark(const TBookmark& bookmark);
     void FreeBookmark(TBookmark& bookmark);
 

@@ -162,6 +162,31 @@ TEST_F(Postgres, FiltersIndexesBookmarksAndParameters)
     customers.GotoBookmark(mark);
     EXPECT_EQ(customers.FieldByName("CustomerId")->AsInteger(), 2);
 
+    // A view and a table without a primary key have no row identity to use (a view has no
+    // ctid, and a table's changes with every update): the bookmark knows the record by its
+    // values, whatever order it is looked up in.
+    pg_->ExecuteScript("CREATE VIEW Sales AS SELECT i.InvoiceId, c.Name AS Customer, i.Amount FROM Invoices i "
+                       "JOIN Customers c ON c.CustomerId = i.CustomerId;"
+                       "CREATE TABLE Loose AS SELECT InvoiceId, Amount FROM Invoices");
+    for (const char* name : {"sales", "loose"}) {
+        SCOPED_TRACE(name);
+        TTable table(nullptr);
+        table.SetDatabase(pg_.get());
+        table.SetTableName(name);
+        table.SetIndexFieldNames("InvoiceId");
+        table.Open();
+        for (int i = 1; i < 4; ++i)
+            table.Next();
+        TBookmark bookmark = table.GetBookmark();
+        table.SetIndexFieldNames("Amount");
+        table.GotoBookmark(bookmark);
+        EXPECT_EQ(table.FieldByName("InvoiceId")->AsInteger(), 4);
+        EXPECT_EQ(table.RecNo(), 10);  // the largest amount
+        table.SetIndexFieldNames("InvoiceId");
+        table.GotoBookmark(bookmark);
+        EXPECT_EQ(table.RecNo(), 4);
+    }
+
     TQuery query(nullptr);
     query.SetDatabase(pg_.get());
     query.SetSQL("SELECT InvoiceId, Amount::float8 AS Amount, InvoiceDate FROM Invoices "

@@ -112,6 +112,63 @@ TEST_F(Walking, BookmarkOfARecordTheFilterNowHidesFails)
     EXPECT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 1);
 }
 
+// Sources without a rowid: a view (SQLite gives NULL as the rowid of each of its rows), a
+// view whose rows repeat, a table WITHOUT ROWID (its primary key tells rows apart) and a
+// table with a column of its own named rowid.
+TEST_F(Walking, BookmarkWithoutARowidFindsItsRecordInAnyOrder)
+{
+    db_->ExecuteScript("CREATE TABLE Lines (InvoiceId INTEGER, LineNo INTEGER, Item VARCHAR(10), "
+                       "PRIMARY KEY (InvoiceId, LineNo)) WITHOUT ROWID;"
+                       "INSERT INTO Lines VALUES (1, 1, 'd'), (1, 2, 'b'), (2, 1, 'e'), (2, 2, 'a'), (3, 1, 'c');"
+                       "CREATE VIEW Cities3 AS SELECT City FROM Sales;"
+                       "CREATE TABLE Tags (rowid TEXT, Name TEXT);"
+                       "INSERT INTO Tags VALUES ('x', 'b'), ('x', 'a'), ('x', 'c'), ('x', 'd')");
+    struct Case {
+        const char* table;
+        const char* field;      // what record 3 is recognised by
+        const char* expected;   // its value on record 3
+        const char* runOrder;   // the order a report imposes in between
+        const char* order;      // the order the record is looked up in
+        std::int64_t recNo;     // where the record is in that order
+    };
+    for (const Case& c : {Case{"Sales", "InvoiceId", "3", "Amount", "", 3},
+                          Case{"Sales", "InvoiceId", "3", "Country;City", "Amount", 3},
+                          Case{"Cities3", "City", "Chicago", "City", "", 3},
+                          Case{"Lines", "Item", "e", "Item", "", 3},
+                          Case{"Lines", "Item", "e", "InvoiceId", "Item", 5},
+                          Case{"Tags", "Name", "c", "Name", "", 3}}) {
+        SCOPED_TRACE(std::string(c.table) + " looked up in the order '" + c.order + "'");
+        TTable table(nullptr);
+        table.SetName("Table");
+        table.SetDatabase(db_.get());
+        table.SetTableName(c.table);
+        table.Open();
+        table.Next();
+        table.Next();
+        ASSERT_EQ(table.FieldByName(c.field)->AsString(), c.expected);
+        TBookmark mark = table.GetBookmark();
+        table.SetIndexFieldNames(c.runOrder);
+        table.SetIndexFieldNames(c.order);
+        table.GotoBookmark(mark);
+        EXPECT_EQ(table.FieldByName(c.field)->AsString(), c.expected);
+        EXPECT_EQ(table.RecNo(), c.recNo);
+    }
+
+    // A record the filter now hides is not there, rather than the first one that is.
+    TTable sales(nullptr);
+    sales.SetName("Sales");
+    sales.SetDatabase(db_.get());
+    sales.SetTableName("Sales");
+    sales.Open();
+    sales.Next();
+    sales.Next();
+    TBookmark mark = sales.GetBookmark();
+    sales.SetFilter("Country = 'Argentina'");
+    sales.SetFiltered(true);
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { sales.GotoBookmark(mark); }),
+                HasSubstr("Sales: the bookmarked record is no longer in the dataset"));
+}
+
 TEST_F(Walking, IndexFieldNamesAndIndexNameOrderTheRecords)
 {
     customers_.SetIndexFieldNames("CityId;Name");

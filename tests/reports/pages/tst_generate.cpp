@@ -2,6 +2,7 @@
 // totals, and what failures and Cancel leave behind.
 #include "reports/ReportFixture.h"
 
+#include "platform/data/SalesDatabase.h"
 #include "platform/text/FormatDateTime.h"
 
 #include <algorithm>
@@ -154,6 +155,49 @@ TEST_F(GenerateTest, WithoutTableTheHostEndsTheReportAndColumnTextsComeFromOnGet
     EXPECT_EQ(Items(0, 8).at(1), "      30");
     // Without a field the aligned text is what adds up; label and total share column 1.
     EXPECT_EQ(Items(0, 11).at(1), "TOTAL GENERAL   60.00");
+}
+
+// The sample database's sales view, walked as the sample form's sales-by-country report
+// walks it. A view has no row identity of its own; the host's record must still be the
+// current one after the run.
+TEST_F(GenerateTest, AfterARunOverAViewTheTableIsBackOnTheHostsRecord)
+{
+    auto* sales = new TDatabase(&form_);
+    sales->SetName("SalesDb");
+    sales->SetDatabaseName(temp_.File("sales.db"));
+    GenerateSalesDatabase(sales->DatabaseName());
+    auto* view = new TTable(&form_);
+    view->SetName("SalesTable");
+    view->SetDatabase(sales);
+    view->SetTableName("Sales");
+    view->Open();
+    report_->SetTabla(view);
+    report_->SetTablaIndice("Country;City;InvoiceDate");
+    for (const char* name : {"Country", "City", "InvoiceDate", "Customer"})
+        AddColumn(report_, view->FieldByName(name), 14, alLeft);
+    AddColumn(report_, view->FieldByName("Amount"), 14, alRight, true);
+    AddGroup(view->FieldByName("Country"), "Country", true, false);
+    AddGroup(view->FieldByName("City"), "City", true, false);
+    struct Case {
+        const char* hostOrder;
+        const char* runFilter;  // hides the host's record during the run when not empty
+        std::int64_t recNo;     // of invoice 3 in the host's order
+    };
+    for (const Case& c : {Case{"", "", 3}, Case{"", "Amount > 100", 3}, Case{"Amount", "Country = 'España'", 3},
+                          Case{"Customer;InvoiceDate", "", 2}}) {
+        SCOPED_TRACE(std::string("host order '") + c.hostOrder + "', run filter '" + c.runFilter + "'");
+        view->SetIndexFieldNames(c.hostOrder);
+        while (!view->Eof() && view->FieldByName("InvoiceId")->AsInteger() != 3)
+            view->Next();
+        ASSERT_EQ(view->RecNo(), c.recNo);
+        report_->SetTablaFiltro(c.runFilter);
+        report_->Generate();
+        EXPECT_GT(printer_->PageCount(), 0u);
+        EXPECT_EQ(view->IndexFieldNames(), c.hostOrder);
+        EXPECT_FALSE(view->Filtered());
+        EXPECT_EQ(view->FieldByName("InvoiceId")->AsInteger(), 3);
+        EXPECT_EQ(view->RecNo(), c.recNo);
+    }
 }
 
 // --- Groups --------------------------------------------------------------------------------
