@@ -75,6 +75,9 @@ public:
     std::size_t PageCount() const { return FPages.size(); }
     // Page `index` (0-based) of the document.
     const TPage& Page(std::size_t index) const { return *FPages.at(index); }
+    // Page `index` (0-based) as it stands now, held jointly with the document: the document
+    // copies a shared page before it writes to it again, so later writes never reach this one.
+    std::shared_ptr<const TPage> SharedPage(std::size_t index) const { return FPages.at(index); }
     // Page number `PageNo` (counted from 1) is one of the document's.
     bool HasPage(int PageNo) const { return PageNo >= 1 && static_cast<std::size_t>(PageNo) <= FPages.size(); }
     // Index of the page receiving writes, at full width (0-based).
@@ -231,6 +234,7 @@ public:
 
 private:
 
+    // The page written to, made the document's own first when a job still holds it.
     TPage* CurrentPage();
     void MeasurePrinter();
     void UpdateLinesPerPage();
@@ -268,7 +272,8 @@ private:
     // Private state
     TForm* FOwnerForm = nullptr;
     std::uint8_t FLinesPerPage = 0;
-    std::vector<std::unique_ptr<TPage>> FPages;
+    // Shared with the Fast jobs that print them; see CurrentPage.
+    std::vector<std::shared_ptr<TPage>> FPages;
     TControlSequences FSequences;
     std::string FDeviceName;
     std::string FPortName;

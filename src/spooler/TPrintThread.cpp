@@ -171,7 +171,7 @@ bool TPrintThread::PrintFast(int PageNo)
         return false;
     bool result = true;
     try {
-        const TPage& page = FJob->Pages.at(static_cast<std::size_t>(PageNo - 1));
+        const TPage& page = *FJob->Pages.at(static_cast<std::size_t>(PageNo - 1));
         if (!FPort)
             FPort = CreatePrintPort(FAddress, FJob->Title, &FStop);
         if (!FStream)
@@ -271,7 +271,7 @@ void TPrintThread::Execute()
             TPrintSpooler::SetCancelJobFlag(false);
             {
                 std::lock_guard lock(FLock);
-                FJobs.pop_front();  // releases the job and its page copies
+                FJobs.pop_front();  // releases the job and its hold on the pages
                 TakeFirstJob();
             }
             SetJobName();

@@ -272,6 +272,42 @@ TEST_F(PrintThread, CancellingTheFirstOfTwoJobsEndsItsPageAndPrintsTheSecond)
     EXPECT_EQ(PageMarks(ReadFile(dir.File("second.prn"))), "1 ");
 }
 
+// The job holds the document's pages: writing to one after queueing, or ending the document
+// while it prints, leaves what the job prints as it was queued.
+TEST_F(PrintThread, AQueuedJobPrintsThePagesAsTheyWereWhenQueued)
+{
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 2, 60);  // a page fills the FIFO: the worker waits inside page 1
+    TFifoReader fifo(dir.File("fifo"));
+    printer->SetFastPuerto(dir.File("fifo"));
+    printer->PrintAll();
+    fifo.ReadAtLeast(1);
+
+    printer->Write(1, 1, "LATE", {});
+    printer->HorizLine(1, 10, 61, ltSingle);
+    EXPECT_EQ(printer->Page(1).Items.size(), 61u);  // the document has its write
+    EXPECT_EQ(printer->Page(1).LastLine, 61);
+    printer->EndDoc();
+    printer->StartDoc();
+    printer->Write(1, 1, "NEWDOC", {});
+
+    while (printer->Printing()) {
+        if (!fifo.ReadSome())
+            Pump();
+    }
+    fifo.ReadUntilQuiet();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(Results()[0].Completed());
+    EXPECT_EQ(fifo.Data().find("LATE"), std::string::npos);
+
+    auto* untouched = new TQmPrinter(&owner);
+    Document(*untouched, 2, 60);
+    untouched->SetFastPuerto(dir.File("untouched.prn"));
+    untouched->PrintAll();
+    untouched->WaitForPrinting();
+    EXPECT_EQ(fifo.Data(), ReadFile(dir.File("untouched.prn")));
+}
+
 TEST_F(PrintThread, CancelAllReleasesEveryJobAndTheNextPrintWorks)
 {
     TFifoReader fifo(dir.File("fifo"));
