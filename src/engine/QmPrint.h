@@ -101,6 +101,11 @@ public:
     void PreviewReal();
     void PreviewGrid();
     void PrintAll();
+    // PrintAll for the next part of a long print: in Fast mode the job goes on from the one
+    // queued before it, so that its pages follow that job's on the port (a file port keeps
+    // both), and it prints nothing when that job did not complete. A long text thus prints
+    // as jobs of a bounded number of pages, with the bytes of one job.
+    void PrintAllContinued();
     bool PrintPage(int PageNo);
     void BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
     // The same drawing onto any canvas (a recording one shows every rectangle and line).

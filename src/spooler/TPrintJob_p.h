@@ -20,6 +20,9 @@ struct TPrintJob {
     // job's pages, never holds a picture.
     std::vector<std::shared_ptr<const TPage>> Pages;
     int Copies = 1;
+    // Goes on from the job queued before it: its first page is added to what that job left
+    // on the port, and nothing prints when that job did not complete.
+    bool Continues = false;
     TFastFont FastFont;
     std::string FastPort;
     int Lines = 0;
