@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -440,10 +441,14 @@ private:
 // row still give the empty pages a printer would. Without a named encoding, text that is
 // not valid UTF-8 is taken as CP1252, which reads Latin-1 files as well (its extra
 // characters lie where Latin-1 has only control codes): lines of ASCII read alike either
-// way, so the question is put at the first line that is not. False on a read error.
-bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage)
+// way, so the question is put at the first line that is not. A document holds at most
+// `window` pages: when another is needed, `windowFull` takes the document away (and false
+// from it ends the reading) and the text goes on in a new one. False on a read error.
+bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage,
+               std::size_t window = SIZE_MAX, const std::function<bool()>& windowFull = {})
 {
     printer.StartDoc();
+    bool stopped = false;
     TLineIntake intake(encoding, raw);
     int line = 0;
     int pageBreaks = 0;  // owed before the next text
@@ -455,12 +460,20 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
         }
         if (piece.empty())
             return;
-        for (; pageBreaks > 0; --pageBreaks)
-            printer.NewPage();
+        for (; pageBreaks > 0 && !stopped; --pageBreaks) {
+            if (printer.PageCount() < window) {
+                printer.NewPage();
+            } else {
+                stopped = !windowFull();
+                printer.StartDoc();
+            }
+        }
+        if (stopped)
+            return;
         intake.Take(piece, text);
         printer.WriteStd(1, static_cast<std::uint8_t>(line), text);
     };
-    for (std::string_view bytes; in.NextLine(bytes);) {
+    for (std::string_view bytes; !stopped && in.NextLine(bytes);) {
         if (intake.Encoding() == TInputEncoding::Guess && !IsAscii(bytes)) {
             intake.SetEncoding(in.RestIsUtf8() ? TInputEncoding::Utf8 : TInputEncoding::Cp1252);
             continue;  // the same line again
@@ -498,21 +511,34 @@ std::string Grouped(int n)
 }
 
 // "page 120 of 1,022" on a terminal's error stream, written over itself at most ten times
-// a second (and for the last page), from the worker's thread.
+// a second (and for the last page), from the worker's thread. A long text is printed while
+// it is still read: until its end is reached, the count of pages is not known and the
+// line says "page 120" alone.
 class TProgress {
 public:
     TProgress() : FShown(::isatty(STDERR_FILENO) == 1) {}
 
-    void PageSent(int sent, int pages)
+    // All pages of all copies, once the whole text is read.
+    void SetTotal(int pages) { FTotal.store(pages); }
+
+    // After each page a job has sent: `sentOfJob` counts that job's pages so far.
+    void PageSent(int sentOfJob)
     {
         if (!FShown)
             return;
         std::lock_guard lock(FLock);
+        // Each page of a job is told once, in order: a count that does not go up is the
+        // first page of the next job.
+        if (sentOfJob <= FSentOfJob)
+            FSentBefore += FSentOfJob;
+        FSentOfJob = sentOfJob;
+        const int sent = FSentBefore + sentOfJob;
+        const int pages = FTotal.load();
         const auto now = std::chrono::steady_clock::now();
         if (sent != pages && now - FLast < std::chrono::milliseconds(100))
             return;
         FLast = now;
-        const std::string line = "\rpage " + Grouped(sent) + " of " + Grouped(pages);
+        const std::string line = "\rpage " + Grouped(sent) + (pages > 0 ? " of " + Grouped(pages) : std::string());
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
         FWritten = true;
@@ -529,7 +555,10 @@ public:
 
 private:
     const bool FShown;
+    std::atomic<int> FTotal{0};
     std::mutex FLock;
+    int FSentBefore = 0;  // pages of the jobs before the one printing
+    int FSentOfJob = 0;
     std::chrono::steady_clock::time_point FLast{};
     bool FWritten = false;
 };
@@ -574,6 +603,10 @@ public:
 private:
     struct sigaction FSavedInt {}, FSavedTerm {};
 };
+
+// Pages in one job of a long print: a few thousand keep the memory of the tool small while
+// the port always has the next job waiting.
+constexpr std::size_t WindowPages = 2000;
 
 // Waits for the spooler to finish `printer`'s job, stopping it after the current page on an
 // interrupt. True when interrupted.
@@ -758,32 +791,72 @@ int RunPrint(const Arguments& args)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
     else if (printer.LinesPerPage() == 0)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines - 4));
-    if (!WriteText(printer, in, encoding, raw, std::min<int>(paperLines, printer.LinesPerPage())))
-        return ReadError(in);
-
     TProgress progress;
-    printer.SetPageSentObserver([&](const TPrintJobResult& r, int pages) { progress.PageSent(r.PagesSent, pages); });
+    printer.SetPageSentObserver([&](const TPrintJobResult& r, int) { progress.PageSent(r.PagesSent); });
     bool interrupted;
+    std::size_t pagesRead = 0;
+    std::size_t jobs = 0;
+    bool readOk;
     {
         // Taken over before the worker starts, so that no signal finds the default action.
         const TInterruptScope interrupt(printer);
         const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
-        printer.PrintAll();
+        // Each window of pages is one job of the print, queued while the next is read; the
+        // spooler holds at most one more, so memory stays bounded whatever the text's size.
+        // Copies come whole one after another, so a text printed more than once is one job.
+        const std::size_t window = copies > 1 ? SIZE_MAX : WindowPages;
+        auto queue = [&] {
+            pagesRead += printer.PageCount();
+            if (jobs++ == 0)
+                printer.PrintAll();
+            else
+                printer.PrintAllContinued();
+        };
+        auto stopped = [&] {
+            const std::vector<TPrintJobResult>& done = printer.JobResults();
+            return interrupt.Interrupted() || (!done.empty() && !done.back().Completed());
+        };
+        readOk = WriteText(printer, in, encoding, raw, std::min<int>(paperLines, printer.LinesPerPage()), window, [&] {
+            if (stopped())
+                return false;
+            queue();
+            while (jobs - printer.JobResults().size() > 1 && !stopped()) {
+                CheckSynchronize(20);
+                QCoreApplication::processEvents();
+            }
+            return !stopped();
+        });
+        if (readOk && !stopped())
+            queue();
+        progress.SetTotal(static_cast<int>(pagesRead) * copies);
+        printer.EndDoc();  // the jobs hold the pages they print
         interrupted = WaitForJob(printer, interrupt);
     }
     printer.SetPageSentObserver(nullptr);
     progress.End();
+    if (!readOk && !interrupted)
+        return ReadError(in);
 
-    const std::size_t pages = printer.PageCount() * static_cast<std::size_t>(copies);
-    printer.EndDoc();
+    const std::size_t pages = pagesRead * static_cast<std::size_t>(copies);
     const std::vector<TPrintJobResult>& results = printer.JobResults();
-    const TPrintJobResult result = results.empty() ? TPrintJobResult{} : results.front();
+    // The jobs of one print, told as one: the pages they sent, and the first that stopped.
+    TPrintJobResult result;
+    for (const TPrintJobResult& part : results) {
+        result.PagesSent += part.PagesSent;
+        if (result.Error.empty() && !result.Cancelled && !part.Completed()) {
+            result.Error = part.Error;
+            result.Cancelled = part.Cancelled;
+            result.Failed = part.Failed;
+        }
+    }
+    const bool completed = !results.empty() && results.size() == jobs && !result.Failed && !result.Cancelled
+                           && result.PagesSent == static_cast<int>(pages);
     if (interrupted) {
         std::cerr << "qmprint print: interrupted: " << result.PagesSent << " of " << pages << " page(s) sent to '"
                   << printer.FastPort() << "'\n";
         return 130;
     }
-    if (results.empty() || !result.Completed()) {
+    if (!completed) {
         const std::string why = !result.Error.empty() ? result.Error
                                 : result.Cancelled    ? std::string("the job was cancelled")
                                                       : std::string("the job did not finish");
