@@ -73,7 +73,8 @@ public:
     // Pages held, at full width. Documents of more than 255 pages are fully supported, and
     // everything in the library counts pages through this.
     std::size_t PageCount() const { return FPages.size(); }
-    // Page `index` (0-based) of the document.
+    // Page `index` (0-based) of the document, until the next write to it (a page a job still
+    // prints is then replaced by a copy) or the end of the document.
     const TPage& Page(std::size_t index) const { return *FPages.at(index); }
     // Page `index` (0-based) as it stands now, held jointly with the document: the document
     // copies a shared page before it writes to it again, so later writes never reach this one.

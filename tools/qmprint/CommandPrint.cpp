@@ -826,9 +826,11 @@ int RunPrint(const Arguments& args)
             }
             return !stopped();
         });
-        if (readOk && !stopped())
+        if (readOk && !stopped()) {
+            // Known before the last job starts, so that even a short text shows it from page 1.
+            progress.SetTotal(static_cast<int>(pagesRead + printer.PageCount()) * copies);
             queue();
-        progress.SetTotal(static_cast<int>(pagesRead) * copies);
+        }
         printer.EndDoc();  // the jobs hold the pages they print
         interrupted = WaitForJob(printer, interrupt);
     }
