@@ -797,6 +797,7 @@ int RunPrint(const Arguments& args)
     std::size_t pagesRead = 0;
     std::size_t jobs = 0;
     bool readOk;
+    bool allRead = false;  // else the text's count of pages is not known
     {
         // Taken over before the worker starts, so that no signal finds the default action.
         const TInterruptScope interrupt(printer);
@@ -830,6 +831,7 @@ int RunPrint(const Arguments& args)
             // Known before the last job starts, so that even a short text shows it from page 1.
             progress.SetTotal(static_cast<int>(pagesRead + printer.PageCount()) * copies);
             queue();
+            allRead = true;
         }
         printer.EndDoc();  // the jobs hold the pages they print
         interrupted = WaitForJob(printer, interrupt);
@@ -840,6 +842,7 @@ int RunPrint(const Arguments& args)
         return ReadError(in);
 
     const std::size_t pages = pagesRead * static_cast<std::size_t>(copies);
+    const std::string ofPages = allRead ? " of " + std::to_string(pages) : std::string();
     const std::vector<TPrintJobResult>& results = printer.JobResults();
     // The jobs of one print, told as one: the pages they sent, and the first that stopped.
     TPrintJobResult result;
@@ -854,7 +857,7 @@ int RunPrint(const Arguments& args)
     const bool completed = !results.empty() && results.size() == jobs && !result.Failed && !result.Cancelled
                            && result.PagesSent == static_cast<int>(pages);
     if (interrupted) {
-        std::cerr << "qmprint print: interrupted: " << result.PagesSent << " of " << pages << " page(s) sent to '"
+        std::cerr << "qmprint print: interrupted: " << result.PagesSent << ofPages << " page(s) sent to '"
                   << printer.FastPort() << "'\n";
         return 130;
     }
@@ -863,7 +866,7 @@ int RunPrint(const Arguments& args)
                                 : result.Cancelled    ? std::string("the job was cancelled")
                                                       : std::string("the job did not finish");
         std::cerr << "qmprint print: printing to '" << printer.FastPort() << "' failed after " << result.PagesSent
-                  << " of " << pages << " page(s): " << why << "\n";
+                  << ofPages << " page(s): " << why << "\n";
         return 1;
     }
     std::cout << "Sent " << result.PagesSent << " page(s) to " << printer.FastPort() << " as "
