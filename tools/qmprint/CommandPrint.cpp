@@ -229,8 +229,25 @@ public:
         if (FSeekable) {
             const off_t at = ::lseek(FFd, 0, SEEK_CUR);
             FSeekable = at >= 0;
-            FOffset = std::max<off_t>(at, 0);
+            FOffset = FStart = std::max<off_t>(at, 0);
         }
+        return true;
+    }
+
+    // A file can be read again from its start (Restart); a pipe cannot.
+    bool Seekable() const { return FSeekable; }
+    // Reads the text again from where it started; false (with the reason in Error) when
+    // that fails.
+    bool Restart()
+    {
+        if (!FSeekable || ::lseek(FFd, FStart, SEEK_SET) != FStart) {
+            FError = FSeekable ? std::strerror(errno) : "it cannot be read again";
+            return false;
+        }
+        FOffset = FStart;
+        FPos = FEnd = FLine = 0;
+        FAtEnd = false;
+        FError.clear();
         return true;
     }
 
@@ -361,6 +378,7 @@ private:
     std::size_t FPos = 0;   // the first byte not handed out yet
     std::size_t FLine = 0;  // the start of the line handed out last
     off_t FOffset = 0;      // where FBuffer[0] lies in the text
+    off_t FStart = 0;       // where the text starts in a file
     bool FAtEnd = false;
     std::string FError;
 };
@@ -796,16 +814,20 @@ int RunPrint(const Arguments& args)
     bool interrupted;
     std::size_t pagesRead = 0;
     std::size_t jobs = 0;
-    bool readOk;
-    bool allRead = false;  // else the text's count of pages is not known
+    bool readOk = true;
+    std::size_t pages = 0;  // of all copies; 0 while the text's count of pages is not known
     {
         // Taken over before the worker starts, so that no signal finds the default action.
         const TInterruptScope interrupt(printer);
         const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
         // Each window of pages is one job of the print, queued while the next is read; the
         // spooler holds at most one more, so memory stays bounded whatever the text's size.
-        // Copies come whole one after another, so a text printed more than once is one job.
-        const std::size_t window = copies > 1 ? SIZE_MAX : WindowPages;
+        // Copies come whole one after another: a file is read once for each, and a text from
+        // a pipe printed more than once is held whole, as one job of all its copies.
+        const bool readEachCopy = copies > 1 && in.Seekable();
+        if (readEachCopy)
+            printer.SetCopies(1);
+        const std::size_t window = copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
         auto queue = [&] {
             pagesRead += printer.PageCount();
             if (jobs++ == 0)
@@ -817,7 +839,7 @@ int RunPrint(const Arguments& args)
             const std::vector<TPrintJobResult>& done = printer.JobResults();
             return interrupt.Interrupted() || (!done.empty() && !done.back().Completed());
         };
-        readOk = WriteText(printer, in, encoding, raw, std::min<int>(paperLines, printer.LinesPerPage()), window, [&] {
+        auto windowFull = [&] {
             if (stopped())
                 return false;
             queue();
@@ -826,12 +848,19 @@ int RunPrint(const Arguments& args)
                 QCoreApplication::processEvents();
             }
             return !stopped();
-        });
-        if (readOk && !stopped()) {
-            // Known before the last job starts, so that even a short text shows it from page 1.
-            progress.SetTotal(static_cast<int>(pagesRead + printer.PageCount()) * copies);
+        };
+        const int pageLines = std::min<int>(paperLines, printer.LinesPerPage());
+        for (int pass = 0; pass < (readEachCopy ? copies : 1) && readOk && !stopped(); ++pass) {
+            readOk = (pass == 0 || in.Restart()) && WriteText(printer, in, encoding, raw, pageLines, window, windowFull);
+            if (!readOk || stopped())
+                break;
+            // Known before the first copy's last job starts, so that even a short text shows
+            // it from page 1.
+            if (pass == 0) {
+                pages = (pagesRead + printer.PageCount()) * static_cast<std::size_t>(copies);
+                progress.SetTotal(static_cast<int>(pages));
+            }
             queue();
-            allRead = true;
         }
         printer.EndDoc();  // the jobs hold the pages they print
         interrupted = WaitForJob(printer, interrupt);
@@ -841,8 +870,7 @@ int RunPrint(const Arguments& args)
     if (!readOk && !interrupted)
         return ReadError(in);
 
-    const std::size_t pages = pagesRead * static_cast<std::size_t>(copies);
-    const std::string ofPages = allRead ? " of " + std::to_string(pages) : std::string();
+    const std::string ofPages = pages > 0 ? " of " + std::to_string(pages) : std::string();
     const std::vector<TPrintJobResult>& results = printer.JobResults();
     // The jobs of one print, told as one: the pages they sent, and the first that stopped.
     TPrintJobResult result;
@@ -855,7 +883,7 @@ int RunPrint(const Arguments& args)
         }
     }
     const bool completed = !results.empty() && results.size() == jobs && !result.Failed && !result.Cancelled
-                           && result.PagesSent == static_cast<int>(pages);
+                           && pages > 0 && result.PagesSent == static_cast<int>(pages);
     if (interrupted) {
         std::cerr << "qmprint print: interrupted: " << result.PagesSent << ofPages << " page(s) sent to '"
                   << printer.FastPort() << "'\n";

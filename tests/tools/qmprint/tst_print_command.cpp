@@ -144,6 +144,17 @@ TEST_F(PrintCommand, ALongTextPrintsAsItsPartsOneAfterAnother)
     const std::string printed = ReadFile(out);
     EXPECT_EQ(printed.size(), expected.size());
     EXPECT_TRUE(printed == expected);  // megabytes: not shown when they differ
+
+    // Copies follow one another whole: a file is read again for each, a pipe's text is held.
+    const QString file = Text("whole.txt", whole);
+    for (const bool pipe : {false, true}) {
+        const TRun copies = Qmprint({pipe ? QString("-") : file, "--port", QString::fromStdString(out), "--page-size",
+                                     "Letter", "--lines", "20", "--copies", "2"},
+                                    false, pipe ? whole : std::string());
+        ASSERT_EQ(copies.Exit, 0) << copies.Err;
+        EXPECT_EQ(copies.Out, "Sent " + std::to_string(2 * sent) + " page(s) to " + out + " as EPSON FX/LX/LQ\n");
+        EXPECT_TRUE(ReadFile(out) == expected + expected) << (pipe ? "pipe" : "file");
+    }
 }
 
 TEST_F(PrintCommand, DefaultsAreThoseOfANewPrinter)
