@@ -105,7 +105,8 @@ public:
     // PrintAll for the next part of a long print: in Fast mode the job goes on from the one
     // queued before it, so that its pages follow that job's on the port (a file port keeps
     // both), and it prints nothing when that job did not complete. A long text thus prints
-    // as jobs of a bounded number of pages, with the bytes of one job.
+    // as jobs of a bounded number of pages. Every page starts with the printer's reset, so
+    // the pages print as one job's would; in the same font the bytes are the same too.
     void PrintAllContinued();
     bool PrintPage(int PageNo);
     void BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
