@@ -77,11 +77,11 @@ void WriteDocument(TQmPrinter& printer)
 
 // The same page text, one line per printed line, each page filled to the paper's 66 lines
 // so that pr, which counts lines and not form feeds, makes one page of each.
-void WriteText(const std::string& path)
+void WriteText(const std::string& path, int pages = Pages)
 {
     std::ofstream out(path, std::ios::binary);
     std::string line;
-    for (int p = 0; p < Pages; ++p) {
+    for (int p = 0; p < pages; ++p) {
         for (int l = 1; l <= PaperLines; ++l) {
             if (l > LinesPerPage) {
                 out << '\n';
@@ -142,8 +142,38 @@ void operator delete(void* p, std::size_t) noexcept
     operator delete(p);
 }
 
+// The peak memory a process started by this bench is counted with includes the bench's own
+// high water (Linux carries it over at exec), and the bench has held whole documents by
+// then. So the tool is started by a fresh copy of this program, run as
+// `bench_fast_stream --peak COMMAND`, which holds almost nothing and prints
+// "SECONDS PEAK_MB" of the command.
+int MeasurePeak(const char* command)
+{
+    const bench::ProcessRun run = bench::RunProcess(command);
+    std::printf("%.6f %.3f\n", run.seconds, run.peakMB);
+    return run.ok ? 0 : 1;
+}
+
+// `command` run through MeasurePeak.
+bench::ProcessRun RunMeasured(const std::string& command, const std::string& scratch)
+{
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string result = scratch + "/peak.txt";
+    bench::ProcessRun run = bench::RunProcess("exec " + Quoted(self) + " --peak " + Quoted(command) + " > "
+                                              + Quoted(result));
+    std::ifstream in(result);
+    double seconds = 0, peak = 0;
+    if (!(in >> seconds >> peak))
+        run.ok = false;
+    run.seconds = seconds;
+    run.peakMB = peak;
+    return run;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--peak")
+        return MeasurePeak(argv[2]);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     QTemporaryDir dir;
@@ -165,7 +195,7 @@ int main(int argc, char** argv)
         const long long start = Live();
         auto job = TPrintJob::FromPrinter(printer, "bench", 0, printer.PageCount());
         const long long jobBytes = Live() - start;
-        std::printf("fast_stream_memory: ratio %.2f (job %.1f MB, document %.1f MB)\n",
+        std::printf("fast_stream_memory: ratio %.3f (job %.2f MB, document %.1f MB)\n",
                     double(jobBytes) / double(document), jobBytes / 1e6, document / 1e6);
         std::printf("target for the job: at most 0.05x the document: %s\n",
                     double(jobBytes) <= 0.05 * double(document) ? "met" : "not yet");
@@ -213,7 +243,7 @@ int main(int argc, char** argv)
     std::vector<double> toolRuns, toolPrRuns, toolCatRuns;
     double toolPeakMB = 0;
     for (int run = 0; run < Repeats; ++run) {
-        const bench::ProcessRun tool = bench::RunProcess(toolCommand);
+        const bench::ProcessRun tool = RunMeasured(toolCommand, dir.path().toStdString());
         const bench::ProcessRun pr = bench::RunProcess(prCommand);
         const bench::ProcessRun cat = bench::RunProcess(toolCatCommand);
         if (!tool.ok || !pr.ok || !cat.ok) {
@@ -234,6 +264,46 @@ int main(int argc, char** argv)
                 toolTime / toolCat, toolTime, toolCat);
     std::printf("target for qmprint print: at most 1.0x pr and 8x cat: %s\n",
                 toolTime <= toolPr && toolTime <= 8 * toolCat ? "met" : "not yet");
+
+    // The tool's memory on texts far larger than the window of pages it holds, against the
+    // bound it must stay under; the port is /dev/null, so that nothing but the tool is timed.
+    const double memoryLimitMB = 200;
+    const long long bytesPerPage = FileSize(text) / Pages;
+    struct TLargeText {
+        const char* name;
+        const char* what;
+        int pages;
+    };
+    const TLargeText large[] = {
+        {"qmprint_print_memory_100k", "100,000 pages", 100000},
+        {"qmprint_print_memory_200mb", "a 200 MB text", int((200'000'000 + bytesPerPage - 1) / bytesPerPage)},
+    };
+    const std::string bigText = dir.filePath("big.txt").toStdString();
+    bool withinLimit = true;
+    for (const TLargeText& t : large) {
+        WriteText(bigText, t.pages);
+        const std::string command = std::string("exec ") + Quoted(QMPRINT_TOOL) + " print " + Quoted(bigText) +
+                                    " --page-size Letter --lines 66 --port /dev/null > /dev/null";
+        std::vector<double> seconds, peaks;
+        for (int run = 0; run < Repeats; ++run) {
+            const bench::ProcessRun tool = RunMeasured(command, dir.path().toStdString());
+            if (!tool.ok) {
+                std::fprintf(stderr, "bench_fast_stream: qmprint print of %s failed\n", t.what);
+                return 1;
+            }
+            seconds.push_back(tool.seconds);
+            peaks.push_back(tool.peakMB);
+        }
+        const double peak = Median(peaks);
+        withinLimit = withinLimit && peak < memoryLimitMB;
+        std::printf("%s: ratio %.2f (ours %.1f MB, limit %.0f MB) peak memory of qmprint print for %s "
+                    "(%d pages, %.0f MB of text) in %.3f s\n",
+                    t.name, peak / memoryLimitMB, peak, memoryLimitMB, t.what, t.pages,
+                    double(FileSize(bigText)) / 1e6, Median(seconds));
+    }
+    std::remove(bigText.c_str());
+    std::printf("target for qmprint print's memory: under %.0f MB for 100,000 pages and a 200 MB text: %s\n",
+                memoryLimitMB, withinLimit ? "met" : "not yet");
 #endif
     return 0;
 }

@@ -73,8 +73,12 @@ public:
     // Pages held, at full width. Documents of more than 255 pages are fully supported, and
     // everything in the library counts pages through this.
     std::size_t PageCount() const { return FPages.size(); }
-    // Page `index` (0-based) of the document.
+    // Page `index` (0-based) of the document, until the next write to it (a page a job still
+    // prints is then replaced by a copy) or the end of the document.
     const TPage& Page(std::size_t index) const { return *FPages.at(index); }
+    // Page `index` (0-based) as it stands now, held jointly with the document: the document
+    // copies a shared page before it writes to it again, so later writes never reach this one.
+    std::shared_ptr<const TPage> SharedPage(std::size_t index) const { return FPages.at(index); }
     // Page number `PageNo` (counted from 1) is one of the document's.
     bool HasPage(int PageNo) const { return PageNo >= 1 && static_cast<std::size_t>(PageNo) <= FPages.size(); }
     // Index of the page receiving writes, at full width (0-based).
@@ -98,6 +102,12 @@ public:
     void PreviewReal();
     void PreviewGrid();
     void PrintAll();
+    // PrintAll for the next part of a long print: in Fast mode the job goes on from the one
+    // queued before it, so that its pages follow that job's on the port (a file port keeps
+    // both), and it prints nothing when that job did not complete. A long text thus prints
+    // as jobs of a bounded number of pages. Every page starts with the printer's reset, so
+    // the pages print as one job's would; in the same font the bytes are the same too.
+    void PrintAllContinued();
     bool PrintPage(int PageNo);
     void BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
     // The same drawing onto any canvas (a recording one shows every rectangle and line).
@@ -231,6 +241,7 @@ public:
 
 private:
 
+    // The page written to, made the document's own first when a job still holds it.
     TPage* CurrentPage();
     void MeasurePrinter();
     void UpdateLinesPerPage();
@@ -268,7 +279,8 @@ private:
     // Private state
     TForm* FOwnerForm = nullptr;
     std::uint8_t FLinesPerPage = 0;
-    std::vector<std::unique_ptr<TPage>> FPages;
+    // Shared with the Fast jobs that print them; see CurrentPage.
+    std::vector<std::shared_ptr<TPage>> FPages;
     TControlSequences FSequences;
     std::string FDeviceName;
     std::string FPortName;

@@ -22,9 +22,11 @@ public:
 
     virtual ~TFastSpooler() = default;
 
-    // Copies `count` pages of the printer's document from `first` (0-based) into a job named
-    // `title` and queues it, starting a worker and its tray when none is running. Main thread.
-    virtual void Queue(std::string title, std::size_t first, std::size_t count) = 0;
+    // Queues `count` pages of the printer's document from `first` (0-based) as a job named
+    // `title`, starting a worker and its tray when none is running. A job that `continues`
+    // the one queued before it adds its pages to that job's on the port, and prints nothing
+    // when that job did not complete. Main thread.
+    virtual void Queue(std::string title, std::size_t first, std::size_t count, bool continues) = 0;
     // A worker is running or has jobs waiting.
     virtual bool Printing() const = 0;
     // Waits until nothing prints any more, serving the worker's main-thread calls.

@@ -27,3 +27,12 @@ TPage TPage::CopyWithoutPictures() const
     copy.LastLine = LastLine;
     return copy;
 }
+
+TPage TPage::Copy() const
+{
+    TPage copy = CopyWithoutPictures();
+    copy.Metafiles.reserve(Metafiles.size());
+    for (const TMetafileItem& item : Metafiles)
+        copy.Metafiles.push_back({item.X, item.Y, item.Picture ? std::make_unique<TMetafile>(*item.Picture) : nullptr});
+    return copy;
+}

@@ -60,6 +60,8 @@ struct TPage {
     void AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string text);
     // A copy of the text and rules, without pictures (what a Fast job needs).
     TPage CopyWithoutPictures() const;
+    // A copy of everything, each picture copied too.
+    TPage Copy() const;
 };
 
 QMPRINT_PUBLIC_END

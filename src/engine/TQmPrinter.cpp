@@ -6,6 +6,7 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <atomic>
 #include <optional>
 
 const TClassInfo& TQmPrinter::StaticClass()
@@ -95,9 +96,30 @@ void TQmPrinter::Notification(TComponent* component, TOperation operation)
     }
 }
 
+namespace {
+
+// Whether `page` is held by the document alone, so that it may be changed in place. Only
+// the main thread hands out new holds, so a page found unshared stays so; the fence orders
+// our writes after the reads of the job that let it go last.
+bool OwnedAlone(const std::shared_ptr<TPage>& page)
+{
+    if (page.use_count() != 1)
+        return false;
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return true;
+}
+
+} // namespace
+
 TPage* TQmPrinter::CurrentPage()
 {
-    return FPages.empty() ? nullptr : FPages[FPageIndex].get();
+    if (FPages.empty())
+        return nullptr;
+    std::shared_ptr<TPage>& page = FPages[FPageIndex];
+    // A queued job prints the page as it was when it was queued.
+    if (!OwnedAlone(page))
+        page = std::make_shared<TPage>(page->Copy());
+    return page.get();
 }
 
 void TQmPrinter::StartDoc()
@@ -113,7 +135,7 @@ void TQmPrinter::EndDoc()
 
 void TQmPrinter::NewPage()
 {
-    auto page = std::make_unique<TPage>();
+    auto page = std::make_shared<TPage>();
     // Pages of one document tend to hold as many items as the one before: sizing the new
     // page like that saves the regrowth of its list on every page of a long report.
     if (!FPages.empty())
@@ -129,12 +151,17 @@ void TQmPrinter::Clear()
     // finds it empty, the pages it makes are kept, and none of ours is freed under us.
     // Asking for the events costs as much as releasing a page of text, so after the first
     // time they are let in every few milliseconds.
-    std::vector<std::unique_ptr<TPage>> released;
+    std::vector<std::shared_ptr<TPage>> released;
     released.swap(FPages);
     TEventPacer pacer;
     const auto events = [&pacer] { pacer.ProcessMessages(); };
-    for (std::unique_ptr<TPage>& page : released) {
+    for (std::shared_ptr<TPage>& page : released) {
         events();
+        // A page a job still prints is let go whole; that job frees it.
+        if (!OwnedAlone(page)) {
+            page.reset();
+            continue;
+        }
         std::vector<TWrite>().swap(page->Items);
         events();
         std::vector<THorizLine>().swap(page->HorizLines);

@@ -35,7 +35,15 @@ void TQmPrinter::UpdateLinesPerPage()
 
 void TQmPrinter::PrintAllFast()
 {
-    FSpooler->Queue(FTitle, 0, FPages.size());
+    FSpooler->Queue(FTitle, 0, FPages.size(), false);
+}
+
+void TQmPrinter::PrintAllContinued()
+{
+    if (FMode == pmWindows)
+        PrintAllWindows();
+    else
+        FSpooler->Queue(FTitle, 0, FPages.size(), true);
 }
 
 bool TQmPrinter::PrintPageFast(int PageNo)
@@ -43,7 +51,7 @@ bool TQmPrinter::PrintPageFast(int PageNo)
     // A page the document does not hold prints nothing.
     if (!HasPage(PageNo))
         return false;
-    FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1);
+    FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false);
     return true;
 }
 

@@ -22,8 +22,11 @@ std::unique_ptr<TPrintJob> TPrintJob::FromPrinter(const TQmPrinter& printer, std
     job->PageSize = printer.PageSize();
     job->PageLength = printer.PageLength();
     job->Pages.reserve(count);
-    for (std::size_t i = first; i < first + count && i < printer.PageCount(); ++i)
-        job->Pages.push_back(printer.Page(i).CopyWithoutPictures());
+    for (std::size_t i = first; i < first + count && i < printer.PageCount(); ++i) {
+        const TPage& page = printer.Page(i);
+        job->Pages.push_back(page.Metafiles.empty() ? printer.SharedPage(i)
+                                                    : std::make_shared<const TPage>(page.CopyWithoutPictures()));
+    }
     job->Copies = printer.Copies();
     job->FastFont = printer.FastFont();
     job->FastPort = printer.FastPort();

@@ -1,7 +1,8 @@
 #pragma once
 
-// One queued Fast-mode print job: everything the worker needs, copied from the TQmPrinter
-// when the job is made, so the host may change or release its document at once.
+// One queued Fast-mode print job: everything the worker needs, taken from the TQmPrinter
+// when the job is made, so the host may change or release its document at once. The pages
+// are the document's own, shared: the document copies one before it writes to it again.
 
 #include "engine/QmPrint.h"
 #include "fast/TFastPageStream.h"
@@ -15,8 +16,13 @@ struct TPrintJob {
     std::string Title;
     TPageSize PageSize = pzLegal;
     std::uint8_t PageLength = 0;
-    std::vector<TPage> Pages;  // private copies, without pictures
+    // Pages with pictures are copied without them, so that the worker, which may free a
+    // job's pages, never holds a picture.
+    std::vector<std::shared_ptr<const TPage>> Pages;
     int Copies = 1;
+    // Goes on from the job queued before it: its first page is added to what that job left
+    // on the port, and nothing prints when that job did not complete.
+    bool Continues = false;
     TFastFont FastFont;
     std::string FastPort;
     int Lines = 0;

@@ -14,7 +14,8 @@
 
 #include <chrono>
 
-TPrintThread::TPrintThread(TPrinterSpooler& spooler) : FSpooler(spooler)
+TPrintThread::TPrintThread(TPrinterSpooler& spooler, bool previousCompleted)
+    : FSpooler(spooler), FPreviousCompleted(previousCompleted)
 {
 }
 
@@ -171,7 +172,7 @@ bool TPrintThread::PrintFast(int PageNo)
         return false;
     bool result = true;
     try {
-        const TPage& page = FJob->Pages.at(static_cast<std::size_t>(PageNo - 1));
+        const TPage& page = *FJob->Pages.at(static_cast<std::size_t>(PageNo - 1));
         if (!FPort)
             FPort = CreatePrintPort(FAddress, FJob->Title, &FStop);
         if (!FStream)
@@ -233,7 +234,7 @@ void TPrintThread::Execute()
         WaitWhilePaused();
         while (FJob) {
             FAddress = ResolvePortName(FJob->FastPort);
-            FFirstPage = true;
+            FFirstPage = !FJob->Continues;
             FResult = TPrintJobResult{};
             FResult.Title = FJob->Title;
             FResult.Port = FJob->FastPort;
@@ -242,7 +243,9 @@ void TPrintThread::Execute()
             const int pages = static_cast<int>(FJob->Pages.size());
             FResult.Pages = pages;
             FResult.Copies = FJob->Copies;
-            for (int copy = 0; copy < FJob->Copies; ++copy)
+            // The rest of a print that stopped is not printed after the gap.
+            const bool skip = FJob->Continues && !FPreviousCompleted;
+            for (int copy = 0; copy < FJob->Copies && !skip; ++copy)
                 for (int p = 1; p <= pages; ++p)
                     if (!TPrintSpooler::Cancelling() && !FStop.load() && ok) {
                         ok = PrintFast(p);
@@ -267,12 +270,13 @@ void TPrintThread::Execute()
             }
             FPort.reset();
             FStream.reset();
+            FPreviousCompleted = FResult.Completed();
             TPrintSpooler::NotifyJobFinished(FResult);
             ReportJob();
             TPrintSpooler::SetCancelJobFlag(false);
             {
                 std::lock_guard lock(FLock);
-                FJobs.pop_front();  // releases the job and its page copies
+                FJobs.pop_front();  // releases the job and its hold on the pages
                 TakeFirstJob();
             }
             SetJobName();

@@ -30,7 +30,8 @@ class TPrinterSpooler;
 
 class TPrintThread {
 public:
-    explicit TPrintThread(TPrinterSpooler& spooler);
+    // `previousCompleted`: how the job before this worker's first one ended.
+    TPrintThread(TPrinterSpooler& spooler, bool previousCompleted);
     // Stops the worker after its current page and waits for it (main thread).
     ~TPrintThread();
     TPrintThread(const TPrintThread&) = delete;
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<TPrintPort> FPort;
     std::unique_ptr<TFastPageStream> FStream;
     bool FFirstPage = true;
+    bool FPreviousCompleted = true;
     std::string FOut;
     TPrintJobResult FResult;
     bool FOperatorAnswered = false;  // the failure was the operator's Cancel to a port problem

@@ -21,16 +21,17 @@ TPrinterSpooler::~TPrinterSpooler()
     Stop();
 }
 
-void TPrinterSpooler::Queue(std::string title, std::size_t first, std::size_t count)
+void TPrinterSpooler::Queue(std::string title, std::size_t first, std::size_t count, bool continues)
 {
     std::unique_ptr<TPrintJob> job = TPrintJob::FromPrinter(FPrinter, std::move(title), first, count);
+    job->Continues = continues;
     if (FPrinting && (!FWorker || !FWorker->AddJob(job))) {
         // The worker has taken its last job and is leaving: let it end now, then start anew.
         Terminate();
     }
     if (!FPrinting) {
         FPrinting = true;
-        FWorker = std::make_unique<TPrintThread>(*this);
+        FWorker = std::make_unique<TPrintThread>(*this, FLastCompleted);
         FTray = std::make_unique<TQmPrintTray>(nullptr, &FPrinter);
         FTray->SetSpooler(this);
         TPrintSpooler::ResetFlags();
@@ -131,6 +132,7 @@ void TPrinterSpooler::ShowJob(bool none, const std::string& name)
 void TPrinterSpooler::JobEnded(const TPrintJobResult& result, bool tell)
 {
     FJobResults.push_back(result);
+    FLastCompleted = result.Completed();
     if (!result.Failed)
         return;
     // The operator learns what went wrong where; an operator who has just cancelled a

@@ -23,7 +23,7 @@ public:
     TPrinterSpooler(const TPrinterSpooler&) = delete;
     TPrinterSpooler& operator=(const TPrinterSpooler&) = delete;
 
-    void Queue(std::string title, std::size_t first, std::size_t count) override;
+    void Queue(std::string title, std::size_t first, std::size_t count, bool continues) override;
     bool Printing() const override { return FPrinting; }
     void WaitForPrinting() override;
     void Stop() override;
@@ -54,6 +54,7 @@ private:
     std::unique_ptr<TPrintThread> FWorker;
     std::unique_ptr<TQmPrintTray> FTray;
     bool FPrinting = false;
+    bool FLastCompleted = true;  // how the last job ended, for a job that continues it
     std::vector<TPrintJobResult> FJobResults;
     mutable std::mutex FObserverLock;
     std::shared_ptr<TPageObserver> FPageObserver;  // under FObserverLock

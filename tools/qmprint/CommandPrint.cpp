@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -228,8 +229,25 @@ public:
         if (FSeekable) {
             const off_t at = ::lseek(FFd, 0, SEEK_CUR);
             FSeekable = at >= 0;
-            FOffset = std::max<off_t>(at, 0);
+            FOffset = FStart = std::max<off_t>(at, 0);
         }
+        return true;
+    }
+
+    // A file can be read again from its start (Restart); a pipe cannot.
+    bool Seekable() const { return FSeekable; }
+    // Reads the text again from where it started; false (with the reason in Error) when
+    // that fails.
+    bool Restart()
+    {
+        if (!FSeekable || ::lseek(FFd, FStart, SEEK_SET) != FStart) {
+            FError = FSeekable ? std::strerror(errno) : "it cannot be read again";
+            return false;
+        }
+        FOffset = FStart;
+        FPos = FEnd = FLine = 0;
+        FAtEnd = false;
+        FError.clear();
         return true;
     }
 
@@ -360,6 +378,7 @@ private:
     std::size_t FPos = 0;   // the first byte not handed out yet
     std::size_t FLine = 0;  // the start of the line handed out last
     off_t FOffset = 0;      // where FBuffer[0] lies in the text
+    off_t FStart = 0;       // where the text starts in a file
     bool FAtEnd = false;
     std::string FError;
 };
@@ -440,10 +459,14 @@ private:
 // row still give the empty pages a printer would. Without a named encoding, text that is
 // not valid UTF-8 is taken as CP1252, which reads Latin-1 files as well (its extra
 // characters lie where Latin-1 has only control codes): lines of ASCII read alike either
-// way, so the question is put at the first line that is not. False on a read error.
-bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage)
+// way, so the question is put at the first line that is not. A document holds at most
+// `window` pages: when another is needed, `windowFull` takes the document away (and false
+// from it ends the reading) and the text goes on in a new one. False on a read error.
+bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage,
+               std::size_t window = SIZE_MAX, const std::function<bool()>& windowFull = {})
 {
     printer.StartDoc();
+    bool stopped = false;
     TLineIntake intake(encoding, raw);
     int line = 0;
     int pageBreaks = 0;  // owed before the next text
@@ -455,12 +478,20 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
         }
         if (piece.empty())
             return;
-        for (; pageBreaks > 0; --pageBreaks)
-            printer.NewPage();
+        for (; pageBreaks > 0 && !stopped; --pageBreaks) {
+            if (printer.PageCount() < window) {
+                printer.NewPage();
+            } else {
+                stopped = !windowFull();
+                printer.StartDoc();
+            }
+        }
+        if (stopped)
+            return;
         intake.Take(piece, text);
         printer.WriteStd(1, static_cast<std::uint8_t>(line), text);
     };
-    for (std::string_view bytes; in.NextLine(bytes);) {
+    for (std::string_view bytes; !stopped && in.NextLine(bytes);) {
         if (intake.Encoding() == TInputEncoding::Guess && !IsAscii(bytes)) {
             intake.SetEncoding(in.RestIsUtf8() ? TInputEncoding::Utf8 : TInputEncoding::Cp1252);
             continue;  // the same line again
@@ -498,21 +529,34 @@ std::string Grouped(int n)
 }
 
 // "page 120 of 1,022" on a terminal's error stream, written over itself at most ten times
-// a second (and for the last page), from the worker's thread.
+// a second (and for the last page), from the worker's thread. A long text is printed while
+// it is still read: until its end is reached, the count of pages is not known and the
+// line says "page 120" alone.
 class TProgress {
 public:
     TProgress() : FShown(::isatty(STDERR_FILENO) == 1) {}
 
-    void PageSent(int sent, int pages)
+    // All pages of all copies, once the whole text is read.
+    void SetTotal(int pages) { FTotal.store(pages); }
+
+    // After each page a job has sent: `sentOfJob` counts that job's pages so far.
+    void PageSent(int sentOfJob)
     {
         if (!FShown)
             return;
         std::lock_guard lock(FLock);
+        // Each page of a job is told once, in order: a count that does not go up is the
+        // first page of the next job.
+        if (sentOfJob <= FSentOfJob)
+            FSentBefore += FSentOfJob;
+        FSentOfJob = sentOfJob;
+        const int sent = FSentBefore + sentOfJob;
+        const int pages = FTotal.load();
         const auto now = std::chrono::steady_clock::now();
         if (sent != pages && now - FLast < std::chrono::milliseconds(100))
             return;
         FLast = now;
-        const std::string line = "\rpage " + Grouped(sent) + " of " + Grouped(pages);
+        const std::string line = "\rpage " + Grouped(sent) + (pages > 0 ? " of " + Grouped(pages) : std::string());
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
         FWritten = true;
@@ -529,7 +573,10 @@ public:
 
 private:
     const bool FShown;
+    std::atomic<int> FTotal{0};
     std::mutex FLock;
+    int FSentBefore = 0;  // pages of the jobs before the one printing
+    int FSentOfJob = 0;
     std::chrono::steady_clock::time_point FLast{};
     bool FWritten = false;
 };
@@ -574,6 +621,10 @@ public:
 private:
     struct sigaction FSavedInt {}, FSavedTerm {};
 };
+
+// Pages in one job of a long print: a few thousand keep the memory of the tool small while
+// the port always has the next job waiting.
+constexpr std::size_t WindowPages = 2000;
 
 // Waits for the spooler to finish `printer`'s job, stopping it after the current page on an
 // interrupt. True when interrupted.
@@ -758,37 +809,92 @@ int RunPrint(const Arguments& args)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
     else if (printer.LinesPerPage() == 0)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines - 4));
-    if (!WriteText(printer, in, encoding, raw, std::min<int>(paperLines, printer.LinesPerPage())))
-        return ReadError(in);
-
     TProgress progress;
-    printer.SetPageSentObserver([&](const TPrintJobResult& r, int pages) { progress.PageSent(r.PagesSent, pages); });
+    printer.SetPageSentObserver([&](const TPrintJobResult& r, int) { progress.PageSent(r.PagesSent); });
     bool interrupted;
+    std::size_t pagesRead = 0;
+    std::size_t jobs = 0;
+    bool readOk = true;
+    std::size_t pages = 0;  // of all copies; 0 while the text's count of pages is not known
     {
         // Taken over before the worker starts, so that no signal finds the default action.
         const TInterruptScope interrupt(printer);
         const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
-        printer.PrintAll();
+        // Each window of pages is one job of the print, queued while the next is read; the
+        // spooler holds at most one more, so memory stays bounded whatever the text's size.
+        // Copies come whole one after another: a file is read once for each, and a text from
+        // a pipe printed more than once is held whole, as one job of all its copies.
+        const bool readEachCopy = copies > 1 && in.Seekable();
+        if (readEachCopy)
+            printer.SetCopies(1);
+        const std::size_t window = copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
+        auto queue = [&] {
+            pagesRead += printer.PageCount();
+            if (jobs++ == 0)
+                printer.PrintAll();
+            else
+                printer.PrintAllContinued();
+        };
+        auto stopped = [&] {
+            const std::vector<TPrintJobResult>& done = printer.JobResults();
+            return interrupt.Interrupted() || (!done.empty() && !done.back().Completed());
+        };
+        auto windowFull = [&] {
+            if (stopped())
+                return false;
+            queue();
+            while (jobs - printer.JobResults().size() > 1 && !stopped()) {
+                CheckSynchronize(20);
+                QCoreApplication::processEvents();
+            }
+            return !stopped();
+        };
+        const int pageLines = std::min<int>(paperLines, printer.LinesPerPage());
+        for (int pass = 0; pass < (readEachCopy ? copies : 1) && readOk && !stopped(); ++pass) {
+            readOk = (pass == 0 || in.Restart()) && WriteText(printer, in, encoding, raw, pageLines, window, windowFull);
+            if (!readOk || stopped())
+                break;
+            // Known before the first copy's last job starts, so that even a short text shows
+            // it from page 1.
+            if (pass == 0) {
+                pages = (pagesRead + printer.PageCount()) * static_cast<std::size_t>(copies);
+                progress.SetTotal(static_cast<int>(pages));
+            }
+            queue();
+        }
+        printer.EndDoc();  // the jobs hold the pages they print
         interrupted = WaitForJob(printer, interrupt);
     }
     printer.SetPageSentObserver(nullptr);
     progress.End();
+    if (!readOk && !interrupted)
+        return ReadError(in);
 
-    const std::size_t pages = printer.PageCount() * static_cast<std::size_t>(copies);
-    printer.EndDoc();
+    const std::string ofPages = pages > 0 ? " of " + std::to_string(pages) : std::string();
     const std::vector<TPrintJobResult>& results = printer.JobResults();
-    const TPrintJobResult result = results.empty() ? TPrintJobResult{} : results.front();
+    // The jobs of one print, told as one: the pages they sent, and the first that stopped.
+    TPrintJobResult result;
+    for (const TPrintJobResult& part : results) {
+        result.PagesSent += part.PagesSent;
+        if (result.Error.empty() && !result.Cancelled && !part.Completed()) {
+            result.Error = part.Error;
+            result.Cancelled = part.Cancelled;
+            result.Failed = part.Failed;
+        }
+    }
+    const bool completed = !results.empty() && results.size() == jobs && !result.Failed && !result.Cancelled
+                           && pages > 0 && result.PagesSent == static_cast<int>(pages);
     if (interrupted) {
-        std::cerr << "qmprint print: interrupted: " << result.PagesSent << " of " << pages << " page(s) sent to '"
+        std::cerr << "qmprint print: interrupted: " << result.PagesSent << ofPages << " page(s) sent to '"
                   << printer.FastPort() << "'\n";
         return 130;
     }
-    if (results.empty() || !result.Completed()) {
+    if (!completed) {
         const std::string why = !result.Error.empty() ? result.Error
                                 : result.Cancelled    ? std::string("the job was cancelled")
                                                       : std::string("the job did not finish");
         std::cerr << "qmprint print: printing to '" << printer.FastPort() << "' failed after " << result.PagesSent
-                  << " of " << pages << " page(s): " << why << "\n";
+                  << ofPages << " page(s): " << why << "\n";
         return 1;
     }
     std::cout << "Sent " << result.PagesSent << " page(s) to " << printer.FastPort() << " as "

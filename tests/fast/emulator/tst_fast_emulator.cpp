@@ -17,8 +17,8 @@ std::string Stream(const TQmPrinter& printer)
     auto job = TPrintJob::FromPrinter(printer, "t", 0, printer.PageCount());
     TFastPageStream stream(job->Format());
     std::string out;
-    for (const TPage& page : job->Pages)
-        stream.WritePage(page, out);
+    for (const auto& page : job->Pages)
+        stream.WritePage(*page, out);
     return out;
 }
 

@@ -273,6 +273,96 @@ TEST_F(PrintThread, CancellingTheFirstOfTwoJobsEndsItsPageAndPrintsTheSecond)
     EXPECT_EQ(PageMarks(ReadFile(dir.File("second.prn"))), "1 ");
 }
 
+// A long print as several jobs: each continuing job adds its pages to what the one before
+// left on the port, so a file holds the bytes of one job; after a job that stopped, the
+// rest of the print is not printed.
+TEST_F(PrintThread, ContinuedJobsPrintAsOneAndStopWithTheJobBefore)
+{
+    auto pages = [](TQmPrinter& printer, int from, int to) {
+        printer.StartDoc();
+        for (int p = from; p <= to; ++p) {
+            if (p > from)
+                printer.NewPage();
+            printer.Write(1, 1, "<P" + std::to_string(p) + ">", {});
+            printer.Write(3, 2, "text", TFastFont{TFontType::Bold});
+        }
+    };
+    auto* whole = new TQmPrinter(&owner);
+    whole->SetFastPuerto(dir.File("whole.prn"));
+    pages(*whole, 1, 5);
+    whole->PrintAll();
+    whole->WaitForPrinting();
+
+    auto* parts = new TQmPrinter(&owner);
+    parts->SetFastPuerto(dir.File("parts.prn"));
+    std::ofstream(dir.File("parts.prn")) << "old content";
+    pages(*parts, 1, 2);
+    parts->PrintAll();
+    pages(*parts, 3, 4);
+    parts->PrintAllContinued();
+    parts->WaitForPrinting();  // the next part may also find the worker gone
+    pages(*parts, 5, 5);
+    parts->PrintAllContinued();
+    parts->WaitForPrinting();
+    EXPECT_EQ(ReadFile(dir.File("parts.prn")), ReadFile(dir.File("whole.prn")));
+    ASSERT_EQ(Results().size(), 4u);
+    EXPECT_EQ(Results()[2].PagesSent, 2);
+    EXPECT_TRUE(Results()[3].Completed());
+
+    TFifoReader fifo(dir.File("fifo"));
+    Document(*parts, 3, 60);
+    parts->SetFastPuerto(dir.File("fifo"));
+    parts->PrintAll();
+    Document(*parts, 1);
+    parts->SetFastPuerto(dir.File("rest.prn"));
+    parts->PrintAllContinued();
+    fifo.ReadAtLeast(1000);
+    parts->CancelPrinting();
+    fifo.ReadToEnd();
+    parts->WaitForPrinting();
+    ASSERT_EQ(Results().size(), 6u);
+    EXPECT_TRUE(Results()[4].Cancelled);
+    EXPECT_TRUE(Results()[5].Cancelled);
+    EXPECT_EQ(Results()[5].PagesSent, 0);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("rest.prn"))));
+}
+
+// The job holds the document's pages: writing to one after queueing, or ending the document
+// while it prints, leaves what the job prints as it was queued.
+TEST_F(PrintThread, AQueuedJobPrintsThePagesAsTheyWereWhenQueued)
+{
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 2, 60);  // a page fills the FIFO: the worker waits inside page 1
+    TFifoReader fifo(dir.File("fifo"));
+    printer->SetFastPuerto(dir.File("fifo"));
+    printer->PrintAll();
+    fifo.ReadAtLeast(1);
+
+    printer->Write(1, 1, "LATE", {});
+    printer->HorizLine(1, 10, 61, ltSingle);
+    EXPECT_EQ(printer->Page(1).Items.size(), 61u);  // the document has its write
+    EXPECT_EQ(printer->Page(1).LastLine, 61);
+    printer->EndDoc();
+    printer->StartDoc();
+    printer->Write(1, 1, "NEWDOC", {});
+
+    while (printer->Printing()) {
+        if (!fifo.ReadSome())
+            Pump();
+    }
+    fifo.ReadUntilQuiet();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(Results()[0].Completed());
+    EXPECT_EQ(fifo.Data().find("LATE"), std::string::npos);
+
+    auto* untouched = new TQmPrinter(&owner);
+    Document(*untouched, 2, 60);
+    untouched->SetFastPuerto(dir.File("untouched.prn"));
+    untouched->PrintAll();
+    untouched->WaitForPrinting();
+    EXPECT_EQ(fifo.Data(), ReadFile(dir.File("untouched.prn")));
+}
+
 TEST_F(PrintThread, CancelAllReleasesEveryJobAndTheNextPrintWorks)
 {
     TFifoReader fifo(dir.File("fifo"));

@@ -102,6 +102,61 @@ TEST_F(PrintCommand, FormFeedsAndThePageLengthSplitPagesAndCopiesFollowInOrder)
     }
 }
 
+// A long text prints as several jobs of a bounded number of pages; the port gets the bytes
+// of one job: the text's parts, each short enough for one job, printed one after another.
+TEST_F(PrintCommand, ALongTextPrintsAsItsPartsOneAfterAnother)
+{
+    // Pages of one line, of more lines than a page holds (they run onto the next) and
+    // empty ones (form feeds in a row), around every place a job may end.
+    auto pages = [](int from, int to) {
+        std::string text;
+        for (int p = from; p <= to; ++p) {
+            if (p > from)
+                text += "\f";
+            if (p % 997 == 0 || p % 1000 == 999)
+                continue;
+            text += "page " + std::to_string(p) + "\n";
+            for (int line = 0; line < (p % 7 == 0 ? 24 : p % 3); ++line)
+                text += "line " + std::to_string(line) + " of page " + std::to_string(p) + "\n";
+        }
+        return text;
+    };
+    const std::vector<std::pair<int, int>> parts = {{1, 1500}, {1501, 3000}, {3001, 4700}};
+    std::string whole, expected;
+    int sent = 0;
+    for (const auto& [from, to] : parts) {
+        const std::string part = pages(from, to);
+        whole += (whole.empty() ? "" : "\f") + part;
+        const std::string out = dir.File("part.prn");
+        const TRun run = Qmprint({Text("part.txt", part), "--port", QString::fromStdString(out), "--page-size",
+                                  "Letter", "--lines", "20"});
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        sent += std::stoi(run.Out.substr(std::string("Sent ").size()));
+        expected += ReadFile(out);
+    }
+    const std::string out = dir.File("whole.prn");
+    std::ofstream(out) << "old content";
+    const TRun run = Qmprint({Text("whole.txt", whole), "--port", QString::fromStdString(out), "--page-size",
+                              "Letter", "--lines", "20"});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_GT(sent, 4000);
+    EXPECT_EQ(run.Out, "Sent " + std::to_string(sent) + " page(s) to " + out + " as EPSON FX/LX/LQ\n");
+    const std::string printed = ReadFile(out);
+    EXPECT_EQ(printed.size(), expected.size());
+    EXPECT_TRUE(printed == expected);  // megabytes: not shown when they differ
+
+    // Copies follow one another whole: a file is read again for each, a pipe's text is held.
+    const QString file = Text("whole.txt", whole);
+    for (const bool pipe : {false, true}) {
+        const TRun copies = Qmprint({pipe ? QString("-") : file, "--port", QString::fromStdString(out), "--page-size",
+                                     "Letter", "--lines", "20", "--copies", "2"},
+                                    false, pipe ? whole : std::string());
+        ASSERT_EQ(copies.Exit, 0) << copies.Err;
+        EXPECT_EQ(copies.Out, "Sent " + std::to_string(2 * sent) + " page(s) to " + out + " as EPSON FX/LX/LQ\n");
+        EXPECT_TRUE(ReadFile(out) == expected + expected) << (pipe ? "pipe" : "file");
+    }
+}
+
 TEST_F(PrintCommand, DefaultsAreThoseOfANewPrinter)
 {
     std::string text;
