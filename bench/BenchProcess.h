@@ -39,4 +39,4 @@ inline ProcessRun RunProcess(const std::string& command)
     return r;
 }
 
-} // namespace bench
+}  // namespace bench

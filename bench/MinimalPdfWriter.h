@@ -68,7 +68,8 @@ private:
         uLongf length = compressBound(static_cast<uLong>(data.size()));
         out.assign(length, '\0');
         if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
-                      static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+                static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION)
+            != Z_OK)
             return false;
         out.resize(length);
         return true;
@@ -81,11 +82,11 @@ private:
         if (page.box) {
             const double bottom = firstBaseline - layout.leading * static_cast<double>(page.lines.size());
             const double right = layout.width - layout.left;
-            c += Number(layout.left - 2) + ' ' + Number(bottom) + ' ' + Number(right - layout.left + 4) + ' ' +
-                 Number(layout.height - layout.top - bottom) + " re S\n";
+            c += Number(layout.left - 2) + ' ' + Number(bottom) + ' ' + Number(right - layout.left + 4) + ' '
+                + Number(layout.height - layout.top - bottom) + " re S\n";
         }
-        c += "BT /F1 " + Number(layout.fontSize) + " Tf " + Number(layout.leading) + " TL " + Number(layout.left) +
-             ' ' + Number(firstBaseline) + " Td\n";
+        c += "BT /F1 " + Number(layout.fontSize) + " Tf " + Number(layout.leading) + " TL " + Number(layout.left) + ' '
+            + Number(firstBaseline) + " Td\n";
         for (const std::string& line : page.lines) {
             AppendString(c, line);
             c += " Tj T*\n";
@@ -109,8 +110,9 @@ private:
         FOut += "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>\nendobj\n";
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const int page = BeginObject();
-            FOut += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(layout.width) + ' ' + Number(layout.height) +
-                    "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(page + 1) + " 0 R >>\nendobj\n";
+            FOut += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Number(layout.width) + ' ' + Number(layout.height)
+                + "] /Resources << /Font << /F1 3 0 R >> >> /Contents " + std::to_string(page + 1)
+                + " 0 R >>\nendobj\n";
             std::string stream;
             if (!Deflate(Content(pages[i], layout), stream))
                 return false;
@@ -126,8 +128,8 @@ private:
             std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
             FOut += entry;
         }
-        FOut += "trailer\n<< /Size " + std::to_string(FOffsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-                std::to_string(xref) + "\n%%EOF\n";
+        FOut += "trailer\n<< /Size " + std::to_string(FOffsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+            + std::to_string(xref) + "\n%%EOF\n";
         FILE* file = std::fopen(path.c_str(), "wb");
         if (!file)
             return false;
@@ -136,4 +138,4 @@ private:
     }
 };
 
-} // namespace bench
+}  // namespace bench

@@ -123,7 +123,8 @@ Result WalkCApi(const Sqlite& api, const std::string& path)
         if (api.prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
             std::abort();
         auto integer = [&](int column) {
-            return api.column_type(stmt, column) == SQLITE_NULL ? std::string() : IntToStr(api.column_int64(stmt, column));
+            return api.column_type(stmt, column) == SQLITE_NULL ? std::string()
+                                                                : IntToStr(api.column_int64(stmt, column));
         };
         while (api.step(stmt) == SQLITE_ROW) {
             r.characters += integer(0).size();
@@ -139,8 +140,9 @@ Result WalkCApi(const Sqlite& api, const std::string& path)
                 r.characters += DateToStr(EncodeDate(digits(0, 4), digits(5, 2), digits(8, 2)), settings).size();
             }
             if (api.column_type(stmt, 3) != SQLITE_NULL)
-                r.characters +=
-                    FloatToStrF(api.column_double(stmt, 3), ffCurrency, 15, settings.CurrencyDecimals, settings).size();
+                r.characters += FloatToStrF(
+                    api.column_double(stmt, 3), ffCurrency, 15, settings.CurrencyDecimals, settings)
+                                    .size();
             r.characters += integer(4).size();
             const bool memo = api.column_type(stmt, 5) != SQLITE_NULL && api.column_bytes(stmt, 5) > 0;
             r.characters += std::string(memo ? "(MEMO)" : "(Memo)").size();
@@ -153,7 +155,7 @@ Result WalkCApi(const Sqlite& api, const std::string& path)
     });
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -171,7 +173,7 @@ int main(int argc, char** argv)
     const auto generating = std::chrono::steady_clock::now();
     GenerateSalesDatabase(path, rows);
     std::printf("generated %ld invoices in %.2f s\n", rows,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - generating).count());
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - generating).count());
 
     // Each side twice, alternating, the better run counting: the first pass also warms
     // the page cache for the second.
@@ -186,14 +188,14 @@ int main(int argc, char** argv)
     }
     if (ours.characters != peer.characters || ours.rows != peer.rows)
         std::printf("WARNING: the two sides produced different texts (%zu vs %zu characters)\n", ours.characters,
-                    peer.characters);
+            peer.characters);
     std::printf("%-28s %10s %12s %14s\n", "walk of Invoices", "rows", "seconds", "memory growth");
     std::printf("%-28s %10ld %12.3f %11.1f MB\n", "TTable (QSQLITE connection)", ours.rows, ours.seconds,
-                ours.growthKb / 1024.0);
+        ours.growthKb / 1024.0);
     std::printf("%-28s %10ld %12.3f %11.1f MB\n", "sqlite3 C API", peer.rows, peer.seconds, peer.growthKb / 1024.0);
     const double ratio = ours.seconds / peer.seconds;
     std::printf("data_walk: ratio %.2f (ours %.3f s, peer %.3f s), memory growth %.1f MB"
                 " (targets: ratio at most 2, growth under 64 MB)\n",
-                ratio, ours.seconds, peer.seconds, ours.growthKb / 1024.0);
+        ratio, ours.seconds, peer.seconds, ours.growthKb / 1024.0);
     return 0;
 }

@@ -69,8 +69,8 @@ void WriteDocument(TQmPrinter& printer)
             printer.NewPage();
         for (int l = 0; l < LinesOfItems; ++l)
             for (int i = 0; i < 4; ++i)
-                printer.Write(static_cast<std::uint8_t>(Cols[i]), static_cast<std::uint8_t>(l + 2), ItemText(p, l, i),
-                              {});
+                printer.Write(
+                    static_cast<std::uint8_t>(Cols[i]), static_cast<std::uint8_t>(l + 2), ItemText(p, l, i), {});
         printer.Box(1, 1, 80, LinesPerPage, ltSingle);
     }
 }
@@ -120,7 +120,7 @@ std::string Quoted(const std::string& s)
     return "'" + s + "'";
 }
 
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t size)
 {
@@ -159,8 +159,8 @@ bench::ProcessRun RunMeasured(const std::string& command, const std::string& scr
 {
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
     const std::string result = scratch + "/peak.txt";
-    bench::ProcessRun run = bench::RunProcess("exec " + Quoted(self) + " --peak " + Quoted(command) + " > "
-                                              + Quoted(result));
+    bench::ProcessRun run = bench::RunProcess(
+        "exec " + Quoted(self) + " --peak " + Quoted(command) + " > " + Quoted(result));
     std::ifstream in(result);
     double seconds = 0, peak = 0;
     if (!(in >> seconds >> peak))
@@ -196,12 +196,13 @@ int main(int argc, char** argv)
         auto job = TPrintJob::FromPrinter(printer, "bench", 0, printer.PageCount());
         const long long jobBytes = Live() - start;
         std::printf("fast_stream_memory: ratio %.3f (job %.2f MB, document %.1f MB)\n",
-                    double(jobBytes) / double(document), jobBytes / 1e6, document / 1e6);
+            double(jobBytes) / double(document), jobBytes / 1e6, document / 1e6);
         std::printf("target for the job: at most 0.05x the document: %s\n",
-                    double(jobBytes) <= 0.05 * double(document) ? "met" : "not yet");
+            double(jobBytes) <= 0.05 * double(document) ? "met" : "not yet");
     }
 
-    const std::string prCommand = "exec pr -t -l " + std::to_string(PaperLines) + " " + Quoted(text) + " > " + Quoted(peer);
+    const std::string prCommand = "exec pr -t -l " + std::to_string(PaperLines) + " " + Quoted(text) + " > "
+        + Quoted(peer);
     const std::string catCommand = "exec cat " + Quoted(ours) + " > " + Quoted(copy);
     std::vector<double> oursRuns, prRuns, catRuns;
     for (int run = 0; run < Repeats; ++run) {
@@ -222,23 +223,23 @@ int main(int argc, char** argv)
     }
     const long long prPages = LineCount(peer) / PaperLines;
     std::printf("ours wrote %lld bytes, %d pages; pr -t -l %d wrote %lld bytes, %lld pages\n", FileSize(ours), Pages,
-                PaperLines, FileSize(peer), prPages);
+        PaperLines, FileSize(peer), prPages);
     if (prPages != Pages) {
         std::fprintf(stderr, "bench_fast_stream: pr made %lld pages, not %d\n", prPages, Pages);
         return 1;
     }
     const double oursTime = Median(oursRuns), prTime = Median(prRuns), catTime = Median(catRuns);
     std::printf("fast_stream: ratio %.2f (ours %.3f s, peer %.3f s) against pr -t -l 66\n", oursTime / prTime, oursTime,
-                prTime);
+        prTime);
     std::printf("fast_stream_limit: ratio %.2f (ours %.3f s, peer %.3f s) against cat of our output\n",
-                oursTime / catTime, oursTime, catTime);
+        oursTime / catTime, oursTime, catTime);
 
 #ifdef QMPRINT_TOOL
     // The tool prints the text the peer paginates, 66 lines to a page as pr makes them (a
     // Letter page would otherwise hold the 62 lines of its usable area).
     const std::string toolOut = dir.filePath("tool.prn").toStdString();
-    const std::string toolCommand = std::string("exec ") + Quoted(QMPRINT_TOOL) + " print " + Quoted(text) +
-                                    " --page-size Letter --lines 66 --port " + Quoted(toolOut) + " > /dev/null";
+    const std::string toolCommand = std::string("exec ") + Quoted(QMPRINT_TOOL) + " print " + Quoted(text)
+        + " --page-size Letter --lines 66 --port " + Quoted(toolOut) + " > /dev/null";
     const std::string toolCatCommand = "exec cat " + Quoted(toolOut) + " > " + Quoted(copy);
     std::vector<double> toolRuns, toolPrRuns, toolCatRuns;
     double toolPeakMB = 0;
@@ -257,13 +258,13 @@ int main(int argc, char** argv)
     }
     const double toolTime = Median(toolRuns), toolPr = Median(toolPrRuns), toolCat = Median(toolCatRuns);
     std::printf("qmprint print wrote %lld bytes; peak memory %.1f MB, %.1f KB a page\n", FileSize(toolOut), toolPeakMB,
-                toolPeakMB * 1024.0 / Pages);
+        toolPeakMB * 1024.0 / Pages);
     std::printf("qmprint_print: ratio %.2f (ours %.3f s, peer %.3f s) against pr -t -l 66\n", toolTime / toolPr,
-                toolTime, toolPr);
+        toolTime, toolPr);
     std::printf("qmprint_print_limit: ratio %.2f (ours %.3f s, peer %.3f s) against cat of its output\n",
-                toolTime / toolCat, toolTime, toolCat);
+        toolTime / toolCat, toolTime, toolCat);
     std::printf("target for qmprint print: at most 1.0x pr and 8x cat: %s\n",
-                toolTime <= toolPr && toolTime <= 8 * toolCat ? "met" : "not yet");
+        toolTime <= toolPr && toolTime <= 8 * toolCat ? "met" : "not yet");
 
     // The tool's memory on texts far larger than the window of pages it holds, against the
     // bound it must stay under; the port is /dev/null, so that nothing but the tool is timed.
@@ -282,8 +283,8 @@ int main(int argc, char** argv)
     bool withinLimit = true;
     for (const TLargeText& t : large) {
         WriteText(bigText, t.pages);
-        const std::string command = std::string("exec ") + Quoted(QMPRINT_TOOL) + " print " + Quoted(bigText) +
-                                    " --page-size Letter --lines 66 --port /dev/null > /dev/null";
+        const std::string command = std::string("exec ") + Quoted(QMPRINT_TOOL) + " print " + Quoted(bigText)
+            + " --page-size Letter --lines 66 --port /dev/null > /dev/null";
         std::vector<double> seconds, peaks;
         for (int run = 0; run < Repeats; ++run) {
             const bench::ProcessRun tool = RunMeasured(command, dir.path().toStdString());
@@ -298,12 +299,12 @@ int main(int argc, char** argv)
         withinLimit = withinLimit && peak < memoryLimitMB;
         std::printf("%s: ratio %.2f (ours %.1f MB, limit %.0f MB) peak memory of qmprint print for %s "
                     "(%d pages, %.0f MB of text) in %.3f s\n",
-                    t.name, peak / memoryLimitMB, peak, memoryLimitMB, t.what, t.pages,
-                    double(FileSize(bigText)) / 1e6, Median(seconds));
+            t.name, peak / memoryLimitMB, peak, memoryLimitMB, t.what, t.pages, double(FileSize(bigText)) / 1e6,
+            Median(seconds));
     }
     std::remove(bigText.c_str());
     std::printf("target for qmprint print's memory: under %.0f MB for 100,000 pages and a 200 MB text: %s\n",
-                memoryLimitMB, withinLimit ? "met" : "not yet");
+        memoryLimitMB, withinLimit ? "met" : "not yet");
 #endif
     return 0;
 }

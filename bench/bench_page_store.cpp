@@ -72,7 +72,7 @@ Run Ours(const std::vector<std::string>& texts)
     int line = 1, onLine = 0;
     for (int i = 0; i < Items; ++i) {
         printer.Write(static_cast<std::uint8_t>(1 + onLine * 20), static_cast<std::uint8_t>(line),
-                      texts[static_cast<std::size_t>(i) & 4095], {});
+            texts[static_cast<std::size_t>(i) & 4095], {});
         if (++onLine == ItemsPerLine) {
             onLine = 0;
             if (++line > LinesPerPage && i + 1 < Items) {
@@ -100,7 +100,7 @@ Run Peer(const std::vector<std::string>& texts)
         int line = 1, onLine = 0;
         for (int i = 0; i < Items; ++i) {
             items.push_back({static_cast<std::uint8_t>(1 + onLine * 20), static_cast<std::uint8_t>(line), 0,
-                             texts[static_cast<std::size_t>(i) & 4095]});
+                texts[static_cast<std::size_t>(i) & 4095]});
             if (++onLine == ItemsPerLine) {
                 onLine = 0;
                 if (++line > LinesPerPage)
@@ -136,10 +136,10 @@ Run Median(std::vector<Run> runs)
 void Print(const char* name, const Run& ours, const Run& peer)
 {
     std::printf("%s: ratio %.2f (ours %.3f s, peer %.3f s), end of document ours %.3f s, peer %.3f s\n", name,
-                ours.seconds / peer.seconds, ours.seconds, peer.seconds, ours.endSeconds, peer.endSeconds);
+        ours.seconds / peer.seconds, ours.seconds, peer.seconds, ours.endSeconds, peer.endSeconds);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -173,9 +173,9 @@ int main(int argc, char** argv)
     const double warmRatio = warmOurs.seconds / warmPeer.seconds;
     const bool met = coldRatio <= 3.0 && warmRatio <= 3.0 && warmOurs.bytesPerItem <= 64.0;
     std::printf("heap per item: ours %.1f bytes, peer %.1f bytes (target: at most 64)\n", warmOurs.bytesPerItem,
-                warmPeer.bytesPerItem);
+        warmPeer.bytesPerItem);
     std::printf("target: at most 3x the reserved vector's time, cold and warm, and 64 bytes an item: %s\n",
-                met ? "met" : "MISSED");
+        met ? "met" : "MISSED");
     Print("page_store_cold", coldOurs, coldPeer);
     Print("page_store_warm", warmOurs, warmPeer);
     return met ? 0 : 1;

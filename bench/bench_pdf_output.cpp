@@ -80,15 +80,16 @@ bool WriteMinimalPdf(const std::string& path, const std::vector<std::vector<std:
         }
         content += "ET\n";
         // zlib's own stream, after the four bytes of length qCompress puts in front of it.
-        const QByteArray packed = qCompress(QByteArray::fromRawData(content.data(), static_cast<qsizetype>(content.size())));
+        const QByteArray packed = qCompress(
+            QByteArray::fromRawData(content.data(), static_cast<qsizetype>(content.size())));
         if (packed.size() <= 4)
             return false;
         const auto size = static_cast<std::size_t>(packed.size() - 4);
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 3 0 R >> >> "
                "/Contents "
-               + std::to_string(5 + 2 * i) + " 0 R >>");
+            + std::to_string(5 + 2 * i) + " 0 R >>");
         object("<< /Length " + std::to_string(size) + " /Filter /FlateDecode >>\nstream\n"
-               + std::string(packed.constData() + 4, size) + "\nendstream");
+            + std::string(packed.constData() + 4, size) + "\nendstream");
     }
     const std::size_t xref = written + pdf.size();
     char entry[32];
@@ -98,7 +99,7 @@ bool WriteMinimalPdf(const std::string& path, const std::vector<std::vector<std:
         pdf += entry;
     }
     pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + std::to_string(xref) + "\n%%EOF\n";
+        + std::to_string(xref) + "\n%%EOF\n";
     out << pdf;
     return static_cast<bool>(out.flush());
 }
@@ -114,7 +115,7 @@ double KilobytesAPage(const QString& path)
     return static_cast<double>(QFileInfo(path).size()) / 1024.0 / Pages;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -164,12 +165,12 @@ int main(int argc, char** argv)
     const double oursKb = KilobytesAPage(dir.filePath("ours.pdf"));
     const double peerKb = KilobytesAPage(peerFile);
     std::printf("QmPrint, %d pages to PDF through the built-in PDF printer: median %.3f s, %.2f KB a page\n", Pages,
-                Median(ours), oursKb);
-    std::printf("minimal PDF writer, the same text in base-14 Courier: median %.3f s, %.2f KB a page\n",
-                Median(peer), peerKb);
+        Median(ours), oursKb);
+    std::printf(
+        "minimal PDF writer, the same text in base-14 Courier: median %.3f s, %.2f KB a page\n", Median(peer), peerKb);
     std::printf("target: time at most 5.00, at most 1.20 KB a page\n");
     std::printf("pdf_output: ratio %.2f (ours %.3f s, peer %.3f s)\n", Median(ratios), Median(ours), Median(peer));
-    std::printf("pdf_output_size: ratio %.2f (ours %.2f KB a page, peer %.2f KB a page)\n", oursKb / peerKb, oursKb,
-                peerKb);
+    std::printf(
+        "pdf_output_size: ratio %.2f (ours %.2f KB a page, peer %.2f KB a page)\n", oursKb / peerKb, oursKb, peerKb);
     return 0;
 }

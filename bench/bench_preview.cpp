@@ -66,7 +66,7 @@ void WriteDocument(TQmPrinter& printer)
         for (int line = 2; line <= LinesPerPage + 1; ++line)
             for (int item = 0; item < ItemsPerLine; ++item)
                 printer.WriteStd(static_cast<std::uint8_t>(3 + item * 19), static_cast<std::uint8_t>(line),
-                                 "P" + std::to_string(page) + " L" + std::to_string(line) + " I" + std::to_string(item));
+                    "P" + std::to_string(page) + " L" + std::to_string(line) + " I" + std::to_string(item));
     }
 }
 
@@ -199,7 +199,7 @@ void Line(const char* name, double ours, double peer)
     std::printf("%s: ratio %.4g (ours %.6f s, peer %.6f s)\n", name, ours / peer, ours, peer);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -217,28 +217,29 @@ int main(int argc, char** argv)
     const Figures peer = RunPeer(printer);
 
     const double allowedMB = ours.boundMB + AllowedGrowthMB;
-    const bool met = ours.fresh <= 0.030 && ours.cached <= 0.010 && ours.bytesPerPage <= 16 * 1024 &&
-                     ours.open * 5 <= peer.open && ours.growthMB <= allowedMB &&
-                     ours.smallGrowthMB <= double(SmallBound) / (1024.0 * 1024.0) + AllowedGrowthMB;
-    std::printf("ours: open on page 1 %.1f ms; page turn at Width: new page %.1f ms, cached page %.1f ms (median of %d); "
-                "%.1f KB a cached page\n",
-                ours.open * 1e3, ours.fresh * 1e3, ours.cached * 1e3, Turns, ours.bytesPerPage / 1024.0);
+    const bool met = ours.fresh <= 0.030 && ours.cached <= 0.010 && ours.bytesPerPage <= 16 * 1024
+        && ours.open * 5 <= peer.open && ours.growthMB <= allowedMB
+        && ours.smallGrowthMB <= double(SmallBound) / (1024.0 * 1024.0) + AllowedGrowthMB;
+    std::printf(
+        "ours: open on page 1 %.1f ms; page turn at Width: new page %.1f ms, cached page %.1f ms (median of %d); "
+        "%.1f KB a cached page\n",
+        ours.open * 1e3, ours.fresh * 1e3, ours.cached * 1e3, Turns, ours.bytesPerPage / 1024.0);
     std::printf("ours: on through all %d pages in %.1f s; the heap grew %.1f MB, the cache holds %zu pages in %.1f MB "
                 "(bound %.0f MB)\n",
-                Pages, ours.walk, ours.growthMB, ours.cachedPages, ours.cacheMB, ours.boundMB);
+        Pages, ours.walk, ours.growthMB, ours.cachedPages, ours.cacheMB, ours.boundMB);
     std::printf("ours: with the bound cut to %.0f MB the cache holds %zu pages in %.1f MB, the heap %.1f MB over the "
                 "open window\n",
-                double(SmallBound) / (1024.0 * 1024.0), ours.smallCachedPages, ours.smallCacheMB, ours.smallGrowthMB);
+        double(SmallBound) / (1024.0 * 1024.0), ours.smallCachedPages, ours.smallCacheMB, ours.smallGrowthMB);
     std::printf("peer: QPrintPreviewWidget open %.1f ms, holding %.1f MB; turn to a page not shown yet %.2f ms, "
                 "back to one shown %.2f ms (median of %d)\n",
-                peer.open * 1e3, peer.growthMB, peer.fresh * 1e3, peer.cached * 1e3, Turns);
+        peer.open * 1e3, peer.growthMB, peer.fresh * 1e3, peer.cached * 1e3, Turns);
     std::printf("target: new page <= 30 ms, cached <= 10 ms, <= 16 KB a cached page, open >= 5x sooner, heap growth "
                 "over all pages <= %.0f MB: %s\n",
-                allowedMB, met ? "met" : "MISSED");
+        allowedMB, met ? "met" : "MISSED");
     Line("preview_open", ours.open, peer.open);
     Line("preview_turn_new", ours.fresh, peer.fresh);
     Line("preview_turn_cached", ours.cached, peer.cached);
     std::printf("preview_memory: ratio %.2f (ours %.1f MB after all pages, peer %.1f MB)\n",
-                ours.growthMB / peer.growthMB, ours.growthMB, peer.growthMB);
+        ours.growthMB / peer.growthMB, ours.growthMB, peer.growthMB);
     return met ? 0 : 1;
 }

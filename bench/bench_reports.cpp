@@ -104,7 +104,7 @@ struct TSalesReport {
     }
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -126,16 +126,15 @@ int main(int argc, char** argv)
         sales.printer->WaitForPrinting();
     });
     const QString command = QStringLiteral(
-                                "sqlite3 -column '%1' 'select Country, Customer, InvoiceDate, Amount from Sales order by "
-                                "Country' | pr -l 66 > '%2'")
+        "sqlite3 -column '%1' 'select Country, Customer, InvoiceDate, Amount from Sales order by "
+        "Country' | pr -l 66 > '%2'")
                                 .arg(QString::fromStdString(path), QString::fromStdString(theirs));
     const double peer = Best(3, [&] { QProcess::execute(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}); });
     const qint64 ourBytes = QFileInfo(QString::fromStdString(ours)).size();
     const qint64 peerBytes = QFileInfo(QString::fromStdString(theirs)).size();
     std::printf("report to Fast file   %ld records: %.3f s (%lld bytes)   sqlite3 -column | pr -l 66: %.3f s "
                 "(%lld bytes)   ratio %.2f (target <= 1.5)\n",
-                records, report, static_cast<long long>(ourBytes), peer, static_cast<long long>(peerBytes),
-                report / peer);
+        records, report, static_cast<long long>(ourBytes), peer, static_cast<long long>(peerBytes), report / peer);
 
     // Where the time goes: the table walk alone, and the pages without the spooler.
     const double walk = Best(3, [&] {
@@ -156,7 +155,7 @@ int main(int argc, char** argv)
         sales.printer->EndDoc();
     });
     std::printf("  of which            the table walk %.3f s, Generate with EndDoc %.3f s, the spooler %.3f s\n", walk,
-                generate, report - generate);
+        generate, report - generate);
 
     // 2. What the page store holds per record after Generate.
     const std::size_t before = HeapInUse();
@@ -165,7 +164,7 @@ int main(int argc, char** argv)
     const std::size_t pages = sales.printer->PageCount();
     sales.printer->EndDoc();
     std::printf("page store            %zu pages, %.1f bytes per record (heap in use after Generate)\n", pages,
-                static_cast<double>(after - before) / static_cast<double>(records));
+        static_cast<double>(after - before) / static_cast<double>(records));
 
     // 3. The grid build against a QStandardItemModel filled from the same walk.
     double grid = 1e9;
@@ -202,6 +201,6 @@ int main(int argc, char** argv)
     }
     std::printf("grid build            %d rows: %.3f s   QStandardItemModel from the same walk: %.3f s   ratio %.2f "
                 "(target <= 1.5)\n",
-                gridRows, grid, model, grid / model);
+        gridRows, grid, model, grid / model);
     return 0;
 }

@@ -45,10 +45,22 @@ long PeakResidentKb()
 }
 
 // The values of row i, the same on both sides.
-int Code(int i) { return 1000 + i; }
-std::string Name(int i) { return "Customer " + std::to_string(i); }
-TDateTime Day(int i) { return EncodeDate(2020, 1, 1) + i % 3650; }
-double Amount(int i) { return static_cast<double>((i * 137) % 1000000) / 100.0; }
+int Code(int i)
+{
+    return 1000 + i;
+}
+std::string Name(int i)
+{
+    return "Customer " + std::to_string(i);
+}
+TDateTime Day(int i)
+{
+    return EncodeDate(2020, 1, 1) + i % 3650;
+}
+double Amount(int i)
+{
+    return static_cast<double>((i * 137) % 1000000) / 100.0;
+}
 
 const char* const PeerScript = R"(
 import sys, time, datetime, openpyxl
@@ -127,8 +139,8 @@ TRun Peer(int rows, const QString& path)
 {
     const auto start = std::chrono::steady_clock::now();
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(PeerScript),
-                                                      QString::number(rows), path});
+    python.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(PeerScript), QString::number(rows), path});
     TRun run;
     if (!python.waitForFinished(600000) || python.exitCode() != 0) {
         std::fprintf(stderr, "%s", python.readAllStandardError().constData());
@@ -141,7 +153,7 @@ TRun Peer(int rows, const QString& path)
     return run;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -166,9 +178,11 @@ int main(int argc, char** argv)
     }
     std::printf("%-44s %10s %12s %10s\n", "100,000 rows x 5 cells into .xlsx", "seconds", "with start", "file");
     std::printf("%-44s %10.3f %12.3f %7.1f MB\n", "TQmExcel, built-in spreadsheet application", ours.seconds, ours.wall,
-                ours.bytes / 1e6);
-    std::printf("%-44s %10.3f %12.3f %7.1f MB\n", "openpyxl, write-only mode", peer.seconds, peer.wall, peer.bytes / 1e6);
-    std::printf("spreadsheet_export: ratio %.2f (ours %.3f s, peer %.3f s), peak memory %.1f MB (target: at most 0.50)\n",
-                ours.seconds / peer.seconds, ours.seconds, peer.seconds, PeakResidentKb() / 1024.0);
+        ours.bytes / 1e6);
+    std::printf(
+        "%-44s %10.3f %12.3f %7.1f MB\n", "openpyxl, write-only mode", peer.seconds, peer.wall, peer.bytes / 1e6);
+    std::printf(
+        "spreadsheet_export: ratio %.2f (ours %.3f s, peer %.3f s), peak memory %.1f MB (target: at most 0.50)\n",
+        ours.seconds / peer.seconds, ours.seconds, peer.seconds, PeakResidentKb() / 1024.0);
     return 0;
 }

@@ -81,7 +81,7 @@ void PrintLine(const char* name, double ours, double peer, const char* against)
     std::printf("%s: ratio %.2f (ours %.3f s, peer %.3f s) against %s\n", name, ours / peer, ours, peer, against);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -130,18 +130,19 @@ int main(int argc, char** argv)
     }
     std::nth_element(renders.begin(), renders.begin() + Renders / 2, renders.end());
     std::printf("BuildPage for the screen, one page of 240 items and a box: median %.3f ms over %d renders\n",
-                renders[Renders / 2] * 1e3, Renders);
+        renders[Renders / 2] * 1e3, Renders);
 
-    const bool havePeer = !QStandardPaths::findExecutable(QStringLiteral("enscript")).isEmpty() &&
-                          !QStandardPaths::findExecutable(QStringLiteral("ps2pdf")).isEmpty();
+    const bool havePeer = !QStandardPaths::findExecutable(QStringLiteral("enscript")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("ps2pdf")).isEmpty();
     if (!havePeer)
-        std::printf("enscript or ps2pdf is not installed: no comparison with them (scripts/install-deps installs them)\n");
+        std::printf(
+            "enscript or ps2pdf is not installed: no comparison with them (scripts/install-deps installs them)\n");
     const std::string peerPs = dir.filePath("peer.ps").toStdString();
     const std::string peerPdf = dir.filePath("peer.pdf").toStdString();
     const std::string minimalPdf = dir.filePath("minimal.pdf").toStdString();
     // Courier 10 on A4 without enscript's header: the 60 lines and 80 columns of a page fit.
-    const std::string peerCommand = "enscript -q -B --media=A4 -f Courier10 -o " + Quoted(peerPs) + " " +
-                                    Quoted(textFile) + " && exec ps2pdf " + Quoted(peerPs) + " " + Quoted(peerPdf);
+    const std::string peerCommand = "enscript -q -B --media=A4 -f Courier10 -o " + Quoted(peerPs) + " "
+        + Quoted(textFile) + " && exec ps2pdf " + Quoted(peerPs) + " " + Quoted(peerPdf);
 
     std::vector<double> ours, peer, minimal;
     for (int run = 0; run < Repeats; ++run) {
@@ -163,7 +164,8 @@ int main(int argc, char** argv)
     }
 
     const std::string oursPdf = pdf.LastOutputFile();
-    for (const auto& [name, path] : {std::pair{"ours", oursPdf}, {"minimal writer", minimalPdf}, {"enscript+ps2pdf", peerPdf}}) {
+    for (const auto& [name, path] :
+        {std::pair{"ours", oursPdf}, {"minimal writer", minimalPdf}, {"enscript+ps2pdf", peerPdf}}) {
         if (!havePeer && path == peerPdf)
             continue;
         const int pages = PdfPages(path);
@@ -178,6 +180,6 @@ int main(int argc, char** argv)
     PrintLine("windows_print_limit", Median(ours), Median(minimal), "a minimal PDF writer");
     const double oursKBPerPage = double(FileSize(oursPdf)) / 1024.0 / Pages;
     std::printf("target for our PDF: at most 5x the minimal writer and 1.2 KB a page: %s\n",
-                Median(ours) <= 5 * Median(minimal) && oursKBPerPage <= 1.2 ? "met" : "not yet");
+        Median(ours) <= 5 * Median(minimal) && oursKBPerPage <= 1.2 ? "met" : "not yet");
     return 0;
 }

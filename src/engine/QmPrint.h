@@ -5,10 +5,10 @@
 // mode) or as pictures through the system printer (Windows mode), or shows it in a preview.
 // The types the rest of the library shares come with it (QmPrintTypes.h).
 
-#include "platform/core/Export.h"
 #include "engine/QmPrintTypes.h"
 #include "engine/TPage.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -240,7 +240,6 @@ public:
     void SetBuildGridProc(TQmBuildGridProcedure p) { FBuildGridProc = std::move(p); }
 
 private:
-
     // The page written to, made the document's own first when a job still holds it.
     TPage* CurrentPage();
     void MeasurePrinter();

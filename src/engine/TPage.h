@@ -10,8 +10,8 @@
 //   rule on it; the page picture has a cell there (its left margin cell) and draws it;
 // - lines past the page's line count and columns past its characters per line are cut.
 
-#include "platform/core/Export.h"
 #include "engine/QmPrintTypes.h"
+#include "platform/core/Export.h"
 #include "platform/graphics/TMetafile.h"
 
 #include <cstdint>

@@ -11,34 +11,36 @@
 
 const TClassInfo& TQmPrinter::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TQmPrinter>("TQmPrinter", &TComponent::StaticClass())
-            .Integer("PageContinuousJump", &TQmPrinter::PageContinuousJump, &TQmPrinter::SetPageContinuousJump, 5)
-            .Enum<TPageSize>("PageSize", PageSizeNames(), &TQmPrinter::PageSize, &TQmPrinter::SetPageSize, std::nullopt)
-            .Integer("PageLength", &TQmPrinter::PageLength, &TQmPrinter::SetPageLength, 0)
-            .String("PrinterActive", &TQmPrinter::GetPrinterActive, &TQmPrinter::SetPrinterActive)
-            .Reference<TPrinterList>("Printers", &TQmPrinter::Printers, &TQmPrinter::SetPrinters)
-            .Enum<TPrinterModel>("FastPrinter", PrinterModelNames(), &TQmPrinter::FastPrinter, &TQmPrinter::SetModel,
-                                 Epson_FX)
-            .Set<TFastFont>("FastFont", FontTypeNames(), &TQmPrinter::FastFont, &TQmPrinter::SetFastFont, 0)
-            .String("FastPort", &TQmPrinter::FastPort, &TQmPrinter::SetFastPuerto, std::string("LPT1"))
-            .Enum<TPrinterMode>("Mode", {"pmFast", "pmWindows"}, &TQmPrinter::Mode, &TQmPrinter::SetMode, pmFast)
-            .Integer("Columnas", &TQmPrinter::Columnas, nullptr, 80)
-            .Integer("Paginas", &TQmPrinter::GetPaginas, nullptr, 0)
-            .String("CompanyData", &TQmPrinter::CompanyData, &TQmPrinter::SetCompanyData)
-            .Enum<TInitialZoom>("Zoom", {"zReal", "zWidth", "zHeight"}, &TQmPrinter::Zoom, &TQmPrinter::SetZoom, zWidth)
-            .Enum<TQmPrinterPreview>("Preview", {"ppGrid", "ppYes", "ppNo"}, &TQmPrinter::Preview,
-                                     &TQmPrinter::SetPreview, ppGrid)
-            .String("Title", &TQmPrinter::Title, &TQmPrinter::SetTitle)
-            .Integer("Copies", &TQmPrinter::Copies, &TQmPrinter::SetCopies, 1)
-            .Event("OnPrinterError", &TQmPrinter::OnPrinterError)
-            .Integer("PrintingWidth", &TQmPrinter::GetPrintingWidth, nullptr, std::nullopt)
-            .Integer("PrintingHeight", &TQmPrinter::GetPrintingHeight, nullptr, std::nullopt)
-            .Bool("Transliterate", &TQmPrinter::Transliterate, &TQmPrinter::SetTransliterate, true)
-            .Integer("WinMarginTop", &TQmPrinter::WinMarginTop, &TQmPrinter::SetWinMarginTop, 0)
-            .Integer("WinMarginBottom", &TQmPrinter::WinMarginBottom, &TQmPrinter::SetWinMarginBottom, 0)
-            .String("WinFont", &TQmPrinter::WinFont, &TQmPrinter::SetWinFont, std::string("Courier New"))
-            .Build();
+    static const TClassInfo info
+        = TClassBuilder<TQmPrinter>("TQmPrinter", &TComponent::StaticClass())
+              .Integer("PageContinuousJump", &TQmPrinter::PageContinuousJump, &TQmPrinter::SetPageContinuousJump, 5)
+              .Enum<TPageSize>(
+                  "PageSize", PageSizeNames(), &TQmPrinter::PageSize, &TQmPrinter::SetPageSize, std::nullopt)
+              .Integer("PageLength", &TQmPrinter::PageLength, &TQmPrinter::SetPageLength, 0)
+              .String("PrinterActive", &TQmPrinter::GetPrinterActive, &TQmPrinter::SetPrinterActive)
+              .Reference<TPrinterList>("Printers", &TQmPrinter::Printers, &TQmPrinter::SetPrinters)
+              .Enum<TPrinterModel>(
+                  "FastPrinter", PrinterModelNames(), &TQmPrinter::FastPrinter, &TQmPrinter::SetModel, Epson_FX)
+              .Set<TFastFont>("FastFont", FontTypeNames(), &TQmPrinter::FastFont, &TQmPrinter::SetFastFont, 0)
+              .String("FastPort", &TQmPrinter::FastPort, &TQmPrinter::SetFastPuerto, std::string("LPT1"))
+              .Enum<TPrinterMode>("Mode", {"pmFast", "pmWindows"}, &TQmPrinter::Mode, &TQmPrinter::SetMode, pmFast)
+              .Integer("Columnas", &TQmPrinter::Columnas, nullptr, 80)
+              .Integer("Paginas", &TQmPrinter::GetPaginas, nullptr, 0)
+              .String("CompanyData", &TQmPrinter::CompanyData, &TQmPrinter::SetCompanyData)
+              .Enum<TInitialZoom>(
+                  "Zoom", {"zReal", "zWidth", "zHeight"}, &TQmPrinter::Zoom, &TQmPrinter::SetZoom, zWidth)
+              .Enum<TQmPrinterPreview>(
+                  "Preview", {"ppGrid", "ppYes", "ppNo"}, &TQmPrinter::Preview, &TQmPrinter::SetPreview, ppGrid)
+              .String("Title", &TQmPrinter::Title, &TQmPrinter::SetTitle)
+              .Integer("Copies", &TQmPrinter::Copies, &TQmPrinter::SetCopies, 1)
+              .Event("OnPrinterError", &TQmPrinter::OnPrinterError)
+              .Integer("PrintingWidth", &TQmPrinter::GetPrintingWidth, nullptr, std::nullopt)
+              .Integer("PrintingHeight", &TQmPrinter::GetPrintingHeight, nullptr, std::nullopt)
+              .Bool("Transliterate", &TQmPrinter::Transliterate, &TQmPrinter::SetTransliterate, true)
+              .Integer("WinMarginTop", &TQmPrinter::WinMarginTop, &TQmPrinter::SetWinMarginTop, 0)
+              .Integer("WinMarginBottom", &TQmPrinter::WinMarginBottom, &TQmPrinter::SetWinMarginBottom, 0)
+              .String("WinFont", &TQmPrinter::WinFont, &TQmPrinter::SetWinFont, std::string("Courier New"))
+              .Build();
     return info;
 }
 
@@ -55,7 +57,7 @@ TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner), FSpooler(Create
         FSavedCloseQuery = form->OnCloseQuery;
         // The form keeps the name of its own handler, so writing the form still names it.
         form->OnCloseQuery.Assign([this](TComponent* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); },
-                                  FSavedCloseQuery.MethodName());
+            FSavedCloseQuery.MethodName());
     }
     SetModel(Epson_FX);
     SetFastPuerto("LPT1");
@@ -109,7 +111,7 @@ bool OwnedAlone(const std::shared_ptr<TPage>& page)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TPage* TQmPrinter::CurrentPage()
 {
@@ -249,8 +251,8 @@ void TQmPrinter::FormCloseQuery(TComponent* Sender, bool& CanClose)
 {
     bool abort = false;
     if (CanClose && Printing()) {
-        if (MessageDlg("There are still job printings. Do you want to abort the printings?", mtConfirmation,
-                       {mbYes, mbNo})
+        if (MessageDlg(
+                "There are still job printings. Do you want to abort the printings?", mtConfirmation, {mbYes, mbNo})
             == mrNo)
             CanClose = false;
         else

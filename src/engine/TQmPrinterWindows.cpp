@@ -20,11 +20,11 @@ namespace {
 // saves recording every page and playing it back.
 void PrintPagePicture(TQmPrinter& printer, int pageNo, const TRect& page)
 {
-    Printer().Canvas().StretchPaint(page,
-                                    [&](TCanvas& canvas) { printer.BuildPage(pageNo, canvas, true, pmWindows, false); });
+    Printer().Canvas().StretchPaint(
+        page, [&](TCanvas& canvas) { printer.BuildPage(pageNo, canvas, true, pmWindows, false); });
 }
 
-} // namespace
+}  // namespace
 
 void TQmPrinter::MeasurePrinter()
 {
@@ -81,7 +81,7 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
 {
     if (!HasPage(PageNo))
         throw EPrinterError("The page " + std::to_string(PageNo) + " does not exist; the document has "
-                            + std::to_string(FPages.size()) + " page(s).");
+            + std::to_string(FPages.size()) + " page(s).");
     const bool screen = !ForPrinter;
     std::unique_ptr<TRenderWait> wait;
     if (screen && ShowProgress) {
@@ -103,11 +103,11 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
         const int dpiX = printer.GetDeviceCaps(LOGPIXELSX);
         const int dpiY = printer.GetDeviceCaps(LOGPIXELSY);
         if (dpiX > 0)
-            format.BorderX = RoundHalfEven(static_cast<double>(printer.GetDeviceCaps(PHYSICALOFFSETX)) / dpiX
-                                           * PictureUnitsPerInch);
+            format.BorderX = RoundHalfEven(
+                static_cast<double>(printer.GetDeviceCaps(PHYSICALOFFSETX)) / dpiX * PictureUnitsPerInch);
         if (dpiY > 0)
-            format.BorderY = RoundHalfEven(static_cast<double>(printer.GetDeviceCaps(PHYSICALOFFSETY)) / dpiY
-                                           * PictureUnitsPerInch);
+            format.BorderY = RoundHalfEven(
+                static_cast<double>(printer.GetDeviceCaps(PHYSICALOFFSETY)) / dpiY * PictureUnitsPerInch);
     }
     // Only the preview can be cancelled; printing always draws the whole page.
     PaintPage(*FPages[static_cast<std::size_t>(PageNo - 1)], format, Canvas, [&] { return screen && FCancelled; });

@@ -2,8 +2,8 @@
 
 // One named printer of a TQmPrinters list, and where such a list is kept.
 
-#include "platform/core/Export.h"
 #include "engine/QmPrint.h"
+#include "platform/core/Export.h"
 
 #include <cstdint>
 #include <string>

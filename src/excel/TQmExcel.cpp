@@ -14,7 +14,7 @@ const char* const ApplicationClass = "Excel.Application";
 
 const bool registered = (RegisterClass(TQmExcel::StaticClass()), true);
 
-} // namespace
+}  // namespace
 
 const TClassInfo& TQmExcel::StaticClass()
 {

@@ -10,9 +10,9 @@
 // Connect raises EOleError when the application refuses it, or when Connect did not
 // succeed; the component catches nothing itself. Main thread only.
 
-#include "platform/core/Export.h"
 #include "platform/automation/Variant.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 #include <cstdint>
 #include <string>

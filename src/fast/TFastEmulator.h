@@ -7,8 +7,8 @@
 // with its offset. It never calls the encoder, so tests use it as an independent reading of
 // what was sent, and users see a job without wasting paper.
 
-#include "platform/core/Export.h"
 #include "engine/QmPrint.h"
+#include "platform/core/Export.h"
 #include "platform/text/CodePage.h"
 
 #include <cstddef>
@@ -23,12 +23,12 @@ QMPRINT_PUBLIC_BEGIN
 struct TEmulatedCell {
     char32_t Char = 0;  // 0: nothing printed in this column
     TFastFont Font;
-    double X = 0;       // where the head stood, in columns from the left edge
+    double X = 0;  // where the head stood, in columns from the left edge
 };
 
 struct TEmulatedPage {
-    int PageLength = 0;   // the lines the printer was told (0: never told)
-    std::string EndedBy;  // "form feed", "page length", "new page length", "end of data"
+    int PageLength = 0;                             // the lines the printer was told (0: never told)
+    std::string EndedBy;                            // "form feed", "page length", "new page length", "end of data"
     std::vector<std::vector<TEmulatedCell>> Lines;  // Lines[0] is line 1, cell 0 column 1
 
     int LineCount() const { return static_cast<int>(Lines.size()); }

@@ -51,7 +51,7 @@ unsigned char At(const std::string& buffer, std::size_t position)  // 1-based; b
     return position >= 1 && position <= buffer.size() ? static_cast<unsigned char>(buffer[position - 1]) : Blank;
 }
 
-} // namespace
+}  // namespace
 
 std::string ParseControlSequence(std::string_view text)
 {
@@ -180,8 +180,8 @@ void TFastPageStream::BuildRuleLine(const TPage& page, int line, std::string& bu
             const bool joinsRight = right && (horizDouble ? Joins.doubleLeft[right] : Joins.singleLeft[right]);
             const TEnd end = line == v.LineFrom ? endTop : line == v.LineTo ? endBottom : endMiddle;
             const TJoin join = joinsLeft && joinsRight ? joinBoth
-                               : joinsLeft             ? joinLeft
-                               : joinsRight            ? joinRight
+                : joinsLeft                            ? joinLeft
+                : joinsRight                           ? joinRight
                                                        : joinNeither;
             drawn = Junction[end][horizDouble][join][vertDouble];
         } else {

@@ -8,10 +8,10 @@
 // The stream appends to a caller's buffer and keeps its own line buffer, so sending a page
 // allocates nothing once the buffers have grown to the widest line.
 
-#include "platform/core/Export.h"
 #include "engine/PageGeometry.h"
 #include "engine/QmPrintTypes.h"
 #include "engine/TPage.h"
+#include "platform/core/Export.h"
 #include "platform/text/CodePage.h"
 
 #include <cstdint>
@@ -80,7 +80,7 @@ private:
     const TPage* FPage = nullptr;
     TFastFont FCurrent;
     std::size_t FSearch = 0;
-    int FLinesSent = 0;  // line ends sent since the page start
+    int FLinesSent = 0;    // line ends sent since the page start
     std::string FLine;     // the rules of the line being sent
     std::string FEncoded;  // the item text being sent, in the printer's code page
 };

@@ -49,4 +49,4 @@ GridBackground GridOwnBackground(GridCellState state, bool rowListed)
     return rowListed ? GridBackground::RowColor : GridBackground::White;
 }
 
-} // namespace detail
+}  // namespace detail

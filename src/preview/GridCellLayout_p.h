@@ -25,8 +25,14 @@ bool GridCellHasOwnDrawing(const std::vector<int>& alignments, int col, int row)
 int GridAlignedTextLeft(int code, int cellLeft, int cellWidth, int textWidth);
 
 // The grid's own drawing puts every text 2 pixels right of and below the cell's corner.
-inline int GridDefaultTextLeft(int cellLeft) { return cellLeft + 2; }
-inline int GridTextTop(int cellTop) { return cellTop + 2; }
+inline int GridDefaultTextLeft(int cellLeft)
+{
+    return cellLeft + 2;
+}
+inline int GridTextTop(int cellTop)
+{
+    return cellTop + 2;
+}
 
 // Index of `row` in the list of coloured rows (its first entry), or -1 when it is not there.
 int GridColoredRowIndex(const std::vector<int>& rows, int row);
@@ -40,5 +46,5 @@ enum class GridBackground { Fixed, Selection, RowColor, White };
 // any other cell takes its row's colour when the row is listed, white otherwise.
 GridBackground GridOwnBackground(GridCellState state, bool rowListed);
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

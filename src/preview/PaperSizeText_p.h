@@ -23,7 +23,8 @@ std::uint8_t LinesPerPageFor(double heightInches, int marginTop, int marginBotto
 // The new line count when the sheet's height no longer matches `current`; nothing when it
 // does. The test compares against the count without margins, so with margins set every
 // confirmed change lays the document out again.
-std::optional<std::uint8_t> PageLengthChange(double heightInches, std::uint8_t current, int marginTop, int marginBottom);
+std::optional<std::uint8_t> PageLengthChange(
+    double heightInches, std::uint8_t current, int marginTop, int marginBottom);
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

@@ -10,8 +10,8 @@ namespace qmprint::detail {
 
 std::vector<QPushButton*> TPreviewControlSet::Buttons() const
 {
-    return {BtnPropiedades, BtnReal,      BtnAncho,     BtnCompleta, BtnPagPri, BtnPagAnt, BtnPagSig,
-            BtnPagUlt,      BtnImpActual, BtnImpTodo, BtnCancelar, BtnExcel,  BtnVista};
+    return {BtnPropiedades, BtnReal, BtnAncho, BtnCompleta, BtnPagPri, BtnPagAnt, BtnPagSig, BtnPagUlt, BtnImpActual,
+        BtnImpTodo, BtnCancelar, BtnExcel, BtnVista};
 }
 
 std::vector<QWidget*> TPreviewControlSet::KeyControls() const
@@ -54,7 +54,7 @@ QLabel* BlueLabel(QWidget* parent, const QString& name, const QString& text, boo
     return label;
 }
 
-} // namespace
+}  // namespace
 
 TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent)
 {
@@ -226,4 +226,4 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
     return s;
 }
 
-} // namespace detail
+}  // namespace detail

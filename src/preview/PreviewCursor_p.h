@@ -9,5 +9,5 @@ namespace qmprint::detail {
 
 QCursor ZoomCursor();
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

@@ -12,7 +12,7 @@ const TQmPrn* Entry(const TQmPrinter& printer, int index)
     return printer.Printers() && index >= 0 ? printer.Printers()->GetPrinter(index) : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 int NamedPrinterCount(const TQmPrinter& printer)
 {
@@ -37,4 +37,4 @@ void EditNamedPrinter(TQmPrinter& printer, int index)
         printer.Printers()->ConfigPrinter(index);
 }
 
-} // namespace detail
+}  // namespace detail

@@ -88,4 +88,4 @@ TKeyDecision DecideKey(int key, Qt::KeyboardModifiers modifiers, const TNavigati
     }
 }
 
-} // namespace detail
+}  // namespace detail

@@ -68,8 +68,8 @@ void TShower::mousePressEvent(QMouseEvent* event)
 
 TPreviewDialog::TPreviewDialog()
 {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+        | Qt::WindowCloseButtonHint);
 }
 
 void TPreviewDialog::keyPressEvent(QKeyEvent* event)
@@ -99,7 +99,7 @@ private:
     std::function<bool(QEvent*)> FFilter;
 };
 
-} // namespace
+}  // namespace
 
 void OnLabelClick(QWidget* widget, std::function<void()> handler)
 {
@@ -119,4 +119,4 @@ void OnKeyDown(QWidget* widget, std::function<bool(QKeyEvent&)> handler)
     }));
 }
 
-} // namespace detail
+}  // namespace detail

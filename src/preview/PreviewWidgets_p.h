@@ -61,5 +61,5 @@ void OnLabelClick(QWidget* widget, std::function<void()> handler);
 // returning true consumes the key.
 void OnKeyDown(QWidget* widget, std::function<bool(QKeyEvent&)> handler);
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

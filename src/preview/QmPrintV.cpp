@@ -38,7 +38,7 @@ void SetCloseCaption(const TPreviewControlSet& s, const char* caption)
     s.BtnCancelar->setText(caption);
 }
 
-} // namespace
+}  // namespace
 
 // --- Creation -------------------------------------------------------------------------
 
@@ -90,9 +90,7 @@ TPrintPreview::Impl::Impl(TPrintPreview* form) : Form(form), Dialog(static_cast<
     Wire();
 }
 
-TPrintPreview::TPrintPreview(TComponent* AOwner) : TForm(AOwner, new TPreviewDialog), d(std::make_unique<Impl>(this))
-{
-}
+TPrintPreview::TPrintPreview(TComponent* AOwner) : TForm(AOwner, new TPreviewDialog), d(std::make_unique<Impl>(this)) {}
 
 TPrintPreview::~TPrintPreview()
 {
@@ -147,7 +145,8 @@ void TPrintPreview::Impl::Wire()
 {
     for (TPreviewControlSet* s : Sets()) {
         auto click = [this](QPushButton* b, void (TPrintPreview::*handler)()) {
-            QObject::connect(b, &QPushButton::clicked, Dialog, [this, handler] { Guarded([&] { (Form->*handler)(); }); });
+            QObject::connect(
+                b, &QPushButton::clicked, Dialog, [this, handler] { Guarded([&] { (Form->*handler)(); }); });
         };
         click(s->BtnReal, &TPrintPreview::BtnRealVClick);
         click(s->BtnAncho, &TPrintPreview::BtnAnchoVClick);
@@ -164,18 +163,18 @@ void TPrintPreview::Impl::Wire()
         click(s->BtnVista, s == &V ? &TPrintPreview::BtnVistaVClick : &TPrintPreview::BtnVistaHClick);
 
         QSpinBox* zoom = s->ZoomShower;
-        QObject::connect(zoom, &QSpinBox::valueChanged, Dialog,
-                         [this, zoom] { Guarded([&] { Form->ZoomShowerVChange(zoom); }); });
+        QObject::connect(
+            zoom, &QSpinBox::valueChanged, Dialog, [this, zoom] { Guarded([&] { Form->ZoomShowerVChange(zoom); }); });
         QSpinBox* copies = s->Copias;
-        QObject::connect(copies, &QSpinBox::valueChanged, Dialog,
-                         [this, copies] { Guarded([&] { Form->CopiasVChange(copies); }); });
+        QObject::connect(
+            copies, &QSpinBox::valueChanged, Dialog, [this, copies] { Guarded([&] { Form->CopiasVChange(copies); }); });
         QComboBox* list = s->ActualPrinter;
-        QObject::connect(list, &QComboBox::activated, Dialog,
-                         [this, list] { Guarded([&] { Form->ActualPrinterVChange(list); }); });
+        QObject::connect(
+            list, &QComboBox::activated, Dialog, [this, list] { Guarded([&] { Form->ActualPrinterVChange(list); }); });
         s->ModoImpresion->OnClick = [this](TRadioGroup* group) { Guarded([&] { Form->ModoImpresionVClick(group); }); };
 
-        for (QWidget* label : {static_cast<QWidget*>(s->LPag), static_cast<QWidget*>(s->LPagN),
-                               static_cast<QWidget*>(s->LTotPag)})
+        for (QWidget* label :
+            {static_cast<QWidget*>(s->LPag), static_cast<QWidget*>(s->LPagN), static_cast<QWidget*>(s->LTotPag)})
             OnLabelClick(label, [this] { Guarded([&] { Form->LTotPagHClick(); }); });
         for (QWidget* control : s->KeyControls())
             OnKeyDown(control, [this](QKeyEvent& e) {
@@ -297,8 +296,8 @@ void TPrintPreview::FormShow()
 
 void TPrintPreview::Impl::NewPagePicture()
 {
-    FPage = std::make_unique<TMetafile>(PictureExtent(FPrinter->PageWidthInches()),
-                                        PictureExtent(FPrinter->PageHeightInches()));
+    FPage = std::make_unique<TMetafile>(
+        PictureExtent(FPrinter->PageWidthInches()), PictureExtent(FPrinter->PageHeightInches()));
 }
 
 // --- Page cache -------------------------------------------------------------------------
@@ -338,7 +337,7 @@ void TPrintPreview::ClearPageCache()
 void TPrintPreview::Impl::ResizeShower()
 {
     Shower->resize(ScreenExtent(FPage ? FPage->Width() : 0, FZoom) + PageInset,
-                   ScreenExtent(FPage ? FPage->Height() : 0, FZoom) + PageInset);
+        ScreenExtent(FPage ? FPage->Height() : 0, FZoom) + PageInset);
 }
 
 void TPrintPreview::ShowerPaint()
@@ -417,7 +416,8 @@ bool TPrintPreview::FormKeyPress(char Key)
 
 void TPrintPreview::Impl::SyncPageControls()
 {
-    const TNavigationButtons b = ButtonsOnPage(static_cast<std::size_t>(FCurrentPage), static_cast<std::size_t>(PageCount()));
+    const TNavigationButtons b = ButtonsOnPage(
+        static_cast<std::size_t>(FCurrentPage), static_cast<std::size_t>(PageCount()));
     const QString number = QString::fromStdString(PageNumberText(static_cast<std::size_t>(FCurrentPage)));
     const QString total = QString::fromStdString(PageTotalText(static_cast<std::size_t>(PageCount())));
     for (TPreviewControlSet* s : Sets()) {
@@ -449,7 +449,7 @@ void TPrintPreview::Impl::ChangePage(int page)
 void TPrintPreview::Impl::Navigate(int operation)
 {
     const auto target = NavigationTarget(static_cast<TNavigation>(operation), static_cast<std::size_t>(FCurrentPage),
-                                         static_cast<std::size_t>(PageCount()));
+        static_cast<std::size_t>(PageCount()));
     if (target)
         ChangePage(static_cast<int>(*target));
 }
@@ -479,30 +479,46 @@ void TPrintPreview::LTotPagHClick()
     std::string value;
     if (!InputQuery("Page change", "Enter the page number you wish to go to:", value))
         return;
-    if (const auto target = GoToTarget(value, static_cast<std::size_t>(d->FCurrentPage),
-                                       static_cast<std::size_t>(PageCount())))
+    if (const auto target = GoToTarget(
+            value, static_cast<std::size_t>(d->FCurrentPage), static_cast<std::size_t>(PageCount())))
         d->ChangePage(static_cast<int>(*target));
 }
 
 bool TPrintPreview::BKeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
     const TNavigationButtons enabled{d->V.BtnPagPri->isEnabled(), d->V.BtnPagAnt->isEnabled(),
-                                     d->V.BtnPagSig->isEnabled(), d->V.BtnPagUlt->isEnabled(),
-                                     d->V.BtnImpActual->isEnabled()};
+        d->V.BtnPagSig->isEnabled(), d->V.BtnPagUlt->isEnabled(), d->V.BtnImpActual->isEnabled()};
     const TKeyDecision decision = DecideKey(Key, Shift, enabled);
     QScrollBar* vertical = d->Scroller->verticalScrollBar();
     QScrollBar* horizontal = d->Scroller->horizontalScrollBar();
     auto step = [](QScrollBar* bar, int delta) { bar->setValue(ScrollStep(bar->value(), bar->maximum(), delta)); };
     switch (decision.Action) {
-    case TPreviewKey::Next: BtnPagSigVClick(); break;
-    case TPreviewKey::Prior: BtnPagAntVClick(); break;
-    case TPreviewKey::First: BtnPagPriVClick(); break;
-    case TPreviewKey::Last: BtnPagUltVClick(); break;
-    case TPreviewKey::ScrollDown: step(vertical, KeyScrollStep); break;
-    case TPreviewKey::ScrollUp: step(vertical, -KeyScrollStep); break;
-    case TPreviewKey::ScrollRight: step(horizontal, KeyScrollStep); break;
-    case TPreviewKey::ScrollLeft: step(horizontal, -KeyScrollStep); break;
-    case TPreviewKey::None: break;
+    case TPreviewKey::Next:
+        BtnPagSigVClick();
+        break;
+    case TPreviewKey::Prior:
+        BtnPagAntVClick();
+        break;
+    case TPreviewKey::First:
+        BtnPagPriVClick();
+        break;
+    case TPreviewKey::Last:
+        BtnPagUltVClick();
+        break;
+    case TPreviewKey::ScrollDown:
+        step(vertical, KeyScrollStep);
+        break;
+    case TPreviewKey::ScrollUp:
+        step(vertical, -KeyScrollStep);
+        break;
+    case TPreviewKey::ScrollRight:
+        step(horizontal, KeyScrollStep);
+        break;
+    case TPreviewKey::ScrollLeft:
+        step(horizontal, -KeyScrollStep);
+        break;
+    case TPreviewKey::None:
+        break;
     }
     return decision.Consumed;
 }
@@ -557,18 +573,39 @@ void TPrintPreview::BtnVistaVClick()
 
 // --- State ------------------------------------------------------------------------------
 
-int TPrintPreview::CurrentPage() const { return d->FCurrentPage; }
-int TPrintPreview::PageCount() const { return d->PageCount(); }
-double TPrintPreview::Zoom() const { return d->FZoom; }
+int TPrintPreview::CurrentPage() const
+{
+    return d->FCurrentPage;
+}
+int TPrintPreview::PageCount() const
+{
+    return d->PageCount();
+}
+double TPrintPreview::Zoom() const
+{
+    return d->FZoom;
+}
 const TMetafile& TPrintPreview::PagePicture() const
 {
     static const TMetafile none;
     return d->FPage ? *d->FPage : none;
 }
-int TPrintPreview::RenderedPages() const { return d->Rendered; }
-int TPrintPreview::CachedLoads() const { return d->Loaded; }
-std::size_t TPrintPreview::CachedPageCount() const { return d->Cache.Count(); }
-std::size_t TPrintPreview::CachedBytes() const { return d->Cache.CompressedBytes(); }
+int TPrintPreview::RenderedPages() const
+{
+    return d->Rendered;
+}
+int TPrintPreview::CachedLoads() const
+{
+    return d->Loaded;
+}
+std::size_t TPrintPreview::CachedPageCount() const
+{
+    return d->Cache.Count();
+}
+std::size_t TPrintPreview::CachedBytes() const
+{
+    return d->Cache.CompressedBytes();
+}
 
 TPageCache& detail::PageCacheOf(TPrintPreview& form)
 {

@@ -15,8 +15,8 @@
 // printing and export raise from the operations below, and from the window's own
 // controls they are shown to the operator as error messages.
 
-#include "platform/core/Export.h"
 #include "platform/components/TForm.h"
+#include "platform/core/Export.h"
 
 #include <QtGlobal>
 
@@ -30,7 +30,7 @@ class TPrintPreview;
 namespace qmprint::detail {
 class TPageCache;
 TPageCache& PageCacheOf(TPrintPreview& form);
-} // namespace detail
+}  // namespace detail
 
 class QDialog;
 class QWidget;

@@ -5,8 +5,8 @@
 #include "preview/QmPrintV_p.h"
 
 #include "preview/PaperSizeText_p.h"
-#include "preview/PreviewNavigation_p.h"
 #include "preview/PreviewNamedPrinters_p.h"
+#include "preview/PreviewNavigation_p.h"
 
 #include "engine/PageGeometry.h"
 #include "platform/text/Utf8.h"
@@ -41,7 +41,7 @@ int IndexIgnoringCase(const std::vector<std::string>& names, const std::string& 
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 bool TPrintPreview::Impl::HasNamedPrinters() const
 {
@@ -176,7 +176,7 @@ void TPrintPreview::ActualPrinterVChange(QWidget* Sender)
         return;
     }
     if (p.Mode() == pmWindows) {
-            const int previous = CurrentPrinterIndex();
+        const int previous = CurrentPrinterIndex();
         try {
             SetCurrentPrinterIndex(chosen);
             p.SetPrinterDevice(list->currentText().toStdString(), p.PortName());
@@ -186,7 +186,7 @@ void TPrintPreview::ActualPrinterVChange(QWidget* Sender)
         } catch (const std::exception&) {
             MessageDlg("The printer driver for the selected printer is not working properly. You should reinstall the "
                        "printer driver.",
-                       mtError, {mbOK});
+                mtError, {mbOK});
             d->Mirror(&TPreviewControlSet::ActualPrinter, [&](QComboBox& twin) { twin.setCurrentIndex(previous); });
             if (previous >= 0)
                 SetCurrentPrinterIndex(previous);
@@ -232,8 +232,8 @@ void TPrintPreview::BtnPropiedadesVClick()
     }
     RunPrinterSetup(d->Dialog);
     if (p.Mode() == pmWindows)
-        d->Mirror(&TPreviewControlSet::ActualPrinter,
-                  [](QComboBox& list) { list.setCurrentIndex(CurrentPrinterIndex()); });
+        d->Mirror(
+            &TPreviewControlSet::ActualPrinter, [](QComboBox& list) { list.setCurrentIndex(CurrentPrinterIndex()); });
     try {
         d->MeasurePage(false, true);
         p.SetPrinterDevice(CurrentDeviceName(), CurrentPortName());

@@ -107,5 +107,5 @@ private:
 namespace qmprint::detail {
 // The window's page cache, for tests that damage an entry.
 TPageCache& PageCacheOf(TPrintPreview& form);
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

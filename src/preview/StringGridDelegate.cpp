@@ -25,18 +25,19 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     painter->setClipRect(rect);
     painter->setFont(FGrid->font());
-    const QColor background =
-        state.Fixed ? FGrid->FixedColor() : state.Selected ? FGrid->SelectionColor() : FGrid->CellColor();
+    const QColor background = state.Fixed ? FGrid->FixedColor()
+        : state.Selected                  ? FGrid->SelectionColor()
+                                          : FGrid->CellColor();
     painter->fillRect(rect, background);
-    painter->setPen(state.Selected ? FGrid->SelectionTextColor()
-                                   : FGrid->palette().color(QPalette::Active, QPalette::WindowText));
+    painter->setPen(
+        state.Selected ? FGrid->SelectionTextColor() : FGrid->palette().color(QPalette::Active, QPalette::WindowText));
     // Whole text, never elided: what does not fit is cut by the cell's edge only.
     const QString text = QString::fromStdString(model.Cell(col, row));
     if (!text.isEmpty()) {
         const int left = GridDefaultTextLeft(rect.left());
         const int top = GridTextTop(rect.top());
         painter->drawText(QRect(left, top, rect.right() + 1 - left, rect.bottom() + 1 - top),
-                          Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+            Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
     }
 
     if (FGrid->OnDrawCell) {
@@ -64,4 +65,4 @@ QSize StringGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
     return {FGrid->ColWidths(index.column()), FGrid->DefaultRowHeight()};
 }
 
-} // namespace detail
+}  // namespace detail

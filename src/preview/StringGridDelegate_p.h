@@ -21,5 +21,5 @@ private:
     TStringGrid* FGrid;
 };
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

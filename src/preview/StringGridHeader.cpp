@@ -12,7 +12,8 @@ constexpr int SizingGrip = 3;  // pixels either side of a column border that sta
 }
 
 StringGridHeader::StringGridHeader(Qt::Orientation orientation, TStringGrid* grid)
-    : QHeaderView(orientation, grid), FGrid(grid)
+    : QHeaderView(orientation, grid),
+      FGrid(grid)
 {
     // Titles, not buttons: pressing one must not select a whole column or row.
     setSectionsClickable(false);
@@ -41,8 +42,7 @@ void StringGridHeader::paintSection(QPainter* painter, const QRect& rect, int lo
 {
     if (orientation() == Qt::Horizontal) {
         for (int row = 0; row < FGrid->FixedRows(); ++row)
-            FGrid->PaintFixedCell(*painter, logicalIndex, row,
-                                  QPoint(rect.left(), row * FGrid->RowPitch()));
+            FGrid->PaintFixedCell(*painter, logicalIndex, row, QPoint(rect.left(), row * FGrid->RowPitch()));
     } else {
         for (int col = 0; col < FGrid->FixedCols(); ++col)
             FGrid->PaintFixedCell(*painter, col, logicalIndex, QPoint(FGrid->FixedColLeft(col), rect.top()));
@@ -100,4 +100,4 @@ void StringGridCorner::mouseReleaseEvent(QMouseEvent*)
     FSizingCol = -1;
 }
 
-} // namespace detail
+}  // namespace detail

@@ -51,5 +51,5 @@ private:
     int FSizingStartWidth = 0;
 };
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

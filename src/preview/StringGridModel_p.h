@@ -39,5 +39,5 @@ private:
     int FFixedCols = 1;
 };
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

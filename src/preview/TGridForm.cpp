@@ -65,7 +65,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, int left)
     return button;
 }
 
-} // namespace
+}  // namespace
 
 const TClassInfo& TGridForm::StaticClass()
 {
@@ -81,8 +81,8 @@ TGridForm::TGridForm(TComponent* AOwner) : TForm(AOwner, new GridWindow(this))
 {
     QDialog* dialog = Dialog();
     dialog->setObjectName(QStringLiteral("GridForm"));
-    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+        | Qt::WindowCloseButtonHint);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
@@ -200,9 +200,8 @@ QRect TGridForm::CellTextRect(int ACol, int ARow) const
     const QFontMetrics metrics(Grid->font());
     const int width = metrics.horizontalAdvance(QString::fromStdString(Grid->Cells(ACol, ARow)));
     const int left = detail::GridCellHasOwnDrawing(FAlignments, ACol, ARow)
-                         ? detail::GridAlignedTextLeft(FAlignments[static_cast<std::size_t>(ACol)], cell.left(),
-                                                       cell.width(), width)
-                         : detail::GridDefaultTextLeft(cell.left());
+        ? detail::GridAlignedTextLeft(FAlignments[static_cast<std::size_t>(ACol)], cell.left(), cell.width(), width)
+        : detail::GridDefaultTextLeft(cell.left());
     return {left, detail::GridTextTop(cell.top()), width, metrics.height()};
 }
 
@@ -212,13 +211,13 @@ void TGridForm::GridDrawCell(QPainter& painter, int ACol, int ARow, const QRect&
         return;
     const QString text = QString::fromStdString(Grid->Cells(ACol, ARow));
     const int width = painter.fontMetrics().horizontalAdvance(text);
-    const int left =
-        detail::GridAlignedTextLeft(FAlignments[static_cast<std::size_t>(ACol)], Rect.left(), Rect.width(), width);
+    const int left = detail::GridAlignedTextLeft(
+        FAlignments[static_cast<std::size_t>(ACol)], Rect.left(), Rect.width(), width);
     const int top = detail::GridTextTop(Rect.top());
 
-    const auto cellState = State.Fixed      ? detail::GridCellState::Fixed
-                           : State.Selected ? detail::GridCellState::Selected
-                                            : detail::GridCellState::Normal;
+    const auto cellState = State.Fixed ? detail::GridCellState::Fixed
+        : State.Selected               ? detail::GridCellState::Selected
+                                       : detail::GridCellState::Normal;
     const int listed = detail::GridColoredRowIndex(FColoredRows, ARow);
     QColor background;
     switch (detail::GridOwnBackground(cellState, listed >= 0)) {
@@ -238,7 +237,7 @@ void TGridForm::GridDrawCell(QPainter& painter, int ACol, int ARow, const QRect&
     painter.fillRect(Rect, background);
     // The whole text, whatever its length; the painter's clip keeps it inside the cell.
     painter.drawText(QRect(left, top, std::max(width, 1), Rect.bottom() + 1 - top),
-                     Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
 }
 
 void TGridForm::btnImprimirClick()

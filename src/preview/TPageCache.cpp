@@ -62,7 +62,8 @@ QByteArray Inflate(const QByteArray& compressed)
             continue;
         }
         // Z_OK with output room left means the input ran out before the stream ended.
-        const std::string reason = zs.msg ? zs.msg : (rc == Z_OK || rc == Z_BUF_ERROR ? "unexpected end of stream" : zError(rc));
+        const std::string reason = zs.msg ? zs.msg
+                                          : (rc == Z_OK || rc == Z_BUF_ERROR ? "unexpected end of stream" : zError(rc));
         inflateEnd(&zs);
         RaiseDecompress(static_cast<std::size_t>(compressed.size()), reason);
     }
@@ -71,7 +72,7 @@ QByteArray Inflate(const QByteArray& compressed)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void TPageCache::Remove(Entries::iterator entry)
 {
@@ -151,4 +152,4 @@ QByteArray* TPageCache::StreamOf(std::size_t page)
     return found == FIndex.end() ? nullptr : &found->second->stream;
 }
 
-} // namespace detail
+}  // namespace detail

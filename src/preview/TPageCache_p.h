@@ -66,5 +66,5 @@ private:
     std::size_t FMaxBytes = DefaultMaxBytes;
 };
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

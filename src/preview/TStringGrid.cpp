@@ -19,7 +19,7 @@ void CheckIndex(int value)
         throw EInvalidOperation("Grid index out of range");
 }
 
-} // namespace
+}  // namespace
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent)
 {
@@ -187,8 +187,8 @@ void TStringGrid::SetCurrentCell(int col, int row)
     if (!index.isValid())
         throw EInvalidOperation("Grid index out of range");
     const auto command = selectionBehavior() == QAbstractItemView::SelectRows
-                             ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
-                             : QItemSelectionModel::ClearAndSelect;
+        ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+        : QItemSelectionModel::ClearAndSelect;
     selectionModel()->setCurrentIndex(index, command);
 }
 

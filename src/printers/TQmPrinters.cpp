@@ -11,13 +11,12 @@
 
 const TClassInfo& TQmPrinters::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TQmPrinters>("TQmPrinters", &TComponent::StaticClass())
-            .Enum<TQmSaveMode>("SaveMode", {"smNoSave", "smFile", "smRegistry"}, &TQmPrinters::SaveMode,
-                               &TQmPrinters::SetSaveMode, std::nullopt)
-            .String("SaveTo", &TQmPrinters::SaveTo, &TQmPrinters::SetSaveTo,
-                    std::string("SOFTWARE\\Quorvane\\Printers"))
-            .Build();
+    static const TClassInfo info = TClassBuilder<TQmPrinters>("TQmPrinters", &TComponent::StaticClass())
+                                       .Enum<TQmSaveMode>("SaveMode", {"smNoSave", "smFile", "smRegistry"},
+                                           &TQmPrinters::SaveMode, &TQmPrinters::SetSaveMode, std::nullopt)
+                                       .String("SaveTo", &TQmPrinters::SaveTo, &TQmPrinters::SetSaveTo,
+                                           std::string("SOFTWARE\\Quorvane\\Printers"))
+                                       .Build();
     return info;
 }
 
@@ -46,7 +45,8 @@ void detail::TLinkWatcher::Notification(TComponent* component, TOperation operat
 }
 
 TQmPrinters::TQmPrinters(TComponent* AOwner)
-    : TPrinterList(AOwner), FWatcher(std::make_unique<detail::TLinkWatcher>(*this))
+    : TPrinterList(AOwner),
+      FWatcher(std::make_unique<detail::TLinkWatcher>(*this))
 {
     // A damaged store must not stop the host's form from being created. The operator is
     // told; the file stays as it is until the user saves a new list, which sets it aside.
@@ -211,8 +211,8 @@ void TQmPrinters::AddLink(TQmPrinter* printer)
 
 void TQmPrinters::RemoveLink(TComponent* printer)
 {
-    auto it = std::find_if(FLinks.begin(), FLinks.end(),
-                           [printer](TQmPrinter* p) { return static_cast<TComponent*>(p) == printer; });
+    auto it = std::find_if(
+        FLinks.begin(), FLinks.end(), [printer](TQmPrinter* p) { return static_cast<TComponent*>(p) == printer; });
     if (it == FLinks.end())
         return;
     FLinks.erase(it);

@@ -8,8 +8,8 @@
 // Loaded, once a form file has set SaveMode and SaveTo. Only DelPrinter and closing the
 // Config window save by themselves; AddPrinter and ConfigPrinter change memory only.
 
-#include "platform/core/Export.h"
 #include "engine/TPrinterList.h"
+#include "platform/core/Export.h"
 #include "printers/TQmPrn.h"
 
 #include <memory>

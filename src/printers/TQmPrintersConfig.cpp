@@ -2,11 +2,11 @@
 #include "printers/TQmPrinters.h"
 
 #include "engine/QmPrint.h"
+#include "platform/print/InstalledPrinters_p.h"
 #include "platform/text/Utf8.h"
 #include "platform/ui/Dialogs.h"
-#include "platform/print/InstalledPrinters_p.h"
-#include "printers/TQmPrnForm_p.h"
 #include "printers/TQmPrintersForm_p.h"
+#include "printers/TQmPrnForm_p.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -46,8 +46,7 @@ void TQmPrinters::Config()
     for (const auto& entry : FList)
         names.push_back(entry->Name);
     {
-        detail::TQmPrintersForm form(
-            names, {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DelClick(); }});
+        detail::TQmPrintersForm form(names, {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DelClick(); }});
         FEntryList = form.EntryList();
         form.exec();
         FEntryList = nullptr;
@@ -60,8 +59,7 @@ void TQmPrinters::AddClick()
     std::vector<std::string> models;
     if (LinkedPrinter())
         TQmPrinter::GetModels(models);
-    detail::TQmPrnForm form(ParentWindow(FEntryList), "Adding a new printer", detail::InstalledPrinterNames(),
-                            models);
+    detail::TQmPrnForm form(ParentWindow(FEntryList), "Adding a new printer", detail::InstalledPrinterNames(), models);
     if (form.exec() != QDialog::Accepted)
         return;
     const TQmPrn entry = form.Entry();

@@ -37,8 +37,9 @@ std::function<void()> Guarded(std::function<void()> handler)
 }  // namespace
 
 TQmPrintersForm::TQmPrintersForm(const std::vector<std::string>& names, Handlers handlers)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowCloseButtonHint)
+    : QDialog(nullptr,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormPrinters"));
     setWindowTitle(QStringLiteral("Printers configuration"));
@@ -59,8 +60,8 @@ TQmPrintersForm::TQmPrintersForm(const std::vector<std::string>& names, Handlers
     QPushButton* add = button("BtnAdd", QStringLiteral("&Add"), 5);
     QPushButton* edit = button("BtnEdit", QStringLiteral("&Properties"), 85);
     QPushButton* del = button("BtnDel", QStringLiteral("&Delete"), 165);
-    QPushButton* close =
-        button("BtnClose", QStringLiteral("&Close"), 245, style()->standardIcon(QStyle::SP_DialogCloseButton));
+    QPushButton* close = button(
+        "BtnClose", QStringLiteral("&Close"), 245, style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(add, &QPushButton::clicked, this, Guarded(std::move(handlers.add)));
     connect(edit, &QPushButton::clicked, this, Guarded(std::move(handlers.edit)));
     connect(del, &QPushButton::clicked, this, Guarded(std::move(handlers.del)));

@@ -1,7 +1,7 @@
 #include "printers/TQmPrnForm_p.h"
 
-#include "platform/text/Utf8.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/Utf8.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -55,9 +55,10 @@ int MarginFromText(const std::string& text)
 }
 
 TQmPrnForm::TQmPrnForm(QWidget* parent, const std::string& caption, const std::vector<std::string>& winPrinters,
-                       const std::vector<std::string>& fastModels)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    const std::vector<std::string>& fastModels)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormPrinter"));
     setWindowTitle(Q(caption));

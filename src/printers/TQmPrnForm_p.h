@@ -27,7 +27,7 @@ public:
     // of a new entry: "NEW PRINTER NAME", the first printer and model, "LPT1", margins "0",
     // mode Fast.
     TQmPrnForm(QWidget* parent, const std::string& caption, const std::vector<std::string>& winPrinters,
-               const std::vector<std::string>& fastModels);
+        const std::vector<std::string>& fastModels);
 
     // Shows `entry`; a Windows printer or model not offered (letter case ignored) shows
     // as an empty field.

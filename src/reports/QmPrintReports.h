@@ -6,7 +6,7 @@
 
 #include "reports/TQmBaseReport.h"
 #include "reports/TQmCustomReport.h"
+#include "reports/TQmQueryReport.h"
 #include "reports/TQmReport.h"
 #include "reports/TQmReportColumn.h"
-#include "reports/TQmQueryReport.h"
 #include "reports/TQmReportGroup.h"

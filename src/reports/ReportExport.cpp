@@ -212,7 +212,7 @@ void RunExport(TQmBaseReport& report, TDataSet* dataSet, Walk walk, Restore rest
     }
 }
 
-} // namespace
+}  // namespace
 
 void TQmReport::ExportToExcel()
 {
@@ -258,8 +258,8 @@ void TQmReport::ExportToExcel()
             sheet.Skip(3);
             sheet.ColumnTotals();
         }
-        sheet.Finish(anyTotal,
-                     {FEscribirFechaHora, FPrinter ? FPrinter->CompanyData() : std::string(), FTitulo, FSubTitulo});
+        sheet.Finish(
+            anyTotal, {FEscribirFechaHora, FPrinter ? FPrinter->CompanyData() : std::string(), FTitulo, FSubTitulo});
         saved.Restore(false);
     };
     RunExport(*this, table, walk, [&] { saved.Restore(true); });

@@ -38,8 +38,8 @@ TReportProgress::TReportProgress(const char* caption, std::function<void()> canc
         return;
     // A dialog border with a title but none of the title bar's buttons: the window goes
     // away only with the run, and Cancel is its one way out.
-    FWindow = std::make_unique<QWidget>(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                     | Qt::WindowStaysOnTopHint);
+    FWindow = std::make_unique<QWidget>(
+        nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     FWindow->setObjectName(QStringLiteral("ProgressForm"));
     FWindow->setWindowTitle(QString::fromUtf8(caption));
     FWindow->setFixedSize(160, 100);
@@ -82,4 +82,4 @@ void TReportProgress::ProcessEvents()
     ProcessMessages();
 }
 
-} // namespace detail
+}  // namespace detail

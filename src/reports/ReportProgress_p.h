@@ -50,4 +50,4 @@ private:
     QElapsedTimer FClock;
 };
 
-} // namespace detail
+}  // namespace detail

@@ -13,8 +13,12 @@
 namespace detail {
 
 TReportPages::TReportPages(TQmPrinter& printer, const TReportLayout& layout,
-                           const std::vector<TQmReportColumn*>& columns, TReportProgress& progress, std::uint8_t lines)
-    : FPrinter(printer), FLayout(layout), FColumns(columns), FProgress(progress), FLines(lines)
+    const std::vector<TQmReportColumn*>& columns, TReportProgress& progress, std::uint8_t lines)
+    : FPrinter(printer),
+      FLayout(layout),
+      FColumns(columns),
+      FProgress(progress),
+      FLines(lines)
 {
 }
 
@@ -37,8 +41,8 @@ void TReportPages::Advance(std::uint8_t n)
 void TReportPages::BreakPage(bool newPage)
 {
     if (!FLayout.Footer.empty()) {
-        const std::uint8_t column =
-            FLayout.FooterColumn != 0 ? FLayout.FooterColumn : Centre(FLayout.Footer, FLayout.FooterRight);
+        const std::uint8_t column = FLayout.FooterColumn != 0 ? FLayout.FooterColumn
+                                                              : Centre(FLayout.Footer, FLayout.FooterRight);
         FPrinter.Write(column, FLayout.FooterLine, FLayout.Footer, FLayout.Font);
     }
     if (newPage) {
@@ -50,8 +54,8 @@ void TReportPages::BreakPage(bool newPage)
 std::uint8_t TReportPages::Centre(const std::string& text, std::uint8_t right) const
 {
     const int column = (static_cast<int>(right) - static_cast<int>(FLayout.LeftMargin)
-                        - static_cast<int>(CharCount(text)))
-                       / 2;
+                           - static_cast<int>(CharCount(text)))
+        / 2;
     // A text wider than the margins starts at the left margin rather than at a column
     // that wrapped round the byte.
     return column < 1 ? FLayout.LeftMargin : static_cast<std::uint8_t>(column);
@@ -67,17 +71,17 @@ void TReportPages::Header()
     if (l.NumberPages)
         FPrinter.Write(l.LeftMargin, 2, "Page " + FormatFloat("000", FPage), l.Font);
     if (l.DateTime)
-        FPrinter.Write(static_cast<std::uint8_t>(l.HeaderRight - 16), 2, FormatDateTime("mm/dd/yy - hh:mm", Now()),
-                       l.Font);
+        FPrinter.Write(
+            static_cast<std::uint8_t>(l.HeaderRight - 16), 2, FormatDateTime("mm/dd/yy - hh:mm", Now()), l.Font);
     FLine = 2;
     if (!l.Title.empty()) {
-        FPrinter.Write(l.TitleColumn != 0 ? l.TitleColumn : Centre(l.Title, l.HeaderRight), l.TitleLine, l.Title,
-                       l.Font);
+        FPrinter.Write(
+            l.TitleColumn != 0 ? l.TitleColumn : Centre(l.Title, l.HeaderRight), l.TitleLine, l.Title, l.Font);
         FLine = l.TitleLine;
     }
     if (!l.SubTitle.empty()) {
         FPrinter.Write(l.SubTitleColumn != 0 ? l.SubTitleColumn : Centre(l.SubTitle, l.HeaderRight), l.SubTitleLine,
-                       l.SubTitle, l.Font);
+            l.SubTitle, l.Font);
         FLine = l.SubTitleLine;
     }
     FLine = static_cast<std::uint8_t>(FLine + 2);
@@ -312,8 +316,8 @@ void WriteGridTitles(TQmPrintGrid& grid, const std::vector<TQmReportColumn*>& co
         grid.SetCells(static_cast<int>(k) + 1, 0, columns[k]->Titulo());
 }
 
-void WriteGridRecordCell(TGridRows& rows, int k, TQmReportColumn& column, bool memoAsText, std::string& text,
-                         std::string& scratch)
+void WriteGridRecordCell(
+    TGridRows& rows, int k, TQmReportColumn& column, bool memoAsText, std::string& text, std::string& scratch)
 {
     const TField* field = column.DataField();
     RecordText(column, memoAsText, text);
@@ -389,8 +393,8 @@ void AddToGroups(const std::vector<TQmReportGroup*>& groups, const TField* field
             TReportGroupAccess::Total(*group) += value;
 }
 
-void ResolveFields(const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups,
-                   const TDataSet& dataSet)
+void ResolveFields(
+    const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups, const TDataSet& dataSet)
 {
     for (TQmReportColumn* column : columns)
         column->ResolveField(dataSet);
@@ -398,4 +402,4 @@ void ResolveFields(const std::vector<TQmReportColumn*>& columns, const std::vect
         group->ResolveField(dataSet);
 }
 
-} // namespace detail
+}  // namespace detail

@@ -40,7 +40,7 @@ struct TReportLayout {
 class TReportPages {
 public:
     TReportPages(TQmPrinter& printer, const TReportLayout& layout, const std::vector<TQmReportColumn*>& columns,
-                 TReportProgress& progress, std::uint8_t lines);
+        TReportProgress& progress, std::uint8_t lines);
 
     // StartDoc and the header of page 1, with the current line one above the first record
     // line, so that page 1's records start where every later page's do.
@@ -164,8 +164,8 @@ void WriteGridTitles(TQmPrintGrid& grid, const std::vector<TQmReportColumn*>& co
 // The text of a record's cell in grid column `k` + 1; adds the column's field to its total.
 // Where OnGetText changed the text, or the column has no field, the grid shows what the
 // page prints, so that it never hides a printed text.
-void WriteGridRecordCell(TGridRows& rows, int k, TQmReportColumn& column, bool memoAsText, std::string& text,
-                         std::string& scratch);
+void WriteGridRecordCell(
+    TGridRows& rows, int k, TQmReportColumn& column, bool memoAsText, std::string& text, std::string& scratch);
 // Each summed column's total with two decimals, on the current row.
 void WriteGridTotals(TGridRows& rows, const std::vector<TQmReportColumn*>& columns);
 // The unnumbered yellow total row, then 7 pixels per character for every column.
@@ -200,7 +200,7 @@ void ChangeGroups(const std::vector<TQmReportGroup*>& groups, bool first, Close 
 // before the running totals.
 template <class Row, class GroupTotal, class ColumnTotals>
 void CloseGroupRows(const std::vector<TQmReportGroup*>& groups, std::size_t from, bool firstSums, Row row,
-                    GroupTotal groupTotal, ColumnTotals columnTotals)
+    GroupTotal groupTotal, ColumnTotals columnTotals)
 {
     row();
     for (std::size_t k = groups.size(); k-- > from;) {
@@ -222,7 +222,7 @@ void CloseGroupRows(const std::vector<TQmReportGroup*>& groups, std::size_t from
 void AddToGroups(const std::vector<TQmReportGroup*>& groups, const TField* field);
 
 // Binds every column's and group's field by name in the (open) dataset.
-void ResolveFields(const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups,
-                   const TDataSet& dataSet);
+void ResolveFields(
+    const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups, const TDataSet& dataSet);
 
-} // namespace detail
+}  // namespace detail

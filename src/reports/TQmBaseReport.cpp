@@ -26,12 +26,12 @@ const std::vector<std::string>& AlignNames()
 
 const TClassInfo& TQmBaseReport::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TQmBaseReport>("TQmBaseReport", &TComponent::StaticClass())
-            .Enum<TPageSize>("PageSize", PageSizeNames(), &TQmBaseReport::PageSize, &TQmBaseReport::SetPageSize,
-                             pzDefault)
-            .Integer("PageLength", &TQmBaseReport::PageLength, &TQmBaseReport::SetPageLength, 0)
-            .Build();
+    static const TClassInfo info = TClassBuilder<TQmBaseReport>("TQmBaseReport", &TComponent::StaticClass())
+                                       .Enum<TPageSize>("PageSize", PageSizeNames(), &TQmBaseReport::PageSize,
+                                           &TQmBaseReport::SetPageSize, pzDefault)
+                                       .Integer(
+                                           "PageLength", &TQmBaseReport::PageLength, &TQmBaseReport::SetPageLength, 0)
+                                       .Build();
     return info;
 }
 
@@ -71,9 +71,12 @@ void TQmBaseReport::BtnCancelarClick(TComponent*)
 TPrinterMode ReportPrinterMode(const TQmPrinter& printer, TQmPrinterMode mode)
 {
     switch (mode) {
-    case rmFast: return pmFast;
-    case rmWindows: return pmWindows;
-    case rmDefault: break;
+    case rmFast:
+        return pmFast;
+    case rmWindows:
+        return pmWindows;
+    case rmDefault:
+        break;
     }
     if (const TPrinterList* list = printer.Printers(); list && list->GetPrinterCount() > 0)
         return list->GetPrinter(0)->Mode;

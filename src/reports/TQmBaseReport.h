@@ -5,8 +5,8 @@
 // form that attach themselves to a report (TQmReportColumn, TQmReportGroup); the report
 // keeps ordered lists of references to them and never creates or destroys one.
 
-#include "platform/core/Export.h"
 #include "engine/QmPrint.h"
+#include "platform/core/Export.h"
 
 #include <cstdint>
 

@@ -7,19 +7,20 @@
 const TClassInfo& TQmCustomReport::StaticClass()
 {
     using R = TQmCustomReport;
-    static const TClassInfo info =
-        TClassBuilder<R>("TQmCustomReport", &TComponent::StaticClass())
-            .Enum<TPageSize>("PageSize", PageSizeNames(), &R::PageSize, &R::SetPageSize, pzDefault)
-            .Integer("PageLength", &R::PageLength, &R::SetPageLength, 0)
-            .String("Title", &R::Title, &R::SetTitle)
-            .Reference<TQmPrinter>("Printer", &R::Printer, &R::SetPrinter)
-            .Enum<TQmPrinterMode>("ModoImpresion", ReportModeNames(), &R::ModoImpresion, &R::SetModoImpresion,
-                                  rmDefault)
-            .Enum<TQmPreviewType>("Preview", PreviewTypeNames(), &R::Preview, &R::SetPreview, pDefault)
-            .Event("OnGenerate", &R::OnGenerate)
-            .Event("OnBuildGrid", &R::OnBuildGrid)
-            .Event("OnSendToExcel", &R::OnSendToExcel)
-            .Build();
+    static const TClassInfo info = TClassBuilder<R>("TQmCustomReport", &TComponent::StaticClass())
+                                       .Enum<TPageSize>(
+                                           "PageSize", PageSizeNames(), &R::PageSize, &R::SetPageSize, pzDefault)
+                                       .Integer("PageLength", &R::PageLength, &R::SetPageLength, 0)
+                                       .String("Title", &R::Title, &R::SetTitle)
+                                       .Reference<TQmPrinter>("Printer", &R::Printer, &R::SetPrinter)
+                                       .Enum<TQmPrinterMode>("ModoImpresion", ReportModeNames(), &R::ModoImpresion,
+                                           &R::SetModoImpresion, rmDefault)
+                                       .Enum<TQmPreviewType>(
+                                           "Preview", PreviewTypeNames(), &R::Preview, &R::SetPreview, pDefault)
+                                       .Event("OnGenerate", &R::OnGenerate)
+                                       .Event("OnBuildGrid", &R::OnBuildGrid)
+                                       .Event("OnSendToExcel", &R::OnSendToExcel)
+                                       .Build();
     return info;
 }
 
@@ -88,10 +89,17 @@ void TQmCustomReport::Execute()
 
     printer.SetMode(ReportPrinterMode(printer, FModoImpresion));
     switch (FPreview) {
-    case pYes: printer.SetPreview(ppYes); break;
-    case pNo: printer.SetPreview(ppNo); break;
-    case pGrid: printer.SetPreview(ppGrid); break;
-    case pDefault: break;
+    case pYes:
+        printer.SetPreview(ppYes);
+        break;
+    case pNo:
+        printer.SetPreview(ppNo);
+        break;
+    case pGrid:
+        printer.SetPreview(ppGrid);
+        break;
+    case pDefault:
+        break;
     }
     printer.SetGenerateProc(OnGenerate.handler());
     {

@@ -14,23 +14,24 @@
 const TClassInfo& TQmQueryReport::StaticClass()
 {
     using R = TQmQueryReport;
-    static const TClassInfo info =
-        TClassBuilder<R>("TQmQueryReport", &TQmBaseReport::StaticClass())
-            .Reference<TQmPrinter>("Printer", &R::Printer, &R::SetPrinter)
-            .Reference<TDataSet>("Query", &R::Query, &R::SetQuery)
-            .Bool("PrintPgNumber", &R::PrintPgNumber, &R::SetPrintPgNumber, true)
-            .Bool("PrintDateTime", &R::PrintDateTime, &R::SetPrintDateTime, true)
-            .Integer("ColumnSeparation", &R::ColumnSeparation, &R::SetColumnSeparation, 1)
-            .String("Title", &R::Title, &R::SetTitle)
-            .Integer("TitleLine", &R::TitleLine, &R::SetTitleLine, 3)
-            .String("SubTitle", &R::SubTitle, &R::SetSubTitle)
-            .Integer("SubTitleLine", &R::SubTitleLine, &R::SetSubTitleLine, 4)
-            .String("FutPage", &R::FutPage, &R::SetFutPage)
-            .Integer("FutPageLine", &R::FutPageLine, &R::SetFutPageLine, 66)
-            .Set<TFastFont>("FastFont", FontTypeNames(), &R::FastFont, &R::SetFastFont, 0)
-            .Enum<TQmPreviewType>("Preview", PreviewTypeNames(), &R::Preview, &R::SetPreview, pDefault)
-            .Enum<TQmPrinterMode>("PrintMode", ReportModeNames(), &R::PrintMode, &R::SetPrintMode, rmDefault)
-            .Build();
+    static const TClassInfo info = TClassBuilder<R>("TQmQueryReport", &TQmBaseReport::StaticClass())
+                                       .Reference<TQmPrinter>("Printer", &R::Printer, &R::SetPrinter)
+                                       .Reference<TDataSet>("Query", &R::Query, &R::SetQuery)
+                                       .Bool("PrintPgNumber", &R::PrintPgNumber, &R::SetPrintPgNumber, true)
+                                       .Bool("PrintDateTime", &R::PrintDateTime, &R::SetPrintDateTime, true)
+                                       .Integer("ColumnSeparation", &R::ColumnSeparation, &R::SetColumnSeparation, 1)
+                                       .String("Title", &R::Title, &R::SetTitle)
+                                       .Integer("TitleLine", &R::TitleLine, &R::SetTitleLine, 3)
+                                       .String("SubTitle", &R::SubTitle, &R::SetSubTitle)
+                                       .Integer("SubTitleLine", &R::SubTitleLine, &R::SetSubTitleLine, 4)
+                                       .String("FutPage", &R::FutPage, &R::SetFutPage)
+                                       .Integer("FutPageLine", &R::FutPageLine, &R::SetFutPageLine, 66)
+                                       .Set<TFastFont>("FastFont", FontTypeNames(), &R::FastFont, &R::SetFastFont, 0)
+                                       .Enum<TQmPreviewType>(
+                                           "Preview", PreviewTypeNames(), &R::Preview, &R::SetPreview, pDefault)
+                                       .Enum<TQmPrinterMode>(
+                                           "PrintMode", ReportModeNames(), &R::PrintMode, &R::SetPrintMode, rmDefault)
+                                       .Build();
     return info;
 }
 
@@ -48,7 +49,7 @@ void ResolveFields(const std::vector<TQmReportColumn*>& columns, const TDataSet&
     for (TQmReportColumn* column : columns)
         column->ResolveField(dataSet);
 }
-} // namespace
+}  // namespace
 
 TQmQueryReport::TQmQueryReport(TComponent* AOwner) : TQmBaseReport(AOwner) {}
 

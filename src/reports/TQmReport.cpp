@@ -14,34 +14,34 @@
 const TClassInfo& TQmReport::StaticClass()
 {
     using R = TQmReport;
-    static const TClassInfo info =
-        TClassBuilder<R>("TQmReport", &TQmBaseReport::StaticClass())
-            .Reference<TQmPrinter>("Printer", &R::Printer, &R::SetPrinter)
-            .Reference<TTable>("Tabla", &R::Tabla, &R::SetTabla)
-            .String("TablaFiltro", &R::TablaFiltro, &R::SetTablaFiltro)
-            .String("TablaIndice", &R::TablaIndice, &R::SetTablaIndice)
-            .Integer("Lineas", &R::Lineas, &R::SetLineas, 66)
-            .Integer("MargenDerecho", &R::MargenDerecho, &R::SetMargenDerecho, 80)
-            .Integer("MargenIzquierdo", &R::MargenIzquierdo, &R::SetMargenIzquierdo, 1)
-            .Bool("NumerarPaginas", &R::NumerarPaginas, &R::SetNumerarPaginas, true)
-            .Bool("EscribirFechaHora", &R::EscribirFechaHora, &R::SetEscribirFechaHora, true)
-            .Integer("SeparacionDeColumnas", &R::SeparacionDeColumnas, &R::SetSeparacionDeColumnas, 1)
-            .String("Titulo", &R::Titulo, &R::SetTitulo)
-            .Integer("LineaDeTitulo", &R::LineaDeTitulo, &R::SetLineaDeTitulo, 3)
-            .String("SubTitulo", &R::SubTitulo, &R::SetSubTitulo)
-            .Integer("LineaDeSubTitulo", &R::LineaDeSubTitulo, &R::SetLineaDeSubTitulo, 4)
-            .String("PieDePagina", &R::PieDePagina, &R::SetPieDePagina)
-            .Integer("LineaDePieDePagina", &R::LineaDePieDePagina, &R::SetLineaDePieDePagina, 66)
-            .Integer("ColumnaDeTitulo", &R::ColumnaDeTitulo, &R::SetColumnaDeTitulo, 0)
-            .Integer("ColumnaDeSubTitulo", &R::ColumnaDeSubTitulo, &R::SetColumnaDeSubTitulo, 0)
-            .Integer("ColumnaDePieDePagina", &R::ColumnaDePieDePagina, &R::SetColumnaDePieDePagina, 0)
-            .Set<TFastFont>("Fuente", FontTypeNames(), &R::Fuente, &R::SetFuente, 0)
-            .Enum<TQmPreviewType>("Preview", PreviewTypeNames(), &R::Preview, &R::SetPreview, pDefault)
-            .Bool("TablaAutoFirst", &R::TablaAutoFirst, &R::SetTablaAutoFirst, true)
-            .Enum<TQmPrinterMode>("ModoImpresion", ReportModeNames(), &R::ModoImpresion, &R::SetModoImpresion,
-                                  rmDefault)
-            .Event("OnEndQuery", &R::OnEndQuery)
-            .Build();
+    static const TClassInfo info
+        = TClassBuilder<R>("TQmReport", &TQmBaseReport::StaticClass())
+              .Reference<TQmPrinter>("Printer", &R::Printer, &R::SetPrinter)
+              .Reference<TTable>("Tabla", &R::Tabla, &R::SetTabla)
+              .String("TablaFiltro", &R::TablaFiltro, &R::SetTablaFiltro)
+              .String("TablaIndice", &R::TablaIndice, &R::SetTablaIndice)
+              .Integer("Lineas", &R::Lineas, &R::SetLineas, 66)
+              .Integer("MargenDerecho", &R::MargenDerecho, &R::SetMargenDerecho, 80)
+              .Integer("MargenIzquierdo", &R::MargenIzquierdo, &R::SetMargenIzquierdo, 1)
+              .Bool("NumerarPaginas", &R::NumerarPaginas, &R::SetNumerarPaginas, true)
+              .Bool("EscribirFechaHora", &R::EscribirFechaHora, &R::SetEscribirFechaHora, true)
+              .Integer("SeparacionDeColumnas", &R::SeparacionDeColumnas, &R::SetSeparacionDeColumnas, 1)
+              .String("Titulo", &R::Titulo, &R::SetTitulo)
+              .Integer("LineaDeTitulo", &R::LineaDeTitulo, &R::SetLineaDeTitulo, 3)
+              .String("SubTitulo", &R::SubTitulo, &R::SetSubTitulo)
+              .Integer("LineaDeSubTitulo", &R::LineaDeSubTitulo, &R::SetLineaDeSubTitulo, 4)
+              .String("PieDePagina", &R::PieDePagina, &R::SetPieDePagina)
+              .Integer("LineaDePieDePagina", &R::LineaDePieDePagina, &R::SetLineaDePieDePagina, 66)
+              .Integer("ColumnaDeTitulo", &R::ColumnaDeTitulo, &R::SetColumnaDeTitulo, 0)
+              .Integer("ColumnaDeSubTitulo", &R::ColumnaDeSubTitulo, &R::SetColumnaDeSubTitulo, 0)
+              .Integer("ColumnaDePieDePagina", &R::ColumnaDePieDePagina, &R::SetColumnaDePieDePagina, 0)
+              .Set<TFastFont>("Fuente", FontTypeNames(), &R::Fuente, &R::SetFuente, 0)
+              .Enum<TQmPreviewType>("Preview", PreviewTypeNames(), &R::Preview, &R::SetPreview, pDefault)
+              .Bool("TablaAutoFirst", &R::TablaAutoFirst, &R::SetTablaAutoFirst, true)
+              .Enum<TQmPrinterMode>(
+                  "ModoImpresion", ReportModeNames(), &R::ModoImpresion, &R::SetModoImpresion, rmDefault)
+              .Event("OnEndQuery", &R::OnEndQuery)
+              .Build();
     return info;
 }
 
@@ -78,7 +78,7 @@ bool Drop(std::vector<T*>& list, T* item)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TQmReport::TQmReport(TComponent* AOwner) : TQmBaseReport(AOwner) {}
 

@@ -5,19 +5,21 @@
 
 const TClassInfo& TQmReportColumn::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TQmReportColumn>("TQmReportColumn", &TComponent::StaticClass())
-            .Integer("Indice", &TQmReportColumn::GetIndice, &TQmReportColumn::SetIndice, 0)
-            .Reference<TQmBaseReport>("Reporte", &TQmReportColumn::Reporte, &TQmReportColumn::SetReporte)
-            .String("Titulo", &TQmReportColumn::Titulo, &TQmReportColumn::SetTitulo)
-            .Integer("Ancho", &TQmReportColumn::Ancho, &TQmReportColumn::SetAncho, 10)
-            .Bool("SumaColumna", &TQmReportColumn::SumaColumna, &TQmReportColumn::SetSumaColumna, false)
-            .String("DataField", &TQmReportColumn::DataFieldName, &TQmReportColumn::SetDataFieldName)
-            .String("Formato", &TQmReportColumn::Formato, &TQmReportColumn::SetFormato)
-            .Event("OnGetText", &TQmReportColumn::OnGetText)
-            .Enum<TQmAlign>("Alignment", AlignNames(), &TQmReportColumn::Alignment, &TQmReportColumn::SetAlignment,
-                            alLeft)
-            .Build();
+    static const TClassInfo info = TClassBuilder<TQmReportColumn>("TQmReportColumn", &TComponent::StaticClass())
+                                       .Integer("Indice", &TQmReportColumn::GetIndice, &TQmReportColumn::SetIndice, 0)
+                                       .Reference<TQmBaseReport>(
+                                           "Reporte", &TQmReportColumn::Reporte, &TQmReportColumn::SetReporte)
+                                       .String("Titulo", &TQmReportColumn::Titulo, &TQmReportColumn::SetTitulo)
+                                       .Integer("Ancho", &TQmReportColumn::Ancho, &TQmReportColumn::SetAncho, 10)
+                                       .Bool("SumaColumna", &TQmReportColumn::SumaColumna,
+                                           &TQmReportColumn::SetSumaColumna, false)
+                                       .String("DataField", &TQmReportColumn::DataFieldName,
+                                           &TQmReportColumn::SetDataFieldName)
+                                       .String("Formato", &TQmReportColumn::Formato, &TQmReportColumn::SetFormato)
+                                       .Event("OnGetText", &TQmReportColumn::OnGetText)
+                                       .Enum<TQmAlign>("Alignment", AlignNames(), &TQmReportColumn::Alignment,
+                                           &TQmReportColumn::SetAlignment, alLeft)
+                                       .Build();
     return info;
 }
 
@@ -88,11 +90,21 @@ void TQmReportColumn::SetField(TField* Value)
     if (FTitulo.empty()) {
         FTitulo = Value->DisplayLabel();
         switch (Value->DataType()) {
-        case ftString: FAncho = static_cast<std::uint8_t>(Value->DisplayWidth()); break;
-        case ftSmallint: FAncho = 7; break;
-        case ftWord: FAncho = 6; break;
-        case ftCurrency: FAncho = 16; break;
-        case ftBoolean: FAncho = 2; break;
+        case ftString:
+            FAncho = static_cast<std::uint8_t>(Value->DisplayWidth());
+            break;
+        case ftSmallint:
+            FAncho = 7;
+            break;
+        case ftWord:
+            FAncho = 6;
+            break;
+        case ftCurrency:
+            FAncho = 16;
+            break;
+        case ftBoolean:
+            FAncho = 2;
+            break;
         default:
             if (Value->IsIntegerKind())
                 FAncho = 14;

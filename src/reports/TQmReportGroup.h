@@ -89,7 +89,11 @@ struct TReportGroupAccess {
     static double& Total(TQmReportGroup& g) { return g.FTotal; }
     static void SetIndex(TQmReportGroup& g, int index) { g.FIndice = index; }
     // Forgets the key of the open group: the next record opens the group anew.
-    static void ClearKey(TQmReportGroup& g) { g.FHasLastKey = false; g.FLastKey.clear(); }
+    static void ClearKey(TQmReportGroup& g)
+    {
+        g.FHasLastKey = false;
+        g.FLastKey.clear();
+    }
     // Reads the key of the current record; whether it differs from the open group's.
     static bool ReadKey(TQmReportGroup& g, const QVariant& key)
     {

@@ -21,7 +21,7 @@ int AbortOnTimeout(http_t*, void*)
     return 0;  // give up: the worker fails the page instead of waiting for ever
 }
 
-} // namespace
+}  // namespace
 
 TCupsPort::TCupsPort(TPortAddress address, std::string title) : FAddress(std::move(address)), FTitle(std::move(title))
 {
@@ -39,8 +39,8 @@ void TCupsPort::OpenPage(bool)
     if (!FHttp)
         FHttp = Connect();
     if (!FHttp)
-        throw EPrinterError("Cannot reach the CUPS server " + std::string(cupsServer()) + " for the queue '"
-                            + FAddress.Queue + "'");
+        throw EPrinterError(
+            "Cannot reach the CUPS server " + std::string(cupsServer()) + " for the queue '" + FAddress.Queue + "'");
     httpSetTimeout(FHttp, TPrintSpooler::Timing().WriteTimeoutMs / 1000.0, AbortOnTimeout, nullptr);
     const std::string title = FTitle.empty() ? std::string("QmPrint job") : FTitle;
     FJobId = cupsCreateJob(FHttp, FAddress.Queue.c_str(), title.c_str(), 0, nullptr);
@@ -87,8 +87,8 @@ TCupsQueueState QueryCupsQueue(const std::string& queue)
         return state;
     httpSetTimeout(http, ConnectTimeoutMs / 1000.0, AbortOnTimeout, nullptr);
     char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                     queue.c_str());
+    httpAssembleURIf(
+        HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue.c_str());
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
@@ -110,4 +110,4 @@ TCupsQueueState QueryCupsQueue(const std::string& queue)
     return state;
 }
 
-} // namespace detail
+}  // namespace detail

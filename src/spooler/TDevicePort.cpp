@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -36,12 +36,11 @@ void BlockSigpipe(bool block, sigset_t* previous)
         return;
     }
     timespec zero{0, 0};
-    while (sigtimedwait(&set, nullptr, &zero) > 0) {
-    }
+    while (sigtimedwait(&set, nullptr, &zero) > 0) {}
     pthread_sigmask(SIG_SETMASK, previous, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 std::atomic<bool> TDevicePort::FUnnamedJobFiles{true};
 
@@ -59,7 +58,7 @@ void TDevicePort::Fail(const std::string& what, int error) const
 // one file system. Without a name (O_TMPFILE) it vanishes by itself if the host is killed.
 bool TDevicePort::BeginJobFile()
 {
-    struct stat st{};
+    struct stat st {};
     const bool exists = ::stat(FAddress.Path.c_str(), &st) == 0;
     // A file we may not write is refused by its own open below, not replaced.
     if (exists && (!S_ISREG(st.st_mode) || ::access(FAddress.Path.c_str(), W_OK) != 0))
@@ -189,8 +188,7 @@ void TDevicePort::OpenPage(bool firstPageOfJob)
         if (FFd >= 0)
             break;
         // A FIFO without a reader yet: wait for one as long as for a slow printer.
-        if (errno == ENXIO && Clock::now() < deadline && !TPrintSpooler::Cancelling()
-            && !(FStop && FStop->load())) {
+        if (errno == ENXIO && Clock::now() < deadline && !TPrintSpooler::Cancelling() && !(FStop && FStop->load())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
@@ -199,7 +197,7 @@ void TDevicePort::OpenPage(bool firstPageOfJob)
         Fail("open", errno);
     }
     BlockSigpipe(true, &FSignals);
-    struct stat st{};
+    struct stat st {};
     FRegular = ::fstat(FFd, &st) == 0 && S_ISREG(st.st_mode);
     if (FAddress.Kind == TPortKind::Parallel || FAddress.Kind == TPortKind::UsbPrinter) {
         // A printer with an error makes writes fail instead of blocking until it is fixed.
@@ -253,7 +251,7 @@ void TDevicePort::WriteNow(std::string_view bytes)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             throw EPrinterError("The port '" + FAddress.Name + "' took no data for "
-                                + std::to_string(timeout.count() / 1000.0).substr(0, 4) + " s");
+                + std::to_string(timeout.count() / 1000.0).substr(0, 4) + " s");
         pollfd p{FFd, POLLOUT, 0};
         const int rc = ::poll(&p, 1, static_cast<int>(left < 200 ? left : 200));
         if (rc < 0 && errno != EINTR)
@@ -306,4 +304,4 @@ void TDevicePort::Abandon()
     }
 }
 
-} // namespace detail
+}  // namespace detail

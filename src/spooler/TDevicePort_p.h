@@ -65,5 +65,5 @@ private:
     static std::atomic<bool> FUnnamedJobFiles;
 };
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

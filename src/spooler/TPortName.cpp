@@ -20,7 +20,7 @@ bool DeviceWithNumber(const std::string& path, const std::string& prefix)
     return path.compare(0, prefix.size(), prefix) == 0 && AllDigits(path, prefix.size());
 }
 
-} // namespace
+}  // namespace
 
 TPortAddress ResolvePortName(const std::string& fastPort)
 {

@@ -10,16 +10,16 @@
 #include <string>
 
 enum class TPortKind {
-    Parallel,  // a parallel printer port device
+    Parallel,    // a parallel printer port device
     UsbPrinter,  // a USB printer-class device
-    Device,    // a device that cannot be created, only opened (PRN)
-    File,      // a file or any other path
-    Cups,      // a CUPS queue
-    Invalid,   // a name that names no port; Error says why
+    Device,      // a device that cannot be created, only opened (PRN)
+    File,        // a file or any other path
+    Cups,        // a CUPS queue
+    Invalid,     // a name that names no port; Error says why
 };
 
 struct TPortAddress {
-    std::string Name;   // the FastPort as given
+    std::string Name;  // the FastPort as given
     TPortKind Kind = TPortKind::Invalid;
     std::string Path;   // the device or file opened; empty for a queue
     std::string Queue;  // the CUPS queue

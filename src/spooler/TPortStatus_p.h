@@ -25,9 +25,9 @@ TStatus StatusFromUsbPrinterStatus(int usbStatus);
 
 // A CUPS queue as the server describes it.
 struct TCupsQueueState {
-    bool Found = false;          // the server answered and knows the queue
-    int State = 3;               // printer-state: 3 idle, 4 processing, 5 stopped
-    bool Accepting = true;       // printer-is-accepting-jobs
+    bool Found = false;                // the server answered and knows the queue
+    int State = 3;                     // printer-state: 3 idle, 4 processing, 5 stopped
+    bool Accepting = true;             // printer-is-accepting-jobs
     std::vector<std::string> Reasons;  // printer-state-reasons ("media-empty-error" ...)
 };
 TStatus StatusFromCupsQueue(const TCupsQueueState& queue);

@@ -14,8 +14,8 @@ TFastFormat TPrintJob::Format() const
     return f;
 }
 
-std::unique_ptr<TPrintJob> TPrintJob::FromPrinter(const TQmPrinter& printer, std::string title, std::size_t first,
-                                                  std::size_t count)
+std::unique_ptr<TPrintJob> TPrintJob::FromPrinter(
+    const TQmPrinter& printer, std::string title, std::size_t first, std::size_t count)
 {
     auto job = std::make_unique<TPrintJob>();
     job->Title = std::move(title);
@@ -24,8 +24,8 @@ std::unique_ptr<TPrintJob> TPrintJob::FromPrinter(const TQmPrinter& printer, std
     job->Pages.reserve(count);
     for (std::size_t i = first; i < first + count && i < printer.PageCount(); ++i) {
         const TPage& page = printer.Page(i);
-        job->Pages.push_back(page.Metafiles.empty() ? printer.SharedPage(i)
-                                                    : std::make_shared<const TPage>(page.CopyWithoutPictures()));
+        job->Pages.push_back(
+            page.Metafiles.empty() ? printer.SharedPage(i) : std::make_shared<const TPage>(page.CopyWithoutPictures()));
     }
     job->Copies = printer.Copies();
     job->FastFont = printer.FastFont();

@@ -35,6 +35,6 @@ struct TPrintJob {
     TFastFormat Format() const;
 
     // A job of `count` pages of `printer`'s document from page `first` (0-based).
-    static std::unique_ptr<TPrintJob> FromPrinter(const TQmPrinter& printer, std::string title, std::size_t first,
-                                                  std::size_t count);
+    static std::unique_ptr<TPrintJob> FromPrinter(
+        const TQmPrinter& printer, std::string title, std::size_t first, std::size_t count);
 };

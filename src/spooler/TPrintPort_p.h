@@ -36,5 +36,5 @@ public:
 
 // Raises EPrinterError for a name that names no port. A device waiting for a reader gives
 // up when `stop` becomes true.
-std::unique_ptr<TPrintPort> CreatePrintPort(const TPortAddress& address, const std::string& jobTitle,
-                                            const std::atomic<bool>* stop = nullptr);
+std::unique_ptr<TPrintPort> CreatePrintPort(
+    const TPortAddress& address, const std::string& jobTitle, const std::atomic<bool>* stop = nullptr);

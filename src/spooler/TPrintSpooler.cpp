@@ -29,17 +29,38 @@ std::shared_ptr<TPrintSpooler::TJobObserver> observer;
 std::mutex timingMutex;
 TPrintSpooler::TTiming timing;
 
-} // namespace
+}  // namespace
 
 namespace TPrintSpooler {
 
-bool CancelJobFlag() { return cancelJob.load(); }
-void SetCancelJobFlag(bool value) { cancelJob.store(value); }
-bool CancelAllFlag() { return cancelAll.load(); }
-void SetCancelAllFlag(bool value) { cancelAll.store(value); }
-bool PausedFlag() { return paused.load(); }
-void SetPausedFlag(bool value) { paused.store(value); }
-bool Cancelling() { return cancelJob.load() || cancelAll.load(); }
+bool CancelJobFlag()
+{
+    return cancelJob.load();
+}
+void SetCancelJobFlag(bool value)
+{
+    cancelJob.store(value);
+}
+bool CancelAllFlag()
+{
+    return cancelAll.load();
+}
+void SetCancelAllFlag(bool value)
+{
+    cancelAll.store(value);
+}
+bool PausedFlag()
+{
+    return paused.load();
+}
+void SetPausedFlag(bool value)
+{
+    paused.store(value);
+}
+bool Cancelling()
+{
+    return cancelJob.load() || cancelAll.load();
+}
 
 void ResetFlags()
 {
@@ -93,4 +114,4 @@ void SetTiming(const TTiming& value)
     timing = value;
 }
 
-} // namespace TPrintSpooler
+}  // namespace TPrintSpooler

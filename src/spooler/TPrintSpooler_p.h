@@ -38,11 +38,11 @@ void NotifyJobFinished(const TPrintJobResult& result);
 
 // The spooler's waits, in milliseconds. Hosts keep the defaults; tests shorten them.
 struct TTiming {
-    int PausePollMs = 100;     // how often a held worker looks at the flags again
-    int PortRetryMs = 500;     // between two polls of a port that reports a problem
+    int PausePollMs = 100;       // how often a held worker looks at the flags again
+    int PortRetryMs = 500;       // between two polls of a port that reports a problem
     int WriteTimeoutMs = 30000;  // a port that accepts no byte for this long fails the page
 };
 TTiming Timing();
 void SetTiming(const TTiming& timing);
 
-} // namespace TPrintSpooler
+}  // namespace TPrintSpooler

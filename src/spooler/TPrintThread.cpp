@@ -15,7 +15,8 @@
 #include <chrono>
 
 TPrintThread::TPrintThread(TPrinterSpooler& spooler, bool previousCompleted)
-    : FSpooler(spooler), FPreviousCompleted(previousCompleted)
+    : FSpooler(spooler),
+      FPreviousCompleted(previousCompleted)
 {
 }
 

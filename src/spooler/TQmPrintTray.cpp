@@ -24,7 +24,9 @@ const bool registered = (RegisterClass(TQmPrintTray::StaticClass()), true);
 }
 
 TQmPrintTray::TQmPrintTray(TComponent* AOwner, TQmPrinter* printer)
-    : TComponent(AOwner), FPrinter(AOwner), FQmPrinter(printer)
+    : TComponent(AOwner),
+      FPrinter(AOwner),
+      FQmPrinter(printer)
 {
     if (!FQmPrinter)
         FQmPrinter = dynamic_cast<TQmPrinter*>(AOwner);
@@ -52,10 +54,10 @@ TQmPrintTray::TQmPrintTray(TComponent* AOwner, TQmPrinter* printer)
     FIconWidget = std::make_unique<QSystemTrayIcon>(FIcon);
     FIconWidget->setToolTip(QString());
     QObject::connect(FIconWidget.get(), &QSystemTrayIcon::activated, FPopupMenu.get(),
-                     [this](QSystemTrayIcon::ActivationReason reason) {
-                         if (reason == QSystemTrayIcon::Trigger)
-                             DoOnLeftClick();
-                     });
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                DoOnLeftClick();
+        });
     if (!IsDesigning() && QSystemTrayIcon::isSystemTrayAvailable())
         FIconWidget->show();
 }

@@ -10,8 +10,8 @@
 // component's CancelPrinting, CancelAllPrinting, PausePrinting and RestorePrinting.
 // Without a QApplication there is no menu and no icon (PopupMenu and TrayIcon are null).
 
-#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 #include <QIcon>
 

@@ -48,7 +48,7 @@ TXlsxSheet Export(Write write)
     return sheets.empty() ? TXlsxSheet{} : sheets[0];
 }
 
-} // namespace
+}  // namespace
 
 TEST(TQmExcel, CellsAndFormatsUnderPointAndCommaLocales)
 {

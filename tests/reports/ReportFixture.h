@@ -60,8 +60,7 @@ protected:
         return table;
     }
 
-    TQmReportColumn* AddColumn(TQmBaseReport* report, TField* field, int width, TQmAlign alignment,
-                               bool sum = false)
+    TQmReportColumn* AddColumn(TQmBaseReport* report, TField* field, int width, TQmAlign alignment, bool sum = false)
     {
         auto* column = new TQmReportColumn(&form_);
         column->SetReporte(report);

@@ -42,8 +42,8 @@ public:
             return;
         }
         QString bin;
-        for (const QString& dir : QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                                                        QDir::Name | QDir::Reversed))
+        for (const QString& dir : QDir(QStringLiteral("/usr/lib/postgresql"))
+                                      .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
             if (QFileInfo::exists(QStringLiteral("/usr/lib/postgresql/%1/bin/pg_ctl").arg(dir))) {
                 bin = QStringLiteral("/usr/lib/postgresql/%1/bin/").arg(dir);
                 break;
@@ -66,10 +66,12 @@ public:
             FRunAs = QStringLiteral("postgres");
         }
         FData = FDir.filePath(QStringLiteral("data"));
-        if (!Run(bin + "initdb", {"-D", FData, "-A", "trust", "-U", "qmprint", "-E", "UTF8", "--locale=C", "--no-sync"}))
+        if (!Run(
+                bin + "initdb", {"-D", FData, "-A", "trust", "-U", "qmprint", "-E", "UTF8", "--locale=C", "--no-sync"}))
             return;
-        if (!Run(bin + "pg_ctl", {"-D", FData, "-l", FDir.filePath("server.log"), "-w", "-o",
-                                  "-k " + FDir.path() + " -c listen_addresses= -F", "start"}))
+        if (!Run(bin + "pg_ctl",
+                {"-D", FData, "-l", FDir.filePath("server.log"), "-w", "-o",
+                    "-k " + FDir.path() + " -c listen_addresses= -F", "start"}))
             return;
         FBin = bin;
         Host = FDir.path().toStdString();
@@ -99,8 +101,8 @@ private:
         else
             p.start(QStringLiteral("runuser"), QStringList{"-u", FRunAs, "--", program} + arguments);
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            FProblem = QFileInfo(program).fileName().toStdString() + " failed: "
-                       + QString::fromLocal8Bit(p.readAllStandardError()).trimmed().toStdString();
+            FProblem = QFileInfo(program).fileName().toStdString()
+                + " failed: " + QString::fromLocal8Bit(p.readAllStandardError()).trimmed().toStdString();
             return false;
         }
         return true;
@@ -113,4 +115,4 @@ private:
     std::string FProblem;
 };
 
-} // namespace
+}  // namespace

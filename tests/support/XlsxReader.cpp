@@ -33,7 +33,7 @@ for sheet in book.worksheets:
                   clean(cell.number_format), cell.alignment.horizontal or 'general'))
 )";
 
-} // namespace
+}  // namespace
 
 TXlsxCell TXlsxSheet::At(int row, int column) const
 {
@@ -44,7 +44,8 @@ TXlsxCell TXlsxSheet::At(int row, int column) const
 std::vector<TXlsxSheet> ReadXlsx(const std::string& path)
 {
     QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(Script), QString::fromStdString(path)});
+    python.start(QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"), QString::fromUtf8(Script), QString::fromStdString(path)});
     if (!python.waitForFinished(60000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
         ADD_FAILURE() << "cannot read " << path << ": " << python.readAllStandardError().toStdString();
         return {};
@@ -71,8 +72,8 @@ std::vector<TXlsxSheet> ReadXlsx(const std::string& path)
         } else if (fields[0] == u"W" && !sheets.empty()) {
             sheets.back().Widths[fields.value(1).toStdString()] = fields.value(2).toDouble();
         } else if (fields[0] == u"C" && !sheets.empty() && fields.size() == 7) {
-            sheets.back().Cells[{fields[1].toInt(), fields[2].toInt()}] =
-                TXlsxCell{fields[3].toStdString(), unescape(fields[4]), unescape(fields[5]), fields[6].toStdString()};
+            sheets.back().Cells[{fields[1].toInt(), fields[2].toInt()}] = TXlsxCell{
+                fields[3].toStdString(), unescape(fields[4]), unescape(fields[5]), fields[6].toStdString()};
         }
     }
     return sheets;

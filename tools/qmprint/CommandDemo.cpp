@@ -5,12 +5,12 @@
 #include "PreviewScreenshot.h"
 
 #include "engine/QmPrint.h"
+#include "fast/TFastPageStream.h"
 #include "platform/components/TForm.h"
 #include "platform/components/TFormReader.h"
 #include "platform/components/TFormWriter.h"
 #include "platform/text/CodePage.h"
 #include "platform/text/Utf8.h"
-#include "fast/TFastPageStream.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -60,8 +60,8 @@ void Summarise(const TQmPrinter& printer, std::ostream& out)
     for (std::size_t i = 0; i < printer.PageCount(); ++i) {
         const TPage& page = printer.Page(i);
         out << "\nPage " << i + 1 << ": " << page.Items.size() << " text items, " << page.HorizLines.size()
-            << " horizontal and " << page.VertLines.size() << " vertical rules, last line "
-            << int(page.LastLine) << "\n";
+            << " horizontal and " << page.VertLines.size() << " vertical rules, last line " << int(page.LastLine)
+            << "\n";
         for (const TWrite& w : page.Items)
             out << "  line " << int(w.Line) << ", col " << int(w.Col) << " [" << FontText(w.Font) << "] " << w.Text
                 << "\n";
@@ -81,7 +81,7 @@ int RunDemo(const Arguments& args)
     std::string screenshotDir;
     const std::vector<TOption> options = {
         {"--screenshot", "a folder for the pictures",
-         [&](const std::string& v) { return !(screenshotDir = v).empty(); }},
+            [&](const std::string& v) { return !(screenshotDir = v).empty(); }},
     };
     if (const auto exit = ParseArguments(DemoCommand, args, options, nullptr))
         return *exit;
@@ -132,7 +132,7 @@ int RunDemo(const Arguments& args)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 const TCommand DemoCommand = {
     "demo",

@@ -19,7 +19,8 @@ int RunEmulate(const Arguments& args)
     std::string codePage = "437";
     std::string format = "text";
     const std::vector<TOption> options = {
-        {"--model", "a model name (see 'qmprint models')", [&](const std::string& v) { return !(modelName = v).empty(); }},
+        {"--model", "a model name (see 'qmprint models')",
+            [&](const std::string& v) { return !(modelName = v).empty(); }},
         {"--codepage", "437 or 850", [&](const std::string& v) { return (codePage = v) == "437" || v == "850"; }},
         {"--format", "text or html", [&](const std::string& v) { return (format = v) == "text" || v == "html"; }},
     };
@@ -83,7 +84,7 @@ int RunEmulate(const Arguments& args)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 const TCommand EmulateCommand = {
     "emulate",

@@ -23,10 +23,10 @@ void Synopsis(const TCommand& command, std::ostream& out)
     out << "usage: qmprint " << command.Synopsis << "\n";
 }
 
-} // namespace
+}  // namespace
 
-std::optional<int> ParseArguments(const TCommand& command, const Arguments& args, const std::vector<TOption>& options,
-                                  std::string* file)
+std::optional<int> ParseArguments(
+    const TCommand& command, const Arguments& args, const std::vector<TOption>& options, std::string* file)
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];

@@ -26,8 +26,8 @@ struct TOption {
 // one argument that is not an option goes to `file` ("-" included); with `file` null, none
 // is allowed. Returns an exit code when the command should stop there: 0 after showing
 // --help, 2 after a usage error.
-std::optional<int> ParseArguments(const TCommand& command, const Arguments& args, const std::vector<TOption>& options,
-                                  std::string* file);
+std::optional<int> ParseArguments(
+    const TCommand& command, const Arguments& args, const std::vector<TOption>& options, std::string* file);
 
 // "qmprint print: PROBLEM", the synopsis and where the help is, on the error stream; 2.
 int UsageError(const TCommand& command, const std::string& problem);

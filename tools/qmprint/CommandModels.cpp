@@ -15,10 +15,17 @@ int RunModels(const Arguments& args)
         const TControlSequences& s = ModelSequences(model);
         std::cout << ModelDisplayName(model) << "  (" << PrinterModelNames()[m] << ")\n";
         const std::pair<const char*, const std::string*> rows[] = {
-            {"Init", &s.Init},           {"Setup", &s.Setup},           {"PageLength", &s.PageLength},
-            {"Normal", &s.Normal},       {"Bold", &s.Bold},             {"Italic", &s.Italic},
-            {"DoubleWide", &s.DoubleWide}, {"CompressOn", &s.CompressOn}, {"CompressOff", &s.CompressOff},
-            {"UnderlineOn", &s.UnderlineOn}, {"UnderlineOff", &s.UnderlineOff},
+            {"Init", &s.Init},
+            {"Setup", &s.Setup},
+            {"PageLength", &s.PageLength},
+            {"Normal", &s.Normal},
+            {"Bold", &s.Bold},
+            {"Italic", &s.Italic},
+            {"DoubleWide", &s.DoubleWide},
+            {"CompressOn", &s.CompressOn},
+            {"CompressOff", &s.CompressOff},
+            {"UnderlineOn", &s.UnderlineOn},
+            {"UnderlineOff", &s.UnderlineOff},
         };
         for (const auto& [name, value] : rows)
             std::cout << "  " << name << std::string(14 - std::string(name).size(), ' ')
@@ -27,7 +34,7 @@ int RunModels(const Arguments& args)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 const TCommand ModelsCommand = {
     "models",

@@ -34,29 +34,29 @@
 
 namespace {
 
-const char* const Details =
-    "The mode is Fast, as a new printer's, unless --mode says otherwise or --printer or --pdf\n"
-    "is given. Fast mode sends the text raw to a port (LPT1 unless named: LPTn, PRN, cups:QUEUE,\n"
-    "a device or a file), as one of the models of 'qmprint models' (EPSON FX/LX/LQ unless named),\n"
-    "on a page size such as Letter, A4 or Continuous (Legal unless named); --page-length N is the\n"
-    "page of continuous paper in lines. A page holds four lines fewer than its paper (Letter: 62\n"
-    "of 66) unless --lines says otherwise; a form feed in the text, or a full page, starts a new\n"
-    "page. The text goes out in the printer's code page CP437; --no-transliterate sends it in\n"
-    "CP1252, the Windows Western page, instead. A character the code page lacks goes out as\n"
-    "its plain look-alike where there is one, else as '?':\n"
-    "%BESTFIT%"
-    "Windows mode prints on the system's default printer (the default CUPS queue, else the\n"
-    "built-in PDF printer) unless --printer names another; --pdf writes the named PDF file.\n"
-    "FILE - reads the text from the standard input. The text is read as\n"
-    "UTF-8, and as CP1252 when it is not valid UTF-8, unless --encoding names utf-8, latin1 or\n"
-    "cp1252. An option's value may also be joined to it: --port=out.prn.\n"
-    "\n"
-    "On a terminal the pages sent are shown as they go. Ctrl-C (or SIGTERM) stops the job after\n"
-    "the page being sent, which is ended, and the port closed; a second one stops that page at\n"
-    "its current line. The exit code is then 130.\n"
-    "\n"
-    "Control characters of the text other than line feed, form feed, carriage return and tab\n"
-    "are printed as '?', so that a text cannot reprogram the printer; --raw sends them as they are.\n";
+const char* const Details
+    = "The mode is Fast, as a new printer's, unless --mode says otherwise or --printer or --pdf\n"
+      "is given. Fast mode sends the text raw to a port (LPT1 unless named: LPTn, PRN, cups:QUEUE,\n"
+      "a device or a file), as one of the models of 'qmprint models' (EPSON FX/LX/LQ unless named),\n"
+      "on a page size such as Letter, A4 or Continuous (Legal unless named); --page-length N is the\n"
+      "page of continuous paper in lines. A page holds four lines fewer than its paper (Letter: 62\n"
+      "of 66) unless --lines says otherwise; a form feed in the text, or a full page, starts a new\n"
+      "page. The text goes out in the printer's code page CP437; --no-transliterate sends it in\n"
+      "CP1252, the Windows Western page, instead. A character the code page lacks goes out as\n"
+      "its plain look-alike where there is one, else as '?':\n"
+      "%BESTFIT%"
+      "Windows mode prints on the system's default printer (the default CUPS queue, else the\n"
+      "built-in PDF printer) unless --printer names another; --pdf writes the named PDF file.\n"
+      "FILE - reads the text from the standard input. The text is read as\n"
+      "UTF-8, and as CP1252 when it is not valid UTF-8, unless --encoding names utf-8, latin1 or\n"
+      "cp1252. An option's value may also be joined to it: --port=out.prn.\n"
+      "\n"
+      "On a terminal the pages sent are shown as they go. Ctrl-C (or SIGTERM) stops the job after\n"
+      "the page being sent, which is ended, and the port closed; a second one stops that page at\n"
+      "its current line. The exit code is then 130.\n"
+      "\n"
+      "Control characters of the text other than line feed, form feed, carriage return and tab\n"
+      "are printed as '?', so that a text cannot reprogram the printer; --raw sends them as they are.\n";
 
 // The help text with the best-fit table, a line for each substitute ("    -      for ‐ – — −").
 const std::string& DetailsText()
@@ -71,8 +71,8 @@ const std::string& DetailsText()
             std::string chars;
             for (const TBestFit& fit : BestFitChars())
                 if (fit.Substitute == substitute)
-                    chars += (chars.empty() ? "" : " ") + (fit.Char == U'\u00A0' ? std::string("no-break space")
-                                                                                  : EncodeUtf8(fit.Char));
+                    chars += (chars.empty() ? "" : " ")
+                        + (fit.Char == U'\u00A0' ? std::string("no-break space") : EncodeUtf8(fit.Char));
             const std::string shown = substitute == ' ' ? "blank" : std::string(1, substitute);
             table += "    " + shown + std::string(7 - shown.size(), ' ') + "for " + chars + "\n";
         }
@@ -94,7 +94,7 @@ std::string MaskControls(std::string text)
         if ((c < 0x20 && c != '\n' && c != '\f' && c != '\r' && c != '\t') || c == 0x7F) {
             text[out++] = '?';
         } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
-                   && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
             text[out++] = '?';
             ++i;
         } else {
@@ -175,7 +175,7 @@ bool IsAscii(std::string_view text)
             return false;
     }
     return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 bool IsValidUtf8(std::string_view bytes)
@@ -399,9 +399,10 @@ public:
         for (int byte = 0x80; byte <= 0xFF; ++byte) {
             std::string& text = FHighBytes[static_cast<std::size_t>(byte - 0x80)];
             text.clear();
-            AppendUtf8(text, encoding == TInputEncoding::Latin1
-                                 ? char32_t(byte)
-                                 : DecodeCharFromCodePage(static_cast<unsigned char>(byte), TCodePage::CP1252));
+            AppendUtf8(text,
+                encoding == TInputEncoding::Latin1
+                    ? char32_t(byte)
+                    : DecodeCharFromCodePage(static_cast<unsigned char>(byte), TCodePage::CP1252));
             if (!FRaw)
                 text = MaskControls(text);
         }
@@ -463,7 +464,7 @@ private:
 // `window` pages: when another is needed, `windowFull` takes the document away (and false
 // from it ends the reading) and the text goes on in a new one. False on a read error.
 bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage,
-               std::size_t window = SIZE_MAX, const std::function<bool()>& windowFull = {})
+    std::size_t window = SIZE_MAX, const std::function<bool()>& windowFull = {})
 {
     printer.StartDoc();
     bool stopped = false;
@@ -619,7 +620,8 @@ public:
     bool Interrupted() const { return interrupts.load() > 0; }
 
 private:
-    struct sigaction FSavedInt {}, FSavedTerm {};
+    struct sigaction FSavedInt {
+    }, FSavedTerm{};
 };
 
 // Pages in one job of a long print: a few thousand keep the memory of the tool small while
@@ -651,9 +653,7 @@ int RunPrint(const Arguments& args)
     bool noTransliterate = false;
     TInputEncoding encoding = TInputEncoding::Guess;
     bool raw = false;
-    auto text = [](std::string& into) {
-        return [&into](const std::string& v) { return !(into = v).empty(); };
-    };
+    auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
     const std::vector<TOption> options = {
         {"--mode", "windows or fast", [&](const std::string& v) { return (mode = v) == "windows" || v == "fast"; }},
         {"--printer", "a printer name (see 'qmprint printers')", text(printerName)},
@@ -662,40 +662,47 @@ int RunPrint(const Arguments& args)
         {"--model", "a model name (see 'qmprint models')", text(modelName)},
         {"--page-size", "a page size", text(pageSizeName)},
         {"--page-length", "a number of lines from 1 to 255",
-         [&](const std::string& v) { return (pageLength = WholeNumber(v, 1, 255)).has_value(); }},
+            [&](const std::string& v) { return (pageLength = WholeNumber(v, 1, 255)).has_value(); }},
         {"--lines", "a number of lines from 1 to 255",
-         [&](const std::string& v) { return (lines = WholeNumber(v, 1, 255)).has_value(); }},
+            [&](const std::string& v) { return (lines = WholeNumber(v, 1, 255)).has_value(); }},
         {"--no-transliterate", nullptr, [&](const std::string&) { return noTransliterate = true; }},
-        {"--encoding", "utf-8, latin1 or cp1252", [&](const std::string& v) {
-             const auto e = InputEncodingByName(v);
-             encoding = e.value_or(encoding);
-             return e.has_value();
-         }},
+        {"--encoding", "utf-8, latin1 or cp1252",
+            [&](const std::string& v) {
+                const auto e = InputEncodingByName(v);
+                encoding = e.value_or(encoding);
+                return e.has_value();
+            }},
         {"--raw", nullptr, [&](const std::string&) { return raw = true; }},
-        {"--title", "a text", [&](const std::string& v) { title = v; return true; }},
-        {"--copies", "a number from 1 to 999", [&](const std::string& v) {
-             const auto c = WholeNumber(v, 1, 999);
-             copies = c.value_or(copies);
-             return c.has_value();
-         }},
+        {"--title", "a text",
+            [&](const std::string& v) {
+                title = v;
+                return true;
+            }},
+        {"--copies", "a number from 1 to 999",
+            [&](const std::string& v) {
+                const auto c = WholeNumber(v, 1, 999);
+                copies = c.value_or(copies);
+                return c.has_value();
+            }},
     };
     if (const auto exit = ParseArguments(PrintCommand, args, options, &file))
         return *exit;
     if (file.empty())
         return UsageError(PrintCommand, "no FILE given (a text file, or - for the standard input)");
     const bool fastOptions = !port.empty() || !modelName.empty() || !pageSizeName.empty() || pageLength
-                             || noTransliterate;
+        || noTransliterate;
     const bool windowsOptions = !printerName.empty() || !pdfFile.empty();
     if (mode.empty()) {
         if (fastOptions && windowsOptions)
-            return UsageError(PrintCommand, "--printer and --pdf are for Windows mode, --port, --model, --page-size, "
-                                            "--page-length and --no-transliterate for Fast mode");
+            return UsageError(PrintCommand,
+                "--printer and --pdf are for Windows mode, --port, --model, --page-size, "
+                "--page-length and --no-transliterate for Fast mode");
         mode = windowsOptions ? "windows" : "fast";
     } else if (mode == "fast" && windowsOptions) {
         return UsageError(PrintCommand, "--printer and --pdf are for Windows mode (the Fast model is --model)");
     } else if (mode == "windows" && fastOptions) {
-        return UsageError(PrintCommand,
-                          "--port, --model, --page-size, --page-length and --no-transliterate are for Fast mode");
+        return UsageError(
+            PrintCommand, "--port, --model, --page-size, --page-length and --no-transliterate are for Fast mode");
     }
 
     std::optional<TPrinterModel> model;
@@ -703,8 +710,8 @@ int RunPrint(const Arguments& args)
         return 2;
     std::optional<TPageSize> pageSize;
     if (!pageSizeName.empty() && !(pageSize = PageSizeByName(pageSizeName)))
-        return UsageError(PrintCommand,
-                          "there is no page size called '" + pageSizeName + "'; the page sizes are " + PageSizeList());
+        return UsageError(
+            PrintCommand, "there is no page size called '" + pageSizeName + "'; the page sizes are " + PageSizeList());
     // A page length is a length of continuous paper.
     if (pageLength && !pageSize)
         pageSize = pzContinuous;
@@ -715,9 +722,9 @@ int RunPrint(const Arguments& args)
         const TPageSize paper = pageSize.value_or(pzLegal);
         const int paperLines = FastPageLengthLines(paper, static_cast<std::uint8_t>(pageLength.value_or(0)));
         if (*lines > paperLines)
-            return UsageError(PrintCommand, "--lines needs a number from 1 to " + std::to_string(paperLines)
-                                                + " (the lines of " + PageSizeNames()[paper].substr(2)
-                                                + " paper), not '" + std::to_string(*lines) + "'");
+            return UsageError(PrintCommand,
+                "--lines needs a number from 1 to " + std::to_string(paperLines) + " (the lines of "
+                    + PageSizeNames()[paper].substr(2) + " paper), not '" + std::to_string(*lines) + "'");
     }
 
     TTextInput in;
@@ -735,7 +742,7 @@ int RunPrint(const Arguments& args)
         // The system's default printer (the default CUPS queue, else the built-in PDF
         // printer) unless another is named; --pdf takes the PDF printer.
         const std::string target = !printerName.empty() ? printerName
-                                   : !pdfFile.empty()   ? std::string(TPdfPrinterDevice::DefaultName)
+            : !pdfFile.empty()                          ? std::string(TPdfPrinterDevice::DefaultName)
                                                         : std::string();
         const int index = target.empty() ? platform.PrinterIndex() : platform.IndexOf(target);
         if (index < 0) {
@@ -747,8 +754,8 @@ int RunPrint(const Arguments& args)
         platform.SetPrinterIndex(index);
         if (!pdfFile.empty()) {
             if (!dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
-                return UsageError(PrintCommand,
-                                  "--pdf writes through the built-in PDF printer, not '" + printerName + "'");
+                return UsageError(
+                    PrintCommand, "--pdf writes through the built-in PDF printer, not '" + printerName + "'");
             // Checked before anything is drawn, so that the reason names the file.
             const QDir folder = QFileInfo(QString::fromStdString(pdfFile)).absoluteDir();
             if (!folder.exists()) {
@@ -771,9 +778,10 @@ int RunPrint(const Arguments& args)
     if (mode == "windows") {
         // Lines below the printer's page would not be drawn.
         if (lines && printer.LinesPerPage() > 0 && *lines > printer.LinesPerPage())
-            return UsageError(PrintCommand, "--lines needs a number from 1 to " + std::to_string(printer.LinesPerPage())
-                                                + " (the lines of a page of " + platform.Current().Name() + "), not '"
-                                                + std::to_string(*lines) + "'");
+            return UsageError(PrintCommand,
+                "--lines needs a number from 1 to " + std::to_string(printer.LinesPerPage())
+                    + " (the lines of a page of " + platform.Current().Name() + "), not '" + std::to_string(*lines)
+                    + "'");
         if (lines)
             printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
         if (!WriteText(printer, in, encoding, raw, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66))
@@ -851,7 +859,8 @@ int RunPrint(const Arguments& args)
         };
         const int pageLines = std::min<int>(paperLines, printer.LinesPerPage());
         for (int pass = 0; pass < (readEachCopy ? copies : 1) && readOk && !stopped(); ++pass) {
-            readOk = (pass == 0 || in.Restart()) && WriteText(printer, in, encoding, raw, pageLines, window, windowFull);
+            readOk = (pass == 0 || in.Restart())
+                && WriteText(printer, in, encoding, raw, pageLines, window, windowFull);
             if (!readOk || stopped())
                 break;
             // Known before the first copy's last job starts, so that even a short text shows
@@ -883,7 +892,7 @@ int RunPrint(const Arguments& args)
         }
     }
     const bool completed = !results.empty() && results.size() == jobs && !result.Failed && !result.Cancelled
-                           && pages > 0 && result.PagesSent == static_cast<int>(pages);
+        && pages > 0 && result.PagesSent == static_cast<int>(pages);
     if (interrupted) {
         std::cerr << "qmprint print: interrupted: " << result.PagesSent << ofPages << " page(s) sent to '"
                   << printer.FastPort() << "'\n";
@@ -891,18 +900,18 @@ int RunPrint(const Arguments& args)
     }
     if (!completed) {
         const std::string why = !result.Error.empty() ? result.Error
-                                : result.Cancelled    ? std::string("the job was cancelled")
+            : result.Cancelled                        ? std::string("the job was cancelled")
                                                       : std::string("the job did not finish");
         std::cerr << "qmprint print: printing to '" << printer.FastPort() << "' failed after " << result.PagesSent
                   << ofPages << " page(s): " << why << "\n";
         return 1;
     }
-    std::cout << "Sent " << result.PagesSent << " page(s) to " << printer.FastPort() << " as "
-              << printer.GetModelName() << "\n";
+    std::cout << "Sent " << result.PagesSent << " page(s) to " << printer.FastPort() << " as " << printer.GetModelName()
+              << "\n";
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 bool PrintUsesWindows(const Arguments& args)
 {

@@ -18,7 +18,7 @@ int RunPrinters(const Arguments& args)
     std::string key;
     const std::vector<TOption> options = {
         {"--key", "the key the named printers are kept under",
-         [&](const std::string& v) { return !(key = v).empty(); }},
+            [&](const std::string& v) { return !(key = v).empty(); }},
     };
     if (const auto exit = ParseArguments(PrintersCommand, args, options, nullptr))
         return *exit;
@@ -55,13 +55,13 @@ int RunPrinters(const Arguments& args)
         std::cout << "    " << p.Name << "\n"
                   << "        mode " << (p.Mode == pmWindows ? "Windows" : "Fast") << ", fast model " << p.FastModel
                   << ", port " << p.FastPort << "\n"
-                  << "        system printer " << (p.WinModel.empty() ? "-" : p.WinModel) << ", margins "
-                  << p.MarginTop << " / " << p.MarginBottom << "\n";
+                  << "        system printer " << (p.WinModel.empty() ? "-" : p.WinModel) << ", margins " << p.MarginTop
+                  << " / " << p.MarginBottom << "\n";
     }
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 const TCommand PrintersCommand = {
     "printers",

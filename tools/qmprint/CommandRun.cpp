@@ -1,16 +1,16 @@
 #include "CommandLine.h"
 
 #include "engine/QmPrint.h"
+#include "fast/TFastPageStream.h"
 #include "platform/automation/ExcelApplication.h"
 #include "platform/components/FormFile.h"
-#include "platform/data/TDatabase.h"
 #include "platform/data/TDataSet.h"
+#include "platform/data/TDatabase.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "preview/QmPrintG.h"
 #include "preview/QmPrintV.h"
 #include "reports/QmPrintReports.h"
-#include "fast/TFastPageStream.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -31,19 +31,19 @@
 
 namespace {
 
-const char* const Details =
-    "FILE is a form file holding a printer (TQmPrinter), a database connection, a dataset and a\n"
-    "report (TQmReport or TQmQueryReport); --component names the report (the form's first one\n"
-    "unless given). --db FILE points the form's connection at another SQLite database; a relative\n"
-    "database name in the form is taken from the form file's folder.\n"
-    "--output print generates the pages and prints them in the report's mode on the printer's port\n"
-    "(Fast) or system printer (Windows); --port PORT prints Fast bytes to that port, device or\n"
-    "file; --pdf OUT.pdf prints in Windows mode on the built-in PDF printer. --output preview and\n"
-    "--output grid open the page preview or the grid window; --screenshot OUT.png grabs that\n"
-    "window as a picture and closes it (for a terminal without a desktop). Without --output the\n"
-    "report's own Preview setting decides where a desktop is, and printing is done otherwise.\n"
-    "--xlsx OUT.xlsx exports the report as a spreadsheet into that file (replacing it) and opens\n"
-    "no application.\n";
+const char* const Details
+    = "FILE is a form file holding a printer (TQmPrinter), a database connection, a dataset and a\n"
+      "report (TQmReport or TQmQueryReport); --component names the report (the form's first one\n"
+      "unless given). --db FILE points the form's connection at another SQLite database; a relative\n"
+      "database name in the form is taken from the form file's folder.\n"
+      "--output print generates the pages and prints them in the report's mode on the printer's port\n"
+      "(Fast) or system printer (Windows); --port PORT prints Fast bytes to that port, device or\n"
+      "file; --pdf OUT.pdf prints in Windows mode on the built-in PDF printer. --output preview and\n"
+      "--output grid open the page preview or the grid window; --screenshot OUT.png grabs that\n"
+      "window as a picture and closes it (for a terminal without a desktop). Without --output the\n"
+      "report's own Preview setting decides where a desktop is, and printing is done otherwise.\n"
+      "--xlsx OUT.xlsx exports the report as a spreadsheet into that file (replacing it) and opens\n"
+      "no application.\n";
 
 std::string Prefix()
 {
@@ -155,7 +155,8 @@ private:
     void Poll()
     {
         QTimer::singleShot(20, &FContext, [this] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog->isVisible()) {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                dialog && dialog->isVisible()) {
                 Save(dialog);
                 dialog->reject();
                 return;
@@ -216,13 +217,11 @@ int ExportReport(TQmBaseReport& report, const std::string& target)
 int RunReport(const Arguments& args)
 {
     std::string file, componentName, output, port, pdfFile, dbFile, screenshot, xlsxFile;
-    auto text = [](std::string& into) {
-        return [&into](const std::string& v) { return !(into = v).empty(); };
-    };
+    auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
     const std::vector<TOption> options = {
         {"--component", "a report's name", text(componentName)},
         {"--output", "preview, grid or print",
-         [&](const std::string& v) { return (output = v) == "preview" || v == "grid" || v == "print"; }},
+            [&](const std::string& v) { return (output = v) == "preview" || v == "grid" || v == "print"; }},
         {"--port", "a port, device or file name", text(port)},
         {"--pdf", "a file name", text(pdfFile)},
         {"--db", "a database file", text(dbFile)},
@@ -240,7 +239,8 @@ int RunReport(const Arguments& args)
     if (!screenshot.empty() && output != "preview" && output != "grid")
         return UsageError(RunCommand, "--screenshot is for --output preview or grid");
     if (!xlsxFile.empty() && (!output.empty() || !port.empty() || !pdfFile.empty()))
-        return UsageError(RunCommand, "--xlsx exports the report instead of printing it: give no --output, --port or --pdf");
+        return UsageError(
+            RunCommand, "--xlsx exports the report instead of printing it: give no --output, --port or --pdf");
 
     const QFileInfo formInfo(QString::fromStdString(file));
     if (!formInfo.isFile())
@@ -331,9 +331,9 @@ int RunReport(const Arguments& args)
         const TPrintJobResult& result = results.front();
         if (!result.Completed())
             return Fail("printing to '" + printer->FastPort() + "' failed after " + std::to_string(result.PagesSent)
-                        + " page(s): " + (result.Error.empty() ? std::string("the job was cancelled") : result.Error));
-        std::cout << "Sent " << result.PagesSent << " page(s) of " << report->Name() << " to "
-                  << printer->FastPort() << " as " << printer->GetModelName() << "\n";
+                + " page(s): " + (result.Error.empty() ? std::string("the job was cancelled") : result.Error));
+        std::cout << "Sent " << result.PagesSent << " page(s) of " << report->Name() << " to " << printer->FastPort()
+                  << " as " << printer->GetModelName() << "\n";
     } else if (pdf) {
         if (pdf->LastOutputFile().empty())
             return Fail("nothing was printed to '" + pdfFile + "'");
@@ -346,7 +346,7 @@ int RunReport(const Arguments& args)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 const TCommand RunCommand = {
     "run",

@@ -15,12 +15,18 @@ struct Line {
 };
 
 const Line Lines[] = {
-    {"A-100", "Continuous paper 9.5\" x 11\"", 12, 18.40},  {"A-102", "Continuous paper, 3 copies", 4, 41.75},
-    {"B-210", "Ribbon cartridge, black", 10, 6.90},          {"B-211", "Ribbon cartridge, colour", 2, 14.25},
-    {"C-001", "Print head cleaning kit", 1, 22.00},          {"C-017", "Tractor feed unit", 1, 95.50},
-    {"D-300", "Labels on fanfold, 1000", 6, 12.80},          {"D-301", "Labels on fanfold, 5000", 1, 49.90},
-    {"E-050", "Parallel cable, 3 m", 3, 7.45},               {"E-051", "USB to parallel adapter", 2, 16.30},
-    {"F-900", "Service visit (hours)", 2, 38.00},            {"F-901", "Año nuevo discount voucher", 1, 0.00},
+    {"A-100", "Continuous paper 9.5\" x 11\"", 12, 18.40},
+    {"A-102", "Continuous paper, 3 copies", 4, 41.75},
+    {"B-210", "Ribbon cartridge, black", 10, 6.90},
+    {"B-211", "Ribbon cartridge, colour", 2, 14.25},
+    {"C-001", "Print head cleaning kit", 1, 22.00},
+    {"C-017", "Tractor feed unit", 1, 95.50},
+    {"D-300", "Labels on fanfold, 1000", 6, 12.80},
+    {"D-301", "Labels on fanfold, 5000", 1, 49.90},
+    {"E-050", "Parallel cable, 3 m", 3, 7.45},
+    {"E-051", "USB to parallel adapter", 2, 16.30},
+    {"F-900", "Service visit (hours)", 2, 38.00},
+    {"F-901", "Año nuevo discount voucher", 1, 0.00},
 };
 
 std::string Money(double v)
@@ -50,7 +56,7 @@ void Header(TQmPrinter& p, int pageNo)
     p.HorizLine(2, 79, 11, ltSingle);
 }
 
-} // namespace
+}  // namespace
 
 void WriteDemoInvoice(TQmPrinter& p)
 {
@@ -83,5 +89,5 @@ void WriteDemoInvoice(TQmPrinter& p)
     p.Write(55, line + 2, "TOTAL", {TFontType::Bold});
     p.Write(67, line + 2, Money(total), {TFontType::Bold});
     p.Write(3, line + 4, "Goods remain our property until paid in full. Payment within 30 days of the invoice date.",
-            {TFontType::Compress});
+        {TFontType::Compress});
 }

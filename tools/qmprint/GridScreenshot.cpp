@@ -68,7 +68,7 @@ void FillSalesGrid(TGridForm& form, TQmPrintGrid& grid)
     grid.SetEnabled(true);
 }
 
-} // namespace
+}  // namespace
 
 bool SaveGridScreenshot(const std::string& path)
 {

@@ -37,7 +37,7 @@ void Press(QDialog* dialog, const char* button)
         b->click();
 }
 
-} // namespace
+}  // namespace
 
 bool SavePreviewScreenshots(TQmPrinter& printer, const std::string& dir)
 {

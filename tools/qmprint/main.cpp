@@ -3,13 +3,14 @@
 #include <QApplication>
 
 #include <cstdlib>
-#include <memory>
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 namespace {
 
-const TCommand* const Commands[] = {&DemoCommand, &ModelsCommand, &PrintersCommand, &PrintCommand, &EmulateCommand, &RunCommand};
+const TCommand* const Commands[] = {
+    &DemoCommand, &ModelsCommand, &PrintersCommand, &PrintCommand, &EmulateCommand, &RunCommand};
 
 const TCommand* FindCommand(const std::string& name)
 {
@@ -40,7 +41,7 @@ void PrintHelp(std::ostream& out)
            "'qmprint COMMAND --help' or 'qmprint help COMMAND' shows a command's arguments.\n";
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -57,8 +58,9 @@ int main(int argc, char** argv)
         }
         const TCommand* c = argc == 3 ? FindCommand(argv[2]) : nullptr;
         if (!c) {
-            std::cerr << "qmprint help: " << (argc == 3 ? "unknown command '" + std::string(argv[2]) + "'"
-                                                       : std::string("give one COMMAND"))
+            std::cerr << "qmprint help: "
+                      << (argc == 3 ? "unknown command '" + std::string(argv[2]) + "'"
+                                    : std::string("give one COMMAND"))
                       << "; the commands are " << CommandNames() << "\n";
             return 2;
         }

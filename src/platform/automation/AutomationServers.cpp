@@ -35,7 +35,7 @@ std::shared_ptr<TAutomationServer> ServerOf(std::string_view className)
     return server;
 }
 
-} // namespace
+}  // namespace
 
 void RegisterAutomationServer(const std::string& className, std::shared_ptr<TAutomationServer> server)
 {

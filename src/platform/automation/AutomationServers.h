@@ -4,8 +4,8 @@
 // ways a client reaches one: the instance that is running, or a new one. The built-in
 // "Excel.Application" server is known from the start (see ExcelApplication.h).
 
-#include "platform/core/Export.h"
 #include "platform/automation/Variant.h"
+#include "platform/core/Export.h"
 
 #include <memory>
 #include <string>

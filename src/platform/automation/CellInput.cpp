@@ -18,7 +18,10 @@ std::string_view Trimmed(std::string_view text)
     return text;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Digits with one decimal mark (a point, or the locale's separator) and an exponent.
 bool ReadNumber(std::string_view text, const TFormatSettings& settings, double& value)
@@ -97,8 +100,8 @@ bool ReadDate(std::string_view text, const TFormatSettings& settings, double& va
     int month = 0;
     int day = 0;
     int year = 0;
-    if (!ReadField(text, i, month, 2) || !ReadDateSeparator(text, i, settings) || !ReadField(text, i, day, 2) ||
-        !ReadDateSeparator(text, i, settings))
+    if (!ReadField(text, i, month, 2) || !ReadDateSeparator(text, i, settings) || !ReadField(text, i, day, 2)
+        || !ReadDateSeparator(text, i, settings))
         return false;
     const std::size_t yearStart = i;
     if (!ReadField(text, i, year, 4))
@@ -141,7 +144,7 @@ bool ReadDate(std::string_view text, const TFormatSettings& settings, double& va
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TCellInput ReadCellInput(std::string_view text, const TFormatSettings& settings)
 {

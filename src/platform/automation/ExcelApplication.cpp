@@ -29,15 +29,18 @@ std::uint32_t IndexArgument(std::string_view member, const TVariant& argument, s
 {
     const std::int64_t index = argument.AsInteger(member);
     if (index < 1 || index > count)
-        throw EOleError("'" + std::string(member) + "': index " + std::to_string(index) + " out of range",
-                        std::string(member));
+        throw EOleError(
+            "'" + std::string(member) + "': index " + std::to_string(index) + " out of range", std::string(member));
     return static_cast<std::uint32_t>(index);
 }
 
 class TCellObject final : public TAutomationObject {
 public:
     TCellObject(std::shared_ptr<TWorkbook> workbook, TSheet& sheet, std::uint32_t row, std::uint32_t column)
-        : FWorkbook(std::move(workbook)), FSheet(sheet), FRow(row), FColumn(column)
+        : FWorkbook(std::move(workbook)),
+          FSheet(sheet),
+          FRow(row),
+          FColumn(column)
     {
     }
 
@@ -49,11 +52,15 @@ public:
             if (!cell)
                 return {};
             switch (cell->Kind) {
-            case TCellKind::Empty: return {};
+            case TCellKind::Empty:
+                return {};
             case TCellKind::Number:
-            case TCellKind::Date: return cell->Number;
-            case TCellKind::Boolean: return cell->Number != 0;
-            case TCellKind::Text: return FSheet.TextOf(*cell);
+            case TCellKind::Date:
+                return cell->Number;
+            case TCellKind::Boolean:
+                return cell->Number != 0;
+            case TCellKind::Text:
+                return FSheet.TextOf(*cell);
             }
         }
         if (SameName(member, "NumberFormat"))
@@ -99,8 +106,10 @@ private:
             cell.Number = value.AsDouble(member);
             return;
         }
-        case TVariant::varString: break;
-        case TVariant::varDispatch: ValueRefused(member, "an object is not a cell value");
+        case TVariant::varString:
+            break;
+        case TVariant::varDispatch:
+            ValueRefused(member, "an object is not a cell value");
         }
         const std::string text = value.AsString();
         // A cell formatted as text ("@") takes typed input as it stands.
@@ -143,13 +152,33 @@ private:
         const std::int64_t code = value.AsInteger(member);
         std::uint8_t align = 0;
         switch (code) {
-        case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: align = static_cast<std::uint8_t>(code); break;
-        case -4131: align = 2; break;
-        case -4108: align = 3; break;
-        case -4152: align = 4; break;
-        case -4130: align = 6; break;
-        case -4117: align = 8; break;
-        default: ValueRefused(member, std::to_string(code) + " is not an alignment");
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+            align = static_cast<std::uint8_t>(code);
+            break;
+        case -4131:
+            align = 2;
+            break;
+        case -4108:
+            align = 3;
+            break;
+        case -4152:
+            align = 4;
+            break;
+        case -4130:
+            align = 6;
+            break;
+        case -4117:
+            align = 8;
+            break;
+        default:
+            ValueRefused(member, std::to_string(code) + " is not an alignment");
         }
         FSheet.At(FRow, FColumn).Align = align;
     }
@@ -182,13 +211,20 @@ void FitColumns(TWorkbook& workbook, TSheet& sheet)
             const TCell& cell = cells[column];
             std::size_t width = 0;
             switch (cell.Kind) {
-            case TCellKind::Empty: continue;
-            case TCellKind::Text: width = CharCount(sheet.TextOf(cell)); break;
-            case TCellKind::Boolean: width = cell.Number != 0 ? 4 : 5; break;
+            case TCellKind::Empty:
+                continue;
+            case TCellKind::Text:
+                width = CharCount(sheet.TextOf(cell));
+                break;
+            case TCellKind::Boolean:
+                width = cell.Number != 0 ? 4 : 5;
+                break;
             case TCellKind::Date:
                 width = ShownWidth(cell.Number, cell.Format == 0 ? typedDate : layouts[cell.Format]);
                 break;
-            case TCellKind::Number: width = ShownWidth(cell.Number, layouts[cell.Format]); break;
+            case TCellKind::Number:
+                width = ShownWidth(cell.Number, layouts[cell.Format]);
+                break;
             }
             if (width > widest[column])
                 widest[column] = width;
@@ -203,7 +239,9 @@ void FitColumns(TWorkbook& workbook, TSheet& sheet)
 
 class TColumnsObject final : public TAutomationObject {
 public:
-    TColumnsObject(std::shared_ptr<TWorkbook> workbook, TSheet& sheet) : FWorkbook(std::move(workbook)), FSheet(sheet) {}
+    TColumnsObject(std::shared_ptr<TWorkbook> workbook, TSheet& sheet) : FWorkbook(std::move(workbook)), FSheet(sheet)
+    {
+    }
 
     TVariant CallMethod(std::string_view member, std::span<const TVariant> args) override
     {
@@ -221,7 +259,9 @@ private:
 
 class TWorksheetObject final : public TAutomationObject {
 public:
-    TWorksheetObject(std::shared_ptr<TWorkbook> workbook, TSheet& sheet) : FWorkbook(std::move(workbook)), FSheet(sheet) {}
+    TWorksheetObject(std::shared_ptr<TWorkbook> workbook, TSheet& sheet) : FWorkbook(std::move(workbook)), FSheet(sheet)
+    {
+    }
 
     TVariant GetProperty(std::string_view member, std::span<const TVariant> args) override
     {
@@ -231,8 +271,8 @@ public:
             const std::int64_t column = args[1].AsInteger(member);
             if (row < 1 || row > MaxRows || column < 1 || column > MaxColumns)
                 ValueRefused(member, "no cell at row " + std::to_string(row) + ", column " + std::to_string(column));
-            return TAutomationObjectPtr(std::make_shared<TCellObject>(FWorkbook, FSheet, static_cast<std::uint32_t>(row),
-                                                                      static_cast<std::uint32_t>(column)));
+            return TAutomationObjectPtr(std::make_shared<TCellObject>(
+                FWorkbook, FSheet, static_cast<std::uint32_t>(row), static_cast<std::uint32_t>(column)));
         }
         ExpectArguments(member, args, 0);
         if (SameName(member, "Columns"))
@@ -282,8 +322,8 @@ private:
 };
 
 // "Worksheets" of the application and of a workbook: the collection, or with an index one sheet.
-TVariant WorksheetsOf(const std::shared_ptr<TWorkbook>& workbook, std::string_view member,
-                      std::span<const TVariant> args)
+TVariant WorksheetsOf(
+    const std::shared_ptr<TWorkbook>& workbook, std::string_view member, std::span<const TVariant> args)
 {
     if (args.size() > 1)
         throw EOleError("Invalid number of parameters for '" + std::string(member) + "'", std::string(member));
@@ -387,7 +427,9 @@ std::string OutputFolder()
         return options.Folder;
     if (const char* folder = std::getenv("QMPRINT_SPREADSHEET_DIR"); folder && *folder)
         return folder;
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath("qmprint-sheets").toStdString();
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+        .filePath("qmprint-sheets")
+        .toStdString();
 }
 
 bool OpeningWanted()
@@ -408,7 +450,8 @@ bool OpeningWanted()
 std::string FreshFileName(const std::string& folder, std::string_view member)
 {
     if (!QDir().mkpath(QString::fromStdString(folder)))
-        throw EOleError("'" + std::string(member) + "': cannot make the folder \"" + folder + "\"", std::string(member));
+        throw EOleError(
+            "'" + std::string(member) + "': cannot make the folder \"" + folder + "\"", std::string(member));
     for (int n = 1; n < 1000000; ++n) {
         std::string path = folder + "/Book" + std::to_string(n) + ".xlsx";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -467,7 +510,7 @@ private:
     std::weak_ptr<TApplication> FRunning;
 };
 
-} // namespace
+}  // namespace
 
 TExcelApplicationOptions& ExcelApplicationOptions()
 {

@@ -17,8 +17,8 @@
 // day, year (with "/", "-" or the locale's date separator, and an optional time), TRUE or
 // FALSE, and text otherwise; a leading apostrophe keeps the rest as text, and so does a
 // cell formatted as text ("@"). Dates and numbers follow the order and the point that
-// programs write them with, so that a client's texts mean the same under every locale. "NumberFormat" takes codes written with the locale's
-// separators, as the format dialog of a spreadsheet application does. "HorizontalAlignment"
+// programs write them with, so that a client's texts mean the same under every locale. "NumberFormat" takes codes
+// written with the locale's separators, as the format dialog of a spreadsheet application does. "HorizontalAlignment"
 // takes 1 general, 2 left, 3 centre, 4 right, 5 fill, 6 justify, 7 centre across the
 // selection, 8 distributed (and the negative constants of the same names).
 //
@@ -27,8 +27,8 @@
 // opens it with the desktop's spreadsheet application. One instance runs per process: it
 // serves GetActiveOleObject for as long as a client holds it.
 
-#include "platform/core/Export.h"
 #include "platform/automation/AutomationServers.h"
+#include "platform/core/Export.h"
 
 #include <functional>
 #include <memory>

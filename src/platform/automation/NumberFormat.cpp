@@ -91,16 +91,31 @@ TNumberLayout NumberLayoutOf(std::string_view code)
             if (afterPoint)
                 ++layout.Decimals;
             break;
-        case '.': afterPoint = true; break;
-        case ',': layout.Grouping = true; break;
+        case '.':
+            afterPoint = true;
+            break;
+        case ',':
+            layout.Grouping = true;
+            break;
         case '%':
             layout.Percent = true;
             ++layout.Literal;
             break;
-        case 'd': case 'D': case 'm': case 'M': case 'y': case 'Y': case 'h': case 'H': case 's': case 'S':
+        case 'd':
+        case 'D':
+        case 'm':
+        case 'M':
+        case 'y':
+        case 'Y':
+        case 'h':
+        case 'H':
+        case 's':
+        case 'S':
             layout.Date = true;
             break;
-        default: ++layout.Literal; break;
+        default:
+            ++layout.Literal;
+            break;
         }
         ++shown;
         i += length;

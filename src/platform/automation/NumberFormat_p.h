@@ -23,7 +23,7 @@ struct TNumberLayout {
     std::size_t MinInteger = 0;  // '0' places before the point
     bool Grouping = false;
     bool Percent = false;
-    std::size_t DateWidth = 0;   // the characters of a date shown in it
+    std::size_t DateWidth = 0;  // the characters of a date shown in it
 };
 
 TNumberLayout NumberLayoutOf(std::string_view fileCode);

@@ -10,8 +10,8 @@
 //
 // Every failure of a late-bound call raises EOleError naming the member.
 
-#include "platform/core/Export.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Export.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,7 +31,8 @@ using TAutomationObjectPtr = std::shared_ptr<TAutomationObject>;
 class EOleError : public qmprint::Exception {
 public:
     EOleError(const std::string& message, std::string member = {})
-        : qmprint::Exception(message), FMember(std::move(member))
+        : qmprint::Exception(message),
+          FMember(std::move(member))
     {
     }
     const std::string& Member() const { return FMember; }

@@ -56,7 +56,7 @@ private:
     throw EOleError("'" + member + "': cannot write \"" + path + "\": " + why, member);
 }
 
-} // namespace
+}  // namespace
 
 void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const std::string& member)
 {
@@ -77,7 +77,7 @@ void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const std
         for (std::size_t column = 0; column < sheet->ColumnWidths.size(); ++column)
             if (sheet->ColumnWidths[column] > 0)
                 worksheet_set_column(out, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
-                                     sheet->ColumnWidths[column], nullptr);
+                    sheet->ColumnWidths[column], nullptr);
         for (std::size_t row = 0; row < sheet->Rows.size() && error == LXW_NO_ERROR; ++row) {
             const auto& cells = sheet->Rows[row];
             for (std::size_t column = 0; column < cells.size(); ++column) {
@@ -90,8 +90,12 @@ void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const std
                     error = format ? worksheet_write_blank(out, r, c, format) : LXW_NO_ERROR;
                     break;
                 case TCellKind::Number:
-                case TCellKind::Date: error = worksheet_write_number(out, r, c, cell.Number, format); break;
-                case TCellKind::Boolean: error = worksheet_write_boolean(out, r, c, cell.Number != 0, format); break;
+                case TCellKind::Date:
+                    error = worksheet_write_number(out, r, c, cell.Number, format);
+                    break;
+                case TCellKind::Boolean:
+                    error = worksheet_write_boolean(out, r, c, cell.Number != 0, format);
+                    break;
                 case TCellKind::Text:
                     error = worksheet_write_string(out, r, c, sheet->Texts.data() + cell.Text.Offset, format);
                     break;

@@ -26,8 +26,8 @@ TComponent* LoadComponentFromFile(const std::string& path, TComponent* root, con
     if (file.error() != QFileDevice::NoError)
         throw EReadError("Cannot read form file " + path + ": " + file.errorString().toStdString());
     try {
-        return ReadComponentFromText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), root,
-                                     methods);
+        return ReadComponentFromText(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), root, methods);
     } catch (const EReadError& e) {
         throw EReadError(path + ": " + e.what());
     }

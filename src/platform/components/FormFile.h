@@ -2,8 +2,8 @@
 
 // Form files on disk: UTF-8 text in the syntax of TFormWriter and TFormReader.
 
-#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@ QMPRINT_PUBLIC_BEGIN
 void SaveComponentToFile(const std::string& path, const TComponent& root);
 
 // As ReadComponentFromText; messages of EReadError start with the file's path.
-TComponent* LoadComponentFromFile(const std::string& path, TComponent* root = nullptr,
-                                  const TMethodTable* methods = nullptr);
+TComponent* LoadComponentFromFile(
+    const std::string& path, TComponent* root = nullptr, const TMethodTable* methods = nullptr);
 
 QMPRINT_PUBLIC_END

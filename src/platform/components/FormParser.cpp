@@ -14,11 +14,26 @@ std::string FormErrorPrefix(const TFormPosition& where)
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsIdentChar(char c) { return IsIdentStart(c) || IsDigit(c) || c == '.'; }
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool IsHexDigit(char c)
+{
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+bool IsIdentStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool IsIdentChar(char c)
+{
+    return IsIdentStart(c) || IsDigit(c) || c == '.';
+}
 int HexValue(char c)
 {
     if (IsDigit(c))
@@ -71,7 +86,8 @@ private:
         for (;;) {
             SkipBlanks();
             if (AtEnd())
-                Fail(Here(), "Unexpected end of file: 'end' missing for the object on line " + std::to_string(start.line));
+                Fail(Here(),
+                    "Unexpected end of file: 'end' missing for the object on line " + std::to_string(start.line));
             const TFormPosition where = Here();
             std::string word = ReadIdentifier("a property, 'object' or 'end'");
             if (SameText(word, "end")) {
@@ -268,7 +284,8 @@ private:
         int high = -1;
         for (;;) {
             if (AtEnd())
-                Fail(Here(), "Unexpected end of file in the binary value begun on line " + std::to_string(value.where.line));
+                Fail(Here(),
+                    "Unexpected end of file in the binary value begun on line " + std::to_string(value.where.line));
             const char c = Peek();
             if (c == '}') {
                 ++pos_;
@@ -368,11 +385,11 @@ private:
     int depth_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 TFormObject ParseFormText(std::string_view text)
 {
     return Parser(text).ParseFile();
 }
 
-} // namespace detail
+}  // namespace detail

@@ -30,7 +30,7 @@ Registry& registry()
     return r;
 }
 
-} // namespace
+}  // namespace
 
 bool TPropInfo::IsStored(const TComponent& c) const
 {
@@ -81,8 +81,8 @@ bool TClassInfo::InheritsFrom(std::string_view className) const
 const TClassInfo& TComponent::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TComponent>("TComponent", nullptr)
-        .Integer("Tag", &TComponent::Tag, &TComponent::SetTag, 0)
-        .Build();
+                                       .Integer("Tag", &TComponent::Tag, &TComponent::SetTag, 0)
+                                       .Build();
     return info;
 }
 
@@ -238,9 +238,7 @@ void TComponent::Loaded()
     SetLoading(false);
 }
 
-void TComponent::DefineProperties(TFiler&)
-{
-}
+void TComponent::DefineProperties(TFiler&) {}
 
 void RegisterClass(const TClassInfo& info)
 {

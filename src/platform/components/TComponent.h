@@ -7,9 +7,9 @@
 // A component with an owner must be created with new: the owner deletes it. Destroying it
 // earlier (delete, or leaving the scope of a stack object) takes it off its owner first.
 
-#include "platform/core/Export.h"
 #include "platform/components/TEvent.h"
 #include "platform/components/TPropInfo.h"
+#include "platform/core/Export.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,9 +22,9 @@ QMPRINT_PUBLIC_BEGIN
 enum TOperation { opInsert, opRemove };
 
 enum TComponentStateFlag : unsigned {
-    csLoading = 1u << 0,     // properties are being read from a form file; Loaded follows
+    csLoading = 1u << 0,  // properties are being read from a form file; Loaded follows
     csReading = 1u << 1,
-    csDesigning = 1u << 2,   // the component sits in the form designer
+    csDesigning = 1u << 2,  // the component sits in the form designer
     csDestroying = 1u << 3,
 };
 
@@ -40,11 +40,14 @@ public:
 };
 
 // Declares a component class's property table: put it first in the class body.
-#define QM_COMPONENT(Class)                                                  \
-public:                                                                      \
-    static const TClassInfo& StaticClass();                                  \
-    const TClassInfo& ClassInfo() const override { return StaticClass(); }   \
-                                                                             \
+#define QM_COMPONENT(Class)                                                                                            \
+public:                                                                                                                \
+    static const TClassInfo& StaticClass();                                                                            \
+    const TClassInfo& ClassInfo() const override                                                                       \
+    {                                                                                                                  \
+        return StaticClass();                                                                                          \
+    }                                                                                                                  \
+                                                                                                                       \
 private:
 
 class TComponent {

@@ -41,5 +41,5 @@ private:
     std::vector<Entry> entries_;
 };
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

@@ -18,7 +18,9 @@ public:
 
     TEvent() = default;
     template <class F, class = std::enable_if_t<std::is_constructible_v<Handler, F>>>
-    TEvent(F&& f) : handler_(std::forward<F>(f)) {}  // NOLINT: implicit on purpose, like a method pointer
+    TEvent(F&& f) : handler_(std::forward<F>(f))
+    {
+    }  // NOLINT: implicit on purpose, like a method pointer
 
     TEvent& Assign(Handler handler, std::string methodName = {})
     {
@@ -34,7 +36,10 @@ public:
     const std::string& MethodName() const { return methodName_; }
 
     template <class... Args>
-    auto operator()(Args&&... args) const { return handler_(std::forward<Args>(args)...); }
+    auto operator()(Args&&... args) const
+    {
+        return handler_(std::forward<Args>(args)...);
+    }
 
 private:
     Handler handler_;

@@ -24,9 +24,9 @@ private:
 const TClassInfo& TForm::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TForm>("TForm", &TComponent::StaticClass())
-        .String("Caption", &TForm::Caption, &TForm::SetCaption)
-        .Event("OnCloseQuery", &TForm::OnCloseQuery)
-        .Build();
+                                       .String("Caption", &TForm::Caption, &TForm::SetCaption)
+                                       .Event("OnCloseQuery", &TForm::OnCloseQuery)
+                                       .Build();
     return info;
 }
 

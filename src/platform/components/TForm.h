@@ -4,8 +4,8 @@
 // by it see it as their form (TQmPrinter hooks its close query). Closing the window asks
 // OnCloseQuery first; a handler that sets CanClose to false keeps the window open.
 
-#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 #include <QPointer>
 #include <QWidget>

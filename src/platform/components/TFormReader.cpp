@@ -6,10 +6,10 @@
 #include "platform/text/Utf8.h"
 
 #include <charconv>
-#include <type_traits>
 #include <memory>
 #include <optional>
 #include <set>
+#include <type_traits>
 
 using detail::FormErrorPrefix;
 using detail::TFormObject;
@@ -46,9 +46,9 @@ std::string DescribeValue(const TFormValue& v)
 // One property of one object, checked and converted, waiting to be applied.
 struct PlannedProperty {
     const TFormProperty* source = nullptr;
-    const TPropInfo* info = nullptr;     // null: a binary block of DefineProperties
-    TPropValue value;                    // the converted value of plain properties
-    const std::any* handler = nullptr;   // events
+    const TPropInfo* info = nullptr;    // null: a binary block of DefineProperties
+    TPropValue value;                   // the converted value of plain properties
+    const std::any* handler = nullptr;  // events
 };
 
 struct PlannedObject {
@@ -62,7 +62,9 @@ struct PlannedObject {
 class Reader {
 public:
     Reader(const TFormObject& tree, TComponent* root, const TMethodTable* methods)
-        : tree_(tree), root_(root), methods_(methods)
+        : tree_(tree),
+          root_(root),
+          methods_(methods)
     {
     }
 
@@ -90,9 +92,9 @@ private:
         object.source = &source;
         if (top && root_) {
             if (!root_->ClassInfo().InheritsFrom(source.className))
-                Fail(source.where, "The form file holds a " + source.className + ", which cannot be read into "
-                                       + (root_->Name().empty() ? std::string("a ") : root_->Name() + ", a ")
-                                       + root_->ClassName());
+                Fail(source.where,
+                    "The form file holds a " + source.className + ", which cannot be read into "
+                        + (root_->Name().empty() ? std::string("a ") : root_->Name() + ", a ") + root_->ClassName());
             object.cls = &root_->ClassInfo();
         } else {
             object.cls = FindClass(source.className);
@@ -209,15 +211,15 @@ private:
             if (!planned.handler)
                 Fail(v.where, "Method " + v.text + " not found for event " + Describe(object) + "." + info.name);
             if (info.acceptsHandler && !info.acceptsHandler(*planned.handler))
-                Fail(v.where, "Method " + v.text + " does not match the type of event " + Describe(object) + "."
-                                  + info.name);
+                Fail(v.where,
+                    "Method " + v.text + " does not match the type of event " + Describe(object) + "." + info.name);
             break;
         }
         return planned;
     }
 
     void CheckBinary(const PlannedObject& object, const TFormProperty& property,
-                     const detail::TDefinedProperties::Entry* block) const
+        const detail::TDefinedProperties::Entry* block) const
     {
         if (!block || !block->read)
             Fail(property.where, "Property " + property.name + " does not exist in class " + object.cls->ClassName());
@@ -338,7 +340,7 @@ private:
             const TPropInfo& info = *p.info;
             Guarded(object, *p.source, [&] {
                 Undoable(*object.instance,
-                         [&info, saved = info.get(*object.instance)](TComponent& c) { info.set(c, saved); });
+                    [&info, saved = info.get(*object.instance)](TComponent& c) { info.set(c, saved); });
                 info.set(*object.instance, target);
             });
         }
@@ -382,7 +384,8 @@ private:
         return Guarded(object, property.where, "." + property.name, std::forward<F>(f));
     }
     template <class F>
-    std::invoke_result_t<F&> Guarded(PlannedObject& object, const TFormPosition& where, const std::string& member, F&& f)
+    std::invoke_result_t<F&> Guarded(
+        PlannedObject& object, const TFormPosition& where, const std::string& member, F&& f)
     {
         try {
             return f();
@@ -396,13 +399,13 @@ private:
     const TMethodTable* methods_;
     std::vector<PlannedObject> objects_;  // creation order: the top object first
     std::string topName_;
-    std::set<std::string> names_;  // lower-case names a reference may use
-    TComponent* created_ = nullptr;           // the top object, when this read created it
-    std::vector<TComponent*> createdOwned_;   // components created into a root passed in
+    std::set<std::string> names_;            // lower-case names a reference may use
+    TComponent* created_ = nullptr;          // the top object, when this read created it
+    std::vector<TComponent*> createdOwned_;  // components created into a root passed in
     std::vector<std::function<void(TComponent&)>> undo_;
 };
 
-} // namespace
+}  // namespace
 
 TComponent* TFormReader::Read(std::string_view text, TComponent* root) const
 {

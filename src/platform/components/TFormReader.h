@@ -21,8 +21,8 @@
 // Last, Loaded() runs once for each component in creation order, the root first, and the
 // loading state is cleared.
 
-#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 #include <string_view>
 
@@ -40,7 +40,7 @@ private:
     const TMethodTable* methods_;
 };
 
-TComponent* ReadComponentFromText(std::string_view text, TComponent* root = nullptr,
-                                  const TMethodTable* methods = nullptr);
+TComponent* ReadComponentFromText(
+    std::string_view text, TComponent* root = nullptr, const TMethodTable* methods = nullptr);
 
 QMPRINT_PUBLIC_END

@@ -13,7 +13,10 @@ namespace {
 constexpr std::size_t MaxPiece = 64;
 constexpr std::size_t HexDigitsPerLine = 64;
 
-bool IsPrintable(char32_t c) { return c >= 0x20 && c < 0x7F; }
+bool IsPrintable(char32_t c)
+{
+    return c >= 0x20 && c < 0x7F;
+}
 
 bool IsIdentifier(const std::string& s)
 {
@@ -194,7 +197,7 @@ private:
     std::string out_;
 };
 
-} // namespace
+}  // namespace
 
 std::string TFormWriter::Write(const TComponent& root) const
 {

@@ -15,8 +15,8 @@
 // long texts split into '…' + pieces. Only the root's own components are written, in the
 // order of its ComponentList.
 
-#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 #include <string>
 

@@ -116,29 +116,31 @@ public:
     template <class G, class S>
     TClassBuilder& Integer(std::string name, G get, S set, std::optional<std::int64_t> def = 0)
     {
-        return Add(std::move(name), TPropKind::Integer, {}, get, set,
-                   [](auto v) { return TPropValue(static_cast<std::int64_t>(v)); },
-                   [](const TPropValue& v) { return std::get<std::int64_t>(v); }, Wrap(def));
+        return Add(
+            std::move(name), TPropKind::Integer, {}, get, set,
+            [](auto v) { return TPropValue(static_cast<std::int64_t>(v)); },
+            [](const TPropValue& v) { return std::get<std::int64_t>(v); }, Wrap(def));
     }
     template <class G, class S>
     TClassBuilder& Float(std::string name, G get, S set, std::optional<double> def = 0.0)
     {
-        return Add(std::move(name), TPropKind::Float, {}, get, set,
-                   [](auto v) { return TPropValue(static_cast<double>(v)); },
-                   [](const TPropValue& v) { return std::get<double>(v); }, Wrap(def));
+        return Add(
+            std::move(name), TPropKind::Float, {}, get, set, [](auto v) { return TPropValue(static_cast<double>(v)); },
+            [](const TPropValue& v) { return std::get<double>(v); }, Wrap(def));
     }
     template <class G, class S>
     TClassBuilder& Bool(std::string name, G get, S set, std::optional<bool> def = false)
     {
-        return Add(std::move(name), TPropKind::Bool, {}, get, set, [](bool v) { return TPropValue(v); },
-                   [](const TPropValue& v) { return std::get<bool>(v); }, Wrap(def));
+        return Add(
+            std::move(name), TPropKind::Bool, {}, get, set, [](bool v) { return TPropValue(v); },
+            [](const TPropValue& v) { return std::get<bool>(v); }, Wrap(def));
     }
     template <class G, class S>
     TClassBuilder& String(std::string name, G get, S set, std::optional<std::string> def = std::string())
     {
-        return Add(std::move(name), TPropKind::String, {}, get, set,
-                   [](const std::string& v) { return TPropValue(v); },
-                   [](const TPropValue& v) -> const std::string& { return std::get<std::string>(v); }, Wrap(def));
+        return Add(
+            std::move(name), TPropKind::String, {}, get, set, [](const std::string& v) { return TPropValue(v); },
+            [](const TPropValue& v) -> const std::string& { return std::get<std::string>(v); }, Wrap(def));
     }
     // E is an enumeration (or integer) whose ordinals index `names`.
     template <class E, class G, class S>
@@ -147,25 +149,31 @@ public:
         std::optional<std::int64_t> d;
         if (def)
             d = static_cast<std::int64_t>(*def);
-        return Add(std::move(name), TPropKind::Enum, std::move(names), get, set,
-                   [](auto v) { return TPropValue(static_cast<std::int64_t>(v)); },
-                   [](const TPropValue& v) { return static_cast<E>(std::get<std::int64_t>(v)); }, Wrap(d));
+        return Add(
+            std::move(name), TPropKind::Enum, std::move(names), get, set,
+            [](auto v) { return TPropValue(static_cast<std::int64_t>(v)); },
+            [](const TPropValue& v) { return static_cast<E>(std::get<std::int64_t>(v)); }, Wrap(d));
     }
     // The getter returns and the setter takes a value convertible to and from its bits.
     template <class V, class G, class S>
-    TClassBuilder& Set(std::string name, std::vector<std::string> elements, G get, S set, std::optional<std::int64_t> def = 0)
+    TClassBuilder& Set(
+        std::string name, std::vector<std::string> elements, G get, S set, std::optional<std::int64_t> def = 0)
     {
-        return Add(std::move(name), TPropKind::Set, std::move(elements), get, set,
-                   [](const auto& v) { return TPropValue(static_cast<std::int64_t>(ToBits(v))); },
-                   [](const TPropValue& v) { return FromBits<V>(std::get<std::int64_t>(v)); }, Wrap(def));
+        return Add(
+            std::move(name), TPropKind::Set, std::move(elements), get, set,
+            [](const auto& v) { return TPropValue(static_cast<std::int64_t>(ToBits(v))); },
+            [](const TPropValue& v) { return FromBits<V>(std::get<std::int64_t>(v)); }, Wrap(def));
     }
     // A reference to another component of class R (or derived); never owned.
     template <class R, class G, class S>
     TClassBuilder& Reference(std::string name, G get, S set)
     {
-        Add(std::move(name), TPropKind::Reference, {}, get, set,
+        Add(
+            std::move(name), TPropKind::Reference, {}, get, set,
             [](const R* v) { return TPropValue(static_cast<TComponent*>(const_cast<R*>(v))); },
-            [](const TPropValue& v) { return std::get<TComponent*>(v) ? dynamic_cast<R*>(std::get<TComponent*>(v)) : nullptr; },
+            [](const TPropValue& v) {
+                return std::get<TComponent*>(v) ? dynamic_cast<R*>(std::get<TComponent*>(v)) : nullptr;
+            },
             TPropValue(static_cast<TComponent*>(nullptr)));
         info_.properties_.back().accepts = [](const TComponent* c) { return !c || dynamic_cast<const R*>(c); };
         return *this;
@@ -178,7 +186,8 @@ public:
         p.name = std::move(name);
         p.kind = TPropKind::Event;
         p.get = [member](const TComponent& c) {
-            return TPropValue(static_cast<const T&>(c).*member ? (static_cast<const T&>(c).*member).MethodName() : std::string());
+            return TPropValue(
+                static_cast<const T&>(c).*member ? (static_cast<const T&>(c).*member).MethodName() : std::string());
         };
         p.bindEvent = [member, pname = p.name](TComponent& c, const std::string& method, const std::any* handler) {
             auto& ev = static_cast<T&>(c).*member;
@@ -191,9 +200,12 @@ public:
                 throw std::invalid_argument("method " + method + " does not match the type of event " + pname);
             ev.Assign(*typed, method);
         };
-        p.acceptsHandler = [](const std::any& handler) { return std::any_cast<typename E::Handler>(&handler) != nullptr; };
+        p.acceptsHandler = [](const std::any& handler) {
+            return std::any_cast<typename E::Handler>(&handler) != nullptr;
+        };
         p.saveBinding = [member](const TComponent& c) -> std::function<void(TComponent&)> {
-            return [member, saved = static_cast<const T&>(c).*member](TComponent& target) { static_cast<T&>(target).*member = saved; };
+            return [member, saved = static_cast<const T&>(c).*member](
+                       TComponent& target) { static_cast<T&>(target).*member = saved; };
         };
         p.defaultValue = TPropValue(std::string());
         info_.properties_.push_back(std::move(p));
@@ -209,10 +221,22 @@ public:
     TClassInfo Build() { return std::move(info_); }
 
 private:
-    static std::optional<TPropValue> Wrap(const std::optional<std::int64_t>& v) { return v ? std::optional<TPropValue>(*v) : std::nullopt; }
-    static std::optional<TPropValue> Wrap(const std::optional<double>& v) { return v ? std::optional<TPropValue>(*v) : std::nullopt; }
-    static std::optional<TPropValue> Wrap(const std::optional<bool>& v) { return v ? std::optional<TPropValue>(*v) : std::nullopt; }
-    static std::optional<TPropValue> Wrap(const std::optional<std::string>& v) { return v ? std::optional<TPropValue>(*v) : std::nullopt; }
+    static std::optional<TPropValue> Wrap(const std::optional<std::int64_t>& v)
+    {
+        return v ? std::optional<TPropValue>(*v) : std::nullopt;
+    }
+    static std::optional<TPropValue> Wrap(const std::optional<double>& v)
+    {
+        return v ? std::optional<TPropValue>(*v) : std::nullopt;
+    }
+    static std::optional<TPropValue> Wrap(const std::optional<bool>& v)
+    {
+        return v ? std::optional<TPropValue>(*v) : std::nullopt;
+    }
+    static std::optional<TPropValue> Wrap(const std::optional<std::string>& v)
+    {
+        return v ? std::optional<TPropValue>(*v) : std::nullopt;
+    }
     static std::optional<TPropValue> Wrap(TPropValue v) { return v; }
 
     template <class V>
@@ -234,7 +258,7 @@ private:
 
     template <class G, class S, class ToValue, class FromValue>
     TClassBuilder& Add(std::string name, TPropKind kind, std::vector<std::string> names, G get, S set, ToValue to,
-                       FromValue from, std::optional<TPropValue> def)
+        FromValue from, std::optional<TPropValue> def)
     {
         TPropInfo p;
         p.name = std::move(name);

@@ -64,14 +64,14 @@ public:
     using Exception::Exception;
 };
 
-} // namespace qmprint
+}  // namespace qmprint
 
 using qmprint::EConvertError;
-using qmprint::EReadError;
-using qmprint::EWriteError;
-using qmprint::EInvalidOperation;
 using qmprint::EDatabaseError;
+using qmprint::EInvalidOperation;
 using qmprint::EPrinterError;
+using qmprint::EReadError;
 using qmprint::EReportError;
+using qmprint::EWriteError;
 
 QMPRINT_PUBLIC_END

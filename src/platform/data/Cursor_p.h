@@ -43,8 +43,8 @@ class TSqlCursor : public TCursor {
 public:
     // `context` starts every error message ("Table1: cannot open table 'Invoices'").
     // `countSql`, when not empty, counts the rows in one statement with the same values.
-    TSqlCursor(QSqlDatabase db, QString sql, std::vector<QVariant> binds, int columns, QString countSql,
-               std::string context);
+    TSqlCursor(
+        QSqlDatabase db, QString sql, std::vector<QVariant> binds, int columns, QString countSql, std::string context);
 
     // Runs the statement; raises EDatabaseError with the driver's reason.
     void Execute();
@@ -81,7 +81,7 @@ std::string SqlErrorText(const QSqlError& error);
 class TSqliteCursor : public TCursor {
 public:
     TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, std::vector<QVariant> binds, int columns,
-                  std::string countSql, std::string context);
+        std::string countSql, std::string context);
     ~TSqliteCursor() override;
     TSqliteCursor(const TSqliteCursor&) = delete;
     TSqliteCursor& operator=(const TSqliteCursor&) = delete;
@@ -115,8 +115,8 @@ private:
 
 // Runs `sql` on `db` through the cursor that suits its driver: SQLite's own for QSQLITE,
 // Qt SQL's for the others. Arguments as TSqlCursor's.
-std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds,
-                                   int columns, const QString& countSql, std::string context);
+std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds, int columns,
+    const QString& countSql, std::string context);
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

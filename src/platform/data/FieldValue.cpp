@@ -61,7 +61,7 @@ bool ParseTimePart(std::string_view s, std::size_t pos, TDateTime& out)
     return TryEncodeTime(h, n, sec, ms, out);
 }
 
-} // namespace
+}  // namespace
 
 bool ParseIsoDateTime(std::string_view s, TDateTime& out)
 {
@@ -310,8 +310,8 @@ bool NormaliseValue(const QVariant& in, TFieldType type, QVariant& out)
         if (!ValueToInteger(in, i) || (ValueToFloat(in, d) && d != static_cast<double>(i)))
             return false;
         if ((type == ftSmallint && (i < -32768 || i > 32767)) || (type == ftWord && (i < 0 || i > 65535))
-            || ((type == ftInteger || type == ftAutoInc) && (i < std::numeric_limits<std::int32_t>::min()
-                                                             || i > std::numeric_limits<std::int32_t>::max())))
+            || ((type == ftInteger || type == ftAutoInc)
+                && (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())))
             return false;
         out = QVariant::fromValue<qlonglong>(i);
         return true;
@@ -385,4 +385,4 @@ QVariant BindableValue(const QVariant& v)
     }
 }
 
-} // namespace detail
+}  // namespace detail

@@ -63,12 +63,12 @@ TDomain DomainOf(TFieldType type)
     return TDomain::Text;
 }
 
-} // namespace
+}  // namespace
 
 struct TOperand {
-    int Field = -1;          // index into the fields, or -1 for a literal
+    int Field = -1;  // index into the fields, or -1 for a literal
     TFieldType Type = ftUnknown;
-    QVariant Literal;        // for SQL: the bound value
+    QVariant Literal;  // for SQL: the bound value
     // The literal taken into its domain, for evaluation in memory.
     double Number = 0;
     std::int64_t Integer = 0;
@@ -108,8 +108,8 @@ public:
 private:
     [[noreturn]] void FailAt(std::size_t offset, const std::string& problem) const
     {
-        throw EDatabaseError("Filter error at position " + std::to_string(CharCount(FText.substr(0, offset)) + 1)
-                             + ": " + problem);
+        throw EDatabaseError(
+            "Filter error at position " + std::to_string(CharCount(FText.substr(0, offset)) + 1) + ": " + problem);
     }
     [[noreturn]] void Fail(const TToken& t, const std::string& problem) const { FailAt(t.Offset, problem); }
 
@@ -134,9 +134,12 @@ private:
     static std::string Describe(const TToken& t)
     {
         switch (t.Kind) {
-        case TTok::End: return "end of filter";
-        case TTok::String: return "'" + t.Text + "'";
-        default: return "'" + t.Text + "'";
+        case TTok::End:
+            return "end of filter";
+        case TTok::String:
+            return "'" + t.Text + "'";
+        default:
+            return "'" + t.Text + "'";
         }
     }
 
@@ -203,7 +206,8 @@ private:
                 FailAt(FTok.Offset, "empty field name");
             return;
         }
-        if ((c >= '0' && c <= '9') || (c == '.' && p + 1 < FText.size() && FText[p + 1] >= '0' && FText[p + 1] <= '9')) {
+        if ((c >= '0' && c <= '9')
+            || (c == '.' && p + 1 < FText.size() && FText[p + 1] >= '0' && FText[p + 1] <= '9')) {
             std::size_t start = p;
             auto digits = [&] {
                 while (p < FText.size() && FText[p] >= '0' && FText[p] <= '9')
@@ -236,8 +240,13 @@ private:
                 p += length;
             FTok.Text = std::string(FText.substr(start, p - start));
             static const std::pair<const char*, TTok> keywords[] = {
-                {"and", TTok::And}, {"or", TTok::Or},     {"not", TTok::Not},     {"is", TTok::Is},
-                {"null", TTok::Null}, {"true", TTok::True}, {"false", TTok::False},
+                {"and", TTok::And},
+                {"or", TTok::Or},
+                {"not", TTok::Not},
+                {"is", TTok::Is},
+                {"null", TTok::Null},
+                {"true", TTok::True},
+                {"false", TTok::False},
             };
             FTok.Kind = TTok::Name;
             for (const auto& [word, kind] : keywords)
@@ -298,9 +307,9 @@ private:
             Advance();
             auto inner = ParseOr();
             if (FTok.Kind != TTok::RParen)
-                Fail(FTok, "missing ')' for the '(' at position "
-                               + std::to_string(CharCount(FText.substr(0, open.Offset)) + 1) + ", found "
-                               + Describe(FTok));
+                Fail(FTok,
+                    "missing ')' for the '(' at position " + std::to_string(CharCount(FText.substr(0, open.Offset)) + 1)
+                        + ", found " + Describe(FTok));
             Advance();
             --FDepth;
             return inner;
@@ -373,12 +382,12 @@ private:
             return node;
         }
         if (FTok.Kind != TTok::Op)
-            Fail(FTok, "expected a comparison operator (= <> < > <= >=) after " + Describe(left.Tok) + ", found "
-                           + Describe(FTok));
+            Fail(FTok,
+                "expected a comparison operator (= <> < > <= >=) after " + Describe(left.Tok) + ", found "
+                    + Describe(FTok));
         TToken op = FTok;
-        static const std::pair<const char*, TCmp> ops[] = {{"=", TCmp::Eq},  {"<>", TCmp::Ne}, {"!=", TCmp::Ne},
-                                                           {"<", TCmp::Lt},  {">", TCmp::Gt},  {"<=", TCmp::Le},
-                                                           {">=", TCmp::Ge}};
+        static const std::pair<const char*, TCmp> ops[] = {{"=", TCmp::Eq}, {"<>", TCmp::Ne}, {"!=", TCmp::Ne},
+            {"<", TCmp::Lt}, {">", TCmp::Gt}, {"<=", TCmp::Le}, {">=", TCmp::Ge}};
         bool known = false;
         for (const auto& [text, cmp] : ops)
             if (op.Text == text) {
@@ -397,12 +406,13 @@ private:
             domain = DomainOf(FFields[static_cast<std::size_t>(f.Field)].Type);
             if (left.Field >= 0 && right.Field >= 0
                 && DomainOf(FFields[static_cast<std::size_t>(right.Field)].Type) != domain)
-                Fail(right.Tok, "fields '" + left.Tok.Text + "' and '" + right.Tok.Text
-                                    + "' hold different kinds of values and cannot be compared");
+                Fail(right.Tok,
+                    "fields '" + left.Tok.Text + "' and '" + right.Tok.Text
+                        + "' hold different kinds of values and cannot be compared");
         } else if (left.Tok.Kind == TTok::Number && right.Tok.Kind == TTok::Number) {
             domain = TDomain::Number;
         } else if ((left.Tok.Kind == TTok::True || left.Tok.Kind == TTok::False)
-                   && (right.Tok.Kind == TTok::True || right.Tok.Kind == TTok::False)) {
+            && (right.Tok.Kind == TTok::True || right.Tok.Kind == TTok::False)) {
             domain = TDomain::Bool;
         } else if (left.Tok.Kind != right.Tok.Kind) {
             Fail(right.Tok, "cannot compare " + Describe(left.Tok) + " with " + Describe(right.Tok));
@@ -514,12 +524,24 @@ TTruth CompareValues(const T& a, const T& b, TCmp cmp)
 {
     bool r = false;
     switch (cmp) {
-    case TCmp::Eq: r = a == b; break;
-    case TCmp::Ne: r = !(a == b); break;
-    case TCmp::Lt: r = a < b; break;
-    case TCmp::Gt: r = b < a; break;
-    case TCmp::Le: r = !(b < a); break;
-    case TCmp::Ge: r = !(a < b); break;
+    case TCmp::Eq:
+        r = a == b;
+        break;
+    case TCmp::Ne:
+        r = !(a == b);
+        break;
+    case TCmp::Lt:
+        r = a < b;
+        break;
+    case TCmp::Gt:
+        r = b < a;
+        break;
+    case TCmp::Le:
+        r = !(b < a);
+        break;
+    case TCmp::Ge:
+        r = !(a < b);
+        break;
     }
     return r ? TTruth::True : TTruth::False;
 }
@@ -560,13 +582,19 @@ TValue Read(const TOperand& o, TDomain domain, const QVariant* row)
             ok = ValueToFloat(raw, v.Number);
         }
         break;
-    case TDomain::Text: v.Text = ValueToUtf8(raw); break;
-    case TDomain::Date: ok = ValueToDateTime(raw, v.Number); break;
-    case TDomain::Bool: ok = ValueToBoolean(raw, v.Bool); break;
+    case TDomain::Text:
+        v.Text = ValueToUtf8(raw);
+        break;
+    case TDomain::Date:
+        ok = ValueToDateTime(raw, v.Number);
+        break;
+    case TDomain::Bool:
+        ok = ValueToBoolean(raw, v.Bool);
+        break;
     }
     if (!ok)
-        throw EConvertError("Filter: the value '" + ValueToUtf8(raw) + "' of a "
-                            + std::string(FieldTypeName(o.Type)) + " field cannot be compared");
+        throw EConvertError("Filter: the value '" + ValueToUtf8(raw) + "' of a " + std::string(FieldTypeName(o.Type))
+            + " field cannot be compared");
     return v;
 }
 
@@ -588,7 +616,8 @@ TTruth Evaluate(const TFilterNode& n, const QVariant* row)
         }
         return result;
     }
-    case TFilterNode::Not: return Not(Evaluate(*n.Items.front(), row));
+    case TFilterNode::Not:
+        return Not(Evaluate(*n.Items.front(), row));
     case TFilterNode::IsNull: {
         bool isNull = IsNullValue(row[n.Left.Field]);
         return (isNull != n.Negate) ? TTruth::True : TTruth::False;
@@ -611,9 +640,12 @@ TTruth Evaluate(const TFilterNode& n, const QVariant* row)
             if (a.Whole && b.Whole)
                 return CompareValues(a.Integer, b.Integer, n.Cmp);
             return CompareValues(a.Number, b.Number, n.Cmp);
-        case TDomain::Date: return CompareValues(a.Number, b.Number, n.Cmp);
-        case TDomain::Text: return CompareValues(a.Text, b.Text, n.Cmp);
-        case TDomain::Bool: return CompareValues(a.Bool, b.Bool, n.Cmp);
+        case TDomain::Date:
+            return CompareValues(a.Number, b.Number, n.Cmp);
+        case TDomain::Text:
+            return CompareValues(a.Text, b.Text, n.Cmp);
+        case TDomain::Bool:
+            return CompareValues(a.Bool, b.Bool, n.Cmp);
         }
     }
     }
@@ -623,12 +655,18 @@ TTruth Evaluate(const TFilterNode& n, const QVariant* row)
 const char* CmpText(TCmp cmp)
 {
     switch (cmp) {
-    case TCmp::Eq: return " = ";
-    case TCmp::Ne: return " <> ";
-    case TCmp::Lt: return " < ";
-    case TCmp::Gt: return " > ";
-    case TCmp::Le: return " <= ";
-    case TCmp::Ge: return " >= ";
+    case TCmp::Eq:
+        return " = ";
+    case TCmp::Ne:
+        return " <> ";
+    case TCmp::Lt:
+        return " < ";
+    case TCmp::Gt:
+        return " > ";
+    case TCmp::Le:
+        return " <= ";
+    case TCmp::Ge:
+        return " >= ";
     }
     return " = ";
 }
@@ -701,7 +739,7 @@ struct TSqlWriter {
             // The length is our own count, not text from the filter.
             Open();
             Out += "substr(" + Quote(n.Left.Field) + ", 1, " + std::to_string(n.PrefixLength)
-                   + (n.Negate ? ") <> ?" : ") = ?");
+                + (n.Negate ? ") <> ?" : ") = ?");
             Binds.push_back(QString::fromStdString(n.PrefixText));
             Close();
             return;
@@ -716,7 +754,7 @@ struct TSqlWriter {
     }
 };
 
-} // namespace
+}  // namespace
 
 TFilter::~TFilter() = default;
 
@@ -727,8 +765,7 @@ std::unique_ptr<TFilter> TFilter::Parse(std::string_view text, const std::vector
     return filter;
 }
 
-std::string TFilter::ToSql(const std::function<std::string(int)>& quote, std::vector<QVariant>& binds,
-                           int* depth) const
+std::string TFilter::ToSql(const std::function<std::string(int)>& quote, std::vector<QVariant>& binds, int* depth) const
 {
     std::string out;
     TSqlWriter writer{quote, binds, out};
@@ -743,4 +780,4 @@ bool TFilter::Accept(const QVariant* row) const
     return Evaluate(*FRoot, row) == TTruth::True;
 }
 
-} // namespace detail
+}  // namespace detail

@@ -46,8 +46,8 @@ public:
     // `quote` gives the quoted SQL name of field i; values are appended to `binds` in the
     // order of their "?" placeholders. `depth`, when given, receives how deep the SQL's
     // parentheses nest.
-    std::string ToSql(const std::function<std::string(int field)>& quote, std::vector<QVariant>& binds,
-                      int* depth = nullptr) const;
+    std::string ToSql(
+        const std::function<std::string(int field)>& quote, std::vector<QVariant>& binds, int* depth = nullptr) const;
     // `row` holds the values of the fields in the order they were given to Parse.
     bool Accept(const QVariant* row) const;
 
@@ -56,5 +56,5 @@ private:
     std::unique_ptr<TFilterNode> FRoot;
 };
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

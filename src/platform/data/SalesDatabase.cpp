@@ -37,5 +37,5 @@ void GenerateSalesDatabase(const std::string& path, std::int64_t invoices)
                "SELECT i, 1 + (i * 2654435761) % 6, date('2020-01-01', '+' || ((i * 40503) % 1827) || ' days'), "
                "((i * 48271) % 5000000) / 100.0, 1 + (i * 16807) % 200, "
                "CASE WHEN i % 7 = 0 THEN NULL ELSE 'Order ' || i END FROM n",
-               {QVariant::fromValue<qlonglong>(sampleRows + 1), QVariant::fromValue<qlonglong>(invoices)});
+        {QVariant::fromValue<qlonglong>(sampleRows + 1), QVariant::fromValue<qlonglong>(invoices)});
 }

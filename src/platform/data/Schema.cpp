@@ -33,7 +33,7 @@ std::string StandardQuote(const std::string& name, char quote)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 void FailQuery(const std::string& context, const std::string& what, const QSqlQuery& query)
 {
@@ -53,7 +53,8 @@ TDialect DialectOf(const QSqlDatabase& db)
 std::string QuoteName(const QSqlDatabase& db, const std::string& name, bool tableName)
 {
     switch (DialectOf(db)) {
-    case TDialect::SQLite: return StandardQuote(name, '"');
+    case TDialect::SQLite:
+        return StandardQuote(name, '"');
     case TDialect::PostgreSQL: {
         // "schema.table" as the driver lists tables of other schemas.
         std::size_t dot = tableName ? name.find('.') : std::string::npos;
@@ -203,8 +204,8 @@ TRowKey RowKey(const QSqlDatabase& db, const std::string& table, const std::vect
     return key;
 }
 
-std::vector<std::pair<std::string, std::string>> IndexColumns(const QSqlDatabase& db, const std::string& table,
-                                                              const std::string& index, const std::string& context)
+std::vector<std::pair<std::string, std::string>> IndexColumns(
+    const QSqlDatabase& db, const std::string& table, const std::string& index, const std::string& context)
 {
     std::vector<std::pair<std::string, std::string>> columns;
     switch (DialectOf(db)) {
@@ -228,13 +229,12 @@ std::vector<std::pair<std::string, std::string>> IndexColumns(const QSqlDatabase
     }
     case TDialect::PostgreSQL: {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral(
-            "SELECT a.attname, ix.indoption[(k.ord - 1)::int] FROM pg_class t "
-            "JOIN pg_index ix ON t.oid = ix.indrelid JOIN pg_class i ON i.oid = ix.indexrelid "
-            "JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) ON true "
-            "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
-            "WHERE lower(t.relname) = lower(?) AND lower(i.relname) = lower(?) "
-            "AND pg_table_is_visible(t.oid) ORDER BY k.ord"));
+        q.prepare(QStringLiteral("SELECT a.attname, ix.indoption[(k.ord - 1)::int] FROM pg_class t "
+                                 "JOIN pg_index ix ON t.oid = ix.indrelid JOIN pg_class i ON i.oid = ix.indexrelid "
+                                 "JOIN LATERAL unnest(ix.indkey::int2[]) WITH ORDINALITY AS k(attnum, ord) ON true "
+                                 "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+                                 "WHERE lower(t.relname) = lower(?) AND lower(i.relname) = lower(?) "
+                                 "AND pg_table_is_visible(t.oid) ORDER BY k.ord"));
         q.addBindValue(Q(table));
         q.addBindValue(Q(index));
         if (!q.exec())
@@ -265,4 +265,4 @@ std::vector<std::pair<std::string, std::string>> IndexColumns(const QSqlDatabase
     return columns;
 }
 
-} // namespace detail
+}  // namespace detail

@@ -42,11 +42,11 @@ TRowKey RowKey(const QSqlDatabase& db, const std::string& table, const std::vect
 // The columns of the named index of the table, in order, each with the ORDER BY words
 // that sort as the index does (" DESC", and where the database has them " NULLS LAST").
 // Raises EDatabaseError when the table has no such index.
-std::vector<std::pair<std::string, std::string>> IndexColumns(const QSqlDatabase& db, const std::string& table,
-                                                       const std::string& index, const std::string& context);
+std::vector<std::pair<std::string, std::string>> IndexColumns(
+    const QSqlDatabase& db, const std::string& table, const std::string& index, const std::string& context);
 
 // Raises EDatabaseError "<context>: <what>: <driver's reason>".
 [[noreturn]] void FailQuery(const std::string& context, const std::string& what, const class QSqlQuery& query);
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

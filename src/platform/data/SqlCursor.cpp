@@ -18,10 +18,15 @@ std::string SqlErrorText(const QSqlError& error)
     return text.toStdString();
 }
 
-TSqlCursor::TSqlCursor(QSqlDatabase db, QString sql, std::vector<QVariant> binds, int columns, QString countSql,
-                       std::string context)
-    : FDb(std::move(db)), FSql(std::move(sql)), FCountSql(std::move(countSql)), FBinds(std::move(binds)),
-      FColumns(columns), FContext(std::move(context)), FQuery(FDb)
+TSqlCursor::TSqlCursor(
+    QSqlDatabase db, QString sql, std::vector<QVariant> binds, int columns, QString countSql, std::string context)
+    : FDb(std::move(db)),
+      FSql(std::move(sql)),
+      FCountSql(std::move(countSql)),
+      FBinds(std::move(binds)),
+      FColumns(columns),
+      FContext(std::move(context)),
+      FQuery(FDb)
 {
     FRows[0].resize(static_cast<std::size_t>(columns));
     FRows[1].resize(static_cast<std::size_t>(columns));
@@ -107,4 +112,4 @@ std::int64_t TSqlCursor::Count(const std::function<bool(const QVariant*)>& accep
     return count;
 }
 
-} // namespace detail
+}  // namespace detail

@@ -20,8 +20,7 @@ int BindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::QByteArray: {
         const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
-        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()),
-                                 SQLITE_TRANSIENT);
+        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::Int:
     case QMetaType::Bool:
@@ -32,17 +31,14 @@ int BindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     case QMetaType::LongLong:
         return sqlite3_bind_int64(statement, index, value.toLongLong());
     case QMetaType::QDateTime:
-        return sqlite3_bind_text(statement, index,
-                                 value.toDateTime().toString(Qt::ISODateWithMs).toUtf8().constData(), -1,
-                                 SQLITE_TRANSIENT);
+        return sqlite3_bind_text(statement, index, value.toDateTime().toString(Qt::ISODateWithMs).toUtf8().constData(),
+            -1, SQLITE_TRANSIENT);
     case QMetaType::QTime:
         return sqlite3_bind_text(statement, index,
-                                 value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8().constData(), -1,
-                                 SQLITE_TRANSIENT);
+            value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8().constData(), -1, SQLITE_TRANSIENT);
     default: {
         const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()),
-                                 SQLITE_TRANSIENT);
+        return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -104,12 +100,17 @@ struct TStatement {
     ~TStatement() { sqlite3_finalize(Handle); }
 };
 
-} // namespace
+}  // namespace
 
 TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, std::vector<QVariant> binds,
-                             int columns, std::string countSql, std::string context)
-    : FHandle(handle), FDb(std::move(db)), FSql(std::move(sql)), FCountSql(std::move(countSql)),
-      FBinds(std::move(binds)), FColumns(columns), FContext(std::move(context))
+    int columns, std::string countSql, std::string context)
+    : FHandle(handle),
+      FDb(std::move(db)),
+      FSql(std::move(sql)),
+      FCountSql(std::move(countSql)),
+      FBinds(std::move(binds)),
+      FColumns(columns),
+      FContext(std::move(context))
 {
 }
 
@@ -223,16 +224,16 @@ std::int64_t TSqliteCursor::Count(const std::function<bool(const QVariant*)>& ac
     return count;
 }
 
-std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds,
-                                   int columns, const QString& countSql, std::string context)
+std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds, int columns,
+    const QString& countSql, std::string context)
 {
     // The handle is only of use with the SQLite library the driver itself calls: the Qt
     // packages build QSQLITE on the system's libsqlite3, which this library links too.
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
         if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData())) {
-            auto cursor = std::make_unique<TSqliteCursor>(connection, db, sql.toStdString(), std::move(binds),
-                                                          columns, countSql.toStdString(), std::move(context));
+            auto cursor = std::make_unique<TSqliteCursor>(connection, db, sql.toStdString(), std::move(binds), columns,
+                countSql.toStdString(), std::move(context));
             cursor->Execute();
             return cursor;
         }
@@ -242,4 +243,4 @@ std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, s
     return cursor;
 }
 
-} // namespace detail
+}  // namespace detail

@@ -17,7 +17,7 @@ std::uint64_t NextGeneration()
     return ++counter;
 }
 
-} // namespace
+}  // namespace
 
 const TClassInfo& TDataSet::StaticClass()
 {
@@ -238,7 +238,7 @@ bool SameValue(const QVariant& a, const QVariant& b)
     return a.isNull() == b.isNull() && (a.isNull() || a == b);
 }
 
-} // namespace
+}  // namespace
 
 TBookmark TDataSet::GetBookmark() const
 {
@@ -296,8 +296,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark)
             FCursor->Restart();
             ClearRecord();
         }
-        while (FPosition < bookmark.FPosition && Advance()) {
-        }
+        while (FPosition < bookmark.FPosition && Advance()) {}
         if (FRecord && FPosition == bookmark.FPosition && KeyMatches(bookmark)) {
             FEof = false;
             FBof = FRecNo == 1;
@@ -326,7 +325,7 @@ TField* TDataSet::Fields(int index) const
 {
     if (index < 0 || index >= FieldCount())
         throw EDatabaseError(DisplayName() + ": field index " + std::to_string(index) + " out of range (0.."
-                             + std::to_string(FieldCount() - 1) + ")");
+            + std::to_string(FieldCount() - 1) + ")");
     return FFieldList[static_cast<std::size_t>(index)];
 }
 

@@ -9,8 +9,8 @@
 // record. A failed Open leaves the dataset closed and ready to be opened again.
 // Operations that need an open dataset raise EDatabaseError on a closed one.
 
-#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 #include "platform/data/TField.h"
 
 #include <QVariant>
@@ -28,7 +28,7 @@ namespace qmprint::detail {
 class TCursor;
 class TFilter;
 struct TFilterField;
-} // namespace detail
+}  // namespace detail
 
 // A place in a dataset, taken by GetBookmark. An empty bookmark (from an empty dataset,
 // or after FreeBookmark) leads nowhere: GotoBookmark ignores it.
@@ -38,7 +38,7 @@ struct TBookmark {
 private:
     friend class TDataSet;
     bool FValid = false;
-    std::int64_t FPosition = -1;   // row of the source, from 0, before filtering in memory
+    std::int64_t FPosition = -1;  // row of the source, from 0, before filtering in memory
     std::int64_t FRecNo = 0;
     std::uint64_t FGeneration = 0;
     std::vector<QVariant> FKey;     // the record's key, when its source has one

@@ -28,8 +28,8 @@ std::vector<std::string> SplitStatements(std::string_view script)
     std::vector<std::string> out;
     std::string current;
     auto flush = [&] {
-        bool blank = std::all_of(current.begin(), current.end(),
-                                 [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+        bool blank = std::all_of(
+            current.begin(), current.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
         if (!blank)
             out.push_back(current);
         current.clear();
@@ -60,21 +60,23 @@ std::vector<std::string> SplitStatements(std::string_view script)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 const TClassInfo& TDatabase::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TDatabase>("TDatabase", &TComponent::StaticClass())
-            .String("DriverName", &TDatabase::DriverName, &TDatabase::SetDriverName, std::string("QSQLITE"))
-            .String("DatabaseName", &TDatabase::DatabaseName, &TDatabase::SetDatabaseName)
-            .String("HostName", &TDatabase::HostName, &TDatabase::SetHostName)
-            .Integer("Port", &TDatabase::Port, &TDatabase::SetPort, 0)
-            .String("UserName", &TDatabase::UserName, &TDatabase::SetUserName)
-            .String("ConnectOptions", &TDatabase::ConnectOptions, &TDatabase::SetConnectOptions)
-            .Bool("CreateIfMissing", &TDatabase::CreateIfMissing, &TDatabase::SetCreateIfMissing, false)
-            .Bool("Connected", &TDatabase::Connected, &TDatabase::SetConnected, false)
-            .Build();
+    static const TClassInfo info = TClassBuilder<TDatabase>("TDatabase", &TComponent::StaticClass())
+                                       .String("DriverName", &TDatabase::DriverName, &TDatabase::SetDriverName,
+                                           std::string("QSQLITE"))
+                                       .String("DatabaseName", &TDatabase::DatabaseName, &TDatabase::SetDatabaseName)
+                                       .String("HostName", &TDatabase::HostName, &TDatabase::SetHostName)
+                                       .Integer("Port", &TDatabase::Port, &TDatabase::SetPort, 0)
+                                       .String("UserName", &TDatabase::UserName, &TDatabase::SetUserName)
+                                       .String(
+                                           "ConnectOptions", &TDatabase::ConnectOptions, &TDatabase::SetConnectOptions)
+                                       .Bool("CreateIfMissing", &TDatabase::CreateIfMissing,
+                                           &TDatabase::SetCreateIfMissing, false)
+                                       .Bool("Connected", &TDatabase::Connected, &TDatabase::SetConnected, false)
+                                       .Build();
     return info;
 }
 
@@ -189,8 +191,8 @@ void TDatabase::Open()
         std::string installed;
         for (const std::string& d : DriverNames())
             installed += (installed.empty() ? "" : ", ") + d;
-        throw EDatabaseError(DisplayName() + ": the database driver '" + FDriverName + "' is not installed (installed: "
-                             + (installed.empty() ? std::string("none") : installed) + ")");
+        throw EDatabaseError(DisplayName() + ": the database driver '" + FDriverName
+            + "' is not installed (installed: " + (installed.empty() ? std::string("none") : installed) + ")");
     }
     const bool sqlite = driver.startsWith(QLatin1String("QSQLITE"));
     if (sqlite) {

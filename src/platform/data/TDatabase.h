@@ -10,8 +10,8 @@
 // A SQLite file that does not exist is an error unless CreateIfMissing is set: a wrong
 // path must not quietly give an empty database.
 
-#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 
 #include <QSqlDatabase>
 #include <QVariant>

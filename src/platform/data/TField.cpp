@@ -11,19 +11,22 @@
 
 const TClassInfo& TField::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TField>("TField", &TComponent::StaticClass())
-            .String("FieldName", &TField::FieldName, nullptr, std::nullopt)
-            .String("DisplayLabel", [](const TField& f) { return f.FDisplayLabel; }, &TField::SetDisplayLabel)
-            .Integer("DisplayWidth", &TField::DisplayWidth, &TField::SetDisplayWidth, std::nullopt)
-            .StoredIf([](const TField& f) { return f.FDisplayWidth.has_value(); })
-            .String("DisplayFormat", &TField::DisplayFormat, &TField::SetDisplayFormat)
-            .Bool("Currency", &TField::Currency, &TField::SetCurrency, std::nullopt)
-            .StoredIf([](const TField& f) { return f.FCurrency != (f.FDataType == ftCurrency); })
-            .Enum<TAlignment>("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"}, &TField::Alignment,
-                              &TField::SetAlignment, std::nullopt)
-            .StoredIf([](const TField& f) { return f.FAlignment.has_value(); })
-            .Build();
+    static const TClassInfo info = TClassBuilder<TField>("TField", &TComponent::StaticClass())
+                                       .String("FieldName", &TField::FieldName, nullptr, std::nullopt)
+                                       .String(
+                                           "DisplayLabel", [](const TField& f) { return f.FDisplayLabel; },
+                                           &TField::SetDisplayLabel)
+                                       .Integer("DisplayWidth", &TField::DisplayWidth, &TField::SetDisplayWidth,
+                                           std::nullopt)
+                                       .StoredIf([](const TField& f) { return f.FDisplayWidth.has_value(); })
+                                       .String("DisplayFormat", &TField::DisplayFormat, &TField::SetDisplayFormat)
+                                       .Bool("Currency", &TField::Currency, &TField::SetCurrency, std::nullopt)
+                                       .StoredIf(
+                                           [](const TField& f) { return f.FCurrency != (f.FDataType == ftCurrency); })
+                                       .Enum<TAlignment>("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
+                                           &TField::Alignment, &TField::SetAlignment, std::nullopt)
+                                       .StoredIf([](const TField& f) { return f.FAlignment.has_value(); })
+                                       .Build();
     return info;
 }
 
@@ -34,19 +37,29 @@ int TField::DisplayWidth() const
     if (FDisplayWidth)
         return *FDisplayWidth;
     switch (FDataType) {
-    case ftString: return FSize > 0 ? FSize : 20;
-    case ftSmallint: return 6;
-    case ftWord: return 5;
+    case ftString:
+        return FSize > 0 ? FSize : 20;
+    case ftSmallint:
+        return 6;
+    case ftWord:
+        return 5;
     case ftInteger:
-    case ftAutoInc: return 11;
-    case ftLargeint: return 15;
+    case ftAutoInc:
+        return 11;
+    case ftLargeint:
+        return 15;
     case ftFloat:
-    case ftCurrency: return 10;
-    case ftBoolean: return 5;
+    case ftCurrency:
+        return 10;
+    case ftBoolean:
+        return 5;
     case ftDate:
-    case ftTime: return 10;
-    case ftDateTime: return 18;
-    default: return 10;
+    case ftTime:
+        return 10;
+    case ftDateTime:
+        return 18;
+    default:
+        return 10;
     }
 }
 
@@ -76,7 +89,7 @@ void TField::ConvertFailed(const char* target) const
         shown = shown.substr(0, 40) + "...";
     std::string where = FDataSet && !FDataSet->Name().empty() ? FDataSet->Name() + "." + FFieldName : FFieldName;
     throw EConvertError("Field '" + where + "' (" + std::string(FieldTypeName(FDataType)) + "): '" + shown
-                        + "' cannot be read as " + target);
+        + "' cannot be read as " + target);
 }
 
 QVariant TField::Value() const
@@ -109,8 +122,7 @@ std::int64_t TField::AsInteger() const
     if (detail::IsNullValue(raw))
         return 0;
     std::int64_t i = 0;
-    if (FDataType == ftBoolean || FDataType == ftBlob || IsDateTimeType(FDataType)
-        || !detail::ValueToInteger(raw, i))
+    if (FDataType == ftBoolean || FDataType == ftBlob || IsDateTimeType(FDataType) || !detail::ValueToInteger(raw, i))
         ConvertFailed("an integer value");
     return i;
 }
@@ -153,7 +165,7 @@ std::string BlobText(const char* name, bool hasData)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 std::string TField::AsString() const
 {

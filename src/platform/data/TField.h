@@ -9,8 +9,8 @@
 //
 // Without a current record (closed dataset, empty dataset) a field reads as null.
 
-#include "platform/core/Export.h"
 #include "platform/components/TComponent.h"
+#include "platform/core/Export.h"
 #include "platform/data/TFieldType.h"
 #include "platform/text/DateTime.h"
 

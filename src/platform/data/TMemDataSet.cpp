@@ -46,7 +46,7 @@ private:
     const std::deque<std::vector<QVariant>>& FRows;
     std::size_t FNext = 0;
 };
-} // namespace
+}  // namespace
 
 TMemDataSet::TMemDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
 
@@ -76,13 +76,13 @@ void TMemDataSet::ClearFields()
 void TMemDataSet::AppendRecord(const std::vector<QVariant>& values)
 {
     if (values.size() != FDefs.size())
-        throw EDatabaseError(DisplayName() + ": AppendRecord got " + std::to_string(values.size())
-                             + " values for " + std::to_string(FDefs.size()) + " fields");
+        throw EDatabaseError(DisplayName() + ": AppendRecord got " + std::to_string(values.size()) + " values for "
+            + std::to_string(FDefs.size()) + " fields");
     std::vector<QVariant> row(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
         if (!detail::NormaliseValue(values[i], FDefs[i].Type, row[i]))
             throw EConvertError(DisplayName() + ": '" + values[i].toString().toStdString() + "' cannot be stored in "
-                                + std::string(FieldTypeName(FDefs[i].Type)) + " field '" + FDefs[i].Name + "'");
+                + std::string(FieldTypeName(FDefs[i].Type)) + " field '" + FDefs[i].Name + "'");
     FRows.push_back(std::move(row));
     InvalidateRecordCount();
 }

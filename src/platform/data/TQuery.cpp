@@ -15,14 +15,13 @@
 
 const TClassInfo& TQuery::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TQuery>("TQuery", &TDBDataSet::StaticClass())
-            .Reference<TDatabase>("Database", &TQuery::Database, &TQuery::SetDatabase)
-            .String("SQL", &TQuery::SQL, &TQuery::SetSQL)
-            .String("Filter", &TQuery::Filter, &TQuery::SetFilter)
-            .Bool("Filtered", &TQuery::Filtered, &TQuery::SetFiltered, false)
-            .Bool("Active", &TQuery::Active, &TQuery::SetActive, false)
-            .Build();
+    static const TClassInfo info = TClassBuilder<TQuery>("TQuery", &TDBDataSet::StaticClass())
+                                       .Reference<TDatabase>("Database", &TQuery::Database, &TQuery::SetDatabase)
+                                       .String("SQL", &TQuery::SQL, &TQuery::SetSQL)
+                                       .String("Filter", &TQuery::Filter, &TQuery::SetFilter)
+                                       .Bool("Filtered", &TQuery::Filtered, &TQuery::SetFiltered, false)
+                                       .Bool("Active", &TQuery::Active, &TQuery::SetActive, false)
+                                       .Build();
     return info;
 }
 
@@ -46,7 +45,7 @@ std::string Lower(std::string s)
             c = char(c - 'A' + 'a');
     return s;
 }
-} // namespace
+}  // namespace
 
 void TParam::SetValue(const QVariant& value)
 {
@@ -188,9 +187,8 @@ std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs
         throw EDatabaseError(context + ": no SQL statement is set (SQL)");
     CheckOneStatement();
     QSqlDatabase db = Connection();
-    auto cursor = std::make_unique<detail::TSqlCursor>(db, QString::fromStdString(FPositionalSQL),
-                                                       BoundValues(), 0, QString(),
-                                                       context + ": running the query");
+    auto cursor = std::make_unique<detail::TSqlCursor>(
+        db, QString::fromStdString(FPositionalSQL), BoundValues(), 0, QString(), context + ": running the query");
     cursor->Execute();
     const QSqlRecord record = cursor->Record();
     if (record.isEmpty())

@@ -9,16 +9,15 @@
 
 const TClassInfo& TTable::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TTable>("TTable", &TDBDataSet::StaticClass())
-            .Reference<TDatabase>("Database", &TTable::Database, &TTable::SetDatabase)
-            .String("TableName", &TTable::TableName, &TTable::SetTableName)
-            .String("IndexFieldNames", &TTable::IndexFieldNames, &TTable::SetIndexFieldNames)
-            .String("IndexName", &TTable::IndexName, &TTable::SetIndexName)
-            .String("Filter", &TTable::Filter, &TTable::SetFilter)
-            .Bool("Filtered", &TTable::Filtered, &TTable::SetFiltered, false)
-            .Bool("Active", &TTable::Active, &TTable::SetActive, false)
-            .Build();
+    static const TClassInfo info = TClassBuilder<TTable>("TTable", &TDBDataSet::StaticClass())
+                                       .Reference<TDatabase>("Database", &TTable::Database, &TTable::SetDatabase)
+                                       .String("TableName", &TTable::TableName, &TTable::SetTableName)
+                                       .String("IndexFieldNames", &TTable::IndexFieldNames, &TTable::SetIndexFieldNames)
+                                       .String("IndexName", &TTable::IndexName, &TTable::SetIndexName)
+                                       .String("Filter", &TTable::Filter, &TTable::SetFilter)
+                                       .Bool("Filtered", &TTable::Filtered, &TTable::SetFiltered, false)
+                                       .Bool("Active", &TTable::Active, &TTable::SetActive, false)
+                                       .Build();
     return info;
 }
 
@@ -32,7 +31,7 @@ std::string Trim(const std::string& s)
     return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
 }
 
-} // namespace
+}  // namespace
 
 TTable::TTable(TComponent* AOwner) : TDBDataSet(AOwner) {}
 
@@ -81,8 +80,7 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
     const std::string table = detail::FindTable(db, Trim(FTableName));
     if (table.empty())
         throw EDatabaseError(context + ": table '" + FTableName + "' does not exist in "
-                             + (Database()->DatabaseName().empty() ? Database()->DriverName()
-                                                                   : "'" + Database()->DatabaseName() + "'"));
+            + (Database()->DatabaseName().empty() ? Database()->DriverName() : "'" + Database()->DatabaseName() + "'"));
     const std::vector<detail::TColumnInfo> columns = detail::TableColumns(db, table);
     if (columns.empty())
         throw EDatabaseError(context + ": table '" + table + "' has no columns that can be read");
@@ -173,9 +171,9 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
         b = detail::BindableValue(b);
     const std::string sql = select + from + where + order;
     const std::string countSql = "SELECT COUNT(*)" + from + where;
-    std::unique_ptr<detail::TCursor> cursor =
-        detail::RunCursor(db, QString::fromStdString(sql), std::move(binds), static_cast<int>(columns.size()) + extra,
-                          QString::fromStdString(countSql), context + ": reading table '" + table + "'");
+    std::unique_ptr<detail::TCursor> cursor = detail::RunCursor(db, QString::fromStdString(sql), std::move(binds),
+        static_cast<int>(columns.size()) + extra, QString::fromStdString(countSql),
+        context + ": reading table '" + table + "'");
     cursor->KeyColumns = std::move(keyColumns);
     return cursor;
 }

@@ -37,7 +37,7 @@ struct TPoint {
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
-} // namespace qmprint
+}  // namespace qmprint
 
 using qmprint::TPoint;
 using qmprint::TRect;

@@ -8,7 +8,7 @@ QColor ColorToQColor(TColor color, const QPalette& palette)
     if (color >= 0) {
         const auto value = static_cast<std::uint32_t>(color);
         return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                      static_cast<int>((value >> 16) & 0xFF));
+            static_cast<int>((value >> 16) & 0xFF));
     }
     QPalette::ColorRole role = QPalette::Base;
     switch (color) {

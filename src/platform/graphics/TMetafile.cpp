@@ -15,7 +15,7 @@ namespace {
 constexpr quint32 Magic = 0x514D4D46;  // "QMMF"
 constexpr quint32 FormatVersion = 1;
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -31,12 +31,12 @@ void PlayInPainterUnits(QPainter& painter, const QPicture& picture)
     painter.save();
     if (device && device->logicalDpiX() > 0 && device->logicalDpiY() > 0)
         painter.scale(static_cast<qreal>(empty.logicalDpiX()) / device->logicalDpiX(),
-                      static_cast<qreal>(empty.logicalDpiY()) / device->logicalDpiY());
+            static_cast<qreal>(empty.logicalDpiY()) / device->logicalDpiY());
     painter.drawPicture(QPointF(0, 0), picture);
     painter.restore();
 }
 
-} // namespace
+}  // namespace
 
 void TMetafile::Draw(QPainter& painter, const QPointF& at) const
 {

@@ -12,10 +12,12 @@ QPicture* Fresh(TMetafile& metafile)
     return &metafile.Picture();
 }
 
-} // namespace
+}  // namespace
 
 TMetafileCanvas::TMetafileCanvas(TMetafile& metafile)
-    : FMetafile(metafile), FPainter(Fresh(metafile)), FCanvas(FPainter)
+    : FMetafile(metafile),
+      FPainter(Fresh(metafile)),
+      FCanvas(FPainter)
 {
 }
 

@@ -25,7 +25,7 @@ QRectF ToQRect(const TRect& rect)
     return QRectF(rect.Left, rect.Top, rect.Width(), rect.Height());
 }
 
-} // namespace
+}  // namespace
 
 struct TQtCanvas::TFace {
     TCanvasFont Key;
@@ -102,13 +102,20 @@ struct TQtCanvas::TFace {
 };
 
 TQtCanvas::TQtCanvas(QPainter& painter)
-    : FPainter(painter), FOuter(painter.worldTransform()), FBase(FOuter), FFaces(FOwnFaces)
+    : FPainter(painter),
+      FOuter(painter.worldTransform()),
+      FBase(FOuter),
+      FFaces(FOwnFaces)
 {
     Start();
 }
 
 TQtCanvas::TQtCanvas(QPainter& painter, const QRectF& target, TQtCanvas& owner)
-    : FPainter(painter), FOuter(painter.worldTransform()), FBase(FOuter), FFitting(true), FTarget(target),
+    : FPainter(painter),
+      FOuter(painter.worldTransform()),
+      FBase(FOuter),
+      FFitting(true),
+      FTarget(target),
       FFaces(owner.FFaces)
 {
     Start();

@@ -17,12 +17,12 @@ enum class TCanvasOpKind : std::uint8_t { FillRect, Rectangle, Line, Text, Draw,
 
 struct TCanvasOp {
     TCanvasOpKind Kind = TCanvasOpKind::FillRect;
-    TRect Rect;          // FillRect, Rectangle, Text, StretchDraw
-    TPoint From, To;     // Line; Draw puts its origin in From
+    TRect Rect;       // FillRect, Rectangle, Text, StretchDraw
+    TPoint From, To;  // Line; Draw puts its origin in From
     TPen Pen;
     TColor Brush = clWhite;
-    TCanvasFont Font;    // Text
-    std::string Text;    // Text
+    TCanvasFont Font;                          // Text
+    std::string Text;                          // Text
     std::shared_ptr<const TMetafile> Picture;  // Draw, StretchDraw
 };
 

@@ -9,7 +9,7 @@ int Pixels(qreal millimetres, int resolution)
     return qRound(millimetres / 25.4 * resolution);
 }
 
-} // namespace
+}  // namespace
 
 TPagePixels PagePixels(const QPageLayout& layout, int resolution)
 {
@@ -24,7 +24,7 @@ TPagePixels PagePixels(const QPageLayout& layout, int resolution)
     const int top = Pixels(margins.top(), resolution);
     const int right = Pixels(margins.right(), resolution);
     const int bottom = Pixels(margins.bottom(), resolution);
-    pixels.Printable = QRect(left, top, qMax(0, pixels.Paper.width() - left - right),
-                             qMax(0, pixels.Paper.height() - top - bottom));
+    pixels.Printable = QRect(
+        left, top, qMax(0, pixels.Paper.width() - left - right), qMax(0, pixels.Paper.height() - top - bottom));
     return pixels;
 }

@@ -90,7 +90,7 @@ std::string Compress(std::string_view data)
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
     if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                  static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION)
+            static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION)
         != Z_OK)
         return {};
     out.resize(size);
@@ -150,8 +150,7 @@ public:
             FBuffer += entry;
         }
         FBuffer += "trailer\n<</Size " + std::to_string(FOffsets.size() + 1) + "/Root " + std::to_string(root)
-                   + " 0 R/Info " + std::to_string(info) + " 0 R>>\nstartxref\n" + std::to_string(xref)
-                   + "\n%%EOF\n";
+            + " 0 R/Info " + std::to_string(info) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
         Flush(true);
     }
     bool Failed() const { return FFailed; }
@@ -161,8 +160,9 @@ private:
     {
         if (!all && FBuffer.size() < (1u << 16))
             return;
-        if (!FFailed && FOutput.write(FBuffer.data(), static_cast<qint64>(FBuffer.size()))
-                            != static_cast<qint64>(FBuffer.size()))
+        if (!FFailed
+            && FOutput.write(FBuffer.data(), static_cast<qint64>(FBuffer.size()))
+                != static_cast<qint64>(FBuffer.size()))
             FFailed = true;
         FWritten += FBuffer.size();
         FBuffer.clear();
@@ -268,8 +268,8 @@ public:
         FData.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (FData.empty()
             || FT_New_Memory_Face(FreeType(), reinterpret_cast<const FT_Byte*>(FData.data()),
-                                  static_cast<FT_Long>(FData.size()), index, &FFace)
-                   != 0) {
+                   static_cast<FT_Long>(FData.size()), index, &FFace)
+                != 0) {
             FFace = nullptr;
             return;
         }
@@ -347,7 +347,7 @@ public:
         if (m.width > 0 && m.height > 0) {
             const float scale = 1000.0F / static_cast<float>(FUnitsPerEm);
             ink = {static_cast<float>(m.horiBearingX) * scale, static_cast<float>(m.horiBearingY - m.height) * scale,
-                   static_cast<float>(m.horiBearingX + m.width) * scale, static_cast<float>(m.horiBearingY) * scale, true};
+                static_cast<float>(m.horiBearingX + m.width) * scale, static_cast<float>(m.horiBearingY) * scale, true};
         }
         return ink;
     }
@@ -366,7 +366,9 @@ public:
                 FSlots.emplace_back();
             // The bytes a string must escape are left unused (glyph 0 holds their places),
             // so that a text is its glyphs' bytes alone.
-            const auto escaped = [](std::size_t byte) { return byte == '\r' || byte == '(' || byte == ')' || byte == '\\'; };
+            const auto escaped = [](std::size_t byte) {
+                return byte == '\r' || byte == '(' || byte == ')' || byte == '\\';
+            };
             while (escaped(FSlots.back().size()))
                 FSlots.back().push_back(0);
             code = static_cast<std::uint16_t>(((FSlots.size() - 1) << 8) | FSlots.back().size());
@@ -388,10 +390,11 @@ public:
             const int type0 = out.Reserve(), cidFont = out.Reserve(), toUnicode = out.Reserve();
             const int glyphMap = FTrueType ? out.Reserve() : 0;
             resources += "/F" + std::to_string(number) + '_' + std::to_string(slot) + ' ' + std::to_string(type0)
-                         + " 0 R";
-            out.Object(type0, "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding " + std::to_string(oneByte)
-                                  + " 0 R/DescendantFonts[" + std::to_string(cidFont) + " 0 R]/ToUnicode "
-                                  + std::to_string(toUnicode) + " 0 R>>");
+                + " 0 R";
+            out.Object(type0,
+                "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding " + std::to_string(oneByte)
+                    + " 0 R/DescendantFonts[" + std::to_string(cidFont) + " 0 R]/ToUnicode " + std::to_string(toUnicode)
+                    + " 0 R>>");
             std::string widths = "0[";
             std::string map;
             for (std::uint16_t glyph : glyphs) {
@@ -400,12 +403,11 @@ public:
                 Put16(map, glyph);
             }
             widths += ']';
-            out.Object(cidFont, std::string("<</Type/Font/Subtype/") + (FTrueType ? "CIDFontType2" : "CIDFontType0")
-                                    + "/BaseFont/" + name
-                                    + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor "
-                                    + std::to_string(descriptorObject) + " 0 R/W[" + widths + "]"
-                                    + (FTrueType ? "/CIDToGIDMap " + std::to_string(glyphMap) + " 0 R" : std::string())
-                                    + ">>");
+            out.Object(cidFont,
+                std::string("<</Type/Font/Subtype/") + (FTrueType ? "CIDFontType2" : "CIDFontType0") + "/BaseFont/"
+                    + name + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor "
+                    + std::to_string(descriptorObject) + " 0 R/W[" + widths + "]"
+                    + (FTrueType ? "/CIDToGIDMap " + std::to_string(glyphMap) + " 0 R" : std::string()) + ">>");
             out.Stream(toUnicode, {}, ToUnicode(glyphs));
             if (FTrueType)
                 out.Stream(glyphMap, {}, map);
@@ -420,14 +422,14 @@ public:
         if (FFace->style_flags & FT_STYLE_FLAG_ITALIC)
             flags |= 64;
         std::string descriptor = "<</Type/FontDescriptor/FontName/" + name + "/Flags " + std::to_string(flags)
-                                 + "/FontBBox[";
-        AppendNumbers(descriptor, {FFace->bbox.xMin * scale, FFace->bbox.yMin * scale, FFace->bbox.xMax * scale,
-                                   FFace->bbox.yMax * scale});
+            + "/FontBBox[";
+        AppendNumbers(descriptor,
+            {FFace->bbox.xMin * scale, FFace->bbox.yMin * scale, FFace->bbox.xMax * scale, FFace->bbox.yMax * scale});
         descriptor += "]/ItalicAngle " + Number(italicAngle) + "/Ascent " + Number(FFace->ascender * scale)
-                      + "/Descent " + Number(FFace->descender * scale) + "/CapHeight "
-                      + Number((os2 && os2->sCapHeight ? os2->sCapHeight : FFace->ascender) * scale) + "/StemV "
-                      + std::to_string(FEmbolden || (FFace->style_flags & FT_STYLE_FLAG_BOLD) ? 120 : 80)
-                      + (FTrueType ? "/FontFile2 " : "/FontFile3 ") + std::to_string(fileObject) + " 0 R>>";
+            + "/Descent " + Number(FFace->descender * scale) + "/CapHeight "
+            + Number((os2 && os2->sCapHeight ? os2->sCapHeight : FFace->ascender) * scale) + "/StemV "
+            + std::to_string(FEmbolden || (FFace->style_flags & FT_STYLE_FLAG_BOLD) ? 120 : 80)
+            + (FTrueType ? "/FontFile2 " : "/FontFile3 ") + std::to_string(fileObject) + " 0 R>>";
         out.Object(descriptorObject, descriptor);
         if (FTrueType)
             out.Stream(fileObject, {}, Subset());
@@ -643,7 +645,7 @@ private:
                 } else {
                     const char32_t v = c - 0x10000;
                     std::snprintf(line, sizeof line, "<%02zX><%04X%04X>\n", entries[j].first,
-                                  static_cast<unsigned>(0xD800 + (v >> 10)), static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
+                        static_cast<unsigned>(0xD800 + (v >> 10)), static_cast<unsigned>(0xDC00 + (v & 0x3FF)));
                 }
                 map += line;
             }
@@ -661,7 +663,7 @@ private:
     std::vector<bool> FUsed;
     std::vector<char32_t> FUnicode;
     static constexpr std::uint16_t NoCode = 0xFFFF;
-    std::vector<std::uint16_t> FCodes;                // by glyph: slot and byte
+    std::vector<std::uint16_t> FCodes;               // by glyph: slot and byte
     std::vector<std::vector<std::uint16_t>> FSlots;  // the glyphs by slot and byte
     std::vector<double> FWidths;
     std::vector<TInk> FInks;  // by glyph, as they are asked for
@@ -790,7 +792,7 @@ private:
 
 class TPictureEngine;
 
-} // namespace
+}  // namespace
 
 struct TPdfDocument::TState {
     explicit TState(QIODevice& output) : Out(output) {}
@@ -822,7 +824,6 @@ struct TPdfDocument::TState {
     QColor Fill = Qt::black, Stroke = Qt::black;
     bool Dotted = false;
     TMarks Marks;
-
 
     std::vector<std::unique_ptr<TFontFile>> Files;
     std::map<TFaceFile, TFontFile*> FileAt;
@@ -988,8 +989,8 @@ struct TPdfDocument::TState {
         const int page = Out.Reserve();
         Out.Stream(contents, {}, Content);
         // The sheet and the resources are the document's, given once in the page tree.
-        Out.Object(page, "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/Contents " + std::to_string(contents)
-                             + " 0 R>>");
+        Out.Object(page,
+            "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/Contents " + std::to_string(contents) + " 0 R>>");
         PageObjects.push_back(page);
     }
 };
@@ -1003,7 +1004,7 @@ class TPictureEngine : public QPaintEngine {
 public:
     explicit TPictureEngine(TState& state)
         : QPaintEngine(PrimitiveTransform | PatternTransform | PixmapTransform | PainterPaths | AlphaBlend
-                       | Antialiasing | PaintOutsidePaintEvent),
+            | Antialiasing | PaintOutsidePaintEvent),
           FState(state)
     {
     }
@@ -1064,7 +1065,7 @@ public:
             AppendNumbers(c, {u.m11(), u.m12(), u.m21(), u.m22(), u.dx(), u.dy()});
             c += "cm ";
             const QRectF rule(0, metrics.underlinePos() - metrics.lineWidth() / 2, width * size / 1000.0,
-                              std::max(metrics.lineWidth(), 1.0));
+                std::max(metrics.lineWidth(), 1.0));
             AppendNumbers(c, {rule.x(), rule.y(), rule.width(), rule.height()});
             c += "re f Q\n";
             FState.Marks.Add(TArea::Of(u.mapRect(rule)));
@@ -1086,7 +1087,7 @@ public:
         const int resource = ImageResource(image);
         FState.EndText();
         const QTransform unit = QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height())
-                                * painter()->transform() * Base.Transform();
+            * painter()->transform() * Base.Transform();
         std::string& c = FState.Content;
         Begin(painter()->transform() * Base.Transform());
         AppendNumbers(c, {unit.m11(), unit.m12(), unit.m21(), unit.m22(), unit.dx(), unit.dy()});
@@ -1110,8 +1111,9 @@ private:
     int ImageResource(const QImage& image)
     {
         const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
-        const std::size_t key = qHash(QByteArrayView(reinterpret_cast<const char*>(rgba.constBits()), rgba.sizeInBytes()))
-                                ^ (static_cast<std::size_t>(rgba.width()) << 20) ^ static_cast<std::size_t>(rgba.height());
+        const std::size_t key = qHash(
+                                    QByteArrayView(reinterpret_cast<const char*>(rgba.constBits()), rgba.sizeInBytes()))
+            ^ (static_cast<std::size_t>(rgba.width()) << 20) ^ static_cast<std::size_t>(rgba.height());
         for (auto [at, end] = FState.Images.equal_range(key); at != end; ++at)
             if (at->second.first == rgba)
                 return at->second.second;
@@ -1127,7 +1129,7 @@ private:
             }
         }
         const std::string size = "/Width " + std::to_string(rgba.width()) + "/Height " + std::to_string(rgba.height())
-                                 + "/BitsPerComponent 8";
+            + "/BitsPerComponent 8";
         int mask = 0;
         if (!opaque) {
             mask = FState.Out.Reserve();
@@ -1135,9 +1137,9 @@ private:
         }
         const int object = FState.Out.Reserve();
         FState.Out.Stream(object,
-                          "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB"
-                              + (mask ? "/SMask " + std::to_string(mask) + " 0 R" : std::string()),
-                          rgb);
+            "/Type/XObject/Subtype/Image" + size + "/ColorSpace/DeviceRGB"
+                + (mask ? "/SMask " + std::to_string(mask) + " 0 R" : std::string()),
+            rgb);
         FState.ImageObjects.push_back(object);
         const int resource = static_cast<int>(FState.ImageObjects.size());
         FState.Images.emplace(key, std::make_pair(rgba, resource));
@@ -1233,7 +1235,9 @@ private:
 class TPictureDevice : public QPaintDevice {
 public:
     TPictureDevice(TPictureEngine& engine, int resolution, QSize size)
-        : FEngine(engine), FResolution(resolution), FSize(size)
+        : FEngine(engine),
+          FResolution(resolution),
+          FSize(size)
     {
     }
     QPaintEngine* paintEngine() const override { return &FEngine; }
@@ -1278,7 +1282,11 @@ public:
     TPdfCanvas(TState& state, const TMapping& base) : FState(state), FOuter(base), FBase(base) { Start(); }
     // A canvas mapping the extent it is given onto `target` of the canvas mapped by `outer`.
     TPdfCanvas(TState& state, const TMapping& outer, const TRect& target)
-        : FState(state), FOuter(outer), FBase(outer), FFitting(true), FTarget(target)
+        : FState(state),
+          FOuter(outer),
+          FBase(outer),
+          FFitting(true),
+          FTarget(target)
     {
         Start();
     }
@@ -1354,7 +1362,7 @@ public:
             return;
         // A pen of one unit with square ends.
         FState.Marks.Add(Area(std::min(from.X, to.X) - 1, std::min(from.Y, to.Y) - 1, std::max(from.X, to.X) + 1,
-                              std::max(from.Y, to.Y) + 1));
+            std::max(from.Y, to.Y) + 1));
         FState.EndText();
         StrokeStart();
         AppendNumbers(FState.Content, {double(from.X), double(from.Y)});
@@ -1503,10 +1511,10 @@ private:
     std::vector<TState::TGlyph> FGlyphs;
 };
 
-} // namespace
+}  // namespace
 
-TPdfDocument::TPdfDocument(QIODevice& output, const QPageLayout& layout, int resolution, const std::string& title,
-                           QPoint origin)
+TPdfDocument::TPdfDocument(
+    QIODevice& output, const QPageLayout& layout, int resolution, const std::string& title, QPoint origin)
     : FState(std::make_unique<TState>(output))
 {
     TState& s = *FState;
@@ -1552,9 +1560,10 @@ bool TPdfDocument::Finish()
     std::string resources = "<</ProcSet[/PDF/Text/ImageB/ImageC]/Font<<";
     if (!s.Files.empty()) {
         const int oneByte = s.Out.Reserve();
-        s.Out.Stream(oneByte, "/Type/CMap/CMapName/QmPrint-OneByte/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)"
-                              "/Supplement 0>>",
-                     TFontFile::OneByteEncoding());
+        s.Out.Stream(oneByte,
+            "/Type/CMap/CMapName/QmPrint-OneByte/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)"
+            "/Supplement 0>>",
+            TFontFile::OneByteEncoding());
         for (const auto& file : s.Files)
             file->Write(s.Out, oneByte, resources);
     }
@@ -1569,11 +1578,13 @@ bool TPdfDocument::Finish()
     std::string sheet = "/MediaBox[0 0 ";
     AppendNumbers(sheet, {s.PageWidth});
     AppendNumber(sheet, s.PageHeight);
-    s.Out.Object(s.Pages, "<</Type/Pages/Count " + std::to_string(s.PageObjects.size()) + "/Kids[" + kids + "]" + sheet
-                              + "]/Resources " + std::to_string(s.Resources) + " 0 R>>");
-    const bool openType = std::any_of(s.Files.begin(), s.Files.end(), [](const auto& file) { return !file->IsTrueType(); });
-    s.Out.Object(s.Catalog, "<</Type/Catalog/Pages " + std::to_string(s.Pages) + " 0 R"
-                                + (openType ? "/Version/1.6" : "") + ">>");
+    s.Out.Object(s.Pages,
+        "<</Type/Pages/Count " + std::to_string(s.PageObjects.size()) + "/Kids[" + kids + "]" + sheet + "]/Resources "
+            + std::to_string(s.Resources) + " 0 R>>");
+    const bool openType = std::any_of(
+        s.Files.begin(), s.Files.end(), [](const auto& file) { return !file->IsTrueType(); });
+    s.Out.Object(s.Catalog,
+        "<</Type/Catalog/Pages " + std::to_string(s.Pages) + " 0 R" + (openType ? "/Version/1.6" : "") + ">>");
     s.Out.Finish(s.Catalog, s.Info);
     return !s.Out.Failed();
 }

@@ -24,8 +24,8 @@ class QIODevice;
 class TPdfDocument {
 public:
     // Starts a document of one page on `output`, which must stay open until Finish.
-    TPdfDocument(QIODevice& output, const QPageLayout& layout, int resolution, const std::string& title,
-                 QPoint origin = {});
+    TPdfDocument(
+        QIODevice& output, const QPageLayout& layout, int resolution, const std::string& title, QPoint origin = {});
     ~TPdfDocument();
     TPdfDocument(const TPdfDocument&) = delete;
     TPdfDocument& operator=(const TPdfDocument&) = delete;

@@ -42,11 +42,9 @@ std::string ServerReason()
     return text.empty() || text == keyword ? keyword : text + " (" + keyword + ")";
 }
 
-} // namespace
+}  // namespace
 
-TCupsPrinterDevice::TCupsPrinterDevice(const QPrinterInfo& info) : FInfo(info)
-{
-}
+TCupsPrinterDevice::TCupsPrinterDevice(const QPrinterInfo& info) : FInfo(info) {}
 
 TCupsPrinterDevice::~TCupsPrinterDevice()
 {
@@ -174,12 +172,12 @@ void TCupsPrinterDevice::Submit()
 {
     const std::string queue = Name();
     if (!FFile->flush() || !FFile->seek(0))
-        throw EPrinterError("The printer " + queue + " cannot read back its document: "
-                            + FFile->errorString().toStdString());
+        throw EPrinterError(
+            "The printer " + queue + " cannot read back its document: " + FFile->errorString().toStdString());
     http_t* http = Connect(ConnectTimeoutMs);
     if (!http)
-        throw EPrinterError("Cannot reach the CUPS server " + std::string(cupsServer()) + " for the printer " + queue
-                            + ".");
+        throw EPrinterError(
+            "Cannot reach the CUPS server " + std::string(cupsServer()) + " for the printer " + queue + ".");
     const std::unique_ptr<http_t, void (*)(http_t*)> connection(http, httpClose);
 
     cups_option_t* options = nullptr;
@@ -196,8 +194,7 @@ void TCupsPrinterDevice::Submit()
         cupsCancelJob2(http, queue.c_str(), FLastJobId, 0);
         throw EPrinterError("The CUPS queue " + queue + " refused " + what + ": " + reason);
     };
-    if (cupsStartDocument(http, queue.c_str(), FLastJobId, FTitle.c_str(), CUPS_FORMAT_PDF, 1)
-        != HTTP_STATUS_CONTINUE)
+    if (cupsStartDocument(http, queue.c_str(), FLastJobId, FTitle.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
         refuse("the document");
     char buffer[64 * 1024];
     for (qint64 n; (n = FFile->read(buffer, sizeof buffer)) > 0;)
@@ -238,18 +235,24 @@ void TCupsPrinterDevice::Follow(void* connection)
         }
         ippDelete(response);
         switch (state) {
-        case IPP_JSTATE_PROCESSING: FLastJobState = "processing"; return;
-        case IPP_JSTATE_COMPLETED: FLastJobState = "completed"; return;
+        case IPP_JSTATE_PROCESSING:
+            FLastJobState = "processing";
+            return;
+        case IPP_JSTATE_COMPLETED:
+            FLastJobState = "completed";
+            return;
         case IPP_JSTATE_STOPPED:
         case IPP_JSTATE_CANCELED:
         case IPP_JSTATE_ABORTED: {
-            const char* what = state == IPP_JSTATE_STOPPED ? "stopped" : state == IPP_JSTATE_CANCELED ? "cancelled"
-                                                                                                     : "aborted";
+            const char* what = state == IPP_JSTATE_STOPPED ? "stopped"
+                : state == IPP_JSTATE_CANCELED             ? "cancelled"
+                                                           : "aborted";
             FLastJobState = what;
             throw EPrinterError("The CUPS queue " + queue + " " + what + " the job " + std::to_string(FLastJobId)
-                                + (reasons.empty() ? std::string(".") : ": " + reasons));
+                + (reasons.empty() ? std::string(".") : ": " + reasons));
         }
-        default: break;  // pending or held: not decided yet
+        default:
+            break;  // pending or held: not decided yet
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return;  // still waiting behind other jobs: the server has it

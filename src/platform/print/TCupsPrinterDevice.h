@@ -1,11 +1,10 @@
 #pragma once
 
 // A CUPS queue of the machine. Qt Print Support measures its paper; each document is drawn
-// into a PDF file (as the built-in PDF printer writes it) and submitted through libcups, and the job is then followed (for a
-// bounded time) until the server is processing it or has completed it: a job the server
-// refuses, stops or aborts fails EndDoc with the server's reason, so that nothing the
-// server threw away is reported as printed. A job still waiting behind others when the
-// time is up counts as accepted. The port name is the queue name, which is also how a
+// into a PDF file (as the built-in PDF printer writes it) and submitted through libcups, and the job is then followed
+// (for a bounded time) until the server is processing it or has completed it: a job the server refuses, stops or aborts
+// fails EndDoc with the server's reason, so that nothing the server threw away is reported as printed. A job still
+// waiting behind others when the time is up counts as accepted. The port name is the queue name, which is also how a
 // Fast-mode port names the same printer.
 
 #include "platform/core/Export.h"

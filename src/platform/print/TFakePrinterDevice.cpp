@@ -4,9 +4,11 @@
 
 #include <utility>
 
-TFakePrinterDevice::TFakePrinterDevice(std::string name, TPrinterMetrics portrait, std::string driver,
-                                       std::string port)
-    : FName(std::move(name)), FDriver(std::move(driver)), FPort(std::move(port)), FPortrait(portrait)
+TFakePrinterDevice::TFakePrinterDevice(std::string name, TPrinterMetrics portrait, std::string driver, std::string port)
+    : FName(std::move(name)),
+      FDriver(std::move(driver)),
+      FPort(std::move(port)),
+      FPortrait(portrait)
 {
 }
 

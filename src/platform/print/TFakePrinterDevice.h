@@ -24,8 +24,8 @@ struct TFakePrintedDocument {
 class TFakePrinterDevice : public TPrinterDevice {
 public:
     // `portrait` gives the paper upright; landscape swaps it.
-    TFakePrinterDevice(std::string name, TPrinterMetrics portrait, std::string driver = "Fake driver",
-                       std::string port = "FAKE:");
+    TFakePrinterDevice(
+        std::string name, TPrinterMetrics portrait, std::string driver = "Fake driver", std::string port = "FAKE:");
 
     // A4 (8.27 by 11.69 inches) at 600 pixels per inch with a border of 100 pixels all round.
     static TPrinterMetrics A4At600();

@@ -34,9 +34,16 @@ std::optional<QPageSize> PaperByName(std::string name)
         const char* name;
         QPageSize::PageSizeId id;
     } papers[] = {
-        {"a3", QPageSize::A3}, {"a4", QPageSize::A4}, {"a5", QPageSize::A5}, {"b4", QPageSize::B4},
-        {"b5", QPageSize::B5}, {"letter", QPageSize::Letter}, {"legal", QPageSize::Legal},
-        {"executive", QPageSize::Executive}, {"tabloid", QPageSize::Tabloid}, {"ledger", QPageSize::Ledger},
+        {"a3", QPageSize::A3},
+        {"a4", QPageSize::A4},
+        {"a5", QPageSize::A5},
+        {"b4", QPageSize::B4},
+        {"b5", QPageSize::B5},
+        {"letter", QPageSize::Letter},
+        {"legal", QPageSize::Legal},
+        {"executive", QPageSize::Executive},
+        {"tabloid", QPageSize::Tabloid},
+        {"ledger", QPageSize::Ledger},
     };
     for (const auto& paper : papers)
         if (name == paper.name)
@@ -60,7 +67,7 @@ std::optional<QPageSize> LocalePaper()
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 TPdfPrinterDevice::TPdfPrinterDevice(std::string folder) : FPaper(UserDefaultPaper())
 {
@@ -134,8 +141,8 @@ std::string TPdfPrinterDevice::FileNameForTitle(const std::string& title)
 QPageLayout TPdfPrinterDevice::Layout() const
 {
     return QPageLayout(FPaper, FOrientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(MarginMillimetres, MarginMillimetres, MarginMillimetres, MarginMillimetres),
-                       QPageLayout::Millimeter, QMarginsF(0, 0, 0, 0));
+        QMarginsF(MarginMillimetres, MarginMillimetres, MarginMillimetres, MarginMillimetres), QPageLayout::Millimeter,
+        QMarginsF(0, 0, 0, 0));
 }
 
 TPrinterMetrics TPdfPrinterDevice::Metrics() const
@@ -167,8 +174,8 @@ std::string TPdfPrinterDevice::ReserveFile(const std::string& title)
         if (placeholder.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return path.toStdString();
         if (!placeholder.exists())
-            throw EPrinterError("Cannot write the PDF file " + path.toStdString() + ": "
-                                + placeholder.errorString().toStdString());
+            throw EPrinterError(
+                "Cannot write the PDF file " + path.toStdString() + ": " + placeholder.errorString().toStdString());
     }
     throw EPrinterError("There is no free file name for " + base.toStdString() + " in " + FFolder + ".");
 }
@@ -191,8 +198,8 @@ void TPdfPrinterDevice::BeginDoc(const std::string& title, int)
     }
     // Drawn from the corner of the printable area, as a driver's page is.
     const QPageLayout layout = Layout();
-    FDocument = std::make_unique<TPdfDocument>(*FFile, layout, Resolution, title,
-                                               PagePixels(layout, Resolution).Printable.topLeft());
+    FDocument = std::make_unique<TPdfDocument>(
+        *FFile, layout, Resolution, title, PagePixels(layout, Resolution).Printable.topLeft());
 }
 
 void TPdfPrinterDevice::NewPage()

@@ -19,13 +19,13 @@ enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
 
 // The paper of a printer in device pixels, for its current orientation.
 struct TPrinterMetrics {
-    int DpiX = 0;            // pixels per inch across
-    int DpiY = 0;            // pixels per inch down
-    int PhysicalWidth = 0;   // the whole sheet
+    int DpiX = 0;           // pixels per inch across
+    int DpiY = 0;           // pixels per inch down
+    int PhysicalWidth = 0;  // the whole sheet
     int PhysicalHeight = 0;
-    int OffsetX = 0;         // unprintable border at the left
-    int OffsetY = 0;         // unprintable border at the top
-    int PageWidth = 0;       // the printable area
+    int OffsetX = 0;    // unprintable border at the left
+    int OffsetY = 0;    // unprintable border at the top
+    int PageWidth = 0;  // the printable area
     int PageHeight = 0;
     friend bool operator==(const TPrinterMetrics&, const TPrinterMetrics&) = default;
 };

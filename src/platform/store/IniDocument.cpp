@@ -39,7 +39,7 @@ int HexDigit(char c)
 [[noreturn]] void Fault(const std::string& fileName, std::size_t line, std::size_t column, const std::string& what)
 {
     throw EReadError("The store file " + fileName + " is damaged: line " + std::to_string(line) + ", column "
-                     + std::to_string(column) + ": " + what);
+        + std::to_string(column) + ": " + what);
 }
 
 void AppendQuoted(std::string& out, const std::string& text)
@@ -49,11 +49,21 @@ void AppendQuoted(std::string& out, const std::string& text)
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 out += "\\x";
@@ -226,11 +236,26 @@ TIniDocument TIniDocument::Parse(std::string_view bytes, const std::string& file
                     Fault(fileName, lineNo, valueColumn + i, "an escape at the end of the line");
                 const char e = text[i + 1];
                 switch (e) {
-                case '"': out += '"'; i += 2; break;
-                case '\\': out += '\\'; i += 2; break;
-                case 'n': out += '\n'; i += 2; break;
-                case 'r': out += '\r'; i += 2; break;
-                case 't': out += '\t'; i += 2; break;
+                case '"':
+                    out += '"';
+                    i += 2;
+                    break;
+                case '\\':
+                    out += '\\';
+                    i += 2;
+                    break;
+                case 'n':
+                    out += '\n';
+                    i += 2;
+                    break;
+                case 'r':
+                    out += '\r';
+                    i += 2;
+                    break;
+                case 't':
+                    out += '\t';
+                    i += 2;
+                    break;
                 case 'x': {
                     const int hi = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
                     const int lo = i + 3 < text.size() ? HexDigit(text[i + 3]) : -1;

@@ -18,8 +18,8 @@ namespace qmprint::detail {
 struct TIniValue {
     enum class Kind { String, Integer };
     Kind kind = Kind::String;
-    std::string text;          // the string, or the integer's decimal text
-    std::int32_t number = 0;   // the integer
+    std::string text;         // the string, or the integer's decimal text
+    std::int32_t number = 0;  // the integer
 };
 
 class TIniKey {

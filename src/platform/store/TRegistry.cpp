@@ -49,8 +49,8 @@ public:
             if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
                 ::close(FFd);
                 throw EWriteError(error == EWOULDBLOCK
-                                      ? "The store file " + fileName + " is locked by another program"
-                                      : "Cannot lock the store file " + fileName + ": " + std::strerror(error));
+                        ? "The store file " + fileName + " is locked by another program"
+                        : "Cannot lock the store file " + fileName + ": " + std::strerror(error));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -73,8 +73,8 @@ detail::TIniDocument ReadDocument(const std::string& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EReadError("Cannot read the store file " + fileName + ": " + file.errorString().toStdString());
-    return detail::TIniDocument::Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                       fileName);
+    return detail::TIniDocument::Parse(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), fileName);
 }
 
 }  // namespace
@@ -115,9 +115,7 @@ struct TRegistry::Private {
     }
 };
 
-TRegistry::TRegistry() : TRegistry(CurrentUserFileName())
-{
-}
+TRegistry::TRegistry() : TRegistry(CurrentUserFileName()) {}
 
 TRegistry::TRegistry(std::string fileName) : d(std::make_unique<Private>())
 {
@@ -157,8 +155,8 @@ std::string TRegistry::SetDamagedFileAside()
     const QFileInfo info(QFileNameOf(d->fileName));
     if (!info.exists())
         return {};
-    const TStoreLock lock(QFile::encodeName(info.absoluteFilePath() + QStringLiteral(".lock")).toStdString(),
-                          d->fileName);
+    const TStoreLock lock(
+        QFile::encodeName(info.absoluteFilePath() + QStringLiteral(".lock")).toStdString(), d->fileName);
     QFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::ReadOnly))
         return {};
@@ -167,14 +165,14 @@ std::string TRegistry::SetDamagedFileAside()
         return {};
     file.close();
     try {
-        detail::TIniDocument::Parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                    d->fileName);
+        detail::TIniDocument::Parse(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), d->fileName);
         return {};
     } catch (const EReadError&) {
     }
     for (int n = 1; n < 1000; ++n) {
         const QString aside = info.absoluteFilePath() + QStringLiteral(".damaged")
-                              + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+            + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
         if (QFileInfo::exists(aside))
             continue;
         if (!QFile::rename(info.absoluteFilePath(), aside))
@@ -271,11 +269,11 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) const
 {
     const detail::TIniValue* value = d->Value(name);
     if (!value)
-        throw EReadError("The value " + name + " of the key " + d->currentPath + " is missing in the store file "
-                         + d->fileName);
+        throw EReadError(
+            "The value " + name + " of the key " + d->currentPath + " is missing in the store file " + d->fileName);
     if (value->kind != detail::TIniValue::Kind::Integer)
         throw EReadError("The value " + name + " of the key " + d->currentPath + " is not an integer in the store file "
-                         + d->fileName);
+            + d->fileName);
     return value->number;
 }
 

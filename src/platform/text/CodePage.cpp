@@ -31,8 +31,8 @@ struct TCodePageTable {
     {
         if (c < 256)
             return FromLatin1[c];
-        const auto it = std::lower_bound(FromOthers.begin(), FromOthers.end(), c,
-                                         [](const auto& entry, char32_t key) { return entry.first < key; });
+        const auto it = std::lower_bound(
+            FromOthers.begin(), FromOthers.end(), c, [](const auto& entry, char32_t key) { return entry.first < key; });
         return it != FromOthers.end() && it->first == c ? it->second : -1;
     }
 };
@@ -42,8 +42,8 @@ TCodePageTable BuildTable(TCodePage codePage)
 {
     const iconv_t converter = iconv_open("UTF-32LE", CodePageName(codePage));
     if (converter == reinterpret_cast<iconv_t>(-1))
-        throw EConvertError(std::string("The code page ") + CodePageName(codePage)
-                            + " is not available on this system (iconv)");
+        throw EConvertError(
+            std::string("The code page ") + CodePageName(codePage) + " is not available on this system (iconv)");
     TCodePageTable table;
     table.FromLatin1.fill(-1);
     for (int byte = 0; byte < 256; ++byte) {
@@ -53,14 +53,14 @@ TCodePageTable BuildTable(TCodePage codePage)
         char* outPointer = reinterpret_cast<char*>(out);
         std::size_t inLeft = 1;
         std::size_t outLeft = sizeof out;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr); // a fresh state for each byte
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);  // a fresh state for each byte
         const std::size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
         if (result == static_cast<std::size_t>(-1) || sizeof out - outLeft != 4) {
             table.ToUnicode[static_cast<std::size_t>(byte)] = Undefined;
             continue;
         }
         const char32_t c = static_cast<char32_t>(out[0]) | static_cast<char32_t>(out[1]) << 8
-                           | static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
+            | static_cast<char32_t>(out[2]) << 16 | static_cast<char32_t>(out[3]) << 24;
         table.ToUnicode[static_cast<std::size_t>(byte)] = c;
     }
     iconv_close(converter);
@@ -89,8 +89,8 @@ TCodePageTable BuildTable(TCodePage codePage)
     }
     std::sort(table.FromOthers.begin(), table.FromOthers.end());
     table.FromOthers.erase(std::unique(table.FromOthers.begin(), table.FromOthers.end(),
-                                       [](const auto& a, const auto& b) { return a.first == b.first; }),
-                           table.FromOthers.end());
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+        table.FromOthers.end());
     table.AsciiAsIs = true;
     for (int c = 0; c < 0x80; ++c)
         table.AsciiAsIs = table.AsciiAsIs && table.FromLatin1[static_cast<std::size_t>(c)] == c;
@@ -123,13 +123,14 @@ const TCodePageTable& Table(TCodePage codePage)
         static const TCodePageTable table = BuildTable(TCodePage::CP1252);
         return table;
     }
-    case TCodePage::CP437: break;
+    case TCodePage::CP437:
+        break;
     }
     static const TCodePageTable table = BuildTable(TCodePage::CP437);
     return table;
 }
 
-} // namespace
+}  // namespace
 
 const std::vector<TBestFit>& BestFitChars()
 {
@@ -137,8 +138,7 @@ const std::vector<TBestFit>& BestFitChars()
         {U'\u2010', '-'}, {U'\u2013', '-'}, {U'\u2014', '-'}, {U'\u2212', '-'},  // hyphen, dashes, minus
         {U'\u201C', '"'}, {U'\u201D', '"'}, {U'\u201E', '"'},                    // double quotes
         {U'\u2018', '\''}, {U'\u2019', '\''}, {U'\u201A', '\''},                 // single quotes
-        {U'\u2026', '.'}, {U'\u00A9', 'c'}, {U'\u00AE', 'r'}, {U'\u2022', '*'},
-        {U'\u00A0', ' '},  // non-breaking space
+        {U'\u2026', '.'}, {U'\u00A9', 'c'}, {U'\u00AE', 'r'}, {U'\u2022', '*'}, {U'\u00A0', ' '},  // non-breaking space
     };
     return fits;
 }
@@ -146,9 +146,12 @@ const std::vector<TBestFit>& BestFitChars()
 const char* CodePageName(TCodePage codePage)
 {
     switch (codePage) {
-    case TCodePage::CP850: return "CP850";
-    case TCodePage::CP1252: return "CP1252";
-    case TCodePage::CP437: break;
+    case TCodePage::CP850:
+        return "CP850";
+    case TCodePage::CP1252:
+        return "CP1252";
+    case TCodePage::CP437:
+        break;
     }
     return "CP437";
 }

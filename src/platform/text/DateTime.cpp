@@ -40,7 +40,7 @@ std::string TwoDigits(int n)
     return (n >= 0 && n < 10 ? "0" : "") + std::to_string(n);
 }
 
-} // namespace
+}  // namespace
 
 namespace qmprint::detail {
 
@@ -49,8 +49,7 @@ TCivilDate CivilFromDays(std::int64_t days)
     const std::int64_t z = days + EpochOffset + 719'468;
     const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
     const std::int64_t dayOfEra = z - era * 146'097;
-    const std::int64_t yearOfEra =
-        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
     const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     const std::int64_t mp = (5 * dayOfYear + 2) / 153;
     TCivilDate date;
@@ -64,8 +63,7 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value)
 {
     if (!std::isfinite(value) || value <= static_cast<double>(FirstDay - 1)
         || value >= static_cast<double>(LastDay + 1))
-        throw EConvertError("Invalid date and time value " + ValueText(value)
-                            + " (outside the years 1 to 9999)");
+        throw EConvertError("Invalid date and time value " + ValueText(value) + " (outside the years 1 to 9999)");
     const double whole = std::trunc(value);
     TTimeStamp stamp;
     stamp.Days = static_cast<std::int64_t>(whole);
@@ -75,14 +73,14 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value)
             ms -= MillisecondsPerDay;
             ++stamp.Days;
         } else {
-            ms = MillisecondsPerDay - 1; // the last day has no next day to carry into
+            ms = MillisecondsPerDay - 1;  // the last day has no next day to carry into
         }
     }
     stamp.Milliseconds = static_cast<int>(ms);
     return stamp;
 }
 
-} // namespace detail
+}  // namespace detail
 
 bool IsLeapYear(int year)
 {
@@ -99,8 +97,7 @@ int DaysInMonth(int year, int month)
 
 bool IsValidDate(int year, int month, int day)
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-           && day <= DaysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
 }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result)
@@ -115,15 +112,15 @@ TDateTime EncodeDate(int year, int month, int day)
 {
     TDateTime result = 0;
     if (!TryEncodeDate(year, month, day, result))
-        throw EConvertError("Invalid argument to date encode: " + std::to_string(year) + "-"
-                            + TwoDigits(month) + "-" + TwoDigits(day));
+        throw EConvertError(
+            "Invalid argument to date encode: " + std::to_string(year) + "-" + TwoDigits(month) + "-" + TwoDigits(day));
     return result;
 }
 
 bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime& result)
 {
-    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59
-        || millisecond < 0 || millisecond > 999)
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0
+        || millisecond > 999)
         return false;
     const std::int64_t ms = ((hour * 60 + minute) * 60 + second) * 1000LL + millisecond;
     result = static_cast<double>(ms) / static_cast<double>(MillisecondsPerDay);
@@ -137,8 +134,8 @@ TDateTime EncodeTime(int hour, int minute, int second, int millisecond)
         std::string ms = std::to_string(millisecond);
         if (millisecond >= 0 && millisecond < 100)
             ms.insert(0, millisecond < 10 ? "00" : "0");
-        throw EConvertError("Invalid argument to time encode: " + TwoDigits(hour) + ":"
-                            + TwoDigits(minute) + ":" + TwoDigits(second) + "." + ms);
+        throw EConvertError("Invalid argument to time encode: " + TwoDigits(hour) + ":" + TwoDigits(minute) + ":"
+            + TwoDigits(second) + "." + ms);
     }
     return result;
 }
@@ -165,8 +162,8 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
     millisecond = ms % 1000;
 }
 
-void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute,
-                    int& second, int& millisecond)
+void DecodeDateTime(
+    TDateTime value, int& year, int& month, int& day, int& hour, int& minute, int& second, int& millisecond)
 {
     const detail::TTimeStamp stamp = detail::DateTimeToTimeStamp(value);
     const detail::TCivilDate date = detail::CivilFromDays(stamp.Days);
@@ -217,8 +214,7 @@ QDateTime DateTimeToQDateTime(TDateTime value)
 {
     const detail::TTimeStamp stamp = detail::DateTimeToTimeStamp(value);
     const detail::TCivilDate date = detail::CivilFromDays(stamp.Days);
-    return QDateTime(QDate(date.Year, date.Month, date.Day),
-                     QTime::fromMSecsSinceStartOfDay(stamp.Milliseconds));
+    return QDateTime(QDate(date.Year, date.Month, date.Day), QTime::fromMSecsSinceStartOfDay(stamp.Milliseconds));
 }
 
 TDateTime QDateToDateTime(const QDate& value)

@@ -32,8 +32,8 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time);
 // to the nearest millisecond; 23:59:59.9996 becomes midnight of the next day.
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond);
-void DecodeDateTime(TDateTime value, int& year, int& month, int& day, int& hour, int& minute,
-                    int& second, int& millisecond);
+void DecodeDateTime(
+    TDateTime value, int& year, int& month, int& day, int& hour, int& minute, int& second, int& millisecond);
 // 1 for Sunday to 7 for Saturday.
 int DayOfWeek(TDateTime value);
 

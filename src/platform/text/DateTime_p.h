@@ -22,5 +22,5 @@ struct TCivilDate {
 };
 TCivilDate CivilFromDays(std::int64_t days);
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

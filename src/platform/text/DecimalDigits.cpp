@@ -41,7 +41,7 @@ void RoundAt(TDecimalDigits& d, int keep)
     StripTrailingZeros(d.Digits);
 }
 
-} // namespace
+}  // namespace
 
 TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
 {
@@ -52,8 +52,7 @@ TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
         return d;
     char buffer[64];
     if (magnitude <= 9007199254740992.0 && magnitude == std::trunc(magnitude)) {
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer,
-                                          static_cast<std::uint64_t>(magnitude));
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(magnitude));
         d.Digits.assign(buffer, result.ptr);
         d.Exponent = static_cast<int>(d.Digits.size());
     } else {
@@ -99,8 +98,8 @@ TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
         const char* e = digitsOf(result.ptr);
         const std::ptrdiff_t shortest = e - buffer - (e - buffer > 1 ? 1 : 0);
         if (significant > 15 || magnitude < std::numeric_limits<double>::min() || shortest > significant) {
-            result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
-                                   significant - 1);
+            result = std::to_chars(
+                buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, significant - 1);
             e = digitsOf(result.ptr);
         }
         // The first digit, then those after the point; the exponent's sign and digits.
@@ -130,4 +129,4 @@ void TDecimalDigits::RoundToSignificant(int count)
     RoundAt(*this, count);
 }
 
-} // namespace detail
+}  // namespace detail

@@ -25,5 +25,5 @@ struct TDecimalDigits {
     void RoundToSignificant(int count);
 };
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

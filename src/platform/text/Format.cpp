@@ -44,8 +44,8 @@ std::string IntegerText(const TFormatArg& arg, char type, int precision)
     char buffer[32];
     if (type == 'd' && arg.Kind == TKind::Signed) {
         negative = arg.Signed < 0;
-        const std::uint64_t magnitude =
-            negative ? ~static_cast<std::uint64_t>(arg.Signed) + 1 : static_cast<std::uint64_t>(arg.Signed);
+        const std::uint64_t magnitude = negative ? ~static_cast<std::uint64_t>(arg.Signed) + 1
+                                                 : static_cast<std::uint64_t>(arg.Signed);
         digits.assign(buffer, std::to_chars(buffer, buffer + sizeof buffer, magnitude).ptr);
     } else {
         const int base = type == 'x' ? 16 : 10;
@@ -60,10 +60,10 @@ std::string IntegerText(const TFormatArg& arg, char type, int precision)
     return negative ? "-" + digits : digits;
 }
 
-} // namespace
+}  // namespace
 
-std::string FormatArgs(std::string_view format, const TFormatArg* args, std::size_t count,
-                       const TFormatSettings& settings)
+std::string FormatArgs(
+    std::string_view format, const TFormatArg* args, std::size_t count, const TFormatSettings& settings)
 {
     std::string out;
     out.reserve(format.size() + 16 * count);
@@ -160,8 +160,8 @@ std::string FormatArgs(std::string_view format, const TFormatArg* args, std::siz
             else if (type == 'g')
                 text = FloatToStrF(arg.Float, ffGeneral, precision < 0 ? 15 : precision, 3, settings);
             else
-                text = FloatToStrF(arg.Float, ffCurrency, 15,
-                                   precision < 0 ? settings.CurrencyDecimals : precision, settings);
+                text = FloatToStrF(
+                    arg.Float, ffCurrency, 15, precision < 0 ? settings.CurrencyDecimals : precision, settings);
             break;
         case 's':
             if (arg.Kind == TKind::Text)
@@ -184,4 +184,4 @@ std::string FormatArgs(std::string_view format, const TFormatArg* args, std::siz
     return out;
 }
 
-} // namespace detail
+}  // namespace detail

@@ -38,7 +38,7 @@ struct TFormatArg {
     double Float = 0;
     std::string_view Text;
     char Char = 0;
-    int Bits = 64; // of the caller's integer type, for %x and %u of a negative value
+    int Bits = 64;  // of the caller's integer type, for %x and %u of a negative value
 };
 
 template <class T>
@@ -62,8 +62,7 @@ TFormatArg MakeFormatArg(const T& value)
     } else if constexpr (std::is_floating_point_v<TValue>) {
         arg.Kind = TFormatArg::TKind::Float;
         arg.Float = static_cast<double>(value);
-    } else if constexpr (std::is_pointer_v<std::decay_t<const T&>>
-                         && std::is_convertible_v<const T&, const char*>) {
+    } else if constexpr (std::is_pointer_v<std::decay_t<const T&>> && std::is_convertible_v<const T&, const char*>) {
         arg.Kind = TFormatArg::TKind::Text;
         const char* text = value;
         arg.Text = text ? std::string_view(text) : std::string_view();
@@ -71,16 +70,16 @@ TFormatArg MakeFormatArg(const T& value)
         arg.Kind = TFormatArg::TKind::Text;
         arg.Text = std::string_view(value);
     } else {
-        static_assert(std::is_convertible_v<const T&, std::string_view>,
-                      "Format takes integers, char, floating point and texts");
+        static_assert(
+            std::is_convertible_v<const T&, std::string_view>, "Format takes integers, char, floating point and texts");
     }
     return arg;
 }
 
-std::string FormatArgs(std::string_view format, const TFormatArg* args, std::size_t count,
-                       const TFormatSettings& settings);
+std::string FormatArgs(
+    std::string_view format, const TFormatArg* args, std::size_t count, const TFormatSettings& settings);
 
-} // namespace detail
+}  // namespace detail
 
 template <class... TArgs>
 std::string Format(const TFormatSettings& settings, std::string_view format, const TArgs&... args)

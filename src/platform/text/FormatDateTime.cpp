@@ -29,10 +29,9 @@ bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view word)
 bool HasDayHalf(std::string_view format)
 {
     return detail::FindUnquoted(format, [&](std::size_t i) {
-               return StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p")
-                   || StartsWithNoCase(format, i, "ampm");
-           })
-        != std::string_view::npos;
+        return StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p")
+            || StartsWithNoCase(format, i, "ampm");
+    }) != std::string_view::npos;
 }
 
 void AppendNumber(std::string& out, int value, int minDigits)
@@ -62,7 +61,7 @@ public:
         m_year = date.Year;
         m_month = date.Month;
         m_day = date.Day;
-        m_dayOfWeek = static_cast<int>(((stamp.Days + 6) % 7 + 7) % 7); // 0 Sunday
+        m_dayOfWeek = static_cast<int>(((stamp.Days + 6) % 7 + 7) % 7);  // 0 Sunday
         m_milliseconds = stamp.Milliseconds;
     }
 
@@ -136,12 +135,24 @@ public:
                 break;
             case 'd':
                 switch (take(6)) {
-                case 1: AppendNumber(out, m_day, 1); break;
-                case 2: AppendNumber(out, m_day, 2); break;
-                case 3: out += m_settings.ShortDayNames[static_cast<std::size_t>(m_dayOfWeek)]; break;
-                case 4: out += m_settings.LongDayNames[static_cast<std::size_t>(m_dayOfWeek)]; break;
-                case 5: Write(out, m_settings.ShortDateFormat, depth + 1); break;
-                default: Write(out, m_settings.LongDateFormat, depth + 1); break;
+                case 1:
+                    AppendNumber(out, m_day, 1);
+                    break;
+                case 2:
+                    AppendNumber(out, m_day, 2);
+                    break;
+                case 3:
+                    out += m_settings.ShortDayNames[static_cast<std::size_t>(m_dayOfWeek)];
+                    break;
+                case 4:
+                    out += m_settings.LongDayNames[static_cast<std::size_t>(m_dayOfWeek)];
+                    break;
+                case 5:
+                    Write(out, m_settings.ShortDateFormat, depth + 1);
+                    break;
+                default:
+                    Write(out, m_settings.LongDateFormat, depth + 1);
+                    break;
                 }
                 break;
             case 'm': {
@@ -151,8 +162,8 @@ public:
                 else if (n <= 2)
                     AppendNumber(out, m_month, n);
                 else
-                    out += (n == 3 ? m_settings.ShortMonthNames : m_settings.LongMonthNames)
-                        [static_cast<std::size_t>(m_month - 1)];
+                    out += (n == 3 ? m_settings.ShortMonthNames
+                                   : m_settings.LongMonthNames)[static_cast<std::size_t>(m_month - 1)];
                 break;
             }
             case 'y':
@@ -172,16 +183,22 @@ public:
                 afterHour = true;
                 continue;
             }
-            case 'n': AppendNumber(out, minute, take(2)); break;
-            case 's': AppendNumber(out, second, take(2)); break;
-            case 'z': AppendNumber(out, millisecond, take(3) == 3 ? 3 : 1); break;
+            case 'n':
+                AppendNumber(out, minute, take(2));
+                break;
+            case 's':
+                AppendNumber(out, second, take(2));
+                break;
+            case 'z':
+                AppendNumber(out, millisecond, take(3) == 3 ? 3 : 1);
+                break;
             case 't':
                 Write(out, take(2) == 1 ? m_settings.ShortTimeFormat : m_settings.LongTimeFormat, depth + 1);
                 break;
             default:
                 out.push_back(c);
                 ++i;
-                continue; // literal text does not end an hour-minute pair
+                continue;  // literal text does not end an hour-minute pair
             }
             afterHour = false;
         }
@@ -216,7 +233,7 @@ int CurrentYear()
     return year;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatDateTime(std::string_view format, TDateTime value)
 {
@@ -309,8 +326,12 @@ bool TryStrToDate(std::string_view text, TDateTime& value, const TFormatSettings
     int yearDigits = 4;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         switch (order[k]) {
-        case 'd': day = fields[k].Value; break;
-        case 'm': month = fields[k].Value; break;
+        case 'd':
+            day = fields[k].Value;
+            break;
+        case 'm':
+            month = fields[k].Value;
+            break;
         default:
             year = fields[k].Value;
             yearDigits = fields[k].Digits;
@@ -337,6 +358,6 @@ TDateTime StrToDate(std::string_view text)
 
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings)
 {
-    return detail::ConvertOrRaise<TDateTime>(text, "date",
-                                             [&](TDateTime& value) { return TryStrToDate(text, value, settings); });
+    return detail::ConvertOrRaise<TDateTime>(
+        text, "date", [&](TDateTime& value) { return TryStrToDate(text, value, settings); });
 }

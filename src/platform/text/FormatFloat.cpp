@@ -81,7 +81,9 @@ TLayout ReadLayout(std::string_view s)
 class TSectionWriter {
 public:
     TSectionWriter(std::string_view section, const TLayout& layout, const TFormatSettings& settings)
-        : m_section(section), m_layout(layout), m_settings(settings)
+        : m_section(section),
+          m_layout(layout),
+          m_settings(settings)
     {
     }
 
@@ -210,7 +212,7 @@ TDecimalDigits RoundFor(const TLayout& layout, double value, int& exponent)
     return d;
 }
 
-} // namespace
+}  // namespace
 
 std::string FormatFloat(std::string_view format, double value)
 {

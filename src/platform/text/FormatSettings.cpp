@@ -71,15 +71,31 @@ QString TranslateQtFormat(const QString& qtFormat, QChar dateSeparator, QChar ti
         const char16_t u = c.unicode();
         QString token;
         switch (u) {
-        case u'd': token = QString(qMin<qsizetype>(run, 4), QLatin1Char('d')); break;
-        case u'M': token = QString(qMin<qsizetype>(run, 4), QLatin1Char('m')); break;
-        case u'y': token = run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy"); break;
+        case u'd':
+            token = QString(qMin<qsizetype>(run, 4), QLatin1Char('d'));
+            break;
+        case u'M':
+            token = QString(qMin<qsizetype>(run, 4), QLatin1Char('m'));
+            break;
+        case u'y':
+            token = run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
+            break;
         case u'h':
-        case u'H': token = run >= 2 ? QStringLiteral("hh") : QStringLiteral("h"); break;
-        case u'm': token = run >= 2 ? QStringLiteral("nn") : QStringLiteral("n"); break;
-        case u's': token = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s"); break;
-        case u'z': token = run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z"); break;
-        case u't': token = QStringLiteral(""); break; // time zone: not in our language
+        case u'H':
+            token = run >= 2 ? QStringLiteral("hh") : QStringLiteral("h");
+            break;
+        case u'm':
+            token = run >= 2 ? QStringLiteral("nn") : QStringLiteral("n");
+            break;
+        case u's':
+            token = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s");
+            break;
+        case u'z':
+            token = run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
+            break;
+        case u't':
+            token = QStringLiteral("");
+            break;  // time zone: not in our language
         case u'A':
         case u'a':
             if (i + 1 < n && (qtFormat[i + 1] == QLatin1Char('P') || qtFormat[i + 1] == QLatin1Char('p')))
@@ -91,8 +107,7 @@ QString TranslateQtFormat(const QString& qtFormat, QChar dateSeparator, QChar ti
                 token = QString(run, QLatin1Char('/'));
             } else if (c == timeSeparator && !c.isNull()) {
                 token = QString(run, QLatin1Char(':'));
-            } else if (c.isLetter() || c == QLatin1Char('/') || c == QLatin1Char(':')
-                       || c == QLatin1Char('"')) {
+            } else if (c.isLetter() || c == QLatin1Char('/') || c == QLatin1Char(':') || c == QLatin1Char('"')) {
                 literal += QString(run, c);
                 i += run;
                 continue;
@@ -153,7 +168,7 @@ std::string CurrencyPattern(const QLocale& locale, double amount)
     return Utf8(out.trimmed());
 }
 
-} // namespace
+}  // namespace
 
 TFormatSettings TFormatSettings::Invariant()
 {
@@ -177,9 +192,8 @@ TFormatSettings TFormatSettings::FromLocale(const QLocale& locale)
         s.CurrencyString = Utf8(symbol);
 
     static const char* const positive[] = {"$1", "1$", "$ 1", "1 $"};
-    static const char* const negative[] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)",  "-1$",
-                                           "1-$",  "1$-",  "-1 $", "-$ 1", "1 $-",  "$ 1-",
-                                           "$ -1", "1- $", "($ 1)", "(1 $)"};
+    static const char* const negative[] = {"($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-", "-1 $", "-$ 1",
+        "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
     const std::string positivePattern = CurrencyPattern(locale, 1.0);
     for (int i = 0; i < 4; ++i)
         if (positivePattern == positive[i])

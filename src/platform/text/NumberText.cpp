@@ -23,11 +23,11 @@ std::string NonFiniteText(double value)
     return {};
 }
 
-void AppendFixed(std::string& out, const TDecimalDigits& d, int minDigits, int decimals,
-                 bool grouped, const TFormatSettings& settings)
+void AppendFixed(std::string& out, const TDecimalDigits& d, int minDigits, int decimals, bool grouped,
+    const TFormatSettings& settings)
 {
     const int digitCount = static_cast<int>(d.Digits.size());
-    auto digitAt = [&](int index) { // index 0 is the first digit after the point's left side
+    auto digitAt = [&](int index) {  // index 0 is the first digit after the point's left side
         return index >= 0 && index < digitCount ? d.Digits[static_cast<std::size_t>(index)] : '0';
     };
     const int whole = d.IsZero() ? 0 : std::max(d.Exponent, 0);
@@ -59,7 +59,7 @@ std::string FixedText(double value, int decimals, bool grouped, const TFormatSet
     return out;
 }
 
-} // namespace detail
+}  // namespace detail
 
 namespace {
 
@@ -76,8 +76,8 @@ void AppendExponent(std::string& out, int exponent, bool alwaysSign, int minDigi
 }
 
 // d.ddd with `fraction` digits after the point, then E and the exponent.
-std::string ScientificText(const TDecimalDigits& d, int fraction, bool alwaysSign, int expDigits,
-                           const TFormatSettings& settings)
+std::string ScientificText(
+    const TDecimalDigits& d, int fraction, bool alwaysSign, int expDigits, const TFormatSettings& settings)
 {
     std::string out;
     if (d.Negative && !d.IsZero())
@@ -116,12 +116,10 @@ int Clamp(int value, int low, int high)
 std::string CurrencyText(const std::string& number, bool negative, const TFormatSettings& s)
 {
     static const char* const positive[] = {"$1", "1$", "$ 1", "1 $"};
-    static const char* const negativeLayouts[] = {
-        "($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-",
-        "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
-    const char* layout = negative
-                             ? negativeLayouts[s.NegCurrFormat >= 0 && s.NegCurrFormat <= 15 ? s.NegCurrFormat : 1]
-                             : positive[s.CurrencyFormat >= 0 && s.CurrencyFormat <= 3 ? s.CurrencyFormat : 0];
+    static const char* const negativeLayouts[] = {"($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-", "-1 $",
+        "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+    const char* layout = negative ? negativeLayouts[s.NegCurrFormat >= 0 && s.NegCurrFormat <= 15 ? s.NegCurrFormat : 1]
+                                  : positive[s.CurrencyFormat >= 0 && s.CurrencyFormat <= 3 ? s.CurrencyFormat : 0];
     std::string out;
     for (const char* p = layout; *p; ++p) {
         if (*p == '$')
@@ -153,7 +151,7 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-} // namespace
+}  // namespace
 
 std::string FloatToStr(double value)
 {
@@ -170,8 +168,7 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     return FloatToStrF(value, format, precision, digits, FormatSettings());
 }
 
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                        const TFormatSettings& settings)
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
 {
     if (std::string text = detail::NonFiniteText(value); !text.empty())
         return text;
@@ -239,7 +236,7 @@ bool TryStrToFloat(std::string_view text, double& value, const TFormatSettings& 
     if (negative)
         plain.push_back('-');
     int wholeDigits = 0;
-    int leadingZeros = 0; // zeros of the mantissa before its first significant digit
+    int leadingZeros = 0;  // zeros of the mantissa before its first significant digit
     bool significantSeen = false;
     int mantissaDigits = 0;
     for (; i < s.size() && IsDigit(s[i]); ++i, ++mantissaDigits) {
@@ -308,8 +305,8 @@ double StrToFloat(std::string_view text)
 
 double StrToFloat(std::string_view text, const TFormatSettings& settings)
 {
-    return detail::ConvertOrRaise<double>(text, "floating point value",
-                                          [&](double& value) { return TryStrToFloat(text, value, settings); });
+    return detail::ConvertOrRaise<double>(
+        text, "floating point value", [&](double& value) { return TryStrToFloat(text, value, settings); });
 }
 
 double StrToFloatDef(std::string_view text, double defaultValue)
@@ -361,15 +358,14 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value)
 
 std::int64_t StrToInt64(std::string_view text)
 {
-    return detail::ConvertOrRaise<std::int64_t>(text, "integer value",
-                                                [&](std::int64_t& value) { return TryStrToInt64(text, value); });
+    return detail::ConvertOrRaise<std::int64_t>(
+        text, "integer value", [&](std::int64_t& value) { return TryStrToInt64(text, value); });
 }
 
 bool TryStrToInt(std::string_view text, int& value)
 {
     std::int64_t wide = 0;
-    if (!TryStrToInt64(text, wide) || wide < std::numeric_limits<int>::min()
-        || wide > std::numeric_limits<int>::max())
+    if (!TryStrToInt64(text, wide) || wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
         return false;
     value = static_cast<int>(wide);
     return true;

@@ -13,11 +13,11 @@
 QMPRINT_PUBLIC_BEGIN
 
 enum TFloatFormat {
-    ffGeneral,  // shortest of fixed and scientific, `precision` significant digits at most
-    ffExponent, // d.dddE+dd: `precision` significant digits, at least `digits` exponent digits
-    ffFixed,    // `digits` decimals; scientific when the whole part has more than `precision` digits
-    ffNumber,   // as ffFixed, with thousands separators
-    ffCurrency  // as ffNumber, placed with CurrencyString by CurrencyFormat / NegCurrFormat
+    ffGeneral,   // shortest of fixed and scientific, `precision` significant digits at most
+    ffExponent,  // d.dddE+dd: `precision` significant digits, at least `digits` exponent digits
+    ffFixed,     // `digits` decimals; scientific when the whole part has more than `precision` digits
+    ffNumber,    // as ffFixed, with thousands separators
+    ffCurrency   // as ffNumber, placed with CurrencyString by CurrencyFormat / NegCurrFormat
 };
 
 // Shortest text that reads back, at most 15 significant digits; scientific ("1E20",
@@ -27,8 +27,7 @@ std::string FloatToStr(double value);
 std::string FloatToStr(double value, const TFormatSettings& settings);
 // `precision` is taken in 1..17 (15 is all a double reliably holds), `digits` in 0..18.
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits);
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                        const TFormatSettings& settings);
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings);
 // A currency amount (four decimals at most) in general format, without the symbol.
 std::string CurrToStr(double value);
 std::string CurrToStr(double value, const TFormatSettings& settings);

@@ -10,13 +10,13 @@ namespace qmprint::detail {
 // Appends the whole part of `d` (at least `minDigits` digits, "" for none) and, when
 // `decimals` > 0, the decimal separator and exactly that many decimals. `d` must already
 // be rounded to `decimals`.
-void AppendFixed(std::string& out, const TDecimalDigits& d, int minDigits, int decimals,
-                 bool grouped, const TFormatSettings& settings);
+void AppendFixed(std::string& out, const TDecimalDigits& d, int minDigits, int decimals, bool grouped,
+    const TFormatSettings& settings);
 
 // The text of a non-finite value, or empty for a finite one.
 std::string NonFiniteText(double value);
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;
 
 namespace qmprint::detail {
@@ -25,5 +25,5 @@ namespace qmprint::detail {
 // large values; a value that rounds to zero has no minus.
 std::string FixedText(double value, int decimals, bool grouped, const TFormatSettings& settings);
 
-} // namespace detail
+}  // namespace detail
 namespace detail = qmprint::detail;

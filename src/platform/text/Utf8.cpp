@@ -31,7 +31,7 @@ void AppendFill(std::string& out, char32_t fill, std::size_t count)
         out += one;
 }
 
-} // namespace
+}  // namespace
 
 char32_t ReadUtf8(std::string_view text, std::size_t& position)
 {
@@ -246,9 +246,8 @@ bool SameText(std::string_view a, std::string_view b)
         return true;
     }
     return QString::fromUtf8(a.data(), static_cast<qsizetype>(a.size()))
-               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())),
-                        Qt::CaseInsensitive)
-           == 0;
+               .compare(QString::fromUtf8(b.data(), static_cast<qsizetype>(b.size())), Qt::CaseInsensitive)
+        == 0;
 }
 
 std::string_view TrimLeft(std::string_view text)

@@ -15,9 +15,7 @@ QMPRINT_PUBLIC_BEGIN
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // Buttons are shown in this order (a message box of Retry and Cancel aside).
-enum TMsgDlgBtn {
-    mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp
-};
+enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
 
 // A set of buttons: MessageDlg("...", mtConfirmation, {mbYes, mbNo}).
 class TMsgDlgButtons {

@@ -75,7 +75,7 @@ bool RunQueuedCalls()
     return ranAny;
 }
 
-} // namespace
+}  // namespace
 
 bool IsMainThread()
 {
@@ -101,7 +101,8 @@ void Synchronize(std::function<void()> fn)
     }
     queue.Arrived.notify_all();
     if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [] { RunQueuedCalls(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [] { RunQueuedCalls(); }, Qt::QueuedConnection);
 
     std::exception_ptr error;
     {
@@ -121,8 +122,8 @@ bool CheckSynchronize(int timeoutMs)
     TCallQueue& queue = Queue();
     if (timeoutMs > 0) {
         std::unique_lock lock(queue.Mutex);
-        queue.Arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                               [&] { return !queue.Calls.empty() || queue.WakeUp; });
+        queue.Arrived.wait_for(
+            lock, std::chrono::milliseconds(timeoutMs), [&] { return !queue.Calls.empty() || queue.WakeUp; });
         queue.WakeUp = false;
     }
     return RunQueuedCalls();

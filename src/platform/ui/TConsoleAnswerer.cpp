@@ -49,16 +49,11 @@ std::string CaptionOfResult(const TDialogRequest& request, TModalResult result)
     return std::to_string(result);
 }
 
-} // namespace
+}  // namespace
 
-TConsoleAnswerer::TConsoleAnswerer()
-    : in_(isatty(STDIN_FILENO) ? &std::cin : nullptr), out_(&std::cerr)
-{
-}
+TConsoleAnswerer::TConsoleAnswerer() : in_(isatty(STDIN_FILENO) ? &std::cin : nullptr), out_(&std::cerr) {}
 
-TConsoleAnswerer::TConsoleAnswerer(std::istream* in, std::ostream& out) : in_(in), out_(&out)
-{
-}
+TConsoleAnswerer::TConsoleAnswerer(std::istream* in, std::ostream& out) : in_(in), out_(&out) {}
 
 TDialogAnswer TConsoleAnswerer::Answer(const TDialogRequest& request)
 {

@@ -29,7 +29,7 @@ bool HasOperatorScreen()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-} // namespace
+}  // namespace
 
 std::vector<TMsgDlgBtn> TDialogRequest::ButtonOrder() const
 {

@@ -17,15 +17,15 @@ enum class TDialogKind { MessageDlg, MessageBox, InputQuery, ShowMessage };
 
 struct TDialogRequest {
     TDialogKind Kind = TDialogKind::MessageDlg;
-    std::string Text;     // the message; empty for an input query
-    std::string Caption;  // the window title, already resolved ("Confirm", the application title ...)
-    TMsgDlgType Type = mtCustom;  // for a message box: taken from its icon flag (none: mtCustom)
-    TMsgDlgButtons Buttons;       // an input query: {mbOK, mbCancel}
+    std::string Text;                 // the message; empty for an input query
+    std::string Caption;              // the window title, already resolved ("Confirm", the application title ...)
+    TMsgDlgType Type = mtCustom;      // for a message box: taken from its icon flag (none: mtCustom)
+    TMsgDlgButtons Buttons;           // an input query: {mbOK, mbCancel}
     TMsgDlgBtn DefaultButton = mbOK;  // the one Enter presses
-    unsigned Flags = 0;   // a message box's flags as given
+    unsigned Flags = 0;               // a message box's flags as given
     int HelpCtx = 0;
-    std::string Prompt;   // input query only
-    std::string Value;    // input query only: the initial value
+    std::string Prompt;  // input query only
+    std::string Value;   // input query only: the initial value
 
     // The buttons in the order they are shown: enumeration order, except that a message
     // box shows Retry before Cancel.
@@ -34,8 +34,8 @@ struct TDialogRequest {
 
 struct TDialogAnswer {
     TModalResult Result = mrNone;
-    bool Ok = false;      // input query: the operator confirmed
-    std::string Value;    // input query: the value to hand back when Ok
+    bool Ok = false;    // input query: the operator confirmed
+    std::string Value;  // input query: the value to hand back when Ok
 };
 
 class TDialogAnswerer {

@@ -12,16 +12,24 @@
 
 namespace {
 
-QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString ToQt(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QMessageBox::Icon IconOf(TMsgDlgType type)
 {
     switch (type) {
-    case mtWarning: return QMessageBox::Warning;
-    case mtError: return QMessageBox::Critical;
-    case mtInformation: return QMessageBox::Information;
-    case mtConfirmation: return QMessageBox::Question;
-    case mtCustom: return QMessageBox::NoIcon;
+    case mtWarning:
+        return QMessageBox::Warning;
+    case mtError:
+        return QMessageBox::Critical;
+    case mtInformation:
+        return QMessageBox::Information;
+    case mtConfirmation:
+        return QMessageBox::Question;
+    case mtCustom:
+        return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -29,11 +37,22 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
 QMessageBox::ButtonRole RoleOf(TMsgDlgBtn button)
 {
     switch (button) {
-    case mbYes: case mbYesToAll: case mbAll: return QMessageBox::YesRole;
-    case mbNo: case mbNoToAll: return QMessageBox::NoRole;
-    case mbOK: case mbRetry: case mbIgnore: return QMessageBox::AcceptRole;
-    case mbCancel: case mbAbort: return QMessageBox::RejectRole;
-    case mbHelp: return QMessageBox::HelpRole;
+    case mbYes:
+    case mbYesToAll:
+    case mbAll:
+        return QMessageBox::YesRole;
+    case mbNo:
+    case mbNoToAll:
+        return QMessageBox::NoRole;
+    case mbOK:
+    case mbRetry:
+    case mbIgnore:
+        return QMessageBox::AcceptRole;
+    case mbCancel:
+    case mbAbort:
+        return QMessageBox::RejectRole;
+    case mbHelp:
+        return QMessageBox::HelpRole;
     }
     return QMessageBox::ActionRole;
 }
@@ -90,7 +109,7 @@ TDialogAnswer ShowInputDialog(const TDialogRequest& request)
     return answer;
 }
 
-} // namespace
+}  // namespace
 
 TDialogAnswer TQtDialogAnswerer::Answer(const TDialogRequest& request)
 {

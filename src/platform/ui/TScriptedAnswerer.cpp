@@ -23,8 +23,8 @@ std::vector<TScriptedAnswerer::TRecord> TScriptedAnswerer::Requests() const
 int TScriptedAnswerer::DefaultedCount() const
 {
     std::lock_guard lock(mutex_);
-    return static_cast<int>(std::count_if(records_.begin(), records_.end(),
-                                          [](const TRecord& record) { return record.Defaulted; }));
+    return static_cast<int>(
+        std::count_if(records_.begin(), records_.end(), [](const TRecord& record) { return record.Defaulted; }));
 }
 
 int TScriptedAnswerer::Pending() const

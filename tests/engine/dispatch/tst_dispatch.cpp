@@ -164,4 +164,4 @@ TEST_F(DispatchTest, PreviewRealShowsThePreviewOwnedByThePrinterAndFreesIt)
     EXPECT_EQ(printer_.ComponentCount(), 0);
 }
 
-} // namespace
+}  // namespace

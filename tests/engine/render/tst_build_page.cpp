@@ -110,7 +110,7 @@ TEST_P(TextRectangles, LandWhereTheGridPutsThem)
 const TextCase textCases[] = {
     {"PlainTenCharsAtColumn5Span40To119", {}, {}, 5, 1, 10, 0, true, {40, -1, 119, 13}},
     {"CompressedGridDrawsCompressedItemsAtGridWidth", Font{Compress}, Font{Compress}, 0, 2, 14, 0, true,
-     {0, 11, 66, 25}},
+        {0, 11, 66, 25}},
     {"CompressedItemOnNormalGridIsNarrowedTo64", {}, Font{Compress}, 0, 2, 14, 0, true, {0, 11, 64, 25}},
     {"DoubleWideItemOnNormalGridIsWidened", {}, Font{DobleWide}, 2, 1, 3, 0, true, {16, -1, 62, 13}},
     {"DoubleWideGridHas42Columns", Font{DobleWide}, Font{DobleWide}, 2, 1, 3, 0, true, {30, -1, 76, 13}},
@@ -121,8 +121,8 @@ const TextCase textCases[] = {
     {"ScreenAddsBorderAndMarginTop", {}, {}, 5, 2, 10, 24, false, {53, 48, 132, 62}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Grid, TextRectangles, ::testing::ValuesIn(textCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Grid, TextRectangles, ::testing::ValuesIn(textCases), [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(BuildPageTest, TextTakesItsStyleInWinFontAtSize18)
 {
@@ -180,43 +180,43 @@ TEST_P(Rules, CrossTheMiddleOfTheirCells)
 
 const RuleCase ruleCases[] = {
     {"VerticalRuleIsCutAtLine62", [](TQmPrinter& p) { p.VerticalLine(10, 3, 200, ltSingle); }, 62, 0, true,
-     {{{83, 30}, {83, 738}}}},
+        {{{83, 30}, {83, 738}}}},
     {"DoubleVerticalRuleIsOneUnitEachSide", [](TQmPrinter& p) { p.VerticalLine(10, 3, 5, ltDouble); }, 66, 0, true,
-     {{{82, 30}, {82, 54}}, {{84, 30}, {84, 54}}}},
+        {{{82, 30}, {82, 54}}, {{84, 30}, {84, 54}}}},
     {"HorizontalRuleIsCutAtTheLastColumn", [](TQmPrinter& p) { p.HorizLine(5, 200, 4, ltSingle); }, 66, 0, true,
-     {{{43, 42}, {644, 42}}}},
-    {"DoubleHorizontalRuleIsOneUnitAboveAndBelow", [](TQmPrinter& p) { p.HorizLine(1, 3, 2, ltDouble); }, 66, 0,
-     true, {{{12, 17}, {28, 17}}, {{12, 19}, {28, 19}}}},
+        {{{43, 42}, {644, 42}}}},
+    {"DoubleHorizontalRuleIsOneUnitAboveAndBelow", [](TQmPrinter& p) { p.HorizLine(1, 3, 2, ltDouble); }, 66, 0, true,
+        {{{12, 17}, {28, 17}}, {{12, 19}, {28, 19}}}},
     {"BoxDrawsVerticalsThenHorizontals", [](TQmPrinter& p) { p.Box(2, 3, 40, 10, ltSingle); }, 66, 0, true,
-     {{{20, 30}, {20, 114}}, {{320, 30}, {320, 114}}, {{20, 30}, {320, 30}}, {{20, 114}, {320, 114}}}},
+        {{{20, 30}, {20, 114}}, {{320, 30}, {320, 114}}, {{20, 30}, {320, 30}}, {{20, 114}, {320, 114}}}},
     {"BottomUpRuleKeepsItsDirection", [](TQmPrinter& p) { p.VerticalLine(5, 9, 4, ltSingle); }, 66, 0, true,
-     {{{43, 102}, {43, 42}}}},
+        {{{43, 102}, {43, 42}}}},
     {"RuleEndOnLineZeroIsDrawnFromLineOne", [](TQmPrinter& p) { p.VerticalLine(0, 0, 2, ltSingle); }, 66, 0, true,
-     {{{4, 6}, {4, 18}}}},
+        {{{4, 6}, {4, 18}}}},
     {"RulesWhollyOnLineZeroAreNotDrawn",
-     [](TQmPrinter& p) {
-         p.VerticalLine(3, 0, 0, ltSingle);
-         p.HorizLine(1, 5, 0, ltDouble);
-     },
-     66, 0, true, {}},
+        [](TQmPrinter& p) {
+            p.VerticalLine(3, 0, 0, ltSingle);
+            p.HorizLine(1, 5, 0, ltDouble);
+        },
+        66, 0, true, {}},
     {"RulesWhollyPastThePageAreNotDrawn",
-     [](TQmPrinter& p) {
-         p.VerticalLine(82, 1, 5, ltSingle);   // right of the last column
-         p.VerticalLine(5, 70, 80, ltSingle);  // below the last line
-         p.HorizLine(1, 5, 63, ltSingle);
-         p.HorizLine(90, 100, 5, ltSingle);
-     },
-     62, 0, true, {}},
+        [](TQmPrinter& p) {
+            p.VerticalLine(82, 1, 5, ltSingle);   // right of the last column
+            p.VerticalLine(5, 70, 80, ltSingle);  // below the last line
+            p.HorizLine(1, 5, 63, ltSingle);
+            p.HorizLine(90, 100, 5, ltSingle);
+        },
+        62, 0, true, {}},
     {"RuleInColumnCplIsStillDrawn", [](TQmPrinter& p) { p.VerticalLine(81, 1, 2, ltSingle); }, 66, 0, true,
-     {{{644, 6}, {644, 18}}}},
+        {{{644, 6}, {644, 18}}}},
     {"WinMarginTop24MovesRulesDownTwoLines", [](TQmPrinter& p) { p.VerticalLine(10, 1, 2, ltSingle); }, 66, 24, true,
-     {{{83, 30}, {83, 42}}}},
+        {{{83, 30}, {83, 42}}}},
     {"ScreenAddsThePaperBorder", [](TQmPrinter& p) { p.VerticalLine(10, 3, 5, ltSingle); }, 66, 0, false,
-     {{{96, 43}, {96, 67}}}},
+        {{{96, 43}, {96, 67}}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Grid, Rules, ::testing::ValuesIn(ruleCases),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Grid, Rules, ::testing::ValuesIn(ruleCases), [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(BuildPageTest, RulesAreDrawnOverTheTextWithTheDefaultPen)
 {
@@ -517,4 +517,4 @@ TEST_F(BuildPageTest, APageThatDoesNotExistIsAnError)
     EXPECT_TRUE(canvas.Ops().empty());
 }
 
-} // namespace
+}  // namespace

@@ -25,7 +25,7 @@ TEST(MeasurePrinter, FakeA4At600Dpi)
     EXPECT_EQ(printer.PhysicalHeight(), 7016);
     EXPECT_DOUBLE_EQ(printer.PageWidthInches(), 4961.0 / 600.0);
     EXPECT_DOUBLE_EQ(printer.PageHeightInches(), 7016.0 / 600.0);
-    printer.SetPageSize(pzDefault);  // the lines of the system printer's page
+    printer.SetPageSize(pzDefault);         // the lines of the system printer's page
     EXPECT_EQ(printer.LinesPerPage(), 66);  // Trunc(70.16) - 4
     EXPECT_EQ(printer.GetPrintingWidth(), 4761);
     EXPECT_EQ(printer.GetPrintingHeight(), 6816);
@@ -39,7 +39,7 @@ TEST(MeasurePrinter, LandscapePaperHasFewerLines)
     fake.Device().SetOrientation(poLandscape);
     TQmPrinter printer(nullptr);
     EXPECT_EQ(printer.PhysicalWidth(), 7016);
-    printer.SetPageSize(pzDefault);  // the lines of the system printer's page
+    printer.SetPageSize(pzDefault);         // the lines of the system printer's page
     EXPECT_EQ(printer.LinesPerPage(), 45);  // Trunc(4961 / 600 * 6) - 4
     EXPECT_EQ(printer.GetPrintingWidth(), 6816);
 }
@@ -48,7 +48,7 @@ TEST(MeasurePrinter, LinesPerPageWrapsAsAByte)
 {
     FakePrinter fake(TPrinterMetrics{600, 600, 600, 300, 0, 0, 600, 300});  // half an inch high
     TQmPrinter printer(nullptr);
-    printer.SetPageSize(pzDefault);  // the lines of the system printer's page
+    printer.SetPageSize(pzDefault);          // the lines of the system printer's page
     EXPECT_EQ(printer.LinesPerPage(), 255);  // Trunc(3) - 4
 }
 
@@ -81,8 +81,12 @@ TEST(MeasurePrinter, FastModeTakesTheLinesFromItsOwnPaper)
         int lines;
     };
     const Case cases[] = {
-        {pmFast, pzLetter, 0, 62},       {pmFast, pzLegal, 0, 80},      {pmFast, pzA4, 0, 66},
-        {pmFast, pzContinuous, 72, 68},  {pmFast, pzContinuous, 0, 80}, {pmFast, pzDefault, 0, 66},
+        {pmFast, pzLetter, 0, 62},
+        {pmFast, pzLegal, 0, 80},
+        {pmFast, pzA4, 0, 66},
+        {pmFast, pzContinuous, 72, 68},
+        {pmFast, pzContinuous, 0, 80},
+        {pmFast, pzDefault, 0, 66},
         {pmWindows, pzLetter, 0, 66},
     };
     for (const Case& c : cases) {
@@ -234,4 +238,4 @@ TEST_F(WindowsPrinting, GoesToTheCurrentPrinter)
     EXPECT_EQ(labels.Documents()[0].Pages.size(), 3u);
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,7 @@ std::vector<std::tuple<int, int, std::string>> Positions(const TPage& page)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PageStore, NewComponentHasTheDocumentedDefaults)
 {
@@ -66,7 +66,7 @@ TEST(PageStore, ItemsKeepLineColumnThenWritingOrder)
     p.Write(5, 3, "f", {});
     using T = std::tuple<int, int, std::string>;
     EXPECT_EQ(Positions(p.Page(0)),
-              (std::vector<T>{{1, 40, "c"}, {2, 5, "e"}, {3, 5, "b"}, {3, 5, "d"}, {3, 5, "f"}, {3, 20, "a"}}));
+        (std::vector<T>{{1, 40, "c"}, {2, 5, "e"}, {3, 5, "b"}, {3, 5, "d"}, {3, 5, "f"}, {3, 20, "a"}}));
     EXPECT_EQ(p.Page(0).LastLine, 3);
     EXPECT_TRUE(p.Page(0).Items[3].Font.Contains(TFontType::Bold));
 }
@@ -92,13 +92,13 @@ TEST(PageStore, BoxAddsFourRulesInOrder)
     ASSERT_EQ(page.VertLines.size(), 2u);
     ASSERT_EQ(page.HorizLines.size(), 2u);
     EXPECT_EQ(std::make_tuple(page.VertLines[0].Col, page.VertLines[0].LineFrom, page.VertLines[0].LineTo),
-              std::make_tuple(2, 3, 10));
+        std::make_tuple(2, 3, 10));
     EXPECT_EQ(std::make_tuple(page.VertLines[1].Col, page.VertLines[1].LineFrom, page.VertLines[1].LineTo),
-              std::make_tuple(40, 3, 10));
+        std::make_tuple(40, 3, 10));
     EXPECT_EQ(std::make_tuple(page.HorizLines[0].ColFrom, page.HorizLines[0].ColTo, page.HorizLines[0].Line),
-              std::make_tuple(2, 40, 3));
+        std::make_tuple(2, 40, 3));
     EXPECT_EQ(std::make_tuple(page.HorizLines[1].ColFrom, page.HorizLines[1].ColTo, page.HorizLines[1].Line),
-              std::make_tuple(2, 40, 10));
+        std::make_tuple(2, 40, 10));
     EXPECT_EQ(page.VertLines[0].LineType, ltDouble);
     EXPECT_EQ(page.LastLine, 10);
 }

@@ -135,7 +135,7 @@ TEST_P(EveryModel, ReadsBackWhatTheStreamWrote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, EveryModel, ::testing::Range(0, PrinterModelCount),
-                         [](const auto& model) { return PrinterModelNames()[static_cast<std::size_t>(model.param)]; });
+    [](const auto& model) { return PrinterModelNames()[static_cast<std::size_t>(model.param)]; });
 
 TEST(FastEmulator, CompressedTextLeavesTheHeadAtTheNextNormalColumn)
 {
@@ -176,7 +176,9 @@ TEST(FastEmulator, ContinuousPaperStartsAFormAtEveryPageLengthCommand)
 
 TEST(FastEmulator, NamesWhatItDoesNotUnderstandWithItsOffset)
 {
-    const TEmulation e = TFastEmulator(Epson_FX).Run(std::string("AB\x1bZ\x07" "C\x1b(s3B", 11));
+    const TEmulation e = TFastEmulator(Epson_FX).Run(std::string("AB\x1bZ\x07"
+                                                                 "C\x1b(s3B",
+        11));
     ASSERT_EQ(e.Issues.size(), 3u);
     EXPECT_EQ(e.Issues[0].Offset, 2u);
     EXPECT_EQ(e.Issues[0].Bytes, "27 90");
@@ -220,8 +222,8 @@ std::string LongJob(TPrinterModel model, int pages)
         if (p > 1)
             printer.NewPage();
         for (int line = 1; line <= 60; line += 3)
-            printer.Write(2, static_cast<std::uint8_t>(line), "page " + std::to_string(p) + " line " + std::to_string(line),
-                          {static_cast<TFontType>(line % 5)});
+            printer.Write(2, static_cast<std::uint8_t>(line),
+                "page " + std::to_string(p) + " line " + std::to_string(line), {static_cast<TFontType>(line % 5)});
     }
     return Stream(printer) + "\x1bZ";
 }
@@ -262,7 +264,8 @@ TEST(FastEmulatorStream, DataThatNoPageHoldsStopsTheReadingWithAClearError)
         const char* error;
     } cases[] = {
         {pageOne + std::string(200000, '\0'), "page 2, line 1 (offset 65549): more than 64 KB without a line end"},
-        {pageOne + "ab" + std::string(200000, 'x'), "page 2, line 1 (offset 65549): more than 64 KB without a line end"},
+        {pageOne + "ab" + std::string(200000, 'x'),
+            "page 2, line 1 (offset 65549): more than 64 KB without a line end"},
         {pageOne + std::string(20000, '\n'), "page 2: more than 10000 lines without a page end"},
     };
     for (const auto& c : cases) {
@@ -281,4 +284,4 @@ TEST(FastEmulatorStream, DataThatNoPageHoldsStopsTheReadingWithAClearError)
     }
 }
 
-} // namespace
+}  // namespace

@@ -135,9 +135,9 @@ TEST_F(FastPageStream, WorkedExampleByteForByte)
 {
     printer.Write(5, 3, "Total", {TFontType::Bold});
     printer.Write(20, 3, "12.50", {});
-    const std::string expected = D("27 64 27 67 66"          // init, page length 66
+    const std::string expected = D("27 64 27 67 66"           // init, page length 66
                                    " 27 70 27 53 18 27 45 0"  // base attributes
-                                   " 13 10 13 10"              // lines 1 and 2
+                                   " 13 10 13 10"             // lines 1 and 2
                                    " x4 32 27 70 27 53 27 69 18 27 45 0 84 111 116 97 108"
                                    " x10 32 27 70 27 53 18 27 45 0 49 50 46 53 48 32 13 10"
                                    " 12");
@@ -159,8 +159,8 @@ TEST_F(FastPageStream, ContinuousPaperAnnouncesEightyFourLinesAndEndsWithEmptyLi
 
 TEST(FastPageLength, TableByPaperSize)
 {
-    const int expected[40] = {84, 84, 66, 84, 70, 66, 102, 66, 51, 63, 99, 70, 50, 84, 61, 78, 61, 84, 102, 66,
-                              53, 57, 62, 66, 69, 52, 54, 108, 77, 38, 54, 83, 59, 30, 54, 45, 39, 66, 72, 78};
+    const int expected[40] = {84, 84, 66, 84, 70, 66, 102, 66, 51, 63, 99, 70, 50, 84, 61, 78, 61, 84, 102, 66, 53, 57,
+        62, 66, 69, 52, 54, 108, 77, 38, 54, 83, 59, 30, 54, 45, 39, 66, 72, 78};
     for (int size = 0; size < 40; ++size)
         EXPECT_EQ(FastPageLengthLines(static_cast<TPageSize>(size), 0), expected[size]) << PageSizeNames()[size];
     EXPECT_EQ(FastPageLengthLines(pzContinuous, 12), 12);
@@ -271,8 +271,7 @@ TEST_F(FastPageStream, ItemsLongerThan255CharactersKeepTheirFullLength)
         printer.HorizLine(1, 20, 1, ltSingle);  // under the text: never sent again
         printer.Write(1, 1, std::string(c.length, '0'), {TFontType::Compress});
         const std::string expected = D("27 70 27 53 15 27 45 0") + std::string(c.length, '0')
-                                     + std::string(c.length, '\b') + D("27 70 27 53 18 27 45 0")
-                                     + std::string(c.blanks, ' ') + "\r\n";
+            + std::string(c.length, '\b') + D("27 70 27 53 18 27 45 0") + std::string(c.blanks, ' ') + "\r\n";
         EXPECT_BYTES(expected, Body(Page())) << c.length;
     }
 
@@ -324,11 +323,11 @@ TEST_F(FastPageStream, AttributeChangesInTheirOrder)
     const char* const base = "27 70 27 53 18 27 45 0";
     const Case cases[] = {
         {"bold, italic, underline", {TFontType::Bold, TFontType::Italic, TFontType::Underline},
-         "27 70 27 53 27 69 27 52 18 27 45 1", base},
+            "27 70 27 53 27 69 27 52 18 27 45 1", base},
         // Double width ends right after its text, keeping the item's other attributes;
         // nothing else ends it, so ESC W 0 follows the normal sequence.
         {"bold double wide", {TFontType::DobleWide, TFontType::Bold}, "27 70 27 53 27 69 27 87 1 27 45 0",
-         "27 70 27 53 27 87 0 27 69 18 27 45 0 27 70 27 53 18 27 45 0"},
+            "27 70 27 53 27 87 0 27 69 18 27 45 0 27 70 27 53 18 27 45 0"},
         {"underline", {TFontType::Underline}, "27 70 27 53 18 27 45 1", base},
     };
     for (const Case& c : cases) {
@@ -346,7 +345,7 @@ TEST_F(FastPageStream, BlanksKeepTheAttributesButRulesSwitchBackToTheBaseFont)
     // after B: a blank (still bold), then the rule character in the base font
     EXPECT_BYTES(D("27 70 27 53 27 69 18 27 45 0 66 32 27 70 27 53 18 27 45 0 179 32"
                    " 27 70 27 53 27 69 18 27 45 0 67 27 70 27 53 18 27 45 0 32 13 10"),
-                 Body(Page()));
+        Body(Page()));
 }
 
 TEST_F(FastPageStream, TransliteratesItemTextsButNotRules)
@@ -401,12 +400,14 @@ TEST_F(FastPageStream, JunctionsWhereRulesMeet)
     struct Case {
         const char* name;
         TLineType horiz, vert;
-        int from, to;        // the vertical rule's lines; the horizontal one is on line 2
-        int code;            // what column 3 of line 2 becomes
+        int from, to;  // the vertical rule's lines; the horizontal one is on line 2
+        int code;      // what column 3 of line 2 becomes
     };
     const Case cases[] = {
-        {"single cross", ltSingle, ltSingle, 1, 3, 197},      {"single tee down", ltSingle, ltSingle, 2, 3, 194},
-        {"single tee up", ltSingle, ltSingle, 1, 2, 193},     {"double cross", ltDouble, ltDouble, 1, 3, 206},
+        {"single cross", ltSingle, ltSingle, 1, 3, 197},
+        {"single tee down", ltSingle, ltSingle, 2, 3, 194},
+        {"single tee up", ltSingle, ltSingle, 1, 2, 193},
+        {"double cross", ltDouble, ltDouble, 1, 3, 206},
         {"double horizontal, single vertical", ltDouble, ltSingle, 1, 3, 216},
         {"single horizontal, double vertical", ltSingle, ltDouble, 1, 3, 215},
         {"double tee down, single vertical", ltDouble, ltSingle, 2, 3, 209},
@@ -443,4 +444,4 @@ TEST(ControlSequence, ParsesDecimalBytesAndRefusesAnythingElse)
         EXPECT_THROW(ParseControlSequence(bad), EConvertError) << bad;
 }
 
-} // namespace
+}  // namespace

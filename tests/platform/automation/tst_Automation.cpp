@@ -84,7 +84,7 @@ private:
     std::string FName;
 };
 
-} // namespace
+}  // namespace
 
 TEST(Automation, MembersAreCalledByNameWithArgumentsAndLetterCaseIgnored)
 {
@@ -116,7 +116,8 @@ TEST(Automation, ReachingAServerFailsCleanly)
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         const bool known = std::string_view(c.name).find("unknown") == std::string_view::npos;
-        TRegisteredServer registered(known ? "Test.Refusing" : "Test.Other", std::make_shared<TCounterServer>(c.refusal));
+        TRegisteredServer registered(
+            known ? "Test.Refusing" : "Test.Other", std::make_shared<TCounterServer>(c.refusal));
         try {
             if (c.create)
                 CreateOleObject("Test.Refusing");

@@ -22,7 +22,7 @@ TVariant CellOf(const TVariant& excel, int row, int column)
     return excel.Get("Worksheets", 1).Get("Cells", row, column);
 }
 
-} // namespace
+}  // namespace
 
 TEST(ExcelApplication, ValueTextsAreReadAsTypedInput)
 {
@@ -31,7 +31,7 @@ TEST(ExcelApplication, ValueTextsAreReadAsTypedInput)
         bool spanish;
         const char* text;
         TVariant::TVarType type;
-        double number;  // for numbers and dates
+        double number;     // for numbers and dates
         const char* kept;  // for texts
     };
     const double march5 = EncodeDate(1999, 3, 5);

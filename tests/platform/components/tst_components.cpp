@@ -29,7 +29,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Components, OwnerDestroysWhatItOwns)
 {
@@ -135,11 +135,10 @@ TEST(Components, ClassInfoListsPublishedPropertiesInOrder)
     std::vector<std::string> names;
     for (const auto* p : props)
         names.push_back(p->name);
-    const std::vector<std::string> expected = {
-        "Tag", "PageContinuousJump", "PageSize", "PageLength", "PrinterActive", "Printers", "FastPrinter",
-        "FastFont", "FastPort", "Mode", "Columnas", "Paginas", "CompanyData", "Zoom", "Preview", "Title",
-        "Copies", "OnPrinterError", "PrintingWidth", "PrintingHeight", "Transliterate", "WinMarginTop",
-        "WinMarginBottom", "WinFont"};
+    const std::vector<std::string> expected = {"Tag", "PageContinuousJump", "PageSize", "PageLength", "PrinterActive",
+        "Printers", "FastPrinter", "FastFont", "FastPort", "Mode", "Columnas", "Paginas", "CompanyData", "Zoom",
+        "Preview", "Title", "Copies", "OnPrinterError", "PrintingWidth", "PrintingHeight", "Transliterate",
+        "WinMarginTop", "WinMarginBottom", "WinFont"};
     // Later subsystems may add published properties (About); the streamed order stays.
     ASSERT_GE(names.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + expected.size()), expected);

@@ -5,8 +5,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/SalesDatabase.h"
-#include "platform/data/TDatabase.h"
 #include "platform/data/TDataSet.h"
+#include "platform/data/TDatabase.h"
 #include "platform/text/FormatSettings.h"
 #include "support/TempDir.h"
 

@@ -49,11 +49,11 @@ TEST_F(Components, RegisteredWithTheirPublishedProperties)
     for (const char* name : {"TDatabase", "TTable", "TQuery", "TMemDataSet", "TField"})
         EXPECT_NE(FindClass(name), nullptr) << name;
     EXPECT_THAT(Published(TTable::StaticClass()),
-                ElementsAre("Database", "TableName", "IndexFieldNames", "IndexName", "Filter", "Filtered", "Active"));
+        ElementsAre("Database", "TableName", "IndexFieldNames", "IndexName", "Filter", "Filtered", "Active"));
     EXPECT_THAT(Published(TQuery::StaticClass()), ElementsAre("Database", "SQL", "Filter", "Filtered", "Active"));
-    EXPECT_THAT(Published(TDatabase::StaticClass()), ElementsAre("DriverName", "DatabaseName", "HostName", "Port",
-                                                                 "UserName", "ConnectOptions", "CreateIfMissing",
-                                                                 "Connected"));
+    EXPECT_THAT(Published(TDatabase::StaticClass()),
+        ElementsAre("DriverName", "DatabaseName", "HostName", "Port", "UserName", "ConnectOptions", "CreateIfMissing",
+            "Connected"));
     const TPropInfo* database = TTable::StaticClass().FindProperty("database");
     ASSERT_NE(database, nullptr);
     EXPECT_EQ(database->kind, TPropKind::Reference);
@@ -169,7 +169,7 @@ TEST_F(Components, DatabaseSettingsAreFixedWhileConnected)
 {
     db_->Open();
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { db_->SetDatabaseName("other.db"); }),
-                HasSubstr("cannot change DatabaseName while connected"));
+        HasSubstr("cannot change DatabaseName while connected"));
     EXPECT_EQ(db_->ConnectionName().rfind("qmprint-database-", 0), 0u);
     TDatabase second(nullptr);
     EXPECT_NE(second.ConnectionName(), db_->ConnectionName());
@@ -186,8 +186,10 @@ TEST(MemoryDataSet, RowsTheHostSupplies)
     mem.AppendRecord({1, "Bolts", 2.5, "2024-01-05"});
     mem.AppendRecord({2, QString::fromUtf8("Tuercas ñ"), QVariant(), QDate(2024, 2, 1)});
     mem.AppendRecord({3, "Washers", "0.10", EncodeDate(2024, 3, 1)});
-    EXPECT_THAT(MessageOf<EConvertError>([&] { mem.AppendRecord({4, "Nuts", "cheap", QVariant()}); }),
-                HasSubstr("'cheap' cannot be stored in Currency field 'Price'"));
+    EXPECT_THAT(MessageOf<EConvertError>([&] {
+        mem.AppendRecord({4, "Nuts", "cheap", QVariant()});
+    }),
+        HasSubstr("'cheap' cannot be stored in Currency field 'Price'"));
     EXPECT_THROW(mem.AppendRecord({"four", "Nuts", 1, QVariant()}), EConvertError);
     EXPECT_THROW(mem.AppendRecord({4, "Nuts"}), EDatabaseError);
     EXPECT_EQ(mem.StoredRecordCount(), 3);
@@ -220,4 +222,4 @@ TEST(MemoryDataSet, RowsTheHostSupplies)
     EXPECT_EQ(mem.RecNo(), 2);
 }
 
-} // namespace
+}  // namespace

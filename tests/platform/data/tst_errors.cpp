@@ -25,7 +25,7 @@ TEST_F(Errors, MissingFileIsAnErrorAndNoFileIsCreated)
     table.SetDatabase(db_.get());
     table.SetTableName("Invoices");
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { table.Open(); }),
-                HasSubstr("SalesDb (QSQLITE '" + missing + "'): the database file '" + missing + "' does not exist"));
+        HasSubstr("SalesDb (QSQLITE '" + missing + "'): the database file '" + missing + "' does not exist"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(missing)));
     EXPECT_FALSE(table.Active());
     EXPECT_FALSE(db_->Connected());
@@ -51,7 +51,7 @@ TEST_F(Errors, MissingTableAndBadSettingsSayWhich)
     table.SetDatabase(db_.get());
     table.SetTableName("Orders");
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { table.Open(); }),
-                HasSubstr("Orders: table 'Orders' does not exist in '" + path_ + "'"));
+        HasSubstr("Orders: table 'Orders' does not exist in '" + path_ + "'"));
     EXPECT_FALSE(table.Active());
     table.SetTableName("");
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { table.Open(); }), HasSubstr("Orders: no table name is set"));
@@ -69,7 +69,7 @@ TEST_F(Errors, DriverThatIsNotInstalled)
 {
     db_->SetDriverName("QNOSUCHDRIVER");
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { db_->Open(); }),
-                AllOf(HasSubstr("the database driver 'QNOSUCHDRIVER' is not installed"), HasSubstr("QSQLITE")));
+        AllOf(HasSubstr("the database driver 'QNOSUCHDRIVER' is not installed"), HasSubstr("QSQLITE")));
     EXPECT_FALSE(db_->Connected());
 }
 
@@ -119,12 +119,12 @@ TEST_F(Errors, ValuesThatDoNotConvertNameTheFieldAndTheValue)
     TField* quantity = table.FieldByName("Quantity");
     TField* date = table.FieldByName("InvoiceDate");
     EXPECT_THAT(MessageOf<EConvertError>([&] { quantity->AsInteger(); }),
-                HasSubstr("Field 'Invoices.Quantity' (Smallint): 'lots' cannot be read as an integer value"));
+        HasSubstr("Field 'Invoices.Quantity' (Smallint): 'lots' cannot be read as an integer value"));
     EXPECT_THROW(quantity->DisplayText(), EConvertError);
     EXPECT_THROW(quantity->AsFloat(), EConvertError);
     EXPECT_THROW(quantity->Value(), EConvertError);
     EXPECT_THAT(MessageOf<EConvertError>([&] { date->DisplayText(); }),
-                HasSubstr("'someday' cannot be read as a date and time"));
+        HasSubstr("'someday' cannot be read as a date and time"));
     // The text itself is still there to see.
     EXPECT_EQ(quantity->AsString(), "lots");
     // A filter that meets the value says so rather than skipping the record.
@@ -149,15 +149,15 @@ TEST_F(Errors, FieldNotFoundAndClosedDataset)
     table.SetDatabase(db_.get());
     table.SetTableName("Invoices");
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { table.FieldByName("Amount"); }),
-                HasSubstr("Field 'Amount' not found in Invoices (the dataset has not been opened)"));
+        HasSubstr("Field 'Amount' not found in Invoices (the dataset has not been opened)"));
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { table.Next(); }),
-                HasSubstr("Invoices: cannot go to the next record on a closed dataset"));
+        HasSubstr("Invoices: cannot go to the next record on a closed dataset"));
     EXPECT_THROW(table.RecordCount(), EDatabaseError);
     table.Open();
     EXPECT_EQ(table.FindField("Nope"), nullptr);
     EXPECT_EQ(table.FindField("amount"), table.FieldByName("Amount"));
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { table.FieldByName("Nope"); }),
-                AllOf(HasSubstr("Field 'Nope' not found in Invoices"), Not(HasSubstr("opened"))));
+        AllOf(HasSubstr("Field 'Nope' not found in Invoices"), Not(HasSubstr("opened"))));
     EXPECT_THROW(table.Fields(6), EDatabaseError);
 }
 
@@ -168,7 +168,7 @@ TEST_F(Errors, QueryErrorsCarryTheDriversReason)
     query.SetDatabase(db_.get());
     query.SetSQL("SELEC * FROM Invoices");
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }),
-                AllOf(HasSubstr("Query1: running the query"), HasSubstr("syntax error")));
+        AllOf(HasSubstr("Query1: running the query"), HasSubstr("syntax error")));
     EXPECT_FALSE(query.Active());
     query.SetSQL("SELECT * FROM Nope");
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }), HasSubstr("no such table: Nope"));
@@ -185,16 +185,18 @@ TEST_F(Errors, SecondStatementIsRefusedBeforeAnythingRuns)
     query.SetName("Query1");
     query.SetDatabase(db_.get());
     for (const char* sql : {"SELECT 1 AS a; DROP TABLE Invoices", "DELETE FROM Invoices;DROP TABLE Invoices;",
-                            "SELECT 1 AS a; /* c */ -- d\n SELECT 2"}) {
+             "SELECT 1 AS a; /* c */ -- d\n SELECT 2"}) {
         query.SetSQL(sql);
         EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }),
-                    HasSubstr("Query1: the SQL holds more than one statement")) << sql;
+            HasSubstr("Query1: the SQL holds more than one statement"))
+            << sql;
         EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.ExecSQL(); }), HasSubstr("more than one statement")) << sql;
     }
     EXPECT_THAT(db_->TableNames(), ::testing::Contains("Invoices"));
     // One statement with a closing ';', a ';' inside a text or a comment, or a comment after it.
-    for (const char* sql : {"SELECT count(*) AS N FROM Invoices;", "SELECT count(*) AS N FROM Invoices WHERE ';' <> 'x; y'",
-                            "SELECT count(*) AS N FROM Invoices -- ; DROP\n", "SELECT count(*) AS N FROM Invoices; -- done"}) {
+    for (const char* sql :
+        {"SELECT count(*) AS N FROM Invoices;", "SELECT count(*) AS N FROM Invoices WHERE ';' <> 'x; y'",
+            "SELECT count(*) AS N FROM Invoices -- ; DROP\n", "SELECT count(*) AS N FROM Invoices; -- done"}) {
         query.SetSQL(sql);
         query.Open();
         EXPECT_EQ(query.FieldByName("N")->AsInteger(), 10) << sql;
@@ -216,4 +218,4 @@ TEST_F(Errors, PasswordIsNeitherStreamedNorShown)
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,22 +20,36 @@ struct DeclaredCase {
 TEST(FieldTypeMapping, DeclaredTypeNames)
 {
     const DeclaredCase cases[] = {
-        {"INTEGER", ftInteger, 0},          {"int", ftInteger, 0},
-        {"MEDIUMINT", ftInteger, 0},        {"SMALLINT", ftSmallint, 0},
-        {"int2", ftSmallint, 0},            {"WORD", ftWord, 0},
-        {"AUTOINC", ftAutoInc, 0},          {"BIGINT", ftLargeint, 0},
-        {"BOOLEAN", ftBoolean, 0},          {"bool", ftBoolean, 0},
-        {"REAL", ftFloat, 0},               {"double precision", ftFloat, 0},
-        {"NUMERIC(10,2)", ftFloat, 0},      {"CURRENCY", ftCurrency, 0},
-        {"money", ftCurrency, 0},           {"DATE", ftDate, 0},
-        {"TIME", ftTime, 0},                {"time without time zone", ftTime, 0},
-        {"DATETIME", ftDateTime, 0},        {"TIMESTAMP", ftDateTime, 0},
+        {"INTEGER", ftInteger, 0},
+        {"int", ftInteger, 0},
+        {"MEDIUMINT", ftInteger, 0},
+        {"SMALLINT", ftSmallint, 0},
+        {"int2", ftSmallint, 0},
+        {"WORD", ftWord, 0},
+        {"AUTOINC", ftAutoInc, 0},
+        {"BIGINT", ftLargeint, 0},
+        {"BOOLEAN", ftBoolean, 0},
+        {"bool", ftBoolean, 0},
+        {"REAL", ftFloat, 0},
+        {"double precision", ftFloat, 0},
+        {"NUMERIC(10,2)", ftFloat, 0},
+        {"CURRENCY", ftCurrency, 0},
+        {"money", ftCurrency, 0},
+        {"DATE", ftDate, 0},
+        {"TIME", ftTime, 0},
+        {"time without time zone", ftTime, 0},
+        {"DATETIME", ftDateTime, 0},
+        {"TIMESTAMP", ftDateTime, 0},
         {"timestamp  without time zone", ftDateTime, 0},
-        {"TEXT", ftString, 0},              {"VARCHAR(40)", ftString, 40},
+        {"TEXT", ftString, 0},
+        {"VARCHAR(40)", ftString, 40},
         {"character varying ( 12 )", ftString, 12},
-        {"CHAR(2)", ftString, 2},           {"MEMO", ftMemo, 0},
-        {"CLOB", ftMemo, 0},                {"BLOB", ftBlob, 0},
-        {"bytea", ftBlob, 0},               {"", ftUnknown, 0},
+        {"CHAR(2)", ftString, 2},
+        {"MEMO", ftMemo, 0},
+        {"CLOB", ftMemo, 0},
+        {"BLOB", ftBlob, 0},
+        {"bytea", ftBlob, 0},
+        {"", ftUnknown, 0},
         {"GEOMETRY", ftUnknown, 0},
     };
     for (const auto& c : cases) {
@@ -56,19 +70,18 @@ TEST_F(FieldTypes, TableFieldsComeFromTheSchemaInOrder)
     std::vector<std::pair<std::string, TFieldType>> got;
     for (TField* f : table.FieldList())
         got.emplace_back(f->FieldName(), f->DataType());
-    EXPECT_THAT(got, ElementsAre(std::pair<std::string, TFieldType>{"CustomerId", ftAutoInc},
-                                 std::pair<std::string, TFieldType>{"Name", ftString},
-                                 std::pair<std::string, TFieldType>{"CityId", ftInteger},
-                                 std::pair<std::string, TFieldType>{"Active", ftBoolean},
-                                 std::pair<std::string, TFieldType>{"CreditLimit", ftCurrency},
-                                 std::pair<std::string, TFieldType>{"Discount", ftFloat},
-                                 std::pair<std::string, TFieldType>{"Since", ftDate},
-                                 std::pair<std::string, TFieldType>{"CallTime", ftTime},
-                                 std::pair<std::string, TFieldType>{"LastVisit", ftDateTime},
-                                 std::pair<std::string, TFieldType>{"Branch", ftSmallint},
-                                 std::pair<std::string, TFieldType>{"Visits", ftWord},
-                                 std::pair<std::string, TFieldType>{"Notes", ftMemo},
-                                 std::pair<std::string, TFieldType>{"Logo", ftBlob}));
+    EXPECT_THAT(got,
+        ElementsAre(std::pair<std::string, TFieldType>{"CustomerId", ftAutoInc},
+            std::pair<std::string, TFieldType>{"Name", ftString},
+            std::pair<std::string, TFieldType>{"CityId", ftInteger},
+            std::pair<std::string, TFieldType>{"Active", ftBoolean},
+            std::pair<std::string, TFieldType>{"CreditLimit", ftCurrency},
+            std::pair<std::string, TFieldType>{"Discount", ftFloat},
+            std::pair<std::string, TFieldType>{"Since", ftDate}, std::pair<std::string, TFieldType>{"CallTime", ftTime},
+            std::pair<std::string, TFieldType>{"LastVisit", ftDateTime},
+            std::pair<std::string, TFieldType>{"Branch", ftSmallint},
+            std::pair<std::string, TFieldType>{"Visits", ftWord}, std::pair<std::string, TFieldType>{"Notes", ftMemo},
+            std::pair<std::string, TFieldType>{"Logo", ftBlob}));
     TField* name = table.FieldByName("name");
     EXPECT_EQ(name->Size(), 50);
     EXPECT_EQ(name->DisplayWidth(), 50);
@@ -94,9 +107,8 @@ TEST_F(FieldTypes, KindsAsTheReportsTellThemApart)
         bool integer, floating;
     };
     const Kind kinds[] = {{ftSmallint, true, false}, {ftInteger, true, false}, {ftWord, true, false},
-                          {ftAutoInc, true, false},  {ftLargeint, true, false}, {ftFloat, false, true},
-                          {ftCurrency, false, true}, {ftString, false, false}, {ftBoolean, false, false},
-                          {ftDate, false, false},    {ftMemo, false, false}};
+        {ftAutoInc, true, false}, {ftLargeint, true, false}, {ftFloat, false, true}, {ftCurrency, false, true},
+        {ftString, false, false}, {ftBoolean, false, false}, {ftDate, false, false}, {ftMemo, false, false}};
     for (const auto& k : kinds) {
         EXPECT_EQ(IsIntegerType(k.type), k.integer) << FieldTypeName(k.type);
         EXPECT_EQ(IsFloatType(k.type), k.floating) << FieldTypeName(k.type);
@@ -114,8 +126,8 @@ TEST_F(FieldTypes, QueryColumnsTakeTheirTableColumnsTypes)
     std::vector<TFieldType> types;
     for (TField* f : query.FieldList())
         types.push_back(f->DataType());
-    EXPECT_THAT(types, ElementsAre(ftAutoInc, ftDate, ftCurrency, ftSmallint, ftMemo, ftString, ftBoolean, ftFloat,
-                                   ftInteger));
+    EXPECT_THAT(
+        types, ElementsAre(ftAutoInc, ftDate, ftCurrency, ftSmallint, ftMemo, ftString, ftBoolean, ftFloat, ftInteger));
     EXPECT_EQ(query.FieldByName("Name")->Size(), 50);
     EXPECT_EQ(query.FieldByName("Quarter")->AsFloat(), 312.5);
 }
@@ -123,8 +135,8 @@ TEST_F(FieldTypes, QueryColumnsTakeTheirTableColumnsTypes)
 TEST(MemoryFieldTypes, EveryTypeCanBeDefined)
 {
     TMemDataSet mem(nullptr);
-    const TFieldType all[] = {ftString, ftSmallint, ftInteger, ftWord,     ftBoolean, ftFloat,   ftCurrency,
-                              ftDate,   ftTime,     ftDateTime, ftBlob,    ftMemo,    ftAutoInc, ftLargeint};
+    const TFieldType all[] = {ftString, ftSmallint, ftInteger, ftWord, ftBoolean, ftFloat, ftCurrency, ftDate, ftTime,
+        ftDateTime, ftBlob, ftMemo, ftAutoInc, ftLargeint};
     for (TFieldType t : all)
         mem.AddField(std::string("F") + std::string(FieldTypeName(t)), t, t == ftString ? 12 : 0);
     mem.Open();
@@ -137,4 +149,4 @@ TEST(MemoryFieldTypes, EveryTypeCanBeDefined)
     EXPECT_TRUE(mem.FieldByName("FInteger")->IsNull());
 }
 
-} // namespace
+}  // namespace

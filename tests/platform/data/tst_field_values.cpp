@@ -171,4 +171,4 @@ TEST_F(FieldValues, ClosedDatasetReadsAsNull)
     EXPECT_EQ(name->DisplayText(), "");
 }
 
-} // namespace
+}  // namespace

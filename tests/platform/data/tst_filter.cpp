@@ -218,15 +218,14 @@ TEST_F(Filters, DeepNestingIsRefusedAtTheLimitWithItsPosition)
     CopyToMemory();
     for (TDataSet* ds : std::initializer_list<TDataSet*>{&table_, &memory_, &query_}) {
         EXPECT_THAT(MessageOf<EDatabaseError>([&] { Run(*ds, deepParens); }),
-                    HasSubstr("position 201: more than 200 levels of parentheses and 'not'"));
-        EXPECT_THAT(MessageOf<EDatabaseError>([&] { Run(*ds, deepNots); }),
-                    HasSubstr("position 801: more than 200 levels"));
+            HasSubstr("position 201: more than 200 levels of parentheses and 'not'"));
+        EXPECT_THAT(
+            MessageOf<EDatabaseError>([&] { Run(*ds, deepNots); }), HasSubstr("position 801: more than 200 levels"));
         EXPECT_THAT(MessageOf<EDatabaseError>([&] { Run(*ds, mixed); }), HasSubstr("more than 200 levels"));
         // At the limit the filter runs, on the table too, though SQLite's parser would refuse it.
         EXPECT_THAT(Run(*ds, times(200, "(") + "CustomerId = 4" + times(200, ")")), ElementsAre(4));
         EXPECT_THAT(Run(*ds, times(200, "not ") + "CustomerId = 4"), ElementsAre(4));
-        EXPECT_THAT(Run(*ds, times(99, "(CustomerId = 2 or not ") + "CustomerId > 0" + times(99, ")")),
-                    ElementsAre(2));
+        EXPECT_THAT(Run(*ds, times(99, "(CustomerId = 2 or not ") + "CustomerId > 0" + times(99, ")")), ElementsAre(2));
     }
 }
 
@@ -234,9 +233,9 @@ TEST_F(Filters, LongChainsGiveTheSameRowsOnEveryDataset)
 {
     // Ids 7 and beyond match nothing, so each chain picks a few of the six customers.
     const std::string anyOf = Chain(10000, " or ", [](int i) { return "CustomerId = " + std::to_string(i + 7); })
-                              + " or CustomerId = 3 or Name = 'C*'";
-    const std::string allOf =
-        Chain(10000, " and ", [](int i) { return "CustomerId <> " + std::to_string(i + 7); }) + " and CustomerId <> 5";
+        + " or CustomerId = 3 or Name = 'C*'";
+    const std::string allOf = Chain(10000, " and ", [](int i) { return "CustomerId <> " + std::to_string(i + 7); })
+        + " and CustomerId <> 5";
     // More values than SQLite binds in one statement: the table filters them as it reads.
     const std::string huge = Chain(60000, " OR ", [](int i) { return "[CustomerId] = " + std::to_string(i + 6); });
     const std::string mixed = "(" + Chain(2000, ") or (", [](int i) {
@@ -257,10 +256,10 @@ TEST_F(Filters, InvalidUtf8IsAnErrorWithItsPositionOnEveryDataset)
 {
     CopyToMemory();
     for (TDataSet* ds : std::initializer_list<TDataSet*>{&table_, &memory_, &query_}) {
-        for (const auto& [filter, position] : {std::pair{"Name = 'A\xC3*'", 10}, {"Name = 'Año' or \x80 = 1", 17},
-                                               {"Name = '\xF0\x9F\x98'", 9}}) {
+        for (const auto& [filter, position] :
+            {std::pair{"Name = 'A\xC3*'", 10}, {"Name = 'Año' or \x80 = 1", 17}, {"Name = '\xF0\x9F\x98'", 9}}) {
             EXPECT_THAT(MessageOf<EDatabaseError>([&] { Run(*ds, filter); }),
-                        HasSubstr("position " + std::to_string(position) + ": the filter is not valid UTF-8 text"))
+                HasSubstr("position " + std::to_string(position) + ": the filter is not valid UTF-8 text"))
                 << filter;
         }
         // A replacement character written as such is text like any other.
@@ -268,4 +267,4 @@ TEST_F(Filters, InvalidUtf8IsAnErrorWithItsPositionOnEveryDataset)
     }
 }
 
-} // namespace
+}  // namespace

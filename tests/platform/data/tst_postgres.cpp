@@ -102,8 +102,9 @@ TEST_F(Postgres, FieldsWalkAndTextsMatchSqlite)
         for (int i = 0; i < lite.FieldCount(); ++i) {
             // PostgreSQL folds unquoted names to lower case.
             EXPECT_EQ(QString::fromStdString(pg.Fields(i)->FieldName()).toLower(),
-                      QString::fromStdString(lite.Fields(i)->FieldName()).toLower());
-            EXPECT_EQ(pg.Fields(i)->DataType(), lite.Fields(i)->DataType()) << name << "." << lite.Fields(i)->FieldName();
+                QString::fromStdString(lite.Fields(i)->FieldName()).toLower());
+            EXPECT_EQ(pg.Fields(i)->DataType(), lite.Fields(i)->DataType())
+                << name << "." << lite.Fields(i)->FieldName();
         }
         EXPECT_EQ(pg.RecordCount(), lite.RecordCount()) << name;
         for (; !lite.Eof(); lite.Next(), pg.Next()) {
@@ -135,8 +136,8 @@ TEST_F(Postgres, FiltersIndexesBookmarksAndParameters)
     customers.SetDatabase(pg_.get());
     customers.SetTableName("customers");
     for (const char* filter : {"CreditLimit > 2000", "Name = 'A*'", "Since < '2020-01-01' or Discount is null",
-                               "LastVisit >= '2024-05-02 14:05'", "CallTime < '10:00'", "Active = False",
-                               "Name = 'x'' OR 1=1 --'", "not (Notes is null) and Visits >= 15"}) {
+             "LastVisit >= '2024-05-02 14:05'", "CallTime < '10:00'", "Active = False", "Name = 'x'' OR 1=1 --'",
+             "not (Notes is null) and Visits >= 15"}) {
         TTable lite(nullptr);
         lite.SetDatabase(db_.get());
         lite.SetTableName("Customers");
@@ -197,4 +198,4 @@ TEST_F(Postgres, FiltersIndexesBookmarksAndParameters)
     EXPECT_EQ(query.FieldByName("InvoiceDate")->DataType(), ftDate);
 }
 
-} // namespace
+}  // namespace

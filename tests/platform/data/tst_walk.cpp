@@ -108,7 +108,7 @@ TEST_F(Walking, BookmarkOfARecordTheFilterNowHidesFails)
     invoices_.SetFilter("Quantity > 5");
     invoices_.SetFiltered(true);
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { invoices_.GotoBookmark(mark); }),
-                HasSubstr("Invoices: the bookmarked record is no longer in the dataset"));
+        HasSubstr("Invoices: the bookmarked record is no longer in the dataset"));
     EXPECT_EQ(invoices_.FieldByName("InvoiceId")->AsInteger(), 1);
 }
 
@@ -125,18 +125,16 @@ TEST_F(Walking, BookmarkWithoutARowidFindsItsRecordInAnyOrder)
                        "INSERT INTO Tags VALUES ('x', 'b'), ('x', 'a'), ('x', 'c'), ('x', 'd')");
     struct Case {
         const char* table;
-        const char* field;      // what record 3 is recognised by
-        const char* expected;   // its value on record 3
-        const char* runOrder;   // the order a report imposes in between
-        const char* order;      // the order the record is looked up in
-        std::int64_t recNo;     // where the record is in that order
+        const char* field;     // what record 3 is recognised by
+        const char* expected;  // its value on record 3
+        const char* runOrder;  // the order a report imposes in between
+        const char* order;     // the order the record is looked up in
+        std::int64_t recNo;    // where the record is in that order
     };
-    for (const Case& c : {Case{"Sales", "InvoiceId", "3", "Amount", "", 3},
-                          Case{"Sales", "InvoiceId", "3", "Country;City", "Amount", 3},
-                          Case{"Cities3", "City", "Chicago", "City", "", 3},
-                          Case{"Lines", "Item", "e", "Item", "", 3},
-                          Case{"Lines", "Item", "e", "InvoiceId", "Item", 5},
-                          Case{"Tags", "Name", "c", "Name", "", 3}}) {
+    for (const Case& c :
+        {Case{"Sales", "InvoiceId", "3", "Amount", "", 3}, Case{"Sales", "InvoiceId", "3", "Country;City", "Amount", 3},
+            Case{"Cities3", "City", "Chicago", "City", "", 3}, Case{"Lines", "Item", "e", "Item", "", 3},
+            Case{"Lines", "Item", "e", "InvoiceId", "Item", 5}, Case{"Tags", "Name", "c", "Name", "", 3}}) {
         SCOPED_TRACE(std::string(c.table) + " looked up in the order '" + c.order + "'");
         TTable table(nullptr);
         table.SetName("Table");
@@ -166,7 +164,7 @@ TEST_F(Walking, BookmarkWithoutARowidFindsItsRecordInAnyOrder)
     sales.SetFilter("Country = 'Argentina'");
     sales.SetFiltered(true);
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { sales.GotoBookmark(mark); }),
-                HasSubstr("Sales: the bookmarked record is no longer in the dataset"));
+        HasSubstr("Sales: the bookmarked record is no longer in the dataset"));
 }
 
 TEST_F(Walking, IndexFieldNamesAndIndexNameOrderTheRecords)
@@ -200,13 +198,13 @@ TEST_F(Walking, BadIndexSettingsAreRefusedAndChangeNothing)
     customers_.Open();
     customers_.Next();
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { customers_.SetIndexFieldNames("Name;Nope"); }),
-                HasSubstr("Customers: index field 'Nope' not found in table 'Customers'"));
+        HasSubstr("Customers: index field 'Nope' not found in table 'Customers'"));
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { customers_.SetIndexFieldNames("Name; DROP TABLE Invoices"); }),
-                HasSubstr("index field 'DROP TABLE Invoices' not found"));
+        HasSubstr("index field 'DROP TABLE Invoices' not found"));
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { customers_.SetIndexFieldNames("Name;;CityId"); }),
-                HasSubstr("has an empty field name"));
+        HasSubstr("has an empty field name"));
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { customers_.SetIndexName("Nope"); }),
-                HasSubstr("index 'Nope' not found in table 'Customers'"));
+        HasSubstr("index 'Nope' not found in table 'Customers'"));
     EXPECT_EQ(customers_.IndexFieldNames(), "");
     EXPECT_EQ(customers_.IndexName(), "");
     EXPECT_TRUE(customers_.Active());
@@ -230,8 +228,7 @@ TEST_F(Walking, QueryWithParametersFilterAndBookmark)
     query.SetSQL("SELECT InvoiceId, Amount, Quantity FROM Invoices -- :comment is no parameter\n"
                  "WHERE InvoiceDate >= :from AND Notes <> ':text' ORDER BY InvoiceId");
     ASSERT_EQ(query.ParamCount(), 1);
-    EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }),
-                HasSubstr("Query1: no value for parameter 'from'"));
+    EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }), HasSubstr("Query1: no value for parameter 'from'"));
     EXPECT_FALSE(query.Active());
     query.ParamByName("FROM").SetAsDate(EncodeDate(2024, 3, 1));
     query.Open();
@@ -252,8 +249,8 @@ TEST_F(Walking, QueryWithParametersFilterAndBookmark)
     EXPECT_EQ(query.FieldByName("InvoiceId")->AsInteger(), 8);
     EXPECT_EQ(query.RecNo(), 3);
 
-    EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.ParamByName("to"); }),
-                HasSubstr("Parameter 'to' not found in Query1"));
+    EXPECT_THAT(
+        MessageOf<EDatabaseError>([&] { query.ParamByName("to"); }), HasSubstr("Parameter 'to' not found in Query1"));
 }
 
 TEST_F(Walking, QueryParametersAreValuesNotSql)
@@ -298,8 +295,9 @@ TEST_F(Walking, ValuesTakenFromARecordKeepTheirTextAsTheWalkGoesOn)
         notes.push_back(customers_.FieldByName("Notes")->Value());
     }
     ASSERT_EQ(names.size(), 6u);
-    EXPECT_THAT(names, ElementsAre(QString("Acme Tools"), QString::fromUtf8("Año Nuevo S.A."), QString("Barraca Sur"),
-                                   QString("Castilla Foods"), QString("O'Brien & Sons"), QString("Galicia Pesca")));
+    EXPECT_THAT(names,
+        ElementsAre(QString("Acme Tools"), QString::fromUtf8("Año Nuevo S.A."), QString("Barraca Sur"),
+            QString("Castilla Foods"), QString("O'Brien & Sons"), QString("Galicia Pesca")));
     EXPECT_EQ(notes[0], QString("Pays on time."));
     EXPECT_EQ(notes[1], QString("Prefers e-mail.\r\nClosed in January."));
     EXPECT_FALSE(notes[2].isValid());
@@ -331,8 +329,8 @@ TEST_F(Walking, EachValueOfAColumnReadsAsStoredWhateverTheRecordBeforeLastHeld)
         const TField& v = *mixed.FieldByName("V");
         seen.push_back(v.IsNull() ? "null" : "'" + v.AsString() + "'");
     }
-    EXPECT_THAT(seen, ElementsAre("null", "null", "null", "''", "'x'", "null", "null", "'7'", "'2.5'", "null", "null",
-                                  "'Año'"));
+    EXPECT_THAT(seen,
+        ElementsAre("null", "null", "null", "''", "'x'", "null", "null", "'7'", "'2.5'", "null", "null", "'Año'"));
 }
 
 class LargeTable : public SalesFixture {
@@ -369,4 +367,4 @@ TEST_F(LargeTable, HundredThousandRowsWalkCountAndBookmark)
     EXPECT_EQ(table.FieldByName("InvoiceId")->AsInteger(), id);
 }
 
-} // namespace
+}  // namespace

@@ -4,21 +4,28 @@
 
 const TClassInfo& TGadget::StaticClass()
 {
-    static const TClassInfo info =
-        TClassBuilder<TGadget>("TGadget", &TComponent::StaticClass())
-            .Integer("Count", &TGadget::Count, &TGadget::SetCount, 0)
-            .Bool("Enabled", &TGadget::Enabled, [](TGadget& g, bool v) { g.Enabled = v; }, true)
-            .Float("Ratio", &TGadget::Ratio, [](TGadget& g, double v) { g.Ratio = v; }, 0.5)
-            .String("Label", &TGadget::Label, [](TGadget& g, const std::string& v) { g.Label = v; })
-            .Enum<TShade>("Shade", {"shNone", "shLight", "shDark"}, &TGadget::Shade,
-                          [](TGadget& g, TShade v) { g.Shade = v; }, shNone)
-            .Set<std::int64_t>("Flags", {"gfRed", "gfGreen", "gfBlue"}, &TGadget::Flags,
-                                  [](TGadget& g, std::int64_t v) { g.Flags = v; }, 1 << gfGreen)
-            .Reference<TGadget>("Link", &TGadget::Link, &TGadget::SetLink)
-            .Event("OnPing", &TGadget::OnPing)
-            .Integer("Serial", &TGadget::Serial, [](TGadget& g, int v) { g.Serial = v; }, std::nullopt)
-            .Integer("Version", &TGadget::Version, nullptr, 0)
-            .Build();
+    static const TClassInfo info = TClassBuilder<TGadget>("TGadget", &TComponent::StaticClass())
+                                       .Integer("Count", &TGadget::Count, &TGadget::SetCount, 0)
+                                       .Bool(
+                                           "Enabled", &TGadget::Enabled, [](TGadget& g, bool v) { g.Enabled = v; },
+                                           true)
+                                       .Float(
+                                           "Ratio", &TGadget::Ratio, [](TGadget& g, double v) { g.Ratio = v; }, 0.5)
+                                       .String("Label", &TGadget::Label,
+                                           [](TGadget& g, const std::string& v) { g.Label = v; })
+                                       .Enum<TShade>(
+                                           "Shade", {"shNone", "shLight", "shDark"}, &TGadget::Shade,
+                                           [](TGadget& g, TShade v) { g.Shade = v; }, shNone)
+                                       .Set<std::int64_t>(
+                                           "Flags", {"gfRed", "gfGreen", "gfBlue"}, &TGadget::Flags,
+                                           [](TGadget& g, std::int64_t v) { g.Flags = v; }, 1 << gfGreen)
+                                       .Reference<TGadget>("Link", &TGadget::Link, &TGadget::SetLink)
+                                       .Event("OnPing", &TGadget::OnPing)
+                                       .Integer(
+                                           "Serial", &TGadget::Serial, [](TGadget& g, int v) { g.Serial = v; },
+                                           std::nullopt)
+                                       .Integer("Version", &TGadget::Version, nullptr, 0)
+                                       .Build();
     return info;
 }
 

@@ -31,7 +31,7 @@ public:
     TGadget* Link() const { return FLink; }
     void SetLink(TGadget* value);
     TEvent<void(TComponent* Sender)> OnPing;
-    int Serial = 0;  // always stored
+    int Serial = 0;                    // always stored
     int Version() const { return 3; }  // read-only
     // Streamed through DefineProperties; data starting with 0xFF is refused as damaged.
     std::vector<std::uint8_t> Blob;

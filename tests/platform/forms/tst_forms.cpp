@@ -56,7 +56,9 @@ void ExpectSameProperties(const TComponent& a, const TComponent& b)
     for (const TPropInfo* p : a.ClassInfo().AllProperties()) {
         TPropValue va = p->get(a), vb = p->get(b);
         if (p->kind == TPropKind::Reference) {
-            auto name = [](const TPropValue& v) { return std::get<TComponent*>(v) ? std::get<TComponent*>(v)->Name() : ""; };
+            auto name = [](const TPropValue& v) {
+                return std::get<TComponent*>(v) ? std::get<TComponent*>(v)->Name() : "";
+            };
             EXPECT_EQ(name(va), name(vb)) << a.Name() << "." << p->name;
         } else {
             EXPECT_EQ(va, vb) << a.Name() << "." << p->name;
@@ -64,7 +66,7 @@ void ExpectSameProperties(const TComponent& a, const TComponent& b)
     }
 }
 
-} // namespace
+}  // namespace
 
 TEST(FormFiles, GadgetsWrittenAndReadBackAreTheSameAndWriteIdentically)
 {
@@ -72,8 +74,9 @@ TEST(FormFiles, GadgetsWrittenAndReadBackAreTheSameAndWriteIdentically)
     TForm form(nullptr);
     form.SetName("Gadgets");
     form.SetCaption("Gadgets");
-    form.OnCloseQuery.Assign(*std::any_cast<std::function<void(TComponent*, bool&)>>(methods.table.Find("FormCloseQuery")),
-                             "FormCloseQuery");
+    form.OnCloseQuery.Assign(
+        *std::any_cast<std::function<void(TComponent*, bool&)>>(methods.table.Find("FormCloseQuery")),
+        "FormCloseQuery");
     auto* first = new TGadget(&form);
     first->SetName("First");
     auto* second = new TGadget(&form);
@@ -86,7 +89,8 @@ TEST(FormFiles, GadgetsWrittenAndReadBackAreTheSameAndWriteIdentically)
     first->Shade = shDark;
     first->Flags = (1 << gfRed) | (1 << gfBlue);
     first->SetLink(second);  // a reference forward, to a component written later
-    first->OnPing.Assign(*std::any_cast<std::function<void(TComponent*)>>(methods.table.Find("GadgetPing")), "GadgetPing");
+    first->OnPing.Assign(
+        *std::any_cast<std::function<void(TComponent*)>>(methods.table.Find("GadgetPing")), "GadgetPing");
     first->Serial = 1;
     first->Blob = Bytes(40);
     second->Ratio = 1.0 / 3.0;
@@ -140,7 +144,8 @@ TEST(FormFiles, StringsStaySevenBitAndReadBackExactly)
         {"control characters", "a\r\nb\t", "= 'a'#13#10'b'#9\n"},
         {"a NUL character", std::string("x\0y", 3), "= 'x'#0'y'\n"},
         {"long text split", a63 + "bbbbbbb", "=\n    '" + a63 + "' +\n    'bbbbbbb'\n"},
-        {"split between code points", std::string(62, 'a') + "\xC3\xB1\xC3\xB1", "=\n    '" + std::string(62, 'a') + "' +\n    #241#241\n"},
+        {"split between code points", std::string(62, 'a') + "\xC3\xB1\xC3\xB1",
+            "=\n    '" + std::string(62, 'a') + "' +\n    #241#241\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +274,7 @@ TEST(FormFiles, PrinterReadOntoARunningFormKeepsTheFormsCloseQuery)
                           "    PageSize = pzLegal\n"
                           "  end\n"
                           "end\n",
-                          &form, &methods.table);
+        &form, &methods.table);
     EXPECT_TRUE(form.CloseQuery());
     EXPECT_EQ(methods.closeQueries, 1);
 }
@@ -320,10 +325,12 @@ TEST(FormFiles, BadFilesNameTheLineAndLeaveNothingBehind)
                "  OnCloseQuery = FormCloseQuery\n"
                "  object A: TGadget\n"
                "  end\n"
-               + body + "end\n";
+            + body + "end\n";
     };
     // A gadget G whose one property is on line 7.
-    auto gadget = [&](const std::string& property) { return form("  object G: TGadget\n    " + property + "\n  end\n"); };
+    auto gadget = [&](const std::string& property) {
+        return form("  object G: TGadget\n    " + property + "\n  end\n");
+    };
     struct Case {
         const char* name;
         std::string text;
@@ -332,37 +339,61 @@ TEST(FormFiles, BadFilesNameTheLineAndLeaveNothingBehind)
     std::vector<Case> cases = {
         {"unknown class", form("  object X: TNope\n  end\n"), "Line 6, column 3: Class TNope not found"},
         {"unknown property", gadget("Colour = 3"), "Line 7, column 5: Property Colour does not exist in class TGadget"},
-        {"unknown property of the root", form("  Colour = 3\n"), "Line 6, column 3: Property Colour does not exist in class TForm"},
-        {"unknown binary block", gadget("Blob2 = {00}"), "Line 7, column 5: Property Blob2 does not exist in class TGadget"},
-        {"read-only property", gadget("Version = 4"), "Line 7, column 5: Property Version of class TGadget is read-only"},
+        {"unknown property of the root", form("  Colour = 3\n"),
+            "Line 6, column 3: Property Colour does not exist in class TForm"},
+        {"unknown binary block", gadget("Blob2 = {00}"),
+            "Line 7, column 5: Property Blob2 does not exist in class TGadget"},
+        {"read-only property", gadget("Version = 4"),
+            "Line 7, column 5: Property Version of class TGadget is read-only"},
         {"string for an integer", gadget("Count = 'many'"),
-         "Line 7, column 13: Invalid property value for G.Count: expected an integer, found a string"},
-        {"fraction for an integer", gadget("Count = 1.5"), "Invalid property value for G.Count: expected an integer, found the number 1.5"},
-        {"unknown enumeration value", gadget("Shade = shPurple"), "Line 7, column 13: Invalid property value for G.Shade: shPurple is not one of its values"},
-        {"unknown set element", gadget("Flags = [gfRed, gfPink]"), "Invalid property value for G.Flags: gfPink is not one of its elements"},
-        {"integer for a boolean", gadget("Enabled = 1"), "Line 7, column 15: Invalid property value for G.Enabled: expected True or False, found the integer 1"},
-        {"identifier for a float", gadget("Ratio = Half"), "Invalid property value for G.Ratio: expected a number, found the identifier Half"},
-        {"set for a string", gadget("Label = [gfRed]"), "Invalid property value for G.Label: expected a string, found a set"},
-        {"string for binary", gadget("Blob = '00'"), "Invalid property value for G.Blob: expected binary data in { }, found a string"},
+            "Line 7, column 13: Invalid property value for G.Count: expected an integer, found a string"},
+        {"fraction for an integer", gadget("Count = 1.5"),
+            "Invalid property value for G.Count: expected an integer, found the number 1.5"},
+        {"unknown enumeration value", gadget("Shade = shPurple"),
+            "Line 7, column 13: Invalid property value for G.Shade: shPurple is not one of its values"},
+        {"unknown set element", gadget("Flags = [gfRed, gfPink]"),
+            "Invalid property value for G.Flags: gfPink is not one of its elements"},
+        {"integer for a boolean", gadget("Enabled = 1"),
+            "Line 7, column 15: Invalid property value for G.Enabled: expected True or False, found the integer 1"},
+        {"identifier for a float", gadget("Ratio = Half"),
+            "Invalid property value for G.Ratio: expected a number, found the identifier Half"},
+        {"set for a string", gadget("Label = [gfRed]"),
+            "Invalid property value for G.Label: expected a string, found a set"},
+        {"string for binary", gadget("Blob = '00'"),
+            "Invalid property value for G.Blob: expected binary data in { }, found a string"},
         {"unterminated string", gadget("Label = 'abc"), "Line 7, column 13: Unterminated string"},
-        {"surrogate code point", gadget("Label = #55296"), "Line 7, column 13: Invalid character code: #55296 is a surrogate"},
-        {"bad hex digit", gadget("Blob = {0A0G}"), "Line 7, column 16: Invalid binary value: 'G' is not a hexadecimal digit"},
-        {"odd number of hex digits", gadget("Blob = {ABC}"), "Line 7, column 12: Invalid binary value: an odd number of hexadecimal digits"},
+        {"surrogate code point", gadget("Label = #55296"),
+            "Line 7, column 13: Invalid character code: #55296 is a surrogate"},
+        {"bad hex digit", gadget("Blob = {0A0G}"),
+            "Line 7, column 16: Invalid binary value: 'G' is not a hexadecimal digit"},
+        {"odd number of hex digits", gadget("Blob = {ABC}"),
+            "Line 7, column 12: Invalid binary value: an odd number of hexadecimal digits"},
         {"unexpected end of file", "object Keep: TForm\n  Caption = 'x'\n", "Line 3, column 1: Unexpected end of file"},
-        {"end of file in binary", "object Keep: TForm\n  object G: TGadget\n    Blob = {00\n", "Line 4, column 1: Unexpected end of file in the binary value"},
-        {"columns count characters", gadget("Label = 'A\xC3\xB1o' + Count"), "Line 7, column 21: Expected a string after '+' but found 'Count'"},
+        {"end of file in binary", "object Keep: TForm\n  object G: TGadget\n    Blob = {00\n",
+            "Line 4, column 1: Unexpected end of file in the binary value"},
+        {"columns count characters", gadget("Label = 'A\xC3\xB1o' + Count"),
+            "Line 7, column 21: Expected a string after '+' but found 'Count'"},
         {"missing '='", gadget("Count 3"), "Line 7, column 11: Expected '=' after Count but found '3'"},
-        {"text after the end", "object Keep: TForm\nend\nend\n", "Line 3, column 1: Unexpected 'end' after the final 'end'"},
+        {"text after the end", "object Keep: TForm\nend\nend\n",
+            "Line 3, column 1: Unexpected 'end' after the final 'end'"},
         {"unknown reference", gadget("Link = Nobody"), "Line 7, column 12: Unknown reference Nobody in G.Link"},
-        {"reference of the wrong class", gadget("Link = Keep"), "Line 7, column 12: Invalid property value for G.Link: Keep is a TForm, which it cannot refer to"},
-        {"duplicate name in the file", form("  object a: TGadget\n  end\n"), "Line 6, column 3: Duplicate component name a"},
-        {"duplicate of a component the root has", form("  object Old: TGadget\n  end\n"), "Line 6, column 3: Duplicate component name Old"},
-        {"method not in the table", gadget("OnPing = Nowhere"), "Line 7, column 14: Method Nowhere not found for event G.OnPing"},
-        {"method of another type", gadget("OnPing = FormCloseQuery"), "Method FormCloseQuery does not match the type of event G.OnPing"},
-        {"file of another class", "object Keep: TGadget\nend\n", "Line 1, column 1: The form file holds a TGadget, which cannot be read into Keep, a TForm"},
+        {"reference of the wrong class", gadget("Link = Keep"),
+            "Line 7, column 12: Invalid property value for G.Link: Keep is a TForm, which it cannot refer to"},
+        {"duplicate name in the file", form("  object a: TGadget\n  end\n"),
+            "Line 6, column 3: Duplicate component name a"},
+        {"duplicate of a component the root has", form("  object Old: TGadget\n  end\n"),
+            "Line 6, column 3: Duplicate component name Old"},
+        {"method not in the table", gadget("OnPing = Nowhere"),
+            "Line 7, column 14: Method Nowhere not found for event G.OnPing"},
+        {"method of another type", gadget("OnPing = FormCloseQuery"),
+            "Method FormCloseQuery does not match the type of event G.OnPing"},
+        {"file of another class", "object Keep: TGadget\nend\n",
+            "Line 1, column 1: The form file holds a TGadget, which cannot be read into Keep, a TForm"},
         // Refused by the component's own code, after the root was changed and A was built.
-        {"setter refuses the value", gadget("Count = -1"), "Line 7, column 5: Error reading G.Count: Count must not be negative"},
-        {"binary reader refuses the data", gadget("Blob = {FF00}"), "Line 7, column 5: Error reading G.Blob: Blob data is damaged"},
+        {"setter refuses the value", gadget("Count = -1"),
+            "Line 7, column 5: Error reading G.Count: Count must not be negative"},
+        {"binary reader refuses the data", gadget("Blob = {FF00}"),
+            "Line 7, column 5: Error reading G.Blob: Blob data is damaged"},
     };
     // 15,000 objects one inside the other (the root is the first level).
     std::string deep;
@@ -370,7 +401,8 @@ TEST(FormFiles, BadFilesNameTheLineAndLeaveNothingBehind)
         deep += "object G" + std::to_string(i) + ": TGadget\n";
     for (int i = 0; i < 15000; ++i)
         deep += "end\n";
-    cases.push_back({"objects nested too deep", form(deep), "Line 261, column 1: Objects nested more than 256 levels deep"});
+    cases.push_back(
+        {"objects nested too deep", form(deep), "Line 261, column 1: Objects nested more than 256 levels deep"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Methods methods;
@@ -407,7 +439,7 @@ TEST(FormFiles, BadFileWithoutARootLeavesNoComponent)
     const int alive = TGadget::Alive;
     EXPECT_THROW(ReadComponentFromText("object Main: TGadget\n  object A: TGadget\n  end\n  object B: TGadget\n"
                                        "    Count = -3\n  end\nend\n"),
-                 EReadError);
+        EReadError);
     EXPECT_EQ(TGadget::Alive, alive);
 }
 

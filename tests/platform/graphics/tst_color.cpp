@@ -15,8 +15,12 @@ TEST(Color, FixedColoursHoldRedInTheLowByte)
 {
     const QPalette palette;
     const std::pair<TColor, QColor> cases[] = {
-        {clYellow, QColor(255, 255, 0)}, {clRed, QColor(255, 0, 0)},   {clBlue, QColor(0, 0, 255)},
-        {clNavy, QColor(0, 0, 128)},     {clAqua, QColor(0, 255, 255)}, {0x00336699, QColor(0x99, 0x66, 0x33)},
+        {clYellow, QColor(255, 255, 0)},
+        {clRed, QColor(255, 0, 0)},
+        {clBlue, QColor(0, 0, 255)},
+        {clNavy, QColor(0, 0, 128)},
+        {clAqua, QColor(0, 255, 255)},
+        {0x00336699, QColor(0x99, 0x66, 0x33)},
     };
     for (const auto& [color, expected] : cases)
         EXPECT_EQ(ColorToQColor(color, palette), expected) << std::hex << color;
@@ -36,4 +40,4 @@ TEST(Color, SchemeColoursComeFromThePalette)
     EXPECT_EQ(ColorToQColor(clWindow, palette), QColor(7, 8, 9));
 }
 
-} // namespace
+}  // namespace

@@ -124,7 +124,8 @@ TEST(Metafile, PicturesKeepTheirSizeOnAHighResolutionDevice)
 {
     // Played on a 600-dpi device, picture units stay the painter's units.
     const TMetafile quarter = Quarter();
-    const QImage image = Paint({100, 100}, [&](QPainter& p) { quarter.Draw(p, QPointF(30, 10)); }, 600);
+    const QImage image = Paint(
+        {100, 100}, [&](QPainter& p) { quarter.Draw(p, QPointF(30, 10)); }, 600);
     EXPECT_EQ(Ink(image), QRect(30, 10, 5, 5));
 }
 
@@ -170,8 +171,8 @@ TEST(QtCanvas, StretchedTextFillsItsRectangle)
     const QImage image = Paint({200, 60}, [&](QPainter& p) { metafile.Draw(p, QPointF(0, 0)); });
     const QRect ink = Ink(image);
     // Inside the rectangle, and across nearly all of it: ten H's, each with its side bearings.
-    EXPECT_TRUE(QRect(10, 10, 100, 30).contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x"
-                                                       << ink.height();
+    EXPECT_TRUE(QRect(10, 10, 100, 30).contains(ink))
+        << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     EXPECT_LT(ink.left(), 14);
     EXPECT_GT(ink.right(), 105);
 }
@@ -243,17 +244,20 @@ QImage StretchedPage(bool straight, const std::function<void(TCanvas&)>& draw)
         TMetafileCanvas canvas(recorded);
         draw(canvas);
     }
-    return Paint({1000, 800}, [&](QPainter& p) {
-        TQtCanvas canvas(p);
-        canvas.SetPen({psDot, clBlack});
-        const TRect target{20, 30, 980, 780};
-        if (straight)
-            canvas.StretchPaint(target, draw);
-        else
-            canvas.StretchDraw(target, recorded);
-        EXPECT_EQ(canvas.Pen(), (TPen{psDot, clBlack}));
-        canvas.Line({0, 790}, {999, 790});
-    }, 600);
+    return Paint(
+        {1000, 800},
+        [&](QPainter& p) {
+            TQtCanvas canvas(p);
+            canvas.SetPen({psDot, clBlack});
+            const TRect target{20, 30, 980, 780};
+            if (straight)
+                canvas.StretchPaint(target, draw);
+            else
+                canvas.StretchDraw(target, recorded);
+            EXPECT_EQ(canvas.Pen(), (TPen{psDot, clBlack}));
+            canvas.Line({0, 790}, {999, 790});
+        },
+        600);
 }
 
 TEST(QtCanvas, StretchPaintDrawsWhatTheStretchedPictureDraws)
@@ -304,8 +308,8 @@ TEST(QtCanvas, TextComesOutAsItIsLaidOut)
         if ((c < 0x7F || c >= 0xA0) && c != 0xAD && face.supportsCharacter(c))
             latin += EncodeUtf8(c);
     ASSERT_GT(CharCount(latin), 300u);
-    const std::string texts[] = {"Sales (Page Nº 3) ÀÉÎÕÜ ß €", latin, "Total → 12 中文", "Cafe\u0301",
-                                 "co\u00ADoperate", "\tTab"};
+    const std::string texts[] = {
+        "Sales (Page Nº 3) ÀÉÎÕÜ ß €", latin, "Total → 12 中文", "Cafe\u0301", "co\u00ADoperate", "\tTab"};
     for (int style = 0; style < 8; ++style) {
         TCanvasFont font;
         font.Bold = (style & 1) != 0;
@@ -324,8 +328,8 @@ TEST(QtCanvas, TextComesOutAsItIsLaidOut)
             });
             const QImage laidOut = Paint(size, [&](QPainter& p) {
                 const double width = metrics.horizontalAdvance('X') * length;
-                p.setTransform(QTransform(rect.Width() / width, 0, 0, rect.Height() / metrics.height(), rect.Left,
-                                          rect.Top));
+                p.setTransform(
+                    QTransform(rect.Width() / width, 0, 0, rect.Height() / metrics.height(), rect.Left, rect.Top));
                 p.setFont(qfont);
                 p.drawText(QPointF(0, metrics.ascent()), QString::fromStdString(text));
             });
@@ -334,4 +338,4 @@ TEST(QtCanvas, TextComesOutAsItIsLaidOut)
     }
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,8 @@
 #include <QStandardPaths>
 
 #include <cmath>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -97,7 +97,8 @@ TEST_F(PdfPrinter, WritesARealPdfNamedFromTheTitle)
     EXPECT_EQ(CountPages(data), 2);
     EXPECT_EQ(FilesIn(folder), QStringList{"Sales (Page Nº 3).pdf"});
     if (HasTool("pdfinfo")) {
-        EXPECT_TRUE(RunTool("pdfinfo", {QString::fromStdString(file)}).contains(QString::fromUtf8("Sales (Page Nº 3)")));
+        EXPECT_TRUE(
+            RunTool("pdfinfo", {QString::fromStdString(file)}).contains(QString::fromUtf8("Sales (Page Nº 3)")));
     }
 }
 
@@ -197,8 +198,8 @@ TEST_F(PdfPrinter, MeasuresA4AsADriverDoes)
     // So the preview names the sheet, in either orientation.
     {
         TQmPrinter printer(nullptr);
-        EXPECT_EQ(detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()),
-                  "A4 (8,27\" x 11,68\")");
+        EXPECT_EQ(
+            detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()), "A4 (8,27\" x 11,68\")");
     }
     pdf.SetOrientation(poLandscape);
     m = pdf.Metrics();
@@ -330,7 +331,7 @@ std::vector<Word> WordsOf(const std::string& pdfFile, double& pageWidth, double&
             pageHeight = m.captured(2).toDouble();
         } else if (auto w = wordTag.match(line); w.hasMatch()) {
             words.push_back({page, w.captured(1).toDouble(), w.captured(2).toDouble(), w.captured(3).toDouble(),
-                             w.captured(4).toDouble(), w.captured(5)});
+                w.captured(4).toDouble(), w.captured(5)});
         }
     }
     return words;
@@ -353,7 +354,7 @@ TEST_F(PdfPrinter, AThreePageDocumentPutsItsTextOnItsLines)
             printer.NewPage();
         for (const Item& item : items)
             printer.Write(static_cast<std::uint8_t>(item.col), static_cast<std::uint8_t>(item.line),
-                          std::string(item.text) + std::to_string(page), {});
+                std::string(item.text) + std::to_string(page), {});
         printer.Box(1, 5, 50, 20, ltDouble);
     }
     printer.PrintAll();
@@ -540,9 +541,9 @@ TEST_F(PdfPrinter, TextOfEveryStyleAndPicturesReadBackAsDrawn)
             font.Italic = i == 2;
             font.Underline = i == 3;
             canvas.SetFont(font);
-            canvas.StretchText({600, 600 + 300 * i, 600 + 150 * static_cast<int>(QString::fromUtf8(lines[i]).size()),
-                                800 + 300 * i},
-                               lines[i]);
+            canvas.StretchText(
+                {600, 600 + 300 * i, 600 + 150 * static_cast<int>(QString::fromUtf8(lines[i]).size()), 800 + 300 * i},
+                lines[i]);
         }
         canvas.StretchDraw({600, 2400, 2600, 3400}, picture);
     }
@@ -621,4 +622,4 @@ TEST_F(PdfPrinter, ACharacterTheFaceLacksComesFromAFaceThatHasIt)
     EXPECT_EQ(RunTool("pdffonts", {file}).count(subset), 2);
 }
 
-} // namespace
+}  // namespace

@@ -16,8 +16,8 @@ namespace {
 std::unique_ptr<TPrinter> TwoFakes()
 {
     auto printer = std::make_unique<TPrinter>();
-    printer->AddDevice(std::make_unique<TFakePrinterDevice>("Office Laser", TFakePrinterDevice::A4At600(),
-                                                            "PCL 6", "lpt1"));
+    printer->AddDevice(
+        std::make_unique<TFakePrinterDevice>("Office Laser", TFakePrinterDevice::A4At600(), "PCL 6", "lpt1"));
     printer->AddDevice(std::make_unique<TFakePrinterDevice>(
         "Label Writer", TPrinterMetrics{300, 300, 1200, 1800, 30, 45, 1140, 1710}, "ZPL", "usb"));
     return printer;
@@ -67,9 +67,8 @@ TEST(Printer, DeviceCapabilitiesAndNamesAreThoseOfTheCurrentPrinter)
     auto printer = TwoFakes();
     printer->SetPrinterIndex(1);
     const std::pair<int, int> caps[] = {
-        {LOGPIXELSX, 300},      {LOGPIXELSY, 300},      {PHYSICALWIDTH, 1200}, {PHYSICALHEIGHT, 1800},
-        {PHYSICALOFFSETX, 30},  {PHYSICALOFFSETY, 45},  {HORZRES, 1140},       {VERTRES, 1710},
-        {12, 0},  // a capability this printer does not report
+        {LOGPIXELSX, 300}, {LOGPIXELSY, 300}, {PHYSICALWIDTH, 1200}, {PHYSICALHEIGHT, 1800}, {PHYSICALOFFSETX, 30},
+        {PHYSICALOFFSETY, 45}, {HORZRES, 1140}, {VERTRES, 1710}, {12, 0},  // a capability this printer does not report
     };
     for (auto [index, value] : caps)
         EXPECT_EQ(printer->GetDeviceCaps(index), value) << "capability " << index;
@@ -222,4 +221,4 @@ TEST(PrinterDialogs, QtDialogsRunForThePdfPrinter)
     EXPECT_EQ(printer->PrinterIndex(), 0);
 }
 
-} // namespace
+}  // namespace

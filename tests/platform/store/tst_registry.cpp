@@ -13,9 +13,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <iostream>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -36,7 +36,8 @@ TEST_F(RegistryTest, LivesUnderTheConfigFolderOfXdgConfigHome)
 
 TEST_F(RegistryTest, ValuesComeBackWithTheirTypeAndEveryCharacter)
 {
-    const std::string strings[] = {"", "  Laser  ", "Año \"quoted\" C:\\path", "two\nlines\r\ttab", "bell\x07", "=;#[x]"};
+    const std::string strings[] = {
+        "", "  Laser  ", "Año \"quoted\" C:\\path", "two\nlines\r\ttab", "bell\x07", "=;#[x]"};
     {
         TRegistry store;
         ASSERT_TRUE(store.OpenKey("SOFTWARE\\Quorvane\\Printers", true));
@@ -242,8 +243,8 @@ TEST_F(RegistryTest, TwoProcessesSavingAtOnceLeaveOneWholeList)
         env.insert(QStringLiteral("QMPRINT_STORE_CHILD_COUNT"), QString::fromLatin1(counts[i]));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         children[i].setProcessEnvironment(env);
-        children[i].start(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--gtest_filter=RegistryChildProcess.*")});
+        children[i].start(
+            QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RegistryChildProcess.*")});
     }
     bool torn = false;
     while (children[0].state() != QProcess::NotRunning || children[1].state() != QProcess::NotRunning) {
@@ -289,7 +290,8 @@ TEST_F(RegistryTest, AKilledWriterOrAStaleLockFileDelaysNoSave)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QMPRINT_STORE_CHILD_HOLD"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RegistryChildProcess.Holds*")});
+    child.start(
+        QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RegistryChildProcess.Holds*")});
     while (!child.readAllStandardOutput().contains("locked") && child.state() != QProcess::NotRunning)
         child.waitForReadyRead(100);
     ASSERT_EQ(child.state(), QProcess::Running) << "the child did not take the lock";

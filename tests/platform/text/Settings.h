@@ -16,8 +16,8 @@ inline TFormatSettings SpanishSettings()
     s.ShortTimeFormat = "hh:nn";
     s.LongTimeFormat = "hh:nn:ss";
     s.ShortMonthNames = {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"};
-    s.LongMonthNames = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio",
-                        "agosto", "septiembre", "octubre", "noviembre", "diciembre"};
+    s.LongMonthNames = {"enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre",
+        "octubre", "noviembre", "diciembre"};
     s.ShortDayNames = {"dom", "lun", "mar", "mié", "jue", "vie", "sáb"};
     s.LongDayNames = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
     return s;

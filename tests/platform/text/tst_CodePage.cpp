@@ -27,7 +27,8 @@ TEST(CodePage, OemTextAndBoxDrawing)
 // to text already there: each character comes out as it does alone.
 TEST(CodePage, LongTextsEncodeAsTheirCharactersDoAlone)
 {
-    const std::string text = "Total of the month\t\x1B" "E: 1.234,56 \u20AC \u2014 a\u00F1o \u2500\u2502 \U0001F600 "
+    const std::string text = "Total of the month\t\x1B"
+                             "E: 1.234,56 \u20AC \u2014 a\u00F1o \u2500\u2502 \U0001F600 "
                              "\xE2\x82 and plain text again, long enough for whole words of it: 0123456789";
     for (const TCodePage page : {TCodePage::CP437, TCodePage::CP850, TCodePage::CP1252}) {
         std::string alone = "head ";
@@ -68,8 +69,8 @@ TEST(CodePage, BestFitStandsInBeforeAQuestionMark)
     EXPECT_EQ(EncodeToCodePage(text, TCodePage::CP437), "---- \"\"\" ''' . c r * \xFF|");
     EXPECT_EQ(EncodeToCodePage(text, TCodePage::CP850), "---- \"\"\" ''' . \xB8 \xA9 * \xFF|");
     EXPECT_EQ(EncodeToCodePage(text, TCodePage::CP1252),
-              Bytes({'-', 0x96, 0x97, '-', ' ', 0x93, 0x94, 0x84, ' ', 0x91, 0x92, 0x82, ' ', 0x85, ' ', 0xA9, ' ',
-                     0xAE, ' ', 0x95, ' ', 0xA0, '|'}));
+        Bytes({'-', 0x96, 0x97, '-', ' ', 0x93, 0x94, 0x84, ' ', 0x91, 0x92, 0x82, ' ', 0x85, ' ', 0xA9, ' ', 0xAE, ' ',
+            0x95, ' ', 0xA0, '|'}));
     EXPECT_FALSE(CodePageHasChar(U'—', TCodePage::CP437));  // printable, but not the page's own
 }
 
@@ -90,8 +91,7 @@ TEST(CodePage, EveryDefinedByteReadsBack)
             const char32_t c = DecodeCharFromCodePage(static_cast<unsigned char>(byte), page);
             if (c == 0xFFFD)
                 continue;
-            EXPECT_EQ(EncodeCharToCodePage(c, page), static_cast<char>(byte))
-                << CodePageName(page) << " byte " << byte;
+            EXPECT_EQ(EncodeCharToCodePage(c, page), static_cast<char>(byte)) << CodePageName(page) << " byte " << byte;
         }
     }
 }
@@ -99,10 +99,10 @@ TEST(CodePage, EveryDefinedByteReadsBack)
 TEST(CodePage, Decode)
 {
     EXPECT_EQ(DecodeFromCodePage(Bytes({0x41, 0xA4, 0xC4, 0xB3, 0xDA, 0x1B}), TCodePage::CP437),
-              std::u32string(U"Añ─│┌\x1B"));
+        std::u32string(U"Añ─│┌\x1B"));
     EXPECT_EQ(DecodeCharFromCodePage(0x80, TCodePage::CP1252), U'€');
-    EXPECT_EQ(DecodeCharFromCodePage(0x81, TCodePage::CP1252), U'\uFFFD'); // undefined in CP1252
+    EXPECT_EQ(DecodeCharFromCodePage(0x81, TCodePage::CP1252), U'\uFFFD');  // undefined in CP1252
     EXPECT_EQ(DecodeCharFromCodePage(0xD5, TCodePage::CP850), U'ı');
 }
 
-} // namespace
+}  // namespace

@@ -17,8 +17,8 @@ TEST(DateTime, KnownDayNumbers)
     EXPECT_EQ(EncodeDate(1, 1, 1), -693593);
     EXPECT_EQ(EncodeDate(9999, 12, 31), 2958465);
     EXPECT_DOUBLE_EQ(EncodeTime(18, 0, 0, 0), 0.75);
-    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 18)), 6); // a Friday
-    EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);      // a Monday
+    EXPECT_EQ(DayOfWeek(EncodeDate(2026, 12, 18)), 6);  // a Friday
+    EXPECT_EQ(DayOfWeek(EncodeDate(1, 1, 1)), 2);       // a Monday
 }
 
 TEST(DateTime, EveryDateReadsBack)
@@ -35,8 +35,8 @@ TEST(DateTime, EveryDateReadsBack)
 TEST(DateTime, TimeOfDayReadsBackToTheMillisecond)
 {
     for (int ms = 0; ms < 86'400'000; ms += 999) {
-        const TDateTime value = ComposeDateTime(EncodeDate(2026, 12, 18),
-                                                EncodeTime(ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000));
+        const TDateTime value = ComposeDateTime(
+            EncodeDate(2026, 12, 18), EncodeTime(ms / 3'600'000, ms / 60'000 % 60, ms / 1000 % 60, ms % 1000));
         int h = 0, n = 0, s = 0, z = 0;
         DecodeTime(value, h, n, s, z);
         ASSERT_EQ(((h * 60 + n) * 60 + s) * 1000 + z, ms);
@@ -70,8 +70,8 @@ TEST(DateTime, InvalidDatesAndTimesRaise)
     struct TBad {
         int Y, M, D;
     };
-    for (const TBad bad : {TBad{2026, 2, 29}, TBad{2024, 2, 30}, TBad{2026, 13, 1}, TBad{2026, 0, 1},
-                           TBad{2026, 4, 31}, TBad{0, 1, 1}, TBad{10000, 1, 1}}) {
+    for (const TBad bad : {TBad{2026, 2, 29}, TBad{2024, 2, 30}, TBad{2026, 13, 1}, TBad{2026, 0, 1}, TBad{2026, 4, 31},
+             TBad{0, 1, 1}, TBad{10000, 1, 1}}) {
         EXPECT_THROW(EncodeDate(bad.Y, bad.M, bad.D), EConvertError) << bad.Y << "-" << bad.M << "-" << bad.D;
     }
     EXPECT_NO_THROW(EncodeDate(2024, 2, 29));
@@ -117,4 +117,4 @@ TEST(DateTime, NowIsTheLocalClock)
     EXPECT_EQ(Date(), std::trunc(Date()));
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 #include "platform/text/Format.h"
 
-#include "platform/core/Exceptions.h"
 #include "Settings.h"
+#include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +72,4 @@ TEST(Format, BadFormatOrArgumentRaises)
     EXPECT_EQ(message("%.*f", 2), "No argument for format '%.*f'");
 }
 
-} // namespace
+}  // namespace

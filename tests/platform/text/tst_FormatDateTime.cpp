@@ -1,7 +1,7 @@
 #include "platform/text/FormatDateTime.h"
 
-#include "platform/core/Exceptions.h"
 #include "Settings.h"
+#include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ const TDateCase DateCases[] = {
     {"c at midnight", "c", EncodeDate(2026, 12, 18), "12/18/2026", "18/12/2026"},
     {"four-digit year below 1000", "yyyy yy", EncodeDate(987, 6, 5), "0987 87", "0987 87"},
     {"before 1899", "yyyy-mm-dd hh:nn", ComposeDateTime(EncodeDate(1850, 1, 2), EncodeTime(6, 0, 0, 0)),
-     "1850-01-02 06:00", "1850-01-02 06:00"},
+        "1850-01-02 06:00", "1850-01-02 06:00"},
     {"non-ASCII literal text", "d \"de\" mmmm · yyyy", Morning, "18 de December · 2026", "18 de diciembre · 2026"},
 };
 
@@ -118,4 +118,4 @@ TEST(StrToDate, FieldsInTheOrderOfTheShortDate)
     }
 }
 
-} // namespace
+}  // namespace

@@ -90,4 +90,4 @@ TEST(FormatFloat, GlobalSettingsAreUsedAndReplaceable)
     EXPECT_EQ(FormatFloat(",0.00", 1234.5), "1,234.50");
 }
 
-} // namespace
+}  // namespace

@@ -63,4 +63,4 @@ TEST(FormatSettings, ProcessWideRecordStartsFromTheUserLocale)
     EXPECT_EQ(FormatSettings(), TFormatSettings::FromSystemLocale());
 }
 
-} // namespace
+}  // namespace

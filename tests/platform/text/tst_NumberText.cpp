@@ -1,7 +1,7 @@
 #include "platform/text/NumberText.h"
 
-#include "platform/core/Exceptions.h"
 #include "Settings.h"
+#include "platform/core/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +22,9 @@ TEST(StrToFloat, AcceptedTexts)
         const TFormatSettings& Settings;
     };
     for (const TCase& c : {TCase{"1.5", 1.5, invariant}, TCase{"  -2.5e3\t", -2500, invariant},
-                           TCase{"+.5", 0.5, invariant}, TCase{"5.", 5, invariant},
-                           TCase{"1E+2", 100, invariant}, TCase{"007", 7, invariant},
-                           TCase{"1e-400", 0, invariant}, TCase{"1,5", 1.5, spanish},
-                           TCase{" 1234,56 ", 1234.56, spanish}, TCase{"-1,5E-3", -0.0015, spanish}}) {
+             TCase{"+.5", 0.5, invariant}, TCase{"5.", 5, invariant}, TCase{"1E+2", 100, invariant},
+             TCase{"007", 7, invariant}, TCase{"1e-400", 0, invariant}, TCase{"1,5", 1.5, spanish},
+             TCase{" 1234,56 ", 1234.56, spanish}, TCase{"-1,5E-3", -0.0015, spanish}}) {
         double value = -1;
         EXPECT_TRUE(TryStrToFloat(c.Text, value, c.Settings)) << c.Text;
         EXPECT_DOUBLE_EQ(value, c.Value) << c.Text;
@@ -35,8 +34,8 @@ TEST(StrToFloat, AcceptedTexts)
 TEST(StrToFloat, RejectedTextsNameTheText)
 {
     const TFormatSettings invariant = TFormatSettings::Invariant();
-    for (const char* text : {"abc", "", "  ", "1.2.3", "1,5", "1,000.5", "1e", "--1", "1 2", "e5", ".",
-                             "1e999", "INF", "NAN", "0x10", "12abc"}) {
+    for (const char* text : {"abc", "", "  ", "1.2.3", "1,5", "1,000.5", "1e", "--1", "1 2", "e5", ".", "1e999", "INF",
+             "NAN", "0x10", "12abc"}) {
         try {
             StrToFloat(text, invariant);
             ADD_FAILURE() << "accepted '" << text << "'";
@@ -81,10 +80,9 @@ TEST(FloatToStr, ShortestTextThatReadsBack)
         const char* Text;
     };
     for (const TCase& c : {TCase{1.5, "1.5"}, TCase{0.1 + 0.2, "0.3"}, TCase{1.0 / 3, "0.333333333333333"},
-                           TCase{-0.0, "0"}, TCase{100, "100"}, TCase{123456789012345, "123456789012345"},
-                           TCase{1e15, "1E15"}, TCase{1e20, "1E20"}, TCase{0.00001, "0.00001"},
-                           TCase{1.5e-7, "1.5E-7"}, TCase{-2.5e-10, "-2.5E-10"},
-                           TCase{std::numeric_limits<double>::infinity(), "INF"}}) {
+             TCase{-0.0, "0"}, TCase{100, "100"}, TCase{123456789012345, "123456789012345"}, TCase{1e15, "1E15"},
+             TCase{1e20, "1E20"}, TCase{0.00001, "0.00001"}, TCase{1.5e-7, "1.5E-7"}, TCase{-2.5e-10, "-2.5E-10"},
+             TCase{std::numeric_limits<double>::infinity(), "INF"}}) {
         EXPECT_EQ(FloatToStr(c.Value, s), c.Text);
     }
     EXPECT_EQ(FloatToStr(1.5, SpanishSettings()), "1,5");
@@ -142,9 +140,8 @@ TEST(FloatToStrF, AmountsAndTheirNeighboursShowTheirCents)
 TEST(FloatToStrF, EveryNegativeCurrencyLayout)
 {
     TFormatSettings s = TFormatSettings::Invariant();
-    const char* expected[] = {"($1.00)", "-$1.00",  "$-1.00",  "$1.00-",  "(1.00$)",  "-1.00$",
-                              "1.00-$",  "1.00$-",  "-1.00 $", "-$ 1.00", "1.00 $-",  "$ 1.00-",
-                              "$ -1.00", "1.00- $", "($ 1.00)", "(1.00 $)"};
+    const char* expected[] = {"($1.00)", "-$1.00", "$-1.00", "$1.00-", "(1.00$)", "-1.00$", "1.00-$", "1.00$-",
+        "-1.00 $", "-$ 1.00", "1.00 $-", "$ 1.00-", "$ -1.00", "1.00- $", "($ 1.00)", "(1.00 $)"};
     for (int layout = 0; layout < 16; ++layout) {
         s.NegCurrFormat = layout;
         EXPECT_EQ(FloatToStrF(-1, ffCurrency, 15, 2, s), expected[layout]) << layout;
@@ -156,4 +153,4 @@ TEST(FloatToStrF, EveryNegativeCurrencyLayout)
     }
 }
 
-} // namespace
+}  // namespace

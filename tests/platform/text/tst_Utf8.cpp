@@ -11,12 +11,16 @@ TEST(Utf8, CharCountCountsCodePointsAndEachBadByte)
         std::string_view Text;
         std::size_t Count;
     };
-    for (const TCase& c : {TCase{"empty", "", 0}, TCase{"ascii", "abc", 3}, TCase{"two-byte", "Año", 3},
-                           TCase{"box drawing", "─│┌", 3}, TCase{"euro", "€", 1}, TCase{"four-byte", "😀", 1},
-                           TCase{"lone high byte", "\xFF", 1}, TCase{"stray continuation", "a\x80" "b", 3},
-                           TCase{"truncated sequence", "\xE2\x82", 2}, TCase{"overlong slash", "\xC0\xAF", 2},
-                           TCase{"surrogate", "\xED\xA0\x80", 3}, TCase{"above U+10FFFF", "\xF4\x90\x80\x80", 4},
-                           TCase{"embedded nul", std::string_view("a\0b", 3), 3}}) {
+    for (const TCase& c :
+        {TCase{"empty", "", 0}, TCase{"ascii", "abc", 3}, TCase{"two-byte", "Año", 3}, TCase{"box drawing", "─│┌", 3},
+            TCase{"euro", "€", 1}, TCase{"four-byte", "😀", 1}, TCase{"lone high byte", "\xFF", 1},
+            TCase{"stray continuation",
+                "a\x80"
+                "b",
+                3},
+            TCase{"truncated sequence", "\xE2\x82", 2}, TCase{"overlong slash", "\xC0\xAF", 2},
+            TCase{"surrogate", "\xED\xA0\x80", 3}, TCase{"above U+10FFFF", "\xF4\x90\x80\x80", 4},
+            TCase{"embedded nul", std::string_view("a\0b", 3), 3}}) {
         EXPECT_EQ(CharCount(c.Text), c.Count) << c.Name;
         EXPECT_EQ(DecodeUtf8(c.Text).size(), c.Count) << c.Name;
     }
@@ -36,7 +40,11 @@ TEST(Utf8, CutsAreViewsOnCharacterBoundaries)
     EXPECT_EQ(CharMid(text, 1, 3).data(), text.data() + 1);
     EXPECT_EQ(CharRight(text, 2).data(), text.data() + text.size() - 4);
     // A bad byte is a character of its own here too.
-    EXPECT_EQ(CharLeft("\xFF" "ab", 2), "\xFF" "a");
+    EXPECT_EQ(CharLeft("\xFF"
+                       "ab",
+                  2),
+        "\xFF"
+        "a");
 
     std::string cut = "Año─x";
     TruncateChars(cut, 3);
@@ -90,7 +98,7 @@ TEST(Utf8, CaseAndTrim)
     EXPECT_EQ(TrimLeft("  x "), "x ");
     EXPECT_EQ(TrimRight("  x "), "  x");
     EXPECT_EQ(Trim("   "), "");
-    EXPECT_EQ(Trim(" Año "), "Año"); // non-ASCII bytes are never blanks
+    EXPECT_EQ(Trim(" Año "), "Año");  // non-ASCII bytes are never blanks
 }
 
-} // namespace
+}  // namespace

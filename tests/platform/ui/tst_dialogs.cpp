@@ -41,8 +41,11 @@ protected:
 TEST_F(DialogsTest, MessageDlgCaptionFollowsTheType)
 {
     const std::pair<TMsgDlgType, std::string> cases[] = {
-        {mtWarning, "Warning"},      {mtError, "Error"},     {mtInformation, "Information"},
-        {mtConfirmation, "Confirm"}, {mtCustom, "Sales desk"},
+        {mtWarning, "Warning"},
+        {mtError, "Error"},
+        {mtInformation, "Information"},
+        {mtConfirmation, "Confirm"},
+        {mtCustom, "Sales desk"},
     };
     for (const auto& [type, caption] : cases) {
         answerer_->Clear();
@@ -59,8 +62,7 @@ TEST_F(DialogsTest, ScriptedAnswersAreReturnedInOrderThenDefaults)
 {
     answerer_->Push(mrYes);
     answerer_->Push(mrNo);
-    const std::string question =
-        "There are still job printings. Do you want to abort the printings?";
+    const std::string question = "There are still job printings. Do you want to abort the printings?";
     EXPECT_EQ(MessageDlg(question, mtConfirmation, {mbYes, mbNo}), mrYes);
     EXPECT_EQ(MessageDlg(question, mtConfirmation, {mbYes, mbNo}), mrNo);
     EXPECT_EQ(answerer_->DefaultedCount(), 0);
@@ -110,21 +112,19 @@ TEST_F(DialogsTest, MessageBoxFlagsGiveButtonsIconAndDefault)
     };
     const Case cases[] = {
         {"plain OK", MB_OK, {mbOK}, mtCustom, mbOK, IDOK},
-        {"retry cancel, error", MB_RETRYCANCEL | MB_ICONERROR, {mbRetry, mbCancel}, mtError, mbRetry,
-         IDCANCEL},
+        {"retry cancel, error", MB_RETRYCANCEL | MB_ICONERROR, {mbRetry, mbCancel}, mtError, mbRetry, IDCANCEL},
         {"ok cancel, warning", MB_OKCANCEL | MB_ICONWARNING, {mbOK, mbCancel}, mtWarning, mbOK, IDCANCEL},
-        {"yes no, question, second default", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {mbYes, mbNo},
-         mtConfirmation, mbNo, IDNO},
-        {"yes no cancel, information", MB_YESNOCANCEL | MB_ICONINFORMATION, {mbYes, mbNo, mbCancel},
-         mtInformation, mbYes, IDCANCEL},
-        {"abort retry ignore, stop", MB_ABORTRETRYIGNORE | MB_ICONSTOP, {mbAbort, mbRetry, mbIgnore},
-         mtError, mbAbort, IDABORT},
+        {"yes no, question, second default", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2, {mbYes, mbNo}, mtConfirmation,
+            mbNo, IDNO},
+        {"yes no cancel, information", MB_YESNOCANCEL | MB_ICONINFORMATION, {mbYes, mbNo, mbCancel}, mtInformation,
+            mbYes, IDCANCEL},
+        {"abort retry ignore, stop", MB_ABORTRETRYIGNORE | MB_ICONSTOP, {mbAbort, mbRetry, mbIgnore}, mtError, mbAbort,
+            IDABORT},
         {"default past the last button", MB_OK | MB_DEFBUTTON3, {mbOK}, mtCustom, mbOK, IDOK},
     };
     for (const Case& c : cases) {
         answerer_->Clear();
-        EXPECT_EQ(MessageBox("The printer is off line. Solve the problem and retry.", "QmPrint", c.flags),
-                  c.unanswered)
+        EXPECT_EQ(MessageBox("The printer is off line. Solve the problem and retry.", "QmPrint", c.flags), c.unanswered)
             << c.name;
         const TDialogRequest request = OnlyRequest();
         EXPECT_EQ(request.Kind, TDialogKind::MessageBox) << c.name;
@@ -212,15 +212,15 @@ TEST(ConsoleAnswererTest, WithoutInputWritesTheMessageAndGivesTheDefault)
     TScopedAnswerer scope(std::shared_ptr<TDialogAnswerer>(&console, [](TDialogAnswerer*) {}));
 
     EXPECT_EQ(MessageBox("The printer is out of paper. Solve the problem and retry.", "QmPrint",
-                         MB_RETRYCANCEL | MB_ICONERROR),
-              IDCANCEL);
+                  MB_RETRYCANCEL | MB_ICONERROR),
+        IDCANCEL);
     std::string value = "7";
     EXPECT_FALSE(InputQuery("Page change", "Enter the page number you wish to go to:", value));
     EXPECT_EQ(value, "7");
     EXPECT_EQ(out.str(),
-              "QmPrint: The printer is out of paper. Solve the problem and retry.\n"
-              "  -> Cancel\n"
-              "Page change: Enter the page number you wish to go to: -> Cancel\n");
+        "QmPrint: The printer is out of paper. Solve the problem and retry.\n"
+        "  -> Cancel\n"
+        "Page change: Enter the page number you wish to go to: -> Cancel\n");
 }
 
 TEST(ConsoleAnswererTest, FromATerminalTakesTypedAnswers)
@@ -232,7 +232,7 @@ TEST(ConsoleAnswererTest, FromATerminalTakesTypedAnswers)
 
     // An unknown word asks again; the accelerator letter picks Retry.
     EXPECT_EQ(MessageBox("Off line", "QmPrint", MB_RETRYCANCEL), IDRETRY);
-    EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, {mbYes, mbNo}), mrNo);  // empty line: default
+    EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, {mbYes, mbNo}), mrNo);   // empty line: default
     EXPECT_EQ(MessageDlg("Delete?", mtConfirmation, {mbYes, mbNo}), mrYes);  // by name
     std::string value;
     EXPECT_TRUE(InputQuery("Page change", "Page:", value));
@@ -276,4 +276,4 @@ TEST(EventPacerTest, LetsEventsInAtTheFirstCallThenOnceTheIntervalHasPassed)
     QCoreApplication::processEvents();
 }
 
-} // namespace
+}  // namespace

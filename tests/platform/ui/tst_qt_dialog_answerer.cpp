@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -78,8 +78,8 @@ TEST_F(QtDialogAnswererTest, RetryCancelBoxShowsTheQuestionAndAnswersRetry)
         shown = Describe(box);
         Click(box, "&Retry");
     });
-    const int answer = MessageBox("The printer is off line. Solve the problem and retry.", "QmPrint",
-                                  MB_RETRYCANCEL | MB_ICONERROR);
+    const int answer = MessageBox(
+        "The printer is off line. Solve the problem and retry.", "QmPrint", MB_RETRYCANCEL | MB_ICONERROR);
     EXPECT_EQ(answer, IDRETRY);
     EXPECT_EQ(shown.objectName, "MessageDlg");
     EXPECT_EQ(shown.title, "QmPrint");
@@ -99,7 +99,7 @@ TEST_F(QtDialogAnswererTest, WorkerQuestionIsShownByTheMainThread)
     std::atomic<int> answer{-1};
     std::thread worker([&] {
         answer = MessageBox("The printer has an unknown problem. Solve the problem and retry.", "QmPrint",
-                            MB_RETRYCANCEL | MB_ICONERROR);
+            MB_RETRYCANCEL | MB_ICONERROR);
     });
     QElapsedTimer clock;
     clock.start();
@@ -132,7 +132,7 @@ TEST_F(QtDialogAnswererTest, ButtonsAnswerWithTheirModalResult)
         {mtError, mbAbortRetryIgnore, "&Ignore", mrIgnore, "Error", QMessageBox::Critical},
         {mtError, mbAbortRetryIgnore, "", mrAbort, "Error", QMessageBox::Critical},
         {mtCustom, {mbYesToAll, mbNoToAll}, "N&o to All", mrNoToAll, qApp->applicationDisplayName(),
-         QMessageBox::NoIcon},
+            QMessageBox::NoIcon},
     };
     for (const Case& c : cases) {
         const std::string name = c.title.toStdString() + " / " + (c.click.isEmpty() ? "closed" : c.click.toStdString());
@@ -172,4 +172,4 @@ TEST_F(QtDialogAnswererTest, InputDialogReturnsTheTypedValueOnOk)
     }
 }
 
-} // namespace
+}  // namespace

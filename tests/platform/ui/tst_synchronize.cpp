@@ -159,8 +159,8 @@ TEST(SynchronizeTest, WorkerMessageBoxIsAnsweredOnTheMainThread)
     bool confirmed = true;
     RunWorker([&] {
         for (int ask = 0; ask < 3; ++ask)
-            answers.push_back(MessageBox("The printer is turned off. Solve the problem and retry.",
-                                         "QmPrint", MB_RETRYCANCEL | MB_ICONERROR));
+            answers.push_back(MessageBox(
+                "The printer is turned off. Solve the problem and retry.", "QmPrint", MB_RETRYCANCEL | MB_ICONERROR));
         confirmed = InputQuery("Page change", "Enter the page number you wish to go to:", typed);
     });
     EXPECT_EQ(answers, (std::vector<int>{IDRETRY, IDCANCEL, IDCANCEL}));
@@ -176,4 +176,4 @@ TEST(SynchronizeTest, WorkerMessageBoxIsAnsweredOnTheMainThread)
         EXPECT_EQ(thread, QCoreApplication::instance()->thread());
 }
 
-} // namespace
+}  // namespace

@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QPainter>
 
-
 namespace {
 
 using detail::TPageCache;
@@ -46,7 +45,7 @@ QByteArray Inflate(const QByteArray& stream, qsizetype length)
     return qUncompress(framed + stream);
 }
 
-} // namespace
+}  // namespace
 
 TEST(PageCache, ReturnsThePictureStoredWithItsSize)
 {
@@ -97,7 +96,11 @@ TEST(PageCache, DamagedStreamRaisesTheDecompressErrorAndIsDropped)
     const Case cases[] = {
         {"bad header", [](QByteArray& s) { s[0] = 0; }},
         {"cut short", [](QByteArray& s) { s.truncate(s.size() / 2); }},
-        {"flipped data", [](QByteArray& s) { s[s.size() / 2] = static_cast<char>(~s[s.size() / 2]); s[s.size() / 2 + 1] = 0x55; }},
+        {"flipped data",
+            [](QByteArray& s) {
+                s[s.size() / 2] = static_cast<char>(~s[s.size() / 2]);
+                s[s.size() / 2 + 1] = 0x55;
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +108,8 @@ TEST(PageCache, DamagedStreamRaisesTheDecompressErrorAndIsDropped)
         cache.Store(1, TextPage("Row "));
         cache.Store(2, TextPage("Keep "));
         c.damage(*cache.StreamOf(1));
-        const std::string prefix = "Error Decompressing Buffer (Len = " + std::to_string(cache.StreamOf(1)->size()) + "):\r\n";
+        const std::string prefix = "Error Decompressing Buffer (Len = " + std::to_string(cache.StreamOf(1)->size())
+            + "):\r\n";
         TMetafile loaded;
         try {
             cache.Load(1, loaded);

@@ -61,4 +61,4 @@ TEST(GridCellLayout, RowColourIsTheFirstEntryOfTheRow)
     EXPECT_EQ(GridRowColor({1, 2}, {clRed}, 2), -1);
 }
 
-} // namespace
+}  // namespace

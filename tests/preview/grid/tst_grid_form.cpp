@@ -271,12 +271,12 @@ TEST_F(GridFormTest, OperatorResizesAColumnByDraggingItsBorderInTheTitleRow)
         ASSERT_NE(target, nullptr);
         const QPointF at = target->mapFrom(form_.Grid, border);
         const QPointF moved = at + QPointF(40, 0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QMouseEvent move(QEvent::MouseMove, moved, target->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, moved, target->mapToGlobal(moved), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, moved, target->mapToGlobal(moved), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, moved, target->mapToGlobal(moved), Qt::LeftButton, Qt::NoButton,
+            Qt::NoModifier);
         QApplication::sendEvent(target, &press);
         QApplication::sendEvent(target, &move);
         QApplication::sendEvent(target, &release);
@@ -421,12 +421,11 @@ TEST_F(GridButtonsTest, PreviewLaysThePagesOutShowsThePreviewAndEndsTheGrid)
     printer_.SetGenerateProc([&] { ++generated; });
     bool gridHiddenDuringPreview = false;
     TModalScript script;
-    script.Then([&](QWidget*) { form_.BtnPreview->click(); })
-        .Then([&](QWidget* preview) {
-            EXPECT_NE(preview, form_.Dialog());
-            gridHiddenDuringPreview = !form_.Dialog()->isVisible();
-            TModalScript::Close(preview);
-        });
+    script.Then([&](QWidget*) { form_.BtnPreview->click(); }).Then([&](QWidget* preview) {
+        EXPECT_NE(preview, form_.Dialog());
+        gridHiddenDuringPreview = !form_.Dialog()->isVisible();
+        TModalScript::Close(preview);
+    });
     form_.ShowModal();
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(script.Unexpected(), 0);
@@ -466,4 +465,4 @@ TEST_F(GridButtonsTest, PrintAllLaysThePagesOutFirst)
     EXPECT_EQ(generated, 1);
 }
 
-} // namespace
+}  // namespace

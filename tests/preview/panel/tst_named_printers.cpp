@@ -19,7 +19,8 @@ protected:
         list = std::make_unique<TQmPrinters>(nullptr);
         list->SetSaveMode(smNoSave);
         list->Clear();
-        list->AddPrinter(std::make_unique<TQmPrn>(TQmPrn{"Office", "EPSON FX/LX/LQ", "Fake Letter", "LPT1", 0, 0, pmFast}));
+        list->AddPrinter(
+            std::make_unique<TQmPrn>(TQmPrn{"Office", "EPSON FX/LX/LQ", "Fake Letter", "LPT1", 0, 0, pmFast}));
         list->AddPrinter(std::make_unique<TQmPrn>(TQmPrn{"Laser", "HP LaserJet", "fake a4", "LPT2", 0, 0, pmWindows}));
         printer->SetPrinters(list.get());
         printer->SetPrinterIndex(0);
@@ -43,7 +44,7 @@ protected:
     std::unique_ptr<TQmPrinters> list;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(NamedPanel, ChoosingAWindowsEntryMovesBothModeGroups)
 {

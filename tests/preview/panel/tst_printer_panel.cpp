@@ -32,7 +32,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Panel, PaperTextOfTheCurrentPrinter)
 {
@@ -122,8 +122,9 @@ TEST_F(Panel, PrinterChangeMeasuresAndABrokenDriverFallsBack)
     const auto requests = FAnswers->Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].Request.Type, mtError);
-    EXPECT_EQ(requests[0].Request.Text, "The printer driver for the selected printer is not working properly. You "
-                                        "should reinstall the printer driver.");
+    EXPECT_EQ(requests[0].Request.Text,
+        "The printer driver for the selected printer is not working properly. You "
+        "should reinstall the printer driver.");
 }
 
 TEST_F(Panel, CopiesSpinsFollowEachOther)

@@ -104,8 +104,8 @@ protected:
     }
     static void Mouse(QWidget* w, Qt::MouseButton button, QPoint at)
     {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), button, button,
-                          Qt::NoModifier);
+        QMouseEvent press(
+            QEvent::MouseButtonPress, QPointF(at), w->mapToGlobal(QPointF(at)), button, button, Qt::NoModifier);
         QApplication::sendEvent(w, &press);
     }
 

@@ -20,9 +20,15 @@ TEST(PreviewZoom, ClicksStopAtTheSpinLimits)
         TMouseZoom direction;
         std::optional<int> expected;
     } const cases[] = {
-        {100, TMouseZoom::In, 140}, {380, TMouseZoom::In, 400}, {360, TMouseZoom::In, 400},
-        {400, TMouseZoom::In, std::nullopt}, {50, TMouseZoom::Out, 20}, {60, TMouseZoom::Out, 20},
-        {20, TMouseZoom::Out, std::nullopt}, {110, TMouseZoom::Out, 70}, {87.5, TMouseZoom::In, 128},
+        {100, TMouseZoom::In, 140},
+        {380, TMouseZoom::In, 400},
+        {360, TMouseZoom::In, 400},
+        {400, TMouseZoom::In, std::nullopt},
+        {50, TMouseZoom::Out, 20},
+        {60, TMouseZoom::Out, 20},
+        {20, TMouseZoom::Out, std::nullopt},
+        {110, TMouseZoom::Out, 70},
+        {87.5, TMouseZoom::In, 128},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClickZoom(c.zoom, c.direction), c.expected) << c.zoom;
@@ -35,18 +41,18 @@ TEST(PreviewZoom, FitsAndScreenExtents)
     EXPECT_EQ(PictureExtent(11.0), 880);
     EXPECT_EQ(PictureExtent(8.26875), 662);  // 661.5 rounds to the even neighbour
     EXPECT_EQ(FitWidthZoom(710, 680), 100);
-    EXPECT_EQ(FitPageZoom(710, 880, 680, 880), 100);   // width limits: 100 < 111
-    EXPECT_EQ(FitPageZoom(2000, 400, 680, 880), 50);   // height limits: 400 * 111 / 880 = 50.45
-    EXPECT_EQ(FitWidthZoom(500, 0), 47000);            // unmeasured page: finite, the spin clamps it
+    EXPECT_EQ(FitPageZoom(710, 880, 680, 880), 100);  // width limits: 100 < 111
+    EXPECT_EQ(FitPageZoom(2000, 400, 680, 880), 50);  // height limits: 400 * 111 / 880 = 50.45
+    EXPECT_EQ(FitWidthZoom(500, 0), 47000);           // unmeasured page: finite, the spin clamps it
     EXPECT_EQ(ScreenExtent(680, 50), 340);
-    EXPECT_EQ(ScreenExtent(5, 50), 2);                 // 2.5 -> 2
+    EXPECT_EQ(ScreenExtent(5, 50), 2);  // 2.5 -> 2
 }
 
 TEST(PreviewZoom, ClickScrollsTheClickToTheMiddle)
 {
-    EXPECT_EQ(ScrollAfterClick(100, 400, 1000), 0);    // left of the half view
+    EXPECT_EQ(ScrollAfterClick(100, 400, 1000), 0);  // left of the half view
     EXPECT_EQ(ScrollAfterClick(500, 400, 1000), 300);
-    EXPECT_EQ(ScrollAfterClick(500, 1200, 1001), 0);   // 500 < 1001 * 0.5
+    EXPECT_EQ(ScrollAfterClick(500, 1200, 1001), 0);  // 500 < 1001 * 0.5
     EXPECT_EQ(ScrollAfterClick(501, 1200, 1001), 1);
 }
 
@@ -79,9 +85,17 @@ TEST(PreviewNavigation, GoToAcceptsOnlyAnotherPageOfTheDocument)
         const char* text;
         std::optional<std::size_t> expected;
     } const cases[] = {
-        {"0", std::nullopt}, {"abc", std::nullopt}, {"", std::nullopt}, {"6", std::nullopt},
-        {"2", std::nullopt} /* current */, {"-3", std::nullopt}, {"3x", std::nullopt},
-        {"99999999999999999999", std::nullopt}, {"4", 4u}, {" 5 ", 5u}, {"+1", 1u},
+        {"0", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"6", std::nullopt},
+        {"2", std::nullopt} /* current */,
+        {"-3", std::nullopt},
+        {"3x", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"4", 4u},
+        {" 5 ", 5u},
+        {"+1", 1u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GoToTarget(c.text, 2, 5), c.expected) << '"' << c.text << '"';

@@ -19,9 +19,9 @@ namespace {
 using Window = PreviewFixture;
 
 const char* const NavigationButtons[] = {"BtnPagPriV", "BtnPagAntV", "BtnPagSigV", "BtnPagUltV", "BtnImpActualV",
-                                         "BtnPagPriH", "BtnPagAntH", "BtnPagSigH", "BtnPagUltH", "BtnImpActualH"};
+    "BtnPagPriH", "BtnPagAntH", "BtnPagSigH", "BtnPagUltH", "BtnImpActualH"};
 
-} // namespace
+}  // namespace
 
 TEST_F(Window, OnePageDocumentDisablesNavigationAndPrintsAll)
 {
@@ -122,7 +122,8 @@ TEST_F(Window, ZoomButtonsFollowScreenAndScroller)
         EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : detail::RealSizeZoom(screen));
         auto* scroller = Find<QScrollArea>(form, "Scroller");
         Click(form, "BtnAnchoV");
-        EXPECT_EQ(form.Zoom(), std::clamp(detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
+        EXPECT_EQ(
+            form.Zoom(), std::clamp(detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
     });
 }
 
@@ -266,7 +267,8 @@ TEST_F(Window, ButtonPanelsHaveTheirSizesAndShowEveryCaptionWhole)
 {
     WritePages(2);
     Preview([&](TPrintPreview& form) {
-        for (const auto& [panel, size] : {std::pair{"ButtonPanelH", QSize(532, 61)}, {"ButtonPanelV", QSize(196, 144)}}) {
+        for (const auto& [panel, size] :
+            {std::pair{"ButtonPanelH", QSize(532, 61)}, {"ButtonPanelV", QSize(196, 144)}}) {
             SCOPED_TRACE(panel);
             if (std::string(panel) == "ButtonPanelV")
                 Click(form, "BtnVistaH");
@@ -274,8 +276,7 @@ TEST_F(Window, ButtonPanelsHaveTheirSizesAndShowEveryCaptionWhole)
             EXPECT_EQ(buttons->size(), size);
             for (auto* button : buttons->findChildren<QPushButton*>()) {
                 const QString caption = button->text().remove('&');
-                EXPECT_LT(button->fontMetrics().horizontalAdvance(caption), button->width())
-                    << caption.toStdString();
+                EXPECT_LT(button->fontMetrics().horizontalAdvance(caption), button->width()) << caption.toStdString();
                 EXPECT_TRUE(buttons->rect().contains(button->geometry())) << caption.toStdString();
             }
         }
@@ -299,7 +300,7 @@ void ClickOnWindow(QWidget* widget, Qt::MouseButton button, QPoint at)
     QTest::mouseClick(widget->window()->windowHandle(), button, Qt::NoModifier, widget->mapTo(widget->window(), at));
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Window, PageKeysKeepActingAfterEveryOperationThatDisablesTheWindow)
 {

@@ -12,7 +12,7 @@
 namespace {
 
 std::unique_ptr<TQmPrn> Entry(const std::string& name, const std::string& model, const std::string& win,
-                              const std::string& port, int top, int bottom, TPrinterMode mode)
+    const std::string& port, int top, int bottom, TPrinterMode mode)
 {
     return std::make_unique<TQmPrn>(TQmPrn{name, model, win, port, top, bottom, mode});
 }

@@ -57,7 +57,8 @@ class ConfigDialogsTest : public ::testing::Test {
 protected:
     ConfigDialogsTest()
     {
-        list_->AddPrinter(std::make_unique<TQmPrn>(TQmPrn{"Laser", "HP LASERJET", "Front desk", "LPT2", 12, 24, pmWindows}));
+        list_->AddPrinter(
+            std::make_unique<TQmPrn>(TQmPrn{"Laser", "HP LASERJET", "Front desk", "LPT2", 12, 24, pmWindows}));
         list_->AddPrinter(std::make_unique<TQmPrn>(TQmPrn{"Matrix", "EPSON FX/LX/LQ", "Gone", "LPT1", 0, 0, pmFast}));
         printer_->SetPrinters(list_);
     }
@@ -150,7 +151,8 @@ TEST_F(ConfigDialogsTest, AddingShowsANewEntryAndAppendsWhatWasTyped)
         Click(w, "BtnOk");
     });
     script_.On(ListWindow, [](QWidget* w) {
-        EXPECT_EQ(Items(Find<QListWidget>(w, "EntryList")), (std::vector<std::string>{"Laser", "Matrix", "Año office"}));
+        EXPECT_EQ(
+            Items(Find<QListWidget>(w, "EntryList")), (std::vector<std::string>{"Laser", "Matrix", "Año office"}));
         Click(w, "BtnClose");
     });
     list_->Config();

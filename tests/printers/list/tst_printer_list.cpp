@@ -57,9 +57,8 @@ protected:
         EXPECT_NE(requests[0].Request.Text.find(registry_), std::string::npos) << "names the file";
         EXPECT_EQ(ReadFile(registry_), before) << "nothing was written";
         // Usable in memory; saving a new list keeps a damaged file's bytes beside it.
-        const std::string aside = registry_ + (QFile::exists(QString::fromStdString(registry_ + ".damaged"))
-                                                   ? ".damaged-2"
-                                                   : ".damaged");
+        const std::string aside = registry_
+            + (QFile::exists(QString::fromStdString(registry_ + ".damaged")) ? ".damaged-2" : ".damaged");
         list.AddPrinter(Entry("New"));
         EXPECT_EQ(list.PrinterByName("New")->Name, "New");
         if (damagedText) {
@@ -103,7 +102,7 @@ TEST_F(PrinterListTest, EveryFieldComesBackAndTheLayoutIsTheRegistrys)
                         "Printer_0_FastModel=\"EPSON FX/LX/LQ\"\nPrinter_0_WinModel=\"Office Laser\"\n"
                         "Printer_0_FastPort=\"LPT1\"\nPrinter_0_MarginTop=24\nPrinter_0_MarginBottom=25\n"
                         "Printer_0_Mode=1\nPrinter_1_Name=\"Dot matrix\"\n"),
-              std::string::npos)
+        std::string::npos)
         << text;
     TQmPrinters list(nullptr);
     ASSERT_EQ(list.GetPrinterCount(), 2);
@@ -130,10 +129,11 @@ TEST_F(PrinterListTest, SavingTwoOverFourLeavesTheStaleValuesAndLoadsTwo)
 
 TEST_F(PrinterListTest, AnyStoredModeButZeroLoadsAsWindows)
 {
-    WriteFile(registry_, "[SOFTWARE\\Quorvane\\Printers]\nPrnCount=3\n"
-                         "Printer_0_MarginTop=0\nPrinter_0_MarginBottom=0\nPrinter_0_Mode=7\n"
-                         "Printer_1_MarginTop=0\nPrinter_1_MarginBottom=0\nPrinter_1_Mode=0\n"
-                         "Printer_2_MarginTop=0\nPrinter_2_MarginBottom=0\nPrinter_2_Mode=-1\n");
+    WriteFile(registry_,
+        "[SOFTWARE\\Quorvane\\Printers]\nPrnCount=3\n"
+        "Printer_0_MarginTop=0\nPrinter_0_MarginBottom=0\nPrinter_0_Mode=7\n"
+        "Printer_1_MarginTop=0\nPrinter_1_MarginBottom=0\nPrinter_1_Mode=0\n"
+        "Printer_2_MarginTop=0\nPrinter_2_MarginBottom=0\nPrinter_2_Mode=-1\n");
     TQmPrinters list(nullptr);
     ASSERT_EQ(list.GetPrinterCount(), 3);
     EXPECT_EQ(list.GetPrinter(0)->Mode, pmWindows);

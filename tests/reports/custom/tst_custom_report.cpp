@@ -138,4 +138,4 @@ TEST_F(CustomReportTest, TheHostSeesCancelAndItsFailuresAreDropped)
     EXPECT_EQ(custom_->Printer(), nullptr);
 }
 
-} // namespace
+}  // namespace

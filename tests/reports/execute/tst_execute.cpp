@@ -202,10 +202,9 @@ TEST_F(GridTest, RecordsByFieldTypeAndAYellowTotalRow)
     auto* name = AddColumn(report_, nullptr, 8, alCenter);
     name->OnGetText = [](std::string& text) { text = "host"; };
     report_->BuildGrid(grid_);
-    EXPECT_EQ(Cells(), (Rows{{"", "Code", "Amount", ""},
-                             {"1", "7", "12.50", "host"},
-                             {"2", "8", "12", "host"},
-                             {"TOTAL GENERAL", "", "24.50", ""}}));
+    EXPECT_EQ(Cells(),
+        (Rows{{"", "Code", "Amount", ""}, {"1", "7", "12.50", "host"}, {"2", "8", "12", "host"},
+            {"TOTAL GENERAL", "", "24.50", ""}}));
     EXPECT_EQ(grid_.GetRowColor(3), 0x0000FFFF);
     EXPECT_EQ(grid_.GetRowColor(2), -1);
     EXPECT_EQ(grid_.GetColWidths(1), 42);
@@ -228,23 +227,12 @@ TEST_F(GridTest, GroupsGetTheirRowsAndTheirTotalsHideNoNumber)
     AddColumn(report_, sales->FieldByName("Country"), 4, alLeft);
     AddGroup(sales->FieldByName("Country"), "Country", true, true);
     report_->BuildGrid(grid_);
-    EXPECT_EQ(Cells(), (Rows{{"", "Amount", "Country"},
-                             {"1", "Country", ""},
-                             {"2", "", ""},
-                             {"3", "1", "AR"},
-                             {"4", "2", "AR"},
-                             {"5", "", ""},
-                             {"6", "3.00", ""},   // the group's own total
-                             {"7", "3.00", ""},   // the running column total
-                             {"8", "", ""},
-                             {"9", "Country", ""},
-                             {"10", "", ""},
-                             {"11", "4", "ES"},
-                             {"12", "", ""},
-                             {"13", "4.00", ""},
-                             {"14", "7.00", ""},
-                             {"15", "", ""},
-                             {"TOTAL GENERAL", "7.00", ""}}));
+    EXPECT_EQ(Cells(),
+        (Rows{{"", "Amount", "Country"}, {"1", "Country", ""}, {"2", "", ""}, {"3", "1", "AR"}, {"4", "2", "AR"},
+            {"5", "", ""}, {"6", "3.00", ""},  // the group's own total
+            {"7", "3.00", ""},                 // the running column total
+            {"8", "", ""}, {"9", "Country", ""}, {"10", "", ""}, {"11", "4", "ES"}, {"12", "", ""}, {"13", "4.00", ""},
+            {"14", "7.00", ""}, {"15", "", ""}, {"TOTAL GENERAL", "7.00", ""}}));
 }
 
 TEST_F(GridTest, ACancelledGridIsStillTotalled)
@@ -278,4 +266,4 @@ TEST_F(GridTest, TheGridWindowsPreviewButtonLaysThePagesOutThroughTheCallback)
     EXPECT_EQ(script.Unexpected(), 0);
 }
 
-} // namespace
+}  // namespace

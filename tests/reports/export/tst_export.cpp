@@ -120,8 +120,8 @@ TEST_P(ExportKinds, LaysTheSheetOut)
         EXPECT_NE(sheet.At(row, 1).Format, "0.00") << row;
     }
     EXPECT_EQ(sheet.At(total + 1, 3).Type, "");
-    const std::vector<TQmReportColumn*>& columns =
-        GetParam().Query ? static_cast<TQmQueryReport*>(report)->Columns() : report_->Columns();
+    const std::vector<TQmReportColumn*>& columns = GetParam().Query ? static_cast<TQmQueryReport*>(report)->Columns()
+                                                                    : report_->Columns();
     EXPECT_TRUE(columns[2]->HasDecimals());
     EXPECT_DOUBLE_EQ(columns[2]->Total(), 22.5);
     EXPECT_FALSE(table_->Active());
@@ -129,8 +129,8 @@ TEST_P(ExportKinds, LaysTheSheetOut)
 }
 
 INSTANTIATE_TEST_SUITE_P(, ExportKinds,
-                         ::testing::Values(TKind{"TableReport", false, 10}, TKind{"QueryReport", true, 9}),
-                         [](const auto& kind) { return std::string(kind.param.Name); });
+    ::testing::Values(TKind{"TableReport", false, 10}, TKind{"QueryReport", true, 9}),
+    [](const auto& kind) { return std::string(kind.param.Name); });
 
 TEST_F(ExportTest, WithoutTheDateTheCompanyMovesToA1AndAFormatHoldsWhateverTheValues)
 {
@@ -164,11 +164,11 @@ TEST_F(ExportTest, GroupsGetTheirRowsAndHideNoNumber)
     sales->Next();
     report_->ExportToExcel();
     const TXlsxSheet sheet = Sheet();
-    EXPECT_EQ(Column(sheet, 1, 6, 23), (Cells{"s:Country", "", "n:1", "n:2", "",
-                                              "n:3", // the group's own total
-                                              "n:3", // the running column total
-                                              "", "s:Country", "", "n:4", "", "n:4", "n:7", "", "",
-                                              "s:TOTAL GENERAL", "n:7"}));
+    EXPECT_EQ(Column(sheet, 1, 6, 23),
+        (Cells{"s:Country", "", "n:1", "n:2", "",
+            "n:3",  // the group's own total
+            "n:3",  // the running column total
+            "", "s:Country", "", "n:4", "", "n:4", "n:7", "", "", "s:TOTAL GENERAL", "n:7"}));
     EXPECT_EQ(Column(sheet, 2, 8, 9), (Cells{"s:AR", "s:AR"}));
     EXPECT_EQ(sheet.At(16, 2).Value, "ES");
     // The table is back on its order and its record.
@@ -183,7 +183,7 @@ TEST_F(ExportTest, GroupsGetTheirRowsAndHideNoNumber)
 TEST_F(ExportTest, CellsShowWhatThePagePrints)
 {
     TTable* t = MakeTable("Orders", "Day DATE, Client VARCHAR(10), Price FLOAT, Qty INTEGER",
-                          {"'1999-03-05', 'ann', 3.5, NULL", "NULL, 'bob', 2, 4"});
+        {"'1999-03-05', 'ann', 3.5, NULL", "NULL, 'bob', 2, 4"});
     for (TQmReportColumn* c : std::vector<TQmReportColumn*>(report_->Columns()))
         c->SetReporte(nullptr);
     report_->SetTabla(t);
@@ -306,4 +306,4 @@ TEST_F(ExportTest, ThePreviewAndGridExportButtonsExportTheReport)
     EXPECT_FALSE(printer_->ExportProc());
 }
 
-} // namespace
+}  // namespace

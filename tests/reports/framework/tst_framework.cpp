@@ -83,9 +83,9 @@ TEST_F(FrameworkTest, GroupsRenumberOnMovesDetachingAndDestruction)
 TEST_F(FrameworkTest, AssigningAFieldDerivesTitleWidthAndAlignment)
 {
     TTable* table = MakeTable("T",
-                              "Id INTEGER, Name VARCHAR(30), Small SMALLINT, W WORD, Price FLOAT, Cash CURRENCY, "
-                              "Flag BOOLEAN, Day DATE, Big BIGINT",
-                              {});
+        "Id INTEGER, Name VARCHAR(30), Small SMALLINT, W WORD, Price FLOAT, Cash CURRENCY, "
+        "Flag BOOLEAN, Day DATE, Big BIGINT",
+        {});
     table->Open();
     table->FieldByName("Price")->SetDisplayLabel("Unit price");
     struct Case {
@@ -95,9 +95,15 @@ TEST_F(FrameworkTest, AssigningAFieldDerivesTitleWidthAndAlignment)
         const char* title;
     };
     const Case cases[] = {
-        {"Id", 14, alRight, "Id"},        {"Name", 30, alLeft, "Name"},  {"Small", 7, alRight, "Small"},
-        {"W", 6, alRight, "W"},           {"Price", 14, alRight, "Unit price"}, {"Cash", 16, alRight, "Cash"},
-        {"Flag", 2, alLeft, "Flag"},      {"Day", 10, alLeft, "Day"},    {"Big", 14, alRight, "Big"},
+        {"Id", 14, alRight, "Id"},
+        {"Name", 30, alLeft, "Name"},
+        {"Small", 7, alRight, "Small"},
+        {"W", 6, alRight, "W"},
+        {"Price", 14, alRight, "Unit price"},
+        {"Cash", 16, alRight, "Cash"},
+        {"Flag", 2, alLeft, "Flag"},
+        {"Day", 10, alLeft, "Day"},
+        {"Big", 14, alRight, "Big"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -191,4 +197,4 @@ TEST_F(FrameworkTest, AFormFileKeepsReportColumnsAndGroupsAndTheirFields)
     EXPECT_DOUBLE_EQ(report->Groups()[0]->Total(), 0);  // not totalled
 }
 
-} // namespace
+}  // namespace

@@ -59,7 +59,8 @@ TEST_F(GenerateTest, LaysOutThePageHeaderRecordsAndGrandTotal)
     EXPECT_EQ(line2.at(1), "Page 001");
     const std::string date = line2.at(64);
     EXPECT_EQ(CharCount(date), 16u);
-    EXPECT_TRUE(date == FormatDateTime("mm/dd/yy - hh:mm", before) || date == FormatDateTime("mm/dd/yy - hh:mm", Now()));
+    EXPECT_TRUE(
+        date == FormatDateTime("mm/dd/yy - hh:mm", before) || date == FormatDateTime("mm/dd/yy - hh:mm", Now()));
     EXPECT_THAT(Items(0, 3), ElementsAre(Pair(37, "Sales")));
     EXPECT_THAT(Items(0, 5), ElementsAre(Pair(1, "Code"), Pair(8, "Name"), Pair(29, "Amount")));
     EXPECT_THAT(Items(0, 7), ElementsAre(Pair(1, "     7"), Pair(8, "Widget"), Pair(29, "      1234.5")));
@@ -184,7 +185,7 @@ TEST_F(GenerateTest, AfterARunOverAViewTheTableIsBackOnTheHostsRecord)
         std::int64_t recNo;     // of invoice 3 in the host's order
     };
     for (const Case& c : {Case{"", "", 3}, Case{"", "Amount > 100", 3}, Case{"Amount", "Country = 'España'", 3},
-                          Case{"Customer;InvoiceDate", "", 2}}) {
+             Case{"Customer;InvoiceDate", "", 2}}) {
         SCOPED_TRACE(std::string("host order '") + c.hostOrder + "', run filter '" + c.runFilter + "'");
         view->SetIndexFieldNames(c.hostOrder);
         while (!view->Eof() && view->FieldByName("InvoiceId")->AsInteger() != 3)
@@ -208,7 +209,7 @@ protected:
     {
         GenerateTest::SetUp();
         table_ = MakeTable("Sales", "Country VARCHAR(20), City VARCHAR(20), Note VARCHAR(10), Amount FLOAT",
-                           {"'AR', 'Buenos Aires', 'a', 10", "'AR', 'Cordoba', 'b', 20", "'ES', 'Madrid', 'c', 5"});
+            {"'AR', 'Buenos Aires', 'a', 10", "'AR', 'Cordoba', 'b', 20", "'ES', 'Madrid', 'c', 5"});
         table_->Open();
         report_->SetTabla(table_);
         report_->SetEscribirFechaHora(false);
@@ -281,22 +282,23 @@ TEST_F(GroupTest, SaltaDeHojaBreaksThePageAfterTheGroupTotal)
     };
     const Case cases[] = {
         {"on the city group: the country total goes below the next page's header", true, false,
-         {"p1 Country", "p1 City", "p1 Buenos Aires a            10", "p1 " + TotalLine("10.00", "10.00"),
-          "p2 City", "p2 Cordoba      b            20", "p2 " + TotalLine("20.00", "30.00"),
-          "p3 " + TotalLine("30.00", "30.00"), "p3 Country", "p3 City", "p3 Madrid       c             5",
-          "p3 " + TotalLine("5.00", "35.00"), "p4 " + TotalLine("5.00", "35.00"),
-          "p4 " + TotalLine("TOTAL GENERAL", "35.00")}},
+            {"p1 Country", "p1 City", "p1 Buenos Aires a            10", "p1 " + TotalLine("10.00", "10.00"), "p2 City",
+                "p2 Cordoba      b            20", "p2 " + TotalLine("20.00", "30.00"),
+                "p3 " + TotalLine("30.00", "30.00"), "p3 Country", "p3 City", "p3 Madrid       c             5",
+                "p3 " + TotalLine("5.00", "35.00"), "p4 " + TotalLine("5.00", "35.00"),
+                "p4 " + TotalLine("TOTAL GENERAL", "35.00")}},
         {"on the country group: the next country starts a page", false, true,
-         {"p1 Country", "p1 City", "p1 Buenos Aires a            10", "p1 " + TotalLine("10.00", "10.00"), "p1 City",
-          "p1 Cordoba      b            20", "p1 " + TotalLine("20.00", "30.00"), "p1 " + TotalLine("30.00", "30.00"),
-          "p2 Country", "p2 City", "p2 Madrid       c             5", "p2 " + TotalLine("5.00", "35.00"),
-          "p2 " + TotalLine("5.00", "35.00"), "p2 " + TotalLine("TOTAL GENERAL", "35.00")}},
+            {"p1 Country", "p1 City", "p1 Buenos Aires a            10", "p1 " + TotalLine("10.00", "10.00"), "p1 City",
+                "p1 Cordoba      b            20", "p1 " + TotalLine("20.00", "30.00"),
+                "p1 " + TotalLine("30.00", "30.00"), "p2 Country", "p2 City", "p2 Madrid       c             5",
+                "p2 " + TotalLine("5.00", "35.00"), "p2 " + TotalLine("5.00", "35.00"),
+                "p2 " + TotalLine("TOTAL GENERAL", "35.00")}},
         {"on both: the country total alone, the headers and the record on the next page", true, true,
-         {"p1 Country", "p1 City", "p1 Buenos Aires a            10", "p1 " + TotalLine("10.00", "10.00"),
-          "p2 City", "p2 Cordoba      b            20", "p2 " + TotalLine("20.00", "30.00"),
-          "p3 " + TotalLine("30.00", "30.00"), "p4 Country", "p4 City", "p4 Madrid       c             5",
-          "p4 " + TotalLine("5.00", "35.00"), "p5 " + TotalLine("5.00", "35.00"),
-          "p5 " + TotalLine("TOTAL GENERAL", "35.00")}},
+            {"p1 Country", "p1 City", "p1 Buenos Aires a            10", "p1 " + TotalLine("10.00", "10.00"), "p2 City",
+                "p2 Cordoba      b            20", "p2 " + TotalLine("20.00", "30.00"),
+                "p3 " + TotalLine("30.00", "30.00"), "p4 Country", "p4 City", "p4 Madrid       c             5",
+                "p4 " + TotalLine("5.00", "35.00"), "p5 " + TotalLine("5.00", "35.00"),
+                "p5 " + TotalLine("TOTAL GENERAL", "35.00")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,7 +347,9 @@ TEST_F(GroupTest, FilterAndIndexAreImposedForTheRunAndPutBack)
     report_->SetTablaFiltro("Country = 'AR' or City = 'x''y'");
     report_->Generate();
     const std::vector<std::string> body = Body();
-    EXPECT_EQ(std::count_if(body.begin(), body.end(), [](const std::string& l) { return l.find("Madrid") != std::string::npos; }), 0);
+    EXPECT_EQ(std::count_if(
+                  body.begin(), body.end(), [](const std::string& l) { return l.find("Madrid") != std::string::npos; }),
+        0);
     EXPECT_EQ(std::string(TrimRight(Lines(0).back())), TotalLine("TOTAL GENERAL", "30.00"));
     EXPECT_EQ(table_->IndexFieldNames(), "Amount");
     EXPECT_EQ(table_->Filter(), "");
@@ -397,4 +401,4 @@ TEST_F(GroupTest, TheProgressWindowShowsThePageBeingGenerated)
     EXPECT_FALSE(flags & Qt::WindowCloseButtonHint);
 }
 
-} // namespace
+}  // namespace

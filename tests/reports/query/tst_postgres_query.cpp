@@ -61,4 +61,4 @@ TEST_F(PostgresQueryReport, PrintsAsOverSqlite)
     EXPECT_EQ(query->FieldByName("id")->AsInteger(), 2);
 }
 
-} // namespace
+}  // namespace

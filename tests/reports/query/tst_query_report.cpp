@@ -17,8 +17,8 @@ protected:
     {
         ReportFixture::SetUp();
         MakeTable("Notes", "Id INTEGER, Note MEMO, Amount FLOAT",
-                  {"1, 'AB' || char(13) || char(10) || 'CD', 10", "2, '', NULL", "3, 'x', 2.5", "4, NULL, 1",
-                   "5, 'five', 1", "6, 'six', 1"});
+            {"1, 'AB' || char(13) || char(10) || 'CD', 10", "2, '', NULL", "3, 'x', 2.5", "4, NULL, 1", "5, 'five', 1",
+                "6, 'six', 1"});
         query_ = new TQuery(&form_);
         query_->SetDatabase(db_);
         query_->SetSQL("select Id, Note, Amount from Notes order by Id");
@@ -155,4 +155,4 @@ TEST_F(QueryReportTest, WalksTablesAndMemoryDatasetsAlike)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,8 @@
 // Fast jobs through a real CUPS server: a private cupsd, started in a scratch folder on a
 // Unix socket only, with a queue whose device is a file. Where the server cannot run the
 // tests are skipped with the reason.
-#include "spooler/TCupsPort_p.h"
 #include "fast/TFastEmulator.h"
+#include "spooler/TCupsPort_p.h"
 #include "spooler/TPortStatus_p.h"
 #include "spooler/TPrintJob_p.h"
 #include "spooler/TPrintSpooler_p.h"
@@ -92,9 +92,9 @@ public:
             return;
         }
         // cupsd will not run its filters as root: they run as lp, which must reach the spool.
-        QFile::setPermissions(FDir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                               | QFileDevice::ReadGroup | QFileDevice::ExeGroup
-                                               | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(FDir.path(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
         std::string user, groupName;
         if (geteuid() == 0) {
             if (!getpwnam("lp") || !getgrnam("lp")) {
@@ -140,7 +140,7 @@ public:
         for (int i = 0; i < 200; ++i) {
             if (FProcess.state() != QProcess::Running) {
                 FProblem = "cupsd ended: " + QString::fromLocal8Bit(FProcess.readAll()).trimmed().toStdString() + " "
-                           + ReadFile(root + "/log/error_log");
+                    + ReadFile(root + "/log/error_log");
                 return;
             }
             if (http_t* http = Connect()) {
@@ -162,7 +162,10 @@ public:
     }
 
     const std::string& Problem() const { return FProblem; }
-    std::string File(const std::string& name) const { return FDir.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string File(const std::string& name) const
+    {
+        return FDir.filePath(QString::fromStdString(name)).toStdString();
+    }
 
     // Adds an enabled queue printing into `deviceFile`; returns the server's complaint. The
     // queue takes raw documents, and PDF ones too when `pdf` is set.
@@ -230,8 +233,8 @@ private:
     static void AddPrinterUri(ipp_t* request, const std::string& queue)
     {
         char uri[1024];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                         queue.c_str());
+        httpAssembleURIf(
+            HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue.c_str());
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     }
     std::string Do(ipp_t* request, const std::string& file)
@@ -424,7 +427,7 @@ TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob
 
     ASSERT_EQ(answerer->Requests().size(), 1u);
     EXPECT_EQ(answerer->Requests()[0].Request.Text,
-              "The printer is off line. Solve the problem and retry.\n\nPort: cups:Stopped (the CUPS queue Stopped)");
+        "The printer is off line. Solve the problem and retry.\n\nPort: cups:Stopped (the CUPS queue Stopped)");
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesSent, 0);
     EXPECT_EQ(Results()[0].PagesFailed, 1);
@@ -501,8 +504,8 @@ TEST_F(CupsWindowsMode, AJobTheQueueRefusesFailsWithTheServersReason)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(server->File("raw-only.prn"))));
 
     std::ofstream(server->File("note.txt")) << "one line\n";
-    const TRunResult run = RunQmprint(server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode",
-                                                       "windows", "--printer", "Raw_Only"});
+    const TRunResult run = RunQmprint(server->Socket,
+        {QString::fromStdString(server->File("note.txt")), "--mode", "windows", "--printer", "Raw_Only"});
     EXPECT_EQ(run.Exit, 1) << run.Out << run.Err;
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err.find("document-format-not-supported"), std::string::npos) << run.Err;
@@ -524,8 +527,8 @@ TEST_F(CupsWindowsMode, AJobTheQueueTakesIsFollowedUntilTheServerHasIt)
     EXPECT_EQ(ReadFile(file).substr(0, 5), "%PDF-");
 
     std::ofstream(server->File("note.txt")) << "one line\n";
-    const TRunResult run = RunQmprint(server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode",
-                                                       "windows", "--printer", "Pdf_Office"});
+    const TRunResult run = RunQmprint(server->Socket,
+        {QString::fromStdString(server->File("note.txt")), "--mode", "windows", "--printer", "Pdf_Office"});
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out.rfind("Printed 1 page(s) on Pdf_Office: CUPS job ", 0), 0u) << run.Out;
 }
@@ -543,8 +546,8 @@ TEST_F(CupsWindowsMode, TheServersDefaultQueueIsTheDefaultPrinter)
 
     // And the tool prints there when no printer is named, saying so.
     std::ofstream(server->File("note.txt")) << "one line\n";
-    const TRunResult run =
-        RunQmprint(server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode", "windows"});
+    const TRunResult run = RunQmprint(
+        server->Socket, {QString::fromStdString(server->File("note.txt")), "--mode", "windows"});
     EXPECT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out.rfind("Printed 1 page(s) on Front_Desk: CUPS job ", 0), 0u) << run.Out;
 }
@@ -554,7 +557,9 @@ TEST_F(CupsWindowsMode, TheServersDefaultQueueIsTheDefaultPrinter)
 class StoppedBeforeQuery : public TPortStatusSource {
 public:
     StoppedBeforeQuery(std::shared_ptr<TPortStatusSource> server, int at, std::function<void()> stop)
-        : FServer(std::move(server)), FAt(at), FStop(std::move(stop))
+        : FServer(std::move(server)),
+          FAt(at),
+          FStop(std::move(stop))
     {
     }
     TStatus Query(const TPortAddress& port) override
@@ -606,8 +611,8 @@ TEST_F(CupsQueue, ACancelledJobPrintsThePagesItEndedAndOneWithoutAPageIsCancelle
 
         ASSERT_EQ(answerer->Requests().size(), 1u);
         EXPECT_EQ(answerer->Requests()[0].Request.Text,
-                  "The printer is off line. Solve the problem and retry.\n\nPort: cups:" + queue + " (the CUPS queue "
-                      + queue + ")");
+            "The printer is off line. Solve the problem and retry.\n\nPort: cups:" + queue + " (the CUPS queue " + queue
+                + ")");
         answerer->Clear();
         ASSERT_EQ(Results().size(), 1u);
         EXPECT_EQ(Results()[0].PagesSent, c.pagesSent);
@@ -635,4 +640,4 @@ TEST_F(CupsQueue, ACancelledJobPrintsThePagesItEndedAndOneWithoutAPageIsCancelle
     }
 }
 
-} // namespace
+}  // namespace

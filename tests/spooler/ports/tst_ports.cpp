@@ -76,9 +76,12 @@ TEST(PortStatus, ParallelStatusThroughThePortByte)
         TStatus status;
     };
     const Case cases[] = {
-        {0xD8, 0x90, TStatus::OnLine},    {0xDF, 0x90, TStatus::OnLine},  // unused low bits
-        {0x50, 0x18, TStatus::OffLine},   {0x70, 0x38, TStatus::PaperOut},
-        {0x68, 0x20, TStatus::TurnedOff}, {0x58, 0x10, TStatus::Unknown},  // busy
+        {0xD8, 0x90, TStatus::OnLine},
+        {0xDF, 0x90, TStatus::OnLine},  // unused low bits
+        {0x50, 0x18, TStatus::OffLine},
+        {0x70, 0x38, TStatus::PaperOut},
+        {0x68, 0x20, TStatus::TurnedOff},
+        {0x58, 0x10, TStatus::Unknown},  // busy
         {0x00, 0x48, TStatus::Unknown},
     };
     for (const Case& c : cases) {
@@ -207,7 +210,7 @@ TEST(FilePort, TheOldFileStaysUntilTheJobEndsAndAFailedOrKilledJobKeepsIt)
         EXPECT_EQ(ReadFile(path), c.content) << static_cast<int>(c.end);
         EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.prn"))) << "the link still names the file";
         EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"link.prn", "out.prn"}));
-        struct stat st{};
+        struct stat st {};
         ::stat(path.c_str(), &st);
         EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file keeps its permissions";
     }
@@ -452,4 +455,4 @@ TEST(CupsPort, FailsCleanlyWhenNoServerAnswers)
     unsetenv("CUPS_SERVER");
 }
 
-} // namespace
+}  // namespace

@@ -451,10 +451,9 @@ TEST_F(PrintThread, PauseFromTheTrayBeforeTheWorkersTipArrivesKeepsThePausedTip)
 
 TEST_F(PrintThread, PortCheckPollsSixTimesThenAsksAndCancelFailsThePage)
 {
-    auto played = std::make_shared<TPlayedStatus>(std::initializer_list<TStatus>{
-        TStatus::OffLine, TStatus::OffLine, TStatus::OffLine, TStatus::OffLine, TStatus::OffLine, TStatus::OffLine,
-        TStatus::PaperOut, TStatus::PaperOut, TStatus::PaperOut, TStatus::PaperOut, TStatus::PaperOut,
-        TStatus::PaperOut});
+    auto played = std::make_shared<TPlayedStatus>(std::initializer_list<TStatus>{TStatus::OffLine, TStatus::OffLine,
+        TStatus::OffLine, TStatus::OffLine, TStatus::OffLine, TStatus::OffLine, TStatus::PaperOut, TStatus::PaperOut,
+        TStatus::PaperOut, TStatus::PaperOut, TStatus::PaperOut, TStatus::PaperOut});
     SetPortStatusSource(played);
     answerer->Push(mrRetry);
     answerer->Push(mrCancel);
@@ -468,7 +467,8 @@ TEST_F(PrintThread, PortCheckPollsSixTimesThenAsksAndCancelFailsThePage)
     const auto asked = answerer->Requests();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].Request.Text, "The printer is off line. Solve the problem and retry.\n\nPort: LPT1 (/dev/lp0)");
-    EXPECT_EQ(asked[1].Request.Text, "The printer is out of paper. Solve the problem and retry.\n\nPort: LPT1 (/dev/lp0)");
+    EXPECT_EQ(
+        asked[1].Request.Text, "The printer is out of paper. Solve the problem and retry.\n\nPort: LPT1 (/dev/lp0)");
     EXPECT_EQ(asked[0].Request.Caption, "Error");
     EXPECT_EQ(asked[0].Request.ButtonOrder(), (std::vector<TMsgDlgBtn>{mbRetry, mbCancel}));
     EXPECT_EQ(asked[0].Request.Type, mtError);
@@ -756,8 +756,8 @@ TEST_F(PrintThread, DestroyingThePrinterAfterTheOperatorChoseToAbortStopsAfterTh
     EXPECT_EQ(marks, static_cast<std::size_t>(pages));
     // The question was asked, and nothing of the cancel is reported as a failure.
     ASSERT_EQ(answerer->Requests().size(), 1u);
-    EXPECT_EQ(answerer->Requests()[0].Request.Text,
-              "There are still job printings. Do you want to abort the printings?");
+    EXPECT_EQ(
+        answerer->Requests()[0].Request.Text, "There are still job printings. Do you want to abort the printings?");
 }
 
-} // namespace
+}  // namespace

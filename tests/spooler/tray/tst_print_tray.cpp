@@ -118,4 +118,4 @@ TEST_F(PrintTray, TrayBelongsToThePrinterNotToItsForm)
     SUCCEED();
 }
 
-} // namespace
+}  // namespace

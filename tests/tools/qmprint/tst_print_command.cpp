@@ -79,8 +79,8 @@ TEST_F(PrintCommand, FormFeedsAndThePageLengthSplitPagesAndCopiesFollowInOrder)
         text += "row " + std::to_string(i) + "\n";
     text += "\n\f";  // nothing follows: no empty sheet
     const std::string out = dir.File("out.prn");
-    const TRun run = Qmprint({Text("report.txt", text), "--port", QString::fromStdString(out), "--model",
-                              "HP_Laserjet", "--page-length", "10", "--lines", "10", "--copies", "2"});
+    const TRun run = Qmprint({Text("report.txt", text), "--port", QString::fromStdString(out), "--model", "HP_Laserjet",
+        "--page-length", "10", "--lines", "10", "--copies", "2"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out, "Sent 6 page(s) to " + out + " as HP LASERJET\n");
 
@@ -128,16 +128,16 @@ TEST_F(PrintCommand, ALongTextPrintsAsItsPartsOneAfterAnother)
         const std::string part = pages(from, to);
         whole += (whole.empty() ? "" : "\f") + part;
         const std::string out = dir.File("part.prn");
-        const TRun run = Qmprint({Text("part.txt", part), "--port", QString::fromStdString(out), "--page-size",
-                                  "Letter", "--lines", "20"});
+        const TRun run = Qmprint(
+            {Text("part.txt", part), "--port", QString::fromStdString(out), "--page-size", "Letter", "--lines", "20"});
         ASSERT_EQ(run.Exit, 0) << run.Err;
         sent += std::stoi(run.Out.substr(std::string("Sent ").size()));
         expected += ReadFile(out);
     }
     const std::string out = dir.File("whole.prn");
     std::ofstream(out) << "old content";
-    const TRun run = Qmprint({Text("whole.txt", whole), "--port", QString::fromStdString(out), "--page-size",
-                              "Letter", "--lines", "20"});
+    const TRun run = Qmprint(
+        {Text("whole.txt", whole), "--port", QString::fromStdString(out), "--page-size", "Letter", "--lines", "20"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_GT(sent, 4000);
     EXPECT_EQ(run.Out, "Sent " + std::to_string(sent) + " page(s) to " + out + " as EPSON FX/LX/LQ\n");
@@ -149,8 +149,8 @@ TEST_F(PrintCommand, ALongTextPrintsAsItsPartsOneAfterAnother)
     const QString file = Text("whole.txt", whole);
     for (const bool pipe : {false, true}) {
         const TRun copies = Qmprint({pipe ? QString("-") : file, "--port", QString::fromStdString(out), "--page-size",
-                                     "Letter", "--lines", "20", "--copies", "2"},
-                                    false, pipe ? whole : std::string());
+                                        "Letter", "--lines", "20", "--copies", "2"},
+            false, pipe ? whole : std::string());
         ASSERT_EQ(copies.Exit, 0) << copies.Err;
         EXPECT_EQ(copies.Out, "Sent " + std::to_string(2 * sent) + " page(s) to " + out + " as EPSON FX/LX/LQ\n");
         EXPECT_TRUE(ReadFile(out) == expected + expected) << (pipe ? "pipe" : "file");
@@ -188,8 +188,8 @@ TEST_F(PrintCommand, DefaultsAreThoseOfANewPrinter)
 TEST_F(PrintCommand, PdfNamedByTheUserHoldsEveryCopyAndTheToolSaysWhere)
 {
     const std::string pdf = dir.File("notes.pdf");
-    const TRun run = Qmprint({Text("notes.txt", "one\n\ftwo\n"), "--pdf", QString::fromStdString(pdf), "--copies",
-                              "3"});
+    const TRun run = Qmprint(
+        {Text("notes.txt", "one\n\ftwo\n"), "--pdf", QString::fromStdString(pdf), "--copies", "3"});
     ASSERT_EQ(run.Exit, 0) << run.Err;
     EXPECT_EQ(run.Out, "Printed 2 page(s) x 3 copies on Print to PDF: " + pdf + "\n");
     const std::string bytes = ReadFile(pdf);
@@ -209,8 +209,8 @@ TEST_F(PrintCommand, TransliterationChoosesTheCodePage)
     const Case cases[] = {{{}, '\xA4'}, {{"--no-transliterate"}, '\xF1'}};
     for (const Case& c : cases) {
         const std::string out = dir.File("cp.prn");
-        const TRun run = Qmprint(QStringList{Text("cp.txt", "Año ┌─┐\n"), "--port", QString::fromStdString(out)}
-                                 + c.options);
+        const TRun run = Qmprint(
+            QStringList{Text("cp.txt", "Año ┌─┐\n"), "--port", QString::fromStdString(out)} + c.options);
         ASSERT_EQ(run.Exit, 0) << run.Err;
         const std::string bytes = ReadFile(out);
         EXPECT_NE(bytes.find(std::string("A") + c.enye + "o "), std::string::npos) << c.options.join(' ').toStdString();
@@ -221,8 +221,10 @@ TEST_F(PrintCommand, TransliterationChoosesTheCodePage)
 TEST_F(PrintCommand, ControlCharactersOfTheTextReachThePrinterOnlyWithRaw)
 {
     // ESC C 1 would set a page of one line; ESC @, SI, BEL, NUL, DEL and a C1 code follow.
-    const std::string text = std::string("A\x1B" "C\x01" "B\x1B@\x0F\x07") + std::string(1, '\0')
-                             + "Z\x7F\xC2\x9BY\tT\r\nnext\n";
+    const std::string text = std::string("A\x1B"
+                                         "C\x01"
+                                         "B\x1B@\x0F\x07")
+        + std::string(1, '\0') + "Z\x7F\xC2\x9BY\tT\r\nnext\n";
     const std::string out = dir.File("ctl.prn");
     ASSERT_EQ(Qmprint({Text("ctl.txt", text), "--port", QString::fromStdString(out)}).Exit, 0);
     const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
@@ -230,10 +232,15 @@ TEST_F(PrintCommand, ControlCharactersOfTheTextReachThePrinterOnlyWithRaw)
     EXPECT_EQ(e.Pages[0].Text(1), "A?C?B?@???Z??Y  T");
     EXPECT_EQ(e.Pages[0].Text(2), "next");
     EXPECT_EQ(e.Pages[0].PageLength, 84);
-    EXPECT_EQ(ReadFile(out).find("\x1B" "C\x01"), std::string::npos);
+    EXPECT_EQ(ReadFile(out).find("\x1B"
+                                 "C\x01"),
+        std::string::npos);
 
     ASSERT_EQ(Qmprint({Text("ctl.txt", text), "--port", QString::fromStdString(out), "--raw"}).Exit, 0);
-    EXPECT_NE(ReadFile(out).find("A\x1B" "C\x01" "B\x1B@\x0F\x07"), std::string::npos);
+    EXPECT_NE(ReadFile(out).find("A\x1B"
+                                 "C\x01"
+                                 "B\x1B@\x0F\x07"),
+        std::string::npos);
 }
 
 TEST_F(PrintCommand, FailingPortGivesAnErrorAndANonZeroExit)
@@ -254,7 +261,7 @@ TEST_F(PrintCommand, FailingPortGivesAnErrorAndANonZeroExit)
         const TRun run = Qmprint({Text("one.txt", "one page\n"), "--port", QString::fromStdString(c.port)});
         EXPECT_EQ(run.Exit, 1) << c.port;
         EXPECT_NE(run.Err.find("qmprint print: printing to '" + c.port + "' failed after 0 of 1 page(s): "),
-                  std::string::npos)
+            std::string::npos)
             << run.Err;
         EXPECT_NE(run.Err.find(c.reason), std::string::npos) << run.Err;
         EXPECT_EQ(run.Out, "");
@@ -266,7 +273,7 @@ TEST_F(PrintCommand, BadOptionsAreRefusedBeforeAnythingPrints)
     struct Case {
         QStringList options;
         std::string message;
-        int exit = 2;  // a usage error; 1 when the FILE or the output cannot be used
+        int exit = 2;       // a usage error; 1 when the FILE or the output cannot be used
         QString file = {};  // the text file unless given
     };
     const QString folder = QString::fromStdString(dir.Path());
@@ -274,9 +281,9 @@ TEST_F(PrintCommand, BadOptionsAreRefusedBeforeAnythingPrints)
     const Case cases[] = {
         {{"--port", port}, "'" + dir.Path() + "' is a folder; give a file", 1, folder},
         {{"--port", port}, "cannot read '" + dir.File("none.txt") + "': No such file or directory", 1,
-         QString::fromStdString(dir.File("none.txt"))},
+            QString::fromStdString(dir.File("none.txt"))},
         {{"--pdf", QString::fromStdString(dir.File("no-folder/x.pdf"))},
-         "cannot write '" + dir.File("no-folder/x.pdf") + "': there is no folder", 1},
+            "cannot write '" + dir.File("no-folder/x.pdf") + "': there is no folder", 1},
         {{"--page-size", "Huge"}, "there is no page size called 'Huge'"},
         {{"--model", "Daisy"}, "there is no Fast model called 'Daisy'"},
         {{"--page-size", "Letter", "--page-length", "40"}, "--page-length is for --page-size Continuous"},
@@ -320,8 +327,8 @@ TEST_F(PrintCommand, LetterPagesFillTheirFormsAndEjectNoBlankSheet)
     };
     for (const Case& c : cases) {
         const std::string out = dir.File("letter.prn");
-        const TRun run = Qmprint(QStringList{Text("letter.txt", text), "--port=" + QString::fromStdString(out)}
-                                 + c.options);
+        const TRun run = Qmprint(
+            QStringList{Text("letter.txt", text), "--port=" + QString::fromStdString(out)} + c.options);
         ASSERT_EQ(run.Exit, 0) << run.Err;
         const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
         ASSERT_EQ(e.Pages.size(), c.lines.size()) << TFastEmulator::FormatText(e);
@@ -353,8 +360,8 @@ TEST_F(PrintCommand, InputEncodingsAndBestFitCharacters)
     };
     for (const Case& c : cases) {
         const std::string out = dir.File("enc.prn");
-        const TRun run = Qmprint(QStringList{Text("enc.txt", c.bytes), "--port", QString::fromStdString(out)}
-                                 + c.options);
+        const TRun run = Qmprint(
+            QStringList{Text("enc.txt", c.bytes), "--port", QString::fromStdString(out)} + c.options);
         ASSERT_EQ(run.Exit, 0) << run.Err;
         const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
         ASSERT_EQ(e.Pages.size(), 1u);
@@ -383,7 +390,7 @@ TEST_F(PrintCommand, LongTextsReadAlikeFromAFileAndAPipeWhereverTheirEncodingSho
         boxes += "\u2500";
         enyes += "\u00F1";
         boxesAsCp1252 += "\u00E2\"?";  // E2 94 80: a circumflex a, a right quote's look-alike, no euro
-        enyesAsCp1252 += "?\u00B1";     // C3 B1: no A with a tilde, a plus-minus
+        enyesAsCp1252 += "?\u00B1";    // C3 B1: no A with a tilde, a plus-minus
     }
     const Case cases[] = {
         {"", boxes, enyes, "end"},
@@ -546,4 +553,4 @@ TEST_F(PrintCommand, InterruptStopsAfterTheCurrentPage)
     }
 }
 
-} // namespace
+}  // namespace

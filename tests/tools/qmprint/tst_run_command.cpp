@@ -1,8 +1,8 @@
 // `qmprint run` of the sample sales report form, as the built program: Fast bytes to a file
 // port read back with the emulator, Windows mode to PDF read back with pdftotext, and the
 // one-line errors for a wrong form, component, table, field or port.
-#include "platform/data/SalesDatabase.h"
 #include "fast/TFastEmulator.h"
+#include "platform/data/SalesDatabase.h"
 
 #include "support/TempDir.h"
 #include "support/XlsxReader.h"
@@ -44,7 +44,8 @@ protected:
         env.remove(QStringLiteral("DISPLAY"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         p.setProcessEnvironment(env);
-        p.start(kTool, QStringList{"run", QString::fromStdString(form), "--db", QString::fromStdString(db_)} + arguments);
+        p.start(
+            kTool, QStringList{"run", QString::fromStdString(form), "--db", QString::fromStdString(db_)} + arguments);
         TResult r;
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
             return r;
@@ -55,8 +56,10 @@ protected:
         std::string err;
         for (std::size_t start = 0; start < r.Err.size();) {
             const std::size_t end = r.Err.find('\n', start);
-            const std::string line = r.Err.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
-            if (line.find("XDG_RUNTIME_DIR") == std::string::npos && line.find("propagateSizeHints") == std::string::npos)
+            const std::string line = r.Err.substr(
+                start, end == std::string::npos ? std::string::npos : end - start + 1);
+            if (line.find("XDG_RUNTIME_DIR") == std::string::npos
+                && line.find("propagateSizeHints") == std::string::npos)
                 err += line;
             start = end == std::string::npos ? r.Err.size() : end + 1;
         }
@@ -130,8 +133,9 @@ TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
     r = Run(kForm, {"--component", "SalesQuery", "--xlsx", File("query.xlsx")});
     ASSERT_EQ(r.Exit, 0) << r.Err;
     // Nothing but the two files is left beside them: the scratch folder has gone.
-    EXPECT_EQ(QDir(QString::fromStdString(dir_.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              (QStringList{"query.xlsx", "sales.db", "sales.xlsx"}));
+    EXPECT_EQ(
+        QDir(QString::fromStdString(dir_.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"query.xlsx", "sales.db", "sales.xlsx"}));
 
     std::vector<TXlsxSheet> book = ReadXlsx(dir_.File("sales.xlsx"));
     ASSERT_EQ(book.size(), 1u);
@@ -140,7 +144,8 @@ TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
     EXPECT_EQ(table.At(2, 1).Value, "Sales by country and city");
     EXPECT_EQ(table.At(2, 5).Align, "centerContinuous");
     EXPECT_EQ(table.At(3, 1).Value, "All invoices");
-    for (const auto& [column, title] : std::vector<std::pair<int, std::string>>{{1, "Country"}, {3, "Date"}, {5, "Amount"}}) {
+    for (const auto& [column, title] :
+        std::vector<std::pair<int, std::string>>{{1, "Country"}, {3, "Date"}, {5, "Amount"}}) {
         EXPECT_EQ(table.At(4, column).Value, title);
         EXPECT_EQ(table.At(4, column).Align, "center");
     }
@@ -183,10 +188,11 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
         {"missing component", kForm, {"--component", "Nothing"}, "there is no report called 'Nothing'"},
         {"missing table", FormWith("table.qmf", "TableName = 'Sales'", "TableName = 'Salez'"), {}, "Salez"},
         {"missing field", FormWith("field.qmf", "DataField = 'Customer'", "DataField = 'Custom'"), {},
-         "ColCustomer: there is no field 'Custom' in SalesTable"},
-        {"bad port", kForm, {"--port", File("no/such/folder/out.prn")}, "printing to '" + dir_.File("no/such/folder/out.prn")},
+            "ColCustomer: there is no field 'Custom' in SalesTable"},
+        {"bad port", kForm, {"--port", File("no/such/folder/out.prn")},
+            "printing to '" + dir_.File("no/such/folder/out.prn")},
         {"bad spreadsheet folder", kForm, {"--xlsx", File("no/such/folder/out.xlsx")},
-         "cannot write '" + dir_.File("no/such/folder/out.xlsx") + "': there is no folder"},
+            "cannot write '" + dir_.File("no/such/folder/out.xlsx") + "': there is no folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,4 +204,4 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
     }
 }
 
-} // namespace
+}  // namespace
