@@ -6,12 +6,8 @@
 void TQmPrinter::Print()
 {
     switch (FPreview) {
-    case ppYes:
-        PreviewReal();
-        break;
-    case ppNo:
-        PrintAll();
-        break;
+    case ppYes: PreviewReal(); break;
+    case ppNo: PrintAll(); break;
     case ppGrid:
         if (FBuildGridProc)
             PreviewGrid();

@@ -12,27 +12,19 @@ enum class TLanguage { EscP, Mp20, Ibm, Thinkjet, CanonBj, Nec3500, Diablo, Pcl 
 TLanguage LanguageOf(TPrinterModel model)
 {
     switch (model) {
-    case Cannon_F60:
-        return TLanguage::CanonBj;
-    case Cannon_Laser:
-        return TLanguage::Diablo;
+    case Cannon_F60: return TLanguage::CanonBj;
+    case Cannon_Laser: return TLanguage::Diablo;
     case HP_Deskjet:
-    case HP_Laserjet:
-        return TLanguage::Pcl;
-    case HP_Thinkjet:
-        return TLanguage::Thinkjet;
+    case HP_Laserjet: return TLanguage::Pcl;
+    case HP_Thinkjet: return TLanguage::Thinkjet;
     case IBM_Color_Jet:
     case IBM_PC_Graphics:
-    case IBM_Proprinter:
-        return TLanguage::Ibm;
-    case NEC_3500:
-        return TLanguage::Nec3500;
-    case Mp20Mi:
-        return TLanguage::Mp20;
+    case IBM_Proprinter: return TLanguage::Ibm;
+    case NEC_3500: return TLanguage::Nec3500;
+    case Mp20Mi: return TLanguage::Mp20;
     case Epson_FX:
     case Epson_Stylus:
-    case NEC_Pinwriter:
-        break;
+    case NEC_Pinwriter: break;
     }
     return TLanguage::EscP;
 }
@@ -212,15 +204,9 @@ private:
     void Control(std::size_t offset, unsigned char b)
     {
         switch (b) {
-        case 8:
-            FX = FX - Width() < 0 ? 0 : FX - Width();
-            return;
-        case 10:
-            LineFeed();
-            return;
-        case 13:
-            FX = 0;
-            return;
+        case 8: FX = FX - Width() < 0 ? 0 : FX - Width(); return;
+        case 10: LineFeed(); return;
+        case 13: FX = 0; return;
         case 12:
             // A page printer ejects no sheet that holds nothing yet.
             if (FLanguage == TLanguage::Pcl && FPage.Lines.empty())
@@ -240,8 +226,7 @@ private:
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         Issue(offset, 1, "unknown control byte " + std::to_string(b));
     }
@@ -276,26 +261,13 @@ private:
         case TLanguage::EscP:
         case TLanguage::Mp20:
             switch (c) {
-            case '@':
-                FFont = TFastFont();
-                return 2;
-            case 'E':
-                Set(TFontType::Bold, true);
-                return 2;
-            case 'F':
-                Set(TFontType::Bold, false);
-                return 2;
-            case '4':
-                Set(TFontType::Italic, true);
-                return 2;
-            case '5':
-                Set(TFontType::Italic, false);
-                return 2;
-            case 15:
-                Set(TFontType::Compress, true);
-                return 2;
-            case '-':
-                return Underline(hasArg, n);
+            case '@': FFont = TFastFont(); return 2;
+            case 'E': Set(TFontType::Bold, true); return 2;
+            case 'F': Set(TFontType::Bold, false); return 2;
+            case '4': Set(TFontType::Italic, true); return 2;
+            case '5': Set(TFontType::Italic, false); return 2;
+            case 15: Set(TFontType::Compress, true); return 2;
+            case '-': return Underline(hasArg, n);
             case 'M':
                 if (FLanguage == TLanguage::Mp20) {  // normal characters
                     Set(TFontType::Bold, false);
@@ -304,97 +276,59 @@ private:
                     return 2;
                 }
                 return 0;
-            default:
-                return 0;
+            default: return 0;
             }
         case TLanguage::Ibm:
             switch (c) {
             case 'E':
-            case 'G':
-                Set(TFontType::Bold, true);
-                return 2;  // emphasized / double strike
+            case 'G': Set(TFontType::Bold, true); return 2;  // emphasized / double strike
             case 'F':
-            case 'H':
-                Set(TFontType::Bold, false);
-                return 2;
+            case 'H': Set(TFontType::Bold, false); return 2;
             case '6':
-            case '7':
-                return 2;  // character set 2 / 1: the same letters, no other look
-            case '-':
-                return Underline(hasArg, n);
-            default:
-                return 0;
+            case '7': return 2;  // character set 2 / 1: the same letters, no other look
+            case '-': return Underline(hasArg, n);
+            default: return 0;
             }
         case TLanguage::Thinkjet:
             switch (c) {
-            case 'E':
-                Set(TFontType::Bold, true);
-                return 2;
-            case 'F':
-                Set(TFontType::Bold, false);
-                return 2;
-            case '-':
-                return Underline(hasArg, n);
-            default:
-                return 0;
+            case 'E': Set(TFontType::Bold, true); return 2;
+            case 'F': Set(TFontType::Bold, false); return 2;
+            case '-': return Underline(hasArg, n);
+            default: return 0;
             }
         case TLanguage::CanonBj:
             switch (c) {
-            case 'E':
-                Set(TFontType::Bold, true);
-                return 2;
-            case 'F':
-                Set(TFontType::Bold, false);
-                return 2;
+            case 'E': Set(TFontType::Bold, true); return 2;
+            case 'F': Set(TFontType::Bold, false); return 2;
             case '6':  // italic n, in this family's own command set
                 if (auto on = hasArg ? OnOff(n) : std::nullopt) {
                     Set(TFontType::Italic, *on);
                     return 3;
                 }
                 return 0;
-            case '-':
-                return Underline(hasArg, n);
-            default:
-                return 0;
+            case '-': return Underline(hasArg, n);
+            default: return 0;
             }
         case TLanguage::Nec3500:
             switch (c) {
-            case 'G':
-                Set(TFontType::Bold, true);
-                return 2;
-            case 'H':
-                Set(TFontType::Bold, false);
-                return 2;
-            case '-':
-                Set(TFontType::Underline, true);
-                return 2;
-            case '\'':
-                Set(TFontType::Underline, false);
-                return 2;
-            default:
-                return 0;
+            case 'G': Set(TFontType::Bold, true); return 2;
+            case 'H': Set(TFontType::Bold, false); return 2;
+            case '-': Set(TFontType::Underline, true); return 2;
+            case '\'': Set(TFontType::Underline, false); return 2;
+            default: return 0;
             }
         case TLanguage::Diablo:
             switch (c) {
-            case 'O':
-                Set(TFontType::Bold, true);
-                return 2;
-            case '&':
-                Set(TFontType::Bold, false);
-                return 2;
-            case 'E':
-                Set(TFontType::Underline, true);
-                return 2;
-            case 'R':
-                Set(TFontType::Underline, false);
-                return 2;
+            case 'O': Set(TFontType::Bold, true); return 2;
+            case '&': Set(TFontType::Bold, false); return 2;
+            case 'E': Set(TFontType::Underline, true); return 2;
+            case 'R': Set(TFontType::Underline, false); return 2;
             case 31:  // horizontal motion index: (n - 1) / 120 inch per character
                 if (!hasArg)
                     return 0;
                 Set(TFontType::Compress, n >= 2 && n - 1 < 10);
                 return 3;
-            default:
-                return 0;
+            default: return 0;
             }
         case TLanguage::Pcl:
             if (c == 'E') {
@@ -449,17 +383,10 @@ private:
     {
         if (p == '(' && g == 's') {
             switch (command) {
-            case 'B':
-                Set(TFontType::Bold, v > 0);
-                return true;  // stroke weight
-            case 'S':
-                Set(TFontType::Italic, v == 1);
-                return true;  // style
-            case 'H':
-                Set(TFontType::Compress, v >= 15);
-                return true;  // pitch in characters per inch
-            default:
-                return false;
+            case 'B': Set(TFontType::Bold, v > 0); return true;        // stroke weight
+            case 'S': Set(TFontType::Italic, v == 1); return true;     // style
+            case 'H': Set(TFontType::Compress, v >= 15); return true;  // pitch in characters per inch
+            default: return false;
             }
         }
         if (p == '&' && g == 'd') {
@@ -509,17 +436,10 @@ std::string PageHeader(const TEmulatedPage& page, std::size_t index)
 void EscapeHtml(std::string& out, char32_t c)
 {
     switch (c) {
-    case U'&':
-        out += "&amp;";
-        return;
-    case U'<':
-        out += "&lt;";
-        return;
-    case U'>':
-        out += "&gt;";
-        return;
-    default:
-        AppendUtf8(out, c);
+    case U'&': out += "&amp;"; return;
+    case U'<': out += "&lt;"; return;
+    case U'>': out += "&gt;"; return;
+    default: AppendUtf8(out, c);
     }
 }
 

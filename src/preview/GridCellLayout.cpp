@@ -12,13 +12,11 @@ bool GridCellHasOwnDrawing(const std::vector<int>& alignments, int col, int row)
 int GridAlignedTextLeft(int code, int cellLeft, int cellWidth, int textWidth)
 {
     switch (code) {
-    case GridAlignRight:
-        return cellLeft + cellWidth - textWidth - 2;
+    case GridAlignRight: return cellLeft + cellWidth - textWidth - 2;
     case GridAlignCenter:
         // C++ division truncates toward zero, as the rule asks for text wider than the cell.
         return cellLeft + (cellWidth - textWidth) / 2 + 1;
-    default:
-        return cellLeft + 4;
+    default: return cellLeft + 4;
     }
 }
 
@@ -39,12 +37,9 @@ TColor GridRowColor(const std::vector<int>& rows, const std::vector<TColor>& col
 GridBackground GridOwnBackground(GridCellState state, bool rowListed)
 {
     switch (state) {
-    case GridCellState::Fixed:
-        return GridBackground::Fixed;
-    case GridCellState::Selected:
-        return GridBackground::Selection;
-    case GridCellState::Normal:
-        break;
+    case GridCellState::Fixed: return GridBackground::Fixed;
+    case GridCellState::Selected: return GridBackground::Selection;
+    case GridCellState::Normal: break;
     }
     return rowListed ? GridBackground::RowColor : GridBackground::White;
 }

@@ -18,14 +18,10 @@ TNavigationButtons ButtonsOnPage(std::size_t current, std::size_t count)
 std::optional<std::size_t> NavigationTarget(TNavigation operation, std::size_t current, std::size_t count)
 {
     switch (operation) {
-    case TNavigation::First:
-        return current > 1 ? std::optional<std::size_t>(1) : std::nullopt;
-    case TNavigation::Prior:
-        return current > 1 ? std::optional<std::size_t>(current - 1) : std::nullopt;
-    case TNavigation::Next:
-        return count > current ? std::optional<std::size_t>(current + 1) : std::nullopt;
-    case TNavigation::Last:
-        return count > current ? std::optional<std::size_t>(count) : std::nullopt;
+    case TNavigation::First: return current > 1 ? std::optional<std::size_t>(1) : std::nullopt;
+    case TNavigation::Prior: return current > 1 ? std::optional<std::size_t>(current - 1) : std::nullopt;
+    case TNavigation::Next: return count > current ? std::optional<std::size_t>(current + 1) : std::nullopt;
+    case TNavigation::Last: return count > current ? std::optional<std::size_t>(count) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -67,24 +63,15 @@ TKeyDecision DecideKey(int key, Qt::KeyboardModifiers modifiers, const TNavigati
         return {};
     auto page = [](bool on, TPreviewKey action) { return on ? TKeyDecision{action, true} : TKeyDecision{}; };
     switch (key) {
-    case Qt::Key_PageDown:
-        return page(enabled.Next, TPreviewKey::Next);
-    case Qt::Key_PageUp:
-        return page(enabled.Prior, TPreviewKey::Prior);
-    case Qt::Key_Home:
-        return page(enabled.First, TPreviewKey::First);
-    case Qt::Key_End:
-        return page(enabled.Last, TPreviewKey::Last);
-    case Qt::Key_Down:
-        return {TPreviewKey::ScrollDown, true};
-    case Qt::Key_Up:
-        return {TPreviewKey::ScrollUp, true};
-    case Qt::Key_Right:
-        return {TPreviewKey::ScrollRight, true};
-    case Qt::Key_Left:
-        return {TPreviewKey::ScrollLeft, true};
-    default:
-        return {};
+    case Qt::Key_PageDown: return page(enabled.Next, TPreviewKey::Next);
+    case Qt::Key_PageUp: return page(enabled.Prior, TPreviewKey::Prior);
+    case Qt::Key_Home: return page(enabled.First, TPreviewKey::First);
+    case Qt::Key_End: return page(enabled.Last, TPreviewKey::Last);
+    case Qt::Key_Down: return {TPreviewKey::ScrollDown, true};
+    case Qt::Key_Up: return {TPreviewKey::ScrollUp, true};
+    case Qt::Key_Right: return {TPreviewKey::ScrollRight, true};
+    case Qt::Key_Left: return {TPreviewKey::ScrollLeft, true};
+    default: return {};
     }
 }
 

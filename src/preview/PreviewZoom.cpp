@@ -13,14 +13,10 @@ int PictureExtent(double inches)
 int RealSizeZoom(int screenWidth)
 {
     switch (screenWidth) {
-    case 640:
-        return 88;
-    case 800:
-        return 110;
-    case 1024:
-        return 138;
-    default:
-        return 154;
+    case 640: return 88;
+    case 800: return 110;
+    case 1024: return 138;
+    default: return 154;
     }
 }
 

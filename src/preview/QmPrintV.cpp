@@ -493,32 +493,15 @@ bool TPrintPreview::BKeyDown(int Key, Qt::KeyboardModifiers Shift)
     QScrollBar* horizontal = d->Scroller->horizontalScrollBar();
     auto step = [](QScrollBar* bar, int delta) { bar->setValue(ScrollStep(bar->value(), bar->maximum(), delta)); };
     switch (decision.Action) {
-    case TPreviewKey::Next:
-        BtnPagSigVClick();
-        break;
-    case TPreviewKey::Prior:
-        BtnPagAntVClick();
-        break;
-    case TPreviewKey::First:
-        BtnPagPriVClick();
-        break;
-    case TPreviewKey::Last:
-        BtnPagUltVClick();
-        break;
-    case TPreviewKey::ScrollDown:
-        step(vertical, KeyScrollStep);
-        break;
-    case TPreviewKey::ScrollUp:
-        step(vertical, -KeyScrollStep);
-        break;
-    case TPreviewKey::ScrollRight:
-        step(horizontal, KeyScrollStep);
-        break;
-    case TPreviewKey::ScrollLeft:
-        step(horizontal, -KeyScrollStep);
-        break;
-    case TPreviewKey::None:
-        break;
+    case TPreviewKey::Next: BtnPagSigVClick(); break;
+    case TPreviewKey::Prior: BtnPagAntVClick(); break;
+    case TPreviewKey::First: BtnPagPriVClick(); break;
+    case TPreviewKey::Last: BtnPagUltVClick(); break;
+    case TPreviewKey::ScrollDown: step(vertical, KeyScrollStep); break;
+    case TPreviewKey::ScrollUp: step(vertical, -KeyScrollStep); break;
+    case TPreviewKey::ScrollRight: step(horizontal, KeyScrollStep); break;
+    case TPreviewKey::ScrollLeft: step(horizontal, -KeyScrollStep); break;
+    case TPreviewKey::None: break;
     }
     return decision.Consumed;
 }

@@ -221,18 +221,12 @@ void TGridForm::GridDrawCell(QPainter& painter, int ACol, int ARow, const QRect&
     const int listed = detail::GridColoredRowIndex(FColoredRows, ARow);
     QColor background;
     switch (detail::GridOwnBackground(cellState, listed >= 0)) {
-    case detail::GridBackground::Fixed:
-        background = Grid->FixedColor();
-        break;
-    case detail::GridBackground::Selection:
-        background = Grid->SelectionColor();
-        break;
+    case detail::GridBackground::Fixed: background = Grid->FixedColor(); break;
+    case detail::GridBackground::Selection: background = Grid->SelectionColor(); break;
     case detail::GridBackground::RowColor:
         background = ColorToQColor(detail::GridRowColor(FColoredRows, FRowColors, ARow), Grid->palette());
         break;
-    case detail::GridBackground::White:
-        background = ColorToQColor(clWhite, Grid->palette());
-        break;
+    case detail::GridBackground::White: background = ColorToQColor(clWhite, Grid->palette()); break;
     }
     painter.fillRect(Rect, background);
     // The whole text, whatever its length; the painter's clip keeps it inside the cell.

@@ -132,14 +132,12 @@ PQmPrn TQmPrinters::PrinterByName(const std::string& Name) const
 std::unique_ptr<TRegistry> TQmPrinters::OpenStore() const
 {
     switch (FSaveMode) {
-    case smRegistry:
-        return std::make_unique<TRegistry>();
+    case smRegistry: return std::make_unique<TRegistry>();
     case smFile:
         if (FSaveTo.empty())
             throw EInvalidOperation("SaveTo must name the file of the printer list");
         return std::make_unique<TRegistry>(FSaveTo);
-    case smNoSave:
-        break;
+    case smNoSave: break;
     }
     return nullptr;
 }

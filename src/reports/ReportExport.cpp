@@ -97,9 +97,7 @@ void TReportSheet::Record(bool memoAsText, const std::vector<TQmReportGroup*>& g
 void TReportSheet::WriteField(int col, TQmReportColumn& column, const TField& field)
 {
     switch (field.DataType()) {
-    case ftDate:
-        FExcel.SetDate(col, FRow, field.AsDateTime());
-        break;
+    case ftDate: FExcel.SetDate(col, FRow, field.AsDateTime()); break;
     case ftFloat: {
         const double value = field.AsFloat();
         const std::int64_t whole = field.AsInteger();
@@ -111,15 +109,9 @@ void TReportSheet::WriteField(int col, TQmReportColumn& column, const TField& fi
         }
         break;
     }
-    case ftCurrency:
-        FExcel.SetFloat(col, FRow, field.AsFloat());
-        break;
-    case ftInteger:
-        WriteWhole(col, field.AsInteger());
-        break;
-    default:
-        FExcel.SetStr(col, FRow, FText);
-        break;
+    case ftCurrency: FExcel.SetFloat(col, FRow, field.AsFloat()); break;
+    case ftInteger: WriteWhole(col, field.AsInteger()); break;
+    default: FExcel.SetStr(col, FRow, FText); break;
     }
 }
 

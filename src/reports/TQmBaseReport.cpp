@@ -71,12 +71,9 @@ void TQmBaseReport::BtnCancelarClick(TComponent*)
 TPrinterMode ReportPrinterMode(const TQmPrinter& printer, TQmPrinterMode mode)
 {
     switch (mode) {
-    case rmFast:
-        return pmFast;
-    case rmWindows:
-        return pmWindows;
-    case rmDefault:
-        break;
+    case rmFast: return pmFast;
+    case rmWindows: return pmWindows;
+    case rmDefault: break;
     }
     if (const TPrinterList* list = printer.Printers(); list && list->GetPrinterCount() > 0)
         return list->GetPrinter(0)->Mode;

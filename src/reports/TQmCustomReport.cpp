@@ -89,17 +89,10 @@ void TQmCustomReport::Execute()
 
     printer.SetMode(ReportPrinterMode(printer, FModoImpresion));
     switch (FPreview) {
-    case pYes:
-        printer.SetPreview(ppYes);
-        break;
-    case pNo:
-        printer.SetPreview(ppNo);
-        break;
-    case pGrid:
-        printer.SetPreview(ppGrid);
-        break;
-    case pDefault:
-        break;
+    case pYes: printer.SetPreview(ppYes); break;
+    case pNo: printer.SetPreview(ppNo); break;
+    case pGrid: printer.SetPreview(ppGrid); break;
+    case pDefault: break;
     }
     printer.SetGenerateProc(OnGenerate.handler());
     {

@@ -90,21 +90,11 @@ void TQmReportColumn::SetField(TField* Value)
     if (FTitulo.empty()) {
         FTitulo = Value->DisplayLabel();
         switch (Value->DataType()) {
-        case ftString:
-            FAncho = static_cast<std::uint8_t>(Value->DisplayWidth());
-            break;
-        case ftSmallint:
-            FAncho = 7;
-            break;
-        case ftWord:
-            FAncho = 6;
-            break;
-        case ftCurrency:
-            FAncho = 16;
-            break;
-        case ftBoolean:
-            FAncho = 2;
-            break;
+        case ftString: FAncho = static_cast<std::uint8_t>(Value->DisplayWidth()); break;
+        case ftSmallint: FAncho = 7; break;
+        case ftWord: FAncho = 6; break;
+        case ftCurrency: FAncho = 16; break;
+        case ftBoolean: FAncho = 2; break;
         default:
             if (Value->IsIntegerKind())
                 FAncho = 14;

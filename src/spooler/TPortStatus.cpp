@@ -38,16 +38,11 @@ std::shared_ptr<TPortStatusSource> installedSource;
 TStatus StatusFromPortByte(std::uint8_t statusByte)
 {
     switch (statusByte) {
-    case 0x90:
-        return TStatus::OnLine;
-    case 0x18:
-        return TStatus::OffLine;
-    case 0x38:
-        return TStatus::PaperOut;
-    case 0x20:
-        return TStatus::TurnedOff;
-    default:
-        return TStatus::Unknown;
+    case 0x90: return TStatus::OnLine;
+    case 0x18: return TStatus::OffLine;
+    case 0x38: return TStatus::PaperOut;
+    case 0x20: return TStatus::TurnedOff;
+    default: return TStatus::Unknown;
     }
 }
 
@@ -83,16 +78,11 @@ TStatus StatusFromCupsQueue(const TCupsQueueState& queue)
 std::string StatusMessage(TStatus status)
 {
     switch (status) {
-    case TStatus::OnLine:
-        return {};
-    case TStatus::OffLine:
-        return "The printer is off line. Solve the problem and retry.";
-    case TStatus::PaperOut:
-        return "The printer is out of paper. Solve the problem and retry.";
-    case TStatus::TurnedOff:
-        return "The printer is turned off. Solve the problem and retry.";
-    case TStatus::Unknown:
-        break;
+    case TStatus::OnLine: return {};
+    case TStatus::OffLine: return "The printer is off line. Solve the problem and retry.";
+    case TStatus::PaperOut: return "The printer is out of paper. Solve the problem and retry.";
+    case TStatus::TurnedOff: return "The printer is turned off. Solve the problem and retry.";
+    case TStatus::Unknown: break;
     }
     return "The printer has an unknown problem. Solve the problem and retry.";
 }

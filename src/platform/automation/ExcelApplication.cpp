@@ -52,15 +52,11 @@ public:
             if (!cell)
                 return {};
             switch (cell->Kind) {
-            case TCellKind::Empty:
-                return {};
+            case TCellKind::Empty: return {};
             case TCellKind::Number:
-            case TCellKind::Date:
-                return cell->Number;
-            case TCellKind::Boolean:
-                return cell->Number != 0;
-            case TCellKind::Text:
-                return FSheet.TextOf(*cell);
+            case TCellKind::Date: return cell->Number;
+            case TCellKind::Boolean: return cell->Number != 0;
+            case TCellKind::Text: return FSheet.TextOf(*cell);
             }
         }
         if (SameName(member, "NumberFormat"))
@@ -106,10 +102,8 @@ private:
             cell.Number = value.AsDouble(member);
             return;
         }
-        case TVariant::varString:
-            break;
-        case TVariant::varDispatch:
-            ValueRefused(member, "an object is not a cell value");
+        case TVariant::varString: break;
+        case TVariant::varDispatch: ValueRefused(member, "an object is not a cell value");
         }
         const std::string text = value.AsString();
         // A cell formatted as text ("@") takes typed input as it stands.
@@ -159,26 +153,13 @@ private:
         case 5:
         case 6:
         case 7:
-        case 8:
-            align = static_cast<std::uint8_t>(code);
-            break;
-        case -4131:
-            align = 2;
-            break;
-        case -4108:
-            align = 3;
-            break;
-        case -4152:
-            align = 4;
-            break;
-        case -4130:
-            align = 6;
-            break;
-        case -4117:
-            align = 8;
-            break;
-        default:
-            ValueRefused(member, std::to_string(code) + " is not an alignment");
+        case 8: align = static_cast<std::uint8_t>(code); break;
+        case -4131: align = 2; break;
+        case -4108: align = 3; break;
+        case -4152: align = 4; break;
+        case -4130: align = 6; break;
+        case -4117: align = 8; break;
+        default: ValueRefused(member, std::to_string(code) + " is not an alignment");
         }
         FSheet.At(FRow, FColumn).Align = align;
     }
@@ -211,20 +192,13 @@ void FitColumns(TWorkbook& workbook, TSheet& sheet)
             const TCell& cell = cells[column];
             std::size_t width = 0;
             switch (cell.Kind) {
-            case TCellKind::Empty:
-                continue;
-            case TCellKind::Text:
-                width = CharCount(sheet.TextOf(cell));
-                break;
-            case TCellKind::Boolean:
-                width = cell.Number != 0 ? 4 : 5;
-                break;
+            case TCellKind::Empty: continue;
+            case TCellKind::Text: width = CharCount(sheet.TextOf(cell)); break;
+            case TCellKind::Boolean: width = cell.Number != 0 ? 4 : 5; break;
             case TCellKind::Date:
                 width = ShownWidth(cell.Number, cell.Format == 0 ? typedDate : layouts[cell.Format]);
                 break;
-            case TCellKind::Number:
-                width = ShownWidth(cell.Number, layouts[cell.Format]);
-                break;
+            case TCellKind::Number: width = ShownWidth(cell.Number, layouts[cell.Format]); break;
             }
             if (width > widest[column])
                 widest[column] = width;

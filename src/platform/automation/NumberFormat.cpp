@@ -91,12 +91,8 @@ TNumberLayout NumberLayoutOf(std::string_view code)
             if (afterPoint)
                 ++layout.Decimals;
             break;
-        case '.':
-            afterPoint = true;
-            break;
-        case ',':
-            layout.Grouping = true;
-            break;
+        case '.': afterPoint = true; break;
+        case ',': layout.Grouping = true; break;
         case '%':
             layout.Percent = true;
             ++layout.Literal;
@@ -110,12 +106,8 @@ TNumberLayout NumberLayoutOf(std::string_view code)
         case 'h':
         case 'H':
         case 's':
-        case 'S':
-            layout.Date = true;
-            break;
-        default:
-            ++layout.Literal;
-            break;
+        case 'S': layout.Date = true; break;
+        default: ++layout.Literal; break;
         }
         ++shown;
         i += length;

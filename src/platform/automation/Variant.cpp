@@ -47,14 +47,10 @@ TVariant TVariant::Null()
 bool TVariant::AsBoolean(std::string_view member) const
 {
     switch (VarType()) {
-    case varEmpty:
-        return false;
-    case varBoolean:
-        return std::get<bool>(FValue);
-    case varInteger:
-        return std::get<std::int64_t>(FValue) != 0;
-    case varDouble:
-        return std::get<double>(FValue) != 0;
+    case varEmpty: return false;
+    case varBoolean: return std::get<bool>(FValue);
+    case varInteger: return std::get<std::int64_t>(FValue) != 0;
+    case varDouble: return std::get<double>(FValue) != 0;
     case varString: {
         const std::string& text = std::get<std::string>(FValue);
         if (strcasecmp(text.c_str(), "true") == 0)
@@ -66,8 +62,7 @@ bool TVariant::AsBoolean(std::string_view member) const
             return number != 0;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     TypeMismatch(member);
 }
@@ -75,13 +70,10 @@ bool TVariant::AsBoolean(std::string_view member) const
 std::int64_t TVariant::AsInteger(std::string_view member) const
 {
     switch (VarType()) {
-    case varEmpty:
-        return 0;
+    case varEmpty: return 0;
     // Automation's True is -1.
-    case varBoolean:
-        return std::get<bool>(FValue) ? -1 : 0;
-    case varInteger:
-        return std::get<std::int64_t>(FValue);
+    case varBoolean: return std::get<bool>(FValue) ? -1 : 0;
+    case varInteger: return std::get<std::int64_t>(FValue);
     case varDouble:
     case varString: {
         const double number = AsDouble(member);
@@ -90,8 +82,7 @@ std::int64_t TVariant::AsInteger(std::string_view member) const
             return static_cast<std::int64_t>(rounded);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     TypeMismatch(member);
 }
@@ -99,22 +90,17 @@ std::int64_t TVariant::AsInteger(std::string_view member) const
 double TVariant::AsDouble(std::string_view member) const
 {
     switch (VarType()) {
-    case varEmpty:
-        return 0;
-    case varBoolean:
-        return std::get<bool>(FValue) ? -1 : 0;
-    case varInteger:
-        return static_cast<double>(std::get<std::int64_t>(FValue));
-    case varDouble:
-        return std::get<double>(FValue);
+    case varEmpty: return 0;
+    case varBoolean: return std::get<bool>(FValue) ? -1 : 0;
+    case varInteger: return static_cast<double>(std::get<std::int64_t>(FValue));
+    case varDouble: return std::get<double>(FValue);
     case varString: {
         double number = 0;
         if (ParseNumber(std::get<std::string>(FValue), number) && std::isfinite(number))
             return number;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     TypeMismatch(member);
 }
@@ -122,19 +108,15 @@ double TVariant::AsDouble(std::string_view member) const
 std::string TVariant::AsString() const
 {
     switch (VarType()) {
-    case varBoolean:
-        return std::get<bool>(FValue) ? "True" : "False";
-    case varInteger:
-        return std::to_string(std::get<std::int64_t>(FValue));
+    case varBoolean: return std::get<bool>(FValue) ? "True" : "False";
+    case varInteger: return std::to_string(std::get<std::int64_t>(FValue));
     case varDouble: {
         char buffer[64];
         auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, std::get<double>(FValue));
         return error == std::errc() ? std::string(buffer, end) : std::string();
     }
-    case varString:
-        return std::get<std::string>(FValue);
-    default:
-        return {};
+    case varString: return std::get<std::string>(FValue);
+    default: return {};
     }
 }
 

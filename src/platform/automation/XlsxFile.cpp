@@ -86,16 +86,10 @@ void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const std
                 const auto c = static_cast<lxw_col_t>(column);
                 lxw_format* format = formats.For(cell);
                 switch (cell.Kind) {
-                case TCellKind::Empty:
-                    error = format ? worksheet_write_blank(out, r, c, format) : LXW_NO_ERROR;
-                    break;
+                case TCellKind::Empty: error = format ? worksheet_write_blank(out, r, c, format) : LXW_NO_ERROR; break;
                 case TCellKind::Number:
-                case TCellKind::Date:
-                    error = worksheet_write_number(out, r, c, cell.Number, format);
-                    break;
-                case TCellKind::Boolean:
-                    error = worksheet_write_boolean(out, r, c, cell.Number != 0, format);
-                    break;
+                case TCellKind::Date: error = worksheet_write_number(out, r, c, cell.Number, format); break;
+                case TCellKind::Boolean: error = worksheet_write_boolean(out, r, c, cell.Number != 0, format); break;
                 case TCellKind::Text:
                     error = worksheet_write_string(out, r, c, sheet->Texts.data() + cell.Text.Offset, format);
                     break;

@@ -22,18 +22,12 @@ namespace {
 std::string DescribeValue(const TFormValue& v)
 {
     switch (v.kind) {
-    case TFormValue::Integer:
-        return "the integer " + v.text;
-    case TFormValue::Float:
-        return "the number " + v.text;
-    case TFormValue::String:
-        return "a string";
-    case TFormValue::Identifier:
-        return "the identifier " + v.text;
-    case TFormValue::Set:
-        return "a set";
-    case TFormValue::Binary:
-        return "binary data";
+    case TFormValue::Integer: return "the integer " + v.text;
+    case TFormValue::Float: return "the number " + v.text;
+    case TFormValue::String: return "a string";
+    case TFormValue::Identifier: return "the identifier " + v.text;
+    case TFormValue::Set: return "a set";
+    case TFormValue::Binary: return "binary data";
     }
     return "a value";
 }

@@ -65,9 +65,7 @@ private:
         const TPropValue value = p.get(c);
         out_ += indent + p.name + " =";
         switch (p.kind) {
-        case TPropKind::Integer:
-            out_ += ' ' + std::to_string(std::get<std::int64_t>(value));
-            break;
+        case TPropKind::Integer: out_ += ' ' + std::to_string(std::get<std::int64_t>(value)); break;
         case TPropKind::Float: {
             const double v = std::get<double>(value);
             if (!std::isfinite(v))
@@ -77,9 +75,7 @@ private:
             out_ += ' ' + std::string(buffer, end);
             break;
         }
-        case TPropKind::Bool:
-            out_ += std::get<bool>(value) ? " True" : " False";
-            break;
+        case TPropKind::Bool: out_ += std::get<bool>(value) ? " True" : " False"; break;
         case TPropKind::Enum: {
             const std::int64_t ordinal = std::get<std::int64_t>(value);
             if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= p.names.size())
@@ -100,9 +96,7 @@ private:
             out_ += " [" + text + "]";
             break;
         }
-        case TPropKind::Reference:
-            out_ += ' ' + ReferenceName(c, p, std::get<TComponent*>(value));
-            break;
+        case TPropKind::Reference: out_ += ' ' + ReferenceName(c, p, std::get<TComponent*>(value)); break;
         case TPropKind::Event: {
             const std::string& method = std::get<std::string>(value);
             if (!IsIdentifier(method))
@@ -110,9 +104,7 @@ private:
             out_ += ' ' + method;
             break;
         }
-        case TPropKind::String:
-            WriteString(c, p, std::get<std::string>(value), indent);
-            return;
+        case TPropKind::String: WriteString(c, p, std::get<std::string>(value), indent); return;
         }
         out_ += '\n';
     }

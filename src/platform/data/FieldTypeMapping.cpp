@@ -100,35 +100,24 @@ TFieldType FieldTypeFromDeclaredType(std::string_view declared, int* size)
 TFieldType FieldTypeFromMetaType(QMetaType type)
 {
     switch (type.id()) {
-    case QMetaType::Bool:
-        return ftBoolean;
+    case QMetaType::Bool: return ftBoolean;
     case QMetaType::Short:
     case QMetaType::Char:
-    case QMetaType::SChar:
-        return ftSmallint;
+    case QMetaType::SChar: return ftSmallint;
     case QMetaType::UShort:
-    case QMetaType::UChar:
-        return ftWord;
+    case QMetaType::UChar: return ftWord;
     case QMetaType::Int:
     case QMetaType::UInt:
-    case QMetaType::Long:
-        return ftInteger;
+    case QMetaType::Long: return ftInteger;
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::ULong:
-        return ftLargeint;
+    case QMetaType::ULong: return ftLargeint;
     case QMetaType::Float:
-    case QMetaType::Double:
-        return ftFloat;
-    case QMetaType::QDate:
-        return ftDate;
-    case QMetaType::QTime:
-        return ftTime;
-    case QMetaType::QDateTime:
-        return ftDateTime;
-    case QMetaType::QByteArray:
-        return ftBlob;
-    default:
-        return ftString;
+    case QMetaType::Double: return ftFloat;
+    case QMetaType::QDate: return ftDate;
+    case QMetaType::QTime: return ftTime;
+    case QMetaType::QDateTime: return ftDateTime;
+    case QMetaType::QByteArray: return ftBlob;
+    default: return ftString;
     }
 }

@@ -140,30 +140,20 @@ std::string ValueToUtf8(const QVariant& v)
 bool ValueToFloat(const QVariant& v, double& out)
 {
     switch (v.typeId()) {
-    case QMetaType::Double:
-        out = *static_cast<const double*>(v.constData());
-        return true;
-    case QMetaType::Float:
-        out = *static_cast<const float*>(v.constData());
-        return true;
-    case QMetaType::LongLong:
-        out = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
-        return true;
+    case QMetaType::Double: out = *static_cast<const double*>(v.constData()); return true;
+    case QMetaType::Float: out = *static_cast<const float*>(v.constData()); return true;
+    case QMetaType::LongLong: out = static_cast<double>(*static_cast<const qlonglong*>(v.constData())); return true;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::ULongLong:
     case QMetaType::Long:
-    case QMetaType::ULong:
-        out = v.toDouble();
-        return true;
-    case QMetaType::Bool:
-        return false;
+    case QMetaType::ULong: out = v.toDouble(); return true;
+    case QMetaType::Bool: return false;
     case QMetaType::QDate:
     case QMetaType::QTime:
-    case QMetaType::QDateTime:
-        return ValueToDateTime(v, out);
+    case QMetaType::QDateTime: return ValueToDateTime(v, out);
     case QMetaType::QString:
     case QMetaType::QByteArray: {
         // Text a driver hands out for a number (SQLite keeps what it was given) is written
@@ -171,29 +161,23 @@ bool ValueToFloat(const QVariant& v, double& out)
         std::string text = ValueToUtf8(v);
         return TryStrToFloat(text, out, TFormatSettings::Invariant());
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
 bool ValueToInteger(const QVariant& v, std::int64_t& out)
 {
     switch (v.typeId()) {
-    case QMetaType::LongLong:
-        out = *static_cast<const qlonglong*>(v.constData());
-        return true;
+    case QMetaType::LongLong: out = *static_cast<const qlonglong*>(v.constData()); return true;
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UInt:
-    case QMetaType::Long:
-        out = v.toLongLong();
-        return true;
+    case QMetaType::Long: out = v.toLongLong(); return true;
     case QMetaType::Bool:
     case QMetaType::QDate:
     case QMetaType::QTime:
-    case QMetaType::QDateTime:
-        return false;
+    case QMetaType::QDateTime: return false;
     default: {
         if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
             std::string text = ValueToUtf8(v);
@@ -212,9 +196,7 @@ bool ValueToInteger(const QVariant& v, std::int64_t& out)
 bool ValueToBoolean(const QVariant& v, bool& out)
 {
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        out = *static_cast<const bool*>(v.constData());
-        return true;
+    case QMetaType::Bool: out = *static_cast<const bool*>(v.constData()); return true;
     case QMetaType::QString:
     case QMetaType::QByteArray: {
         QString s = v.toString().trimmed().toLower();
@@ -277,10 +259,8 @@ bool ValueToDateTime(const QVariant& v, TDateTime& out)
         }
         return ParseIsoDateTime(std::string_view(buffer, static_cast<std::size_t>(s.size())), out);
     }
-    case QMetaType::QByteArray:
-        return ParseIsoDateTime(ValueToUtf8(v), out);
-    default:
-        return false;
+    case QMetaType::QByteArray: return ParseIsoDateTime(ValueToUtf8(v), out);
+    default: return false;
     }
 }
 
@@ -360,9 +340,7 @@ bool NormaliseValue(const QVariant& in, TFieldType type, QVariant& out)
         else
             return false;
         return true;
-    case ftUnknown:
-        out = in;
-        return true;
+    case ftUnknown: out = in; return true;
     }
     return false;
 }
@@ -373,15 +351,12 @@ QVariant BindableValue(const QVariant& v)
         return v;
     TDateTime t = 0;
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return QString::fromStdString(IsoText(QDateToDateTime(v.toDate()), ftDate));
-    case QMetaType::QTime:
-        return QString::fromStdString(IsoText(QTimeToDateTime(v.toTime()), ftTime));
+    case QMetaType::QDate: return QString::fromStdString(IsoText(QDateToDateTime(v.toDate()), ftDate));
+    case QMetaType::QTime: return QString::fromStdString(IsoText(QTimeToDateTime(v.toTime()), ftTime));
     case QMetaType::QDateTime:
         t = QDateTimeToDateTime(v.toDateTime());
         return QString::fromStdString(IsoText(t, ftDateTime));
-    default:
-        return v;
+    default: return v;
     }
 }
 

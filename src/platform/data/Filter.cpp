@@ -134,12 +134,9 @@ private:
     static std::string Describe(const TToken& t)
     {
         switch (t.Kind) {
-        case TTok::End:
-            return "end of filter";
-        case TTok::String:
-            return "'" + t.Text + "'";
-        default:
-            return "'" + t.Text + "'";
+        case TTok::End: return "end of filter";
+        case TTok::String: return "'" + t.Text + "'";
+        default: return "'" + t.Text + "'";
         }
     }
 
@@ -350,12 +347,9 @@ private:
         case TTok::String:
         case TTok::Number:
         case TTok::True:
-        case TTok::False:
-            break;
-        case TTok::Null:
-            Fail(FTok, "null can only be tested with 'is null' or 'is not null'");
-        default:
-            Fail(FTok, std::string("expected ") + expectation + ", found " + Describe(FTok));
+        case TTok::False: break;
+        case TTok::Null: Fail(FTok, "null can only be tested with 'is null' or 'is not null'");
+        default: Fail(FTok, std::string("expected ") + expectation + ", found " + Describe(FTok));
         }
         Advance();
         return r;
@@ -524,24 +518,12 @@ TTruth CompareValues(const T& a, const T& b, TCmp cmp)
 {
     bool r = false;
     switch (cmp) {
-    case TCmp::Eq:
-        r = a == b;
-        break;
-    case TCmp::Ne:
-        r = !(a == b);
-        break;
-    case TCmp::Lt:
-        r = a < b;
-        break;
-    case TCmp::Gt:
-        r = b < a;
-        break;
-    case TCmp::Le:
-        r = !(b < a);
-        break;
-    case TCmp::Ge:
-        r = !(a < b);
-        break;
+    case TCmp::Eq: r = a == b; break;
+    case TCmp::Ne: r = !(a == b); break;
+    case TCmp::Lt: r = a < b; break;
+    case TCmp::Gt: r = b < a; break;
+    case TCmp::Le: r = !(b < a); break;
+    case TCmp::Ge: r = !(a < b); break;
     }
     return r ? TTruth::True : TTruth::False;
 }
@@ -582,15 +564,9 @@ TValue Read(const TOperand& o, TDomain domain, const QVariant* row)
             ok = ValueToFloat(raw, v.Number);
         }
         break;
-    case TDomain::Text:
-        v.Text = ValueToUtf8(raw);
-        break;
-    case TDomain::Date:
-        ok = ValueToDateTime(raw, v.Number);
-        break;
-    case TDomain::Bool:
-        ok = ValueToBoolean(raw, v.Bool);
-        break;
+    case TDomain::Text: v.Text = ValueToUtf8(raw); break;
+    case TDomain::Date: ok = ValueToDateTime(raw, v.Number); break;
+    case TDomain::Bool: ok = ValueToBoolean(raw, v.Bool); break;
     }
     if (!ok)
         throw EConvertError("Filter: the value '" + ValueToUtf8(raw) + "' of a " + std::string(FieldTypeName(o.Type))
@@ -616,8 +592,7 @@ TTruth Evaluate(const TFilterNode& n, const QVariant* row)
         }
         return result;
     }
-    case TFilterNode::Not:
-        return Not(Evaluate(*n.Items.front(), row));
+    case TFilterNode::Not: return Not(Evaluate(*n.Items.front(), row));
     case TFilterNode::IsNull: {
         bool isNull = IsNullValue(row[n.Left.Field]);
         return (isNull != n.Negate) ? TTruth::True : TTruth::False;
@@ -640,12 +615,9 @@ TTruth Evaluate(const TFilterNode& n, const QVariant* row)
             if (a.Whole && b.Whole)
                 return CompareValues(a.Integer, b.Integer, n.Cmp);
             return CompareValues(a.Number, b.Number, n.Cmp);
-        case TDomain::Date:
-            return CompareValues(a.Number, b.Number, n.Cmp);
-        case TDomain::Text:
-            return CompareValues(a.Text, b.Text, n.Cmp);
-        case TDomain::Bool:
-            return CompareValues(a.Bool, b.Bool, n.Cmp);
+        case TDomain::Date: return CompareValues(a.Number, b.Number, n.Cmp);
+        case TDomain::Text: return CompareValues(a.Text, b.Text, n.Cmp);
+        case TDomain::Bool: return CompareValues(a.Bool, b.Bool, n.Cmp);
         }
     }
     }
@@ -655,18 +627,12 @@ TTruth Evaluate(const TFilterNode& n, const QVariant* row)
 const char* CmpText(TCmp cmp)
 {
     switch (cmp) {
-    case TCmp::Eq:
-        return " = ";
-    case TCmp::Ne:
-        return " <> ";
-    case TCmp::Lt:
-        return " < ";
-    case TCmp::Gt:
-        return " > ";
-    case TCmp::Le:
-        return " <= ";
-    case TCmp::Ge:
-        return " >= ";
+    case TCmp::Eq: return " = ";
+    case TCmp::Ne: return " <> ";
+    case TCmp::Lt: return " < ";
+    case TCmp::Gt: return " > ";
+    case TCmp::Le: return " <= ";
+    case TCmp::Ge: return " >= ";
     }
     return " = ";
 }
@@ -720,9 +686,7 @@ struct TSqlWriter {
     {
         switch (n.Op) {
         case TFilterNode::And:
-        case TFilterNode::Or:
-            Chain(n, 0, n.Items.size());
-            return;
+        case TFilterNode::Or: Chain(n, 0, n.Items.size()); return;
         case TFilterNode::Not:
             Open();
             Out += "NOT ";

@@ -53,8 +53,7 @@ TDialect DialectOf(const QSqlDatabase& db)
 std::string QuoteName(const QSqlDatabase& db, const std::string& name, bool tableName)
 {
     switch (DialectOf(db)) {
-    case TDialect::SQLite:
-        return StandardQuote(name, '"');
+    case TDialect::SQLite: return StandardQuote(name, '"');
     case TDialect::PostgreSQL: {
         // "schema.table" as the driver lists tables of other schemas.
         std::size_t dot = tableName ? name.find('.') : std::string::npos;

@@ -23,13 +23,10 @@ int BindValue(sqlite3_stmt* statement, int index, const QVariant& value)
         return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::Int:
-    case QMetaType::Bool:
-        return sqlite3_bind_int(statement, index, value.toInt());
-    case QMetaType::Double:
-        return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::Bool: return sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double: return sqlite3_bind_double(statement, index, value.toDouble());
     case QMetaType::UInt:
-    case QMetaType::LongLong:
-        return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::LongLong: return sqlite3_bind_int64(statement, index, value.toLongLong());
     case QMetaType::QDateTime:
         return sqlite3_bind_text(statement, index, value.toDateTime().toString(Qt::ISODateWithMs).toUtf8().constData(),
             -1, SQLITE_TRANSIENT);
@@ -70,12 +67,8 @@ void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
         // times for a text. The statement is stepped and read on this thread alone.
         sqlite3_value* value = sqlite3_column_value(statement, i);
         switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER:
-            cell.setValue<qlonglong>(sqlite3_value_int64(value));
-            break;
-        case SQLITE_FLOAT:
-            cell.setValue(sqlite3_value_double(value));
-            break;
+        case SQLITE_INTEGER: cell.setValue<qlonglong>(sqlite3_value_int64(value)); break;
+        case SQLITE_FLOAT: cell.setValue(sqlite3_value_double(value)); break;
         case SQLITE_NULL:
             // A cell this buffer held null already (the record before last) is left as it is.
             if (cell.typeId() != QMetaType::QString || !cell.isNull())
@@ -158,15 +151,9 @@ void TSqliteCursor::Execute()
     FFirstPending = false;
     FDone = false;
     switch (sqlite3_step(FStatement)) {
-    case SQLITE_ROW:
-        FFirstPending = true;
-        break;
-    case SQLITE_DONE:
-        FDone = true;
-        break;
-    default:
-        sqlite3_reset(FStatement);
-        Fail("the statement failed");
+    case SQLITE_ROW: FFirstPending = true; break;
+    case SQLITE_DONE: FDone = true; break;
+    default: sqlite3_reset(FStatement); Fail("the statement failed");
     }
 }
 

@@ -37,29 +37,19 @@ int TField::DisplayWidth() const
     if (FDisplayWidth)
         return *FDisplayWidth;
     switch (FDataType) {
-    case ftString:
-        return FSize > 0 ? FSize : 20;
-    case ftSmallint:
-        return 6;
-    case ftWord:
-        return 5;
+    case ftString: return FSize > 0 ? FSize : 20;
+    case ftSmallint: return 6;
+    case ftWord: return 5;
     case ftInteger:
-    case ftAutoInc:
-        return 11;
-    case ftLargeint:
-        return 15;
+    case ftAutoInc: return 11;
+    case ftLargeint: return 15;
     case ftFloat:
-    case ftCurrency:
-        return 10;
-    case ftBoolean:
-        return 5;
+    case ftCurrency: return 10;
+    case ftBoolean: return 5;
     case ftDate:
-    case ftTime:
-        return 10;
-    case ftDateTime:
-        return 18;
-    default:
-        return 10;
+    case ftTime: return 10;
+    case ftDateTime: return 18;
+    default: return 10;
     }
 }
 
@@ -185,23 +175,17 @@ std::string TField::AsString() const
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint:
-        return IntToStr(AsInteger());
+    case ftLargeint: return IntToStr(AsInteger());
     case ftFloat:
     case ftCurrency:
         if (FCurrency)
             return FloatToStrF(AsFloat(), ffFixed, 15, settings.CurrencyDecimals, settings);
         return FloatToStr(AsFloat(), settings);
-    case ftBoolean:
-        return AsBoolean() ? "True" : "False";
-    case ftDate:
-        return DateToStr(AsDateTime(), settings);
-    case ftTime:
-        return TimeToStr(AsDateTime(), settings);
-    case ftDateTime:
-        return DateTimeToStr(AsDateTime(), settings);
-    default:
-        return detail::ValueToUtf8(raw);
+    case ftBoolean: return AsBoolean() ? "True" : "False";
+    case ftDate: return DateToStr(AsDateTime(), settings);
+    case ftTime: return TimeToStr(AsDateTime(), settings);
+    case ftDateTime: return DateTimeToStr(AsDateTime(), settings);
+    default: return detail::ValueToUtf8(raw);
     }
 }
 
@@ -263,10 +247,8 @@ std::string TField::DisplayText() const
             return TimeToStr(t, settings);
         return DateTimeToStr(t, settings);
     }
-    case ftBoolean:
-        return AsBoolean() ? "True" : "False";
-    default:
-        return detail::ValueToUtf8(raw);
+    case ftBoolean: return AsBoolean() ? "True" : "False";
+    default: return detail::ValueToUtf8(raw);
     }
 }
 

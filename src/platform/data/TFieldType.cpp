@@ -3,36 +3,21 @@
 std::string_view FieldTypeName(TFieldType type)
 {
     switch (type) {
-    case ftUnknown:
-        return "Unknown";
-    case ftString:
-        return "String";
-    case ftSmallint:
-        return "Smallint";
-    case ftInteger:
-        return "Integer";
-    case ftWord:
-        return "Word";
-    case ftBoolean:
-        return "Boolean";
-    case ftFloat:
-        return "Float";
-    case ftCurrency:
-        return "Currency";
-    case ftDate:
-        return "Date";
-    case ftTime:
-        return "Time";
-    case ftDateTime:
-        return "DateTime";
-    case ftBlob:
-        return "Blob";
-    case ftMemo:
-        return "Memo";
-    case ftAutoInc:
-        return "AutoInc";
-    case ftLargeint:
-        return "Largeint";
+    case ftUnknown: return "Unknown";
+    case ftString: return "String";
+    case ftSmallint: return "Smallint";
+    case ftInteger: return "Integer";
+    case ftWord: return "Word";
+    case ftBoolean: return "Boolean";
+    case ftFloat: return "Float";
+    case ftCurrency: return "Currency";
+    case ftDate: return "Date";
+    case ftTime: return "Time";
+    case ftDateTime: return "DateTime";
+    case ftBlob: return "Blob";
+    case ftMemo: return "Memo";
+    case ftAutoInc: return "AutoInc";
+    case ftLargeint: return "Largeint";
     }
     return "Unknown";
 }

@@ -12,20 +12,11 @@ QColor ColorToQColor(TColor color, const QPalette& palette)
     }
     QPalette::ColorRole role = QPalette::Base;
     switch (color) {
-    case clWindowText:
-        role = QPalette::WindowText;
-        break;
-    case clHighlight:
-        role = QPalette::Highlight;
-        break;
-    case clHighlightText:
-        role = QPalette::HighlightedText;
-        break;
-    case clBtnFace:
-        role = QPalette::Button;
-        break;
-    default:
-        break;
+    case clWindowText: role = QPalette::WindowText; break;
+    case clHighlight: role = QPalette::Highlight; break;
+    case clHighlightText: role = QPalette::HighlightedText; break;
+    case clBtnFace: role = QPalette::Button; break;
+    default: break;
     }
     return palette.color(QPalette::Active, role);
 }

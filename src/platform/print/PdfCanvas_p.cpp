@@ -938,11 +938,8 @@ struct TPdfDocument::TState {
                 c += '\\';
                 c += code.Byte;
                 break;
-            case '\r':
-                c += "\\r";
-                break;
-            default:
-                c += code.Byte;
+            case '\r': c += "\\r"; break;
+            default: c += code.Byte;
             }
         }
         c += ")Tj\n";
@@ -1169,8 +1166,7 @@ private:
                 i += 2;
                 break;
             }
-            case QPainterPath::CurveToDataElement:
-                break;
+            case QPainterPath::CurveToDataElement: break;
             }
         }
     }
@@ -1246,27 +1242,18 @@ protected:
     int metric(PaintDeviceMetric metric) const override
     {
         switch (metric) {
-        case PdmWidth:
-            return FSize.width();
-        case PdmHeight:
-            return FSize.height();
-        case PdmWidthMM:
-            return FSize.width() * 254 / (10 * FResolution);
-        case PdmHeightMM:
-            return FSize.height() * 254 / (10 * FResolution);
+        case PdmWidth: return FSize.width();
+        case PdmHeight: return FSize.height();
+        case PdmWidthMM: return FSize.width() * 254 / (10 * FResolution);
+        case PdmHeightMM: return FSize.height() * 254 / (10 * FResolution);
         case PdmDpiX:
         case PdmDpiY:
         case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return FResolution;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return 0x7FFFFFFF;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return static_cast<int>(devicePixelRatioFScale());
+        case PdmPhysicalDpiY: return FResolution;
+        case PdmDepth: return 32;
+        case PdmNumColors: return 0x7FFFFFFF;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
         }
         return QPaintDevice::metric(metric);
     }

@@ -235,12 +235,8 @@ void TCupsPrinterDevice::Follow(void* connection)
         }
         ippDelete(response);
         switch (state) {
-        case IPP_JSTATE_PROCESSING:
-            FLastJobState = "processing";
-            return;
-        case IPP_JSTATE_COMPLETED:
-            FLastJobState = "completed";
-            return;
+        case IPP_JSTATE_PROCESSING: FLastJobState = "processing"; return;
+        case IPP_JSTATE_COMPLETED: FLastJobState = "completed"; return;
         case IPP_JSTATE_STOPPED:
         case IPP_JSTATE_CANCELED:
         case IPP_JSTATE_ABORTED: {
@@ -251,8 +247,7 @@ void TCupsPrinterDevice::Follow(void* connection)
             throw EPrinterError("The CUPS queue " + queue + " " + what + " the job " + std::to_string(FLastJobId)
                 + (reasons.empty() ? std::string(".") : ": " + reasons));
         }
-        default:
-            break;  // pending or held: not decided yet
+        default: break;  // pending or held: not decided yet
         }
         if (std::chrono::steady_clock::now() >= deadline)
             return;  // still waiting behind other jobs: the server has it

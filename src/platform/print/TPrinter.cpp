@@ -123,24 +123,15 @@ int TPrinter::GetDeviceCaps(int index) const
         return 0;
     const TPrinterMetrics m = Current().Metrics();
     switch (index) {
-    case HORZRES:
-        return m.PageWidth;
-    case VERTRES:
-        return m.PageHeight;
-    case LOGPIXELSX:
-        return m.DpiX;
-    case LOGPIXELSY:
-        return m.DpiY;
-    case PHYSICALWIDTH:
-        return m.PhysicalWidth;
-    case PHYSICALHEIGHT:
-        return m.PhysicalHeight;
-    case PHYSICALOFFSETX:
-        return m.OffsetX;
-    case PHYSICALOFFSETY:
-        return m.OffsetY;
-    default:
-        return 0;
+    case HORZRES: return m.PageWidth;
+    case VERTRES: return m.PageHeight;
+    case LOGPIXELSX: return m.DpiX;
+    case LOGPIXELSY: return m.DpiY;
+    case PHYSICALWIDTH: return m.PhysicalWidth;
+    case PHYSICALHEIGHT: return m.PhysicalHeight;
+    case PHYSICALOFFSETX: return m.OffsetX;
+    case PHYSICALOFFSETY: return m.OffsetY;
+    default: return 0;
     }
 }
 

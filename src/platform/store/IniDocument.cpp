@@ -49,21 +49,11 @@ void AppendQuoted(std::string& out, const std::string& text)
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
         default:
             if (byte < 0x20 || byte == 0x7F) {
                 out += "\\x";
@@ -265,8 +255,7 @@ TIniDocument TIniDocument::Parse(std::string_view bytes, const std::string& file
                     i += 4;
                     break;
                 }
-                default:
-                    Fault(fileName, lineNo, valueColumn + i, std::string("unknown escape \\") + e);
+                default: Fault(fileName, lineNo, valueColumn + i, std::string("unknown escape \\") + e);
                 }
             }
             if (!closed)

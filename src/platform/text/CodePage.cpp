@@ -123,8 +123,7 @@ const TCodePageTable& Table(TCodePage codePage)
         static const TCodePageTable table = BuildTable(TCodePage::CP1252);
         return table;
     }
-    case TCodePage::CP437:
-        break;
+    case TCodePage::CP437: break;
     }
     static const TCodePageTable table = BuildTable(TCodePage::CP437);
     return table;
@@ -146,12 +145,9 @@ const std::vector<TBestFit>& BestFitChars()
 const char* CodePageName(TCodePage codePage)
 {
     switch (codePage) {
-    case TCodePage::CP850:
-        return "CP850";
-    case TCodePage::CP1252:
-        return "CP1252";
-    case TCodePage::CP437:
-        break;
+    case TCodePage::CP850: return "CP850";
+    case TCodePage::CP1252: return "CP1252";
+    case TCodePage::CP437: break;
     }
     return "CP437";
 }

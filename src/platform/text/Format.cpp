@@ -173,8 +173,7 @@ std::string FormatArgs(
             if (precision >= 0)
                 TruncateChars(text, static_cast<std::size_t>(precision));
             break;
-        default:
-            InvalidFormat(format);
+        default: InvalidFormat(format);
         }
         if (width > 0)
             text = left ? PadRight(text, static_cast<std::size_t>(width))

@@ -135,24 +135,12 @@ public:
                 break;
             case 'd':
                 switch (take(6)) {
-                case 1:
-                    AppendNumber(out, m_day, 1);
-                    break;
-                case 2:
-                    AppendNumber(out, m_day, 2);
-                    break;
-                case 3:
-                    out += m_settings.ShortDayNames[static_cast<std::size_t>(m_dayOfWeek)];
-                    break;
-                case 4:
-                    out += m_settings.LongDayNames[static_cast<std::size_t>(m_dayOfWeek)];
-                    break;
-                case 5:
-                    Write(out, m_settings.ShortDateFormat, depth + 1);
-                    break;
-                default:
-                    Write(out, m_settings.LongDateFormat, depth + 1);
-                    break;
+                case 1: AppendNumber(out, m_day, 1); break;
+                case 2: AppendNumber(out, m_day, 2); break;
+                case 3: out += m_settings.ShortDayNames[static_cast<std::size_t>(m_dayOfWeek)]; break;
+                case 4: out += m_settings.LongDayNames[static_cast<std::size_t>(m_dayOfWeek)]; break;
+                case 5: Write(out, m_settings.ShortDateFormat, depth + 1); break;
+                default: Write(out, m_settings.LongDateFormat, depth + 1); break;
                 }
                 break;
             case 'm': {
@@ -183,15 +171,9 @@ public:
                 afterHour = true;
                 continue;
             }
-            case 'n':
-                AppendNumber(out, minute, take(2));
-                break;
-            case 's':
-                AppendNumber(out, second, take(2));
-                break;
-            case 'z':
-                AppendNumber(out, millisecond, take(3) == 3 ? 3 : 1);
-                break;
+            case 'n': AppendNumber(out, minute, take(2)); break;
+            case 's': AppendNumber(out, second, take(2)); break;
+            case 'z': AppendNumber(out, millisecond, take(3) == 3 ? 3 : 1); break;
             case 't':
                 Write(out, take(2) == 1 ? m_settings.ShortTimeFormat : m_settings.LongTimeFormat, depth + 1);
                 break;
@@ -326,15 +308,9 @@ bool TryStrToDate(std::string_view text, TDateTime& value, const TFormatSettings
     int yearDigits = 4;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         switch (order[k]) {
-        case 'd':
-            day = fields[k].Value;
-            break;
-        case 'm':
-            month = fields[k].Value;
-            break;
-        default:
-            year = fields[k].Value;
-            yearDigits = fields[k].Digits;
+        case 'd': day = fields[k].Value; break;
+        case 'm': month = fields[k].Value; break;
+        default: year = fields[k].Value; yearDigits = fields[k].Digits;
         }
     }
     const int current = CurrentYear();

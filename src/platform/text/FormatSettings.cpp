@@ -71,31 +71,15 @@ QString TranslateQtFormat(const QString& qtFormat, QChar dateSeparator, QChar ti
         const char16_t u = c.unicode();
         QString token;
         switch (u) {
-        case u'd':
-            token = QString(qMin<qsizetype>(run, 4), QLatin1Char('d'));
-            break;
-        case u'M':
-            token = QString(qMin<qsizetype>(run, 4), QLatin1Char('m'));
-            break;
-        case u'y':
-            token = run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy");
-            break;
+        case u'd': token = QString(qMin<qsizetype>(run, 4), QLatin1Char('d')); break;
+        case u'M': token = QString(qMin<qsizetype>(run, 4), QLatin1Char('m')); break;
+        case u'y': token = run >= 3 ? QStringLiteral("yyyy") : QStringLiteral("yy"); break;
         case u'h':
-        case u'H':
-            token = run >= 2 ? QStringLiteral("hh") : QStringLiteral("h");
-            break;
-        case u'm':
-            token = run >= 2 ? QStringLiteral("nn") : QStringLiteral("n");
-            break;
-        case u's':
-            token = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s");
-            break;
-        case u'z':
-            token = run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z");
-            break;
-        case u't':
-            token = QStringLiteral("");
-            break;  // time zone: not in our language
+        case u'H': token = run >= 2 ? QStringLiteral("hh") : QStringLiteral("h"); break;
+        case u'm': token = run >= 2 ? QStringLiteral("nn") : QStringLiteral("n"); break;
+        case u's': token = run >= 2 ? QStringLiteral("ss") : QStringLiteral("s"); break;
+        case u'z': token = run >= 3 ? QStringLiteral("zzz") : QStringLiteral("z"); break;
+        case u't': token = QStringLiteral(""); break;  // time zone: not in our language
         case u'A':
         case u'a':
             if (i + 1 < n && (qtFormat[i + 1] == QLatin1Char('P') || qtFormat[i + 1] == QLatin1Char('p')))

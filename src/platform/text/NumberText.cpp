@@ -175,8 +175,7 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     precision = Clamp(precision, 1, 17);
     TDecimalDigits d = TDecimalDigits::FromDouble(value, std::max(precision, 15));
     switch (format) {
-    case ffGeneral:
-        return GeneralText(d, precision, Clamp(digits, 0, 4), settings);
+    case ffGeneral: return GeneralText(d, precision, Clamp(digits, 0, 4), settings);
     case ffExponent:
         d.RoundToSignificant(precision);
         return ScientificText(d, precision - 1, true, Clamp(digits, 0, 4), settings);

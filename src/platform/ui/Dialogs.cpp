@@ -23,16 +23,11 @@ TDialogAnswer Ask(const TDialogRequest& request)
 std::string CaptionOf(TMsgDlgType type)
 {
     switch (type) {
-    case mtWarning:
-        return "Warning";
-    case mtError:
-        return "Error";
-    case mtInformation:
-        return "Information";
-    case mtConfirmation:
-        return "Confirm";
-    case mtCustom:
-        break;
+    case mtWarning: return "Warning";
+    case mtError: return "Error";
+    case mtInformation: return "Information";
+    case mtConfirmation: return "Confirm";
+    case mtCustom: break;
     }
     return ApplicationTitle();
 }
@@ -49,20 +44,13 @@ TMsgDlgBtn DefaultButtonOf(const TMsgDlgButtons& buttons)
 TMsgDlgButtons MessageBoxButtons(unsigned flags)
 {
     switch (flags & 0x0Fu) {
-    case MB_OK:
-        return {mbOK};
-    case MB_OKCANCEL:
-        return {mbOK, mbCancel};
-    case MB_ABORTRETRYIGNORE:
-        return {mbAbort, mbRetry, mbIgnore};
-    case MB_YESNOCANCEL:
-        return {mbYes, mbNo, mbCancel};
-    case MB_YESNO:
-        return {mbYes, mbNo};
-    case MB_RETRYCANCEL:
-        return {mbRetry, mbCancel};
-    default:
-        break;
+    case MB_OK: return {mbOK};
+    case MB_OKCANCEL: return {mbOK, mbCancel};
+    case MB_ABORTRETRYIGNORE: return {mbAbort, mbRetry, mbIgnore};
+    case MB_YESNOCANCEL: return {mbYes, mbNo, mbCancel};
+    case MB_YESNO: return {mbYes, mbNo};
+    case MB_RETRYCANCEL: return {mbRetry, mbCancel};
+    default: break;
     }
     throw EInvalidOperation("MessageBox: unknown button flags " + std::to_string(flags & 0x0Fu));
 }
@@ -70,16 +58,11 @@ TMsgDlgButtons MessageBoxButtons(unsigned flags)
 TMsgDlgType MessageBoxType(unsigned flags)
 {
     switch (flags & 0xF0u) {
-    case MB_ICONHAND:
-        return mtError;
-    case MB_ICONQUESTION:
-        return mtConfirmation;
-    case MB_ICONEXCLAMATION:
-        return mtWarning;
-    case MB_ICONASTERISK:
-        return mtInformation;
-    default:
-        return mtCustom;
+    case MB_ICONHAND: return mtError;
+    case MB_ICONQUESTION: return mtConfirmation;
+    case MB_ICONEXCLAMATION: return mtWarning;
+    case MB_ICONASTERISK: return mtInformation;
+    default: return mtCustom;
     }
 }
 

@@ -20,16 +20,11 @@ QString ToQt(const std::string& text)
 QMessageBox::Icon IconOf(TMsgDlgType type)
 {
     switch (type) {
-    case mtWarning:
-        return QMessageBox::Warning;
-    case mtError:
-        return QMessageBox::Critical;
-    case mtInformation:
-        return QMessageBox::Information;
-    case mtConfirmation:
-        return QMessageBox::Question;
-    case mtCustom:
-        return QMessageBox::NoIcon;
+    case mtWarning: return QMessageBox::Warning;
+    case mtError: return QMessageBox::Critical;
+    case mtInformation: return QMessageBox::Information;
+    case mtConfirmation: return QMessageBox::Question;
+    case mtCustom: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }
@@ -39,20 +34,15 @@ QMessageBox::ButtonRole RoleOf(TMsgDlgBtn button)
     switch (button) {
     case mbYes:
     case mbYesToAll:
-    case mbAll:
-        return QMessageBox::YesRole;
+    case mbAll: return QMessageBox::YesRole;
     case mbNo:
-    case mbNoToAll:
-        return QMessageBox::NoRole;
+    case mbNoToAll: return QMessageBox::NoRole;
     case mbOK:
     case mbRetry:
-    case mbIgnore:
-        return QMessageBox::AcceptRole;
+    case mbIgnore: return QMessageBox::AcceptRole;
     case mbCancel:
-    case mbAbort:
-        return QMessageBox::RejectRole;
-    case mbHelp:
-        return QMessageBox::HelpRole;
+    case mbAbort: return QMessageBox::RejectRole;
+    case mbHelp: return QMessageBox::HelpRole;
     }
     return QMessageBox::ActionRole;
 }
