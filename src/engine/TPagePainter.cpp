@@ -12,13 +12,14 @@
 // from line 1, a rule wholly on line 0 is not drawn, and so is text on line 0. Column 0 is
 // the grid's left-edge cell and is drawn. Rules are cut at LinesPerPage and at the
 // characters per line at both ends, so that one lying wholly past them is not drawn at all.
-void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, const std::function<bool()>& cancelled)
+void PaintPage(
+    std::shared_ptr<const TPage> held, const TPageFormat& format, TCanvas& Canvas, const std::function<bool()>& cancelled)
 {
     const bool screen = format.Screen;
     // Pending events run while the items and rules are drawn, and a handler among them may
-    // write to this document or clear it: the text and rules are drawn from a copy of the
-    // page. The pictures come first, before any event has run.
-    const TPage page = stored.CopyWithoutPictures();
+    // write to this document or clear it. The hold keeps the page as it is: the store
+    // copies a page someone else holds before writing to it, and lets it go whole.
+    const TPage& page = *held;
 
     const int cpl = CharactersPerLine(format.FastFont);
     const double colW = PageGridWidth / cpl;
@@ -60,7 +61,7 @@ void PaintPage(const TPage& stored, const TPageFormat& format, TCanvas& Canvas, 
     TEventPacer events;
 
     if (format.Mode == pmWindows) {
-        for (const TMetafileItem& item : stored.Metafiles) {
+        for (const TMetafileItem& item : page.Metafiles) {
             if (stopped())
                 break;
             if (!item.Picture)

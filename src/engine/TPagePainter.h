@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 QMPRINT_PUBLIC_BEGIN
@@ -33,9 +34,10 @@ struct TPageFormat {
 };
 
 // Draws `page` onto `canvas`. Pending window events run after the first text item or rule
-// and then every few milliseconds (TEventPacer); the text and rules are drawn from a copy
-// taken before the first of them, so a handler may change or release the document
-// meanwhile. `cancelled` is asked before every item: true ends the drawing there.
-void PaintPage(const TPage& page, const TPageFormat& format, TCanvas& canvas, const std::function<bool()>& cancelled);
+// and then every few milliseconds (TEventPacer); the drawing holds `page`, which the
+// document copies before writing to a held page, so a handler may change or release the
+// document meanwhile. `cancelled` is asked before every item: true ends the drawing there.
+void PaintPage(
+    std::shared_ptr<const TPage> page, const TPageFormat& format, TCanvas& canvas, const std::function<bool()>& cancelled);
 
 QMPRINT_PUBLIC_END

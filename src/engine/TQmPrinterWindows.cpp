@@ -110,7 +110,7 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
                 static_cast<double>(printer.GetDeviceCaps(PHYSICALOFFSETY)) / dpiY * PictureUnitsPerInch);
     }
     // Only the preview can be cancelled; printing always draws the whole page.
-    PaintPage(*FPages[static_cast<std::size_t>(PageNo - 1)], format, Canvas, [&] { return screen && FCancelled; });
+    PaintPage(FPages[static_cast<std::size_t>(PageNo - 1)], format, Canvas, [&] { return screen && FCancelled; });
 }
 
 int TQmPrinter::GetPrintingWidth() const

@@ -105,31 +105,6 @@ std::optional<TPrinterModel> FastModelByName(const TCommand& command, const std:
     return std::nullopt;
 }
 
-std::optional<std::string> ReadInput(const TCommand& command, const std::string& file)
-{
-    if (file == "-")
-        return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    // A directory opens as a stream on Linux and fails only on the first read, with a
-    // library's text; say it plainly instead.
-    struct stat info {};
-    if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        std::cerr << Prefix(command) << "'" << file << "' is a folder; give a file\n";
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << Prefix(command) << "cannot read '" << file << "': " << std::strerror(errno) << "\n";
-        return std::nullopt;
-    }
-    try {
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
-    } catch (const std::exception&) {
-        // The stream library reports a failed read by throwing, with its own text.
-        std::cerr << Prefix(command) << "cannot read '" << file << "': " << std::strerror(errno) << "\n";
-        return std::nullopt;
-    }
-}
-
 TDialogAnswer TToolAnswerer::Answer(const TDialogRequest& request)
 {
     if (request.Type == mtError && request.ButtonOrder() == std::vector<TMsgDlgBtn>{mbOK})

@@ -41,10 +41,6 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high);
 // models on the error stream.
 std::optional<TPrinterModel> FastModelByName(const TCommand& command, const std::string& name);
 
-// The bytes of `file`, or of the standard input for "-". On failure, says why on the error
-// stream and returns nothing.
-std::optional<std::string> ReadInput(const TCommand& command, const std::string& file);
-
 // The answerer of a command that prints: the operator's questions go to `next`, but the
 // error box of a failed Fast job is left out, as the command says the job's result itself
 // in one line (the result holds the same text).

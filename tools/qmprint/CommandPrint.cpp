@@ -105,17 +105,12 @@ std::string MaskControls(std::string text)
     return text;
 }
 
-bool SameLetters(const std::string& a, const std::string& b)
-{
-    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
-}
-
 // "Letter", "letter" and "pzLetter" all name pzLetter.
 std::optional<TPageSize> PageSizeByName(const std::string& name)
 {
     const std::vector<std::string>& names = PageSizeNames();
     for (std::size_t i = 0; i < names.size(); ++i)
-        if (SameLetters(name, names[i]) || SameLetters(name, names[i].substr(2)))
+        if (SameText(name, names[i]) || SameText(name, std::string_view(names[i]).substr(2)))
             return static_cast<TPageSize>(i);
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/data/Cursor_p.h"
 #include "platform/data/FieldTypeMapping.h"
+#include "platform/text/Utf8.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -183,7 +184,7 @@ TRowKey RowKey(const QSqlDatabase& db, const std::string& table, const std::vect
             for (const char* name : {"rowid", "_rowid_", "oid"}) {
                 bool taken = false;
                 for (const TColumnInfo& c : columns)
-                    taken |= QString::fromStdString(c.Name).compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+                    taken |= SameText(c.Name, name);
                 if (taken)
                     continue;
                 QSqlQuery probe(db);

@@ -931,16 +931,8 @@ struct TPdfDocument::TState {
                 c += '(';
                 open = true;
             }
-            switch (code.Byte) {
-            case '(':
-            case ')':
-            case '\\':
-                c += '\\';
-                c += code.Byte;
-                break;
-            case '\r': c += "\\r"; break;
-            default: c += code.Byte;
-            }
+            // Code() never gives out a byte a string must escape.
+            c += code.Byte;
         }
         c += ")Tj\n";
     }
