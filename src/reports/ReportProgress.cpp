@@ -32,8 +32,6 @@ namespace detail {
 
 TReportProgress::TReportProgress(const char* caption, std::function<void()> cancel)
 {
-    FEvents = QCoreApplication::instance() != nullptr;
-    FClock.start();
     if (!ShowReportProgress())
         return;
     // A dialog border with a title but none of the title bar's buttons: the window goes
@@ -75,11 +73,6 @@ void TReportProgress::SetStatus(const std::string& text)
     // Painted with the next pending events: a repaint per page would cost more than the
     // page's records on a fast printer.
     FStatus->setText(QString::fromStdString(text));
-}
-
-void TReportProgress::ProcessEvents()
-{
-    ProcessMessages();
 }
 
 }  // namespace detail

@@ -5,7 +5,7 @@
 // run and destroyed at its end; a process without widgets (or a console host that turned
 // it off) runs without it.
 
-#include <QElapsedTimer>
+#include "platform/ui/Dialogs.h"
 
 #include <functional>
 #include <memory>
@@ -30,24 +30,13 @@ public:
     // once per record; the events run at most every few milliseconds, so that a loop over
     // a hundred thousand records is not spent polling an idle event queue, and the window
     // still answers at once.
-    void Tick()
-    {
-        if (FEvents && (++FTicks & 15) == 0 && FClock.elapsed() >= IntervalMs) {
-            ProcessEvents();
-            FClock.restart();
-        }
-    }
+    void Tick() { FEvents.ProcessMessages(); }
     bool Visible() const { return FWindow != nullptr; }
 
 private:
-    static constexpr qint64 IntervalMs = 8;
-    void ProcessEvents();
-
     std::unique_ptr<QWidget> FWindow;
     QLabel* FStatus = nullptr;
-    bool FEvents = false;
-    unsigned FTicks = 0;
-    QElapsedTimer FClock;
+    TEventPacer FEvents;
 };
 
 }  // namespace detail

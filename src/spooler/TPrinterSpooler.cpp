@@ -117,9 +117,7 @@ void TPrinterSpooler::PageSent(const TPrintJobResult& soFar, int pages)
 std::string TPrinterSpooler::JobName() const
 {
     // The worker of this printer names its own job; two printers print different ones.
-    if (FWorker)
-        return FWorker->JobName();
-    return TPrintSpooler::CurrentJobName();
+    return FWorker ? FWorker->JobName() : std::string();
 }
 
 void TPrinterSpooler::ShowJob(bool none, const std::string& name)

@@ -25,7 +25,6 @@ const bool registered = (RegisterClass(TQmPrintTray::StaticClass()), true);
 
 TQmPrintTray::TQmPrintTray(TComponent* AOwner, TQmPrinter* printer)
     : TComponent(AOwner),
-      FPrinter(AOwner),
       FQmPrinter(printer)
 {
     if (!FQmPrinter)
@@ -134,16 +133,16 @@ void TQmPrintTray::PauseClick()
 
 void TQmPrintTray::CancelClick()
 {
-    if (auto* printer = dynamic_cast<TQmPrinter*>(FPrinter))
-        printer->CancelPrinting();
+    if (FQmPrinter)
+        FQmPrinter->CancelPrinting();
     else
         TPrintSpooler::SetCancelJobFlag(true);
 }
 
 void TQmPrintTray::CancelAllClick()
 {
-    if (auto* printer = dynamic_cast<TQmPrinter*>(FPrinter))
-        printer->CancelAllPrinting();
+    if (FQmPrinter)
+        FQmPrinter->CancelAllPrinting();
     else
         TPrintSpooler::SetCancelAllFlag(true);
 }

@@ -65,7 +65,6 @@ private:
     void ApplyPause(bool paused);
     std::string JobName() const;
 
-    TComponent* FPrinter = nullptr;
     TQmPrinter* FQmPrinter = nullptr;
     const TPrinterSpooler* FSpooler = nullptr;
     std::unique_ptr<QMenu> FPopupMenu;
