@@ -12,8 +12,8 @@
 // from line 1, a rule wholly on line 0 is not drawn, and so is text on line 0. Column 0 is
 // the grid's left-edge cell and is drawn. Rules are cut at LinesPerPage and at the
 // characters per line at both ends, so that one lying wholly past them is not drawn at all.
-void PaintPage(
-    std::shared_ptr<const TPage> held, const TPageFormat& format, TCanvas& Canvas, const std::function<bool()>& cancelled)
+void PaintPage(std::shared_ptr<const TPage> held, const TPageFormat& format, TCanvas& Canvas,
+    const std::function<bool()>& cancelled)
 {
     const bool screen = format.Screen;
     // Pending events run while the items and rules are drawn, and a handler among them may

@@ -37,7 +37,7 @@ struct TPageFormat {
 // and then every few milliseconds (TEventPacer); the drawing holds `page`, which the
 // document copies before writing to a held page, so a handler may change or release the
 // document meanwhile. `cancelled` is asked before every item: true ends the drawing there.
-void PaintPage(
-    std::shared_ptr<const TPage> page, const TPageFormat& format, TCanvas& canvas, const std::function<bool()>& cancelled);
+void PaintPage(std::shared_ptr<const TPage> page, const TPageFormat& format, TCanvas& canvas,
+    const std::function<bool()>& cancelled);
 
 QMPRINT_PUBLIC_END

@@ -109,8 +109,8 @@ void TPrintPreview::Impl::ApplyPageLengthRule()
     if (count < FCurrentPage)
         FCurrentPage = count;
     const QString number = QString::fromStdString(PageNumberText(static_cast<std::size_t>(FCurrentPage)));
-    const TNavigationButtons buttons =
-        ButtonsOnPage(static_cast<std::size_t>(FCurrentPage), static_cast<std::size_t>(count));
+    const TNavigationButtons buttons = ButtonsOnPage(
+        static_cast<std::size_t>(FCurrentPage), static_cast<std::size_t>(count));
     for (TPreviewControlSet* s : Sets()) {
         s->LTotPag->setText(total);
         s->LPagN->setText(number);

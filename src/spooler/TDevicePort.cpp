@@ -13,6 +13,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -20,6 +21,23 @@
 namespace qmprint::detail {
 
 namespace {
+
+// The process's file creation mask, read without setting it: umask() can only be read by
+// changing it, and another thread creating a file meanwhile would get no mask at all.
+mode_t CurrentUmask()
+{
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned mask = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &mask) == 1;
+        std::fclose(status);
+        if (found)
+            return static_cast<mode_t>(mask);
+    }
+    return 022;  // the usual mask, where the kernel does not say
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,9 +109,7 @@ bool TDevicePort::BeginJobFile()
             // Only the owner's own files keep their owner: nothing lost.
         }
     } else if (!FTempName.empty()) {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(FJobFd, 0666 & ~mask);
+        ::fchmod(FJobFd, 0666 & ~CurrentUmask());
     }
     FJobFailed = false;
     return true;

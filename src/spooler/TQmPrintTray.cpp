@@ -23,9 +23,7 @@ namespace {
 const bool registered = (RegisterClass(TQmPrintTray::StaticClass()), true);
 }
 
-TQmPrintTray::TQmPrintTray(TComponent* AOwner, TQmPrinter* printer)
-    : TComponent(AOwner),
-      FQmPrinter(printer)
+TQmPrintTray::TQmPrintTray(TComponent* AOwner, TQmPrinter* printer) : TComponent(AOwner), FQmPrinter(printer)
 {
     if (!FQmPrinter)
         FQmPrinter = dynamic_cast<TQmPrinter*>(AOwner);
