@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string_view>
 
-namespace detail {
+namespace qmprint::detail {
 
 namespace {
 
@@ -159,4 +159,4 @@ void ReadColumnarGroups(std::span<const std::uint8_t> value, TQmColumnarReportGr
     }
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

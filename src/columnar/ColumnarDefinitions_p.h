@@ -25,7 +25,7 @@
 #include <span>
 #include <vector>
 
-namespace detail {
+namespace qmprint::detail {
 
 void WriteColumnarColumns(const TQmColumnarReportColumns& columns, std::vector<std::uint8_t>& out);
 void ReadColumnarColumns(std::span<const std::uint8_t> value, TQmColumnarReportColumns& columns);
@@ -35,4 +35,6 @@ void ReadColumnarGroups(std::span<const std::uint8_t> value, TQmColumnarReportGr
 // Characters a stored text keeps.
 inline constexpr std::size_t ColumnarTextLimit = 40;
 
-}  // namespace detail
+}  // namespace qmprint::detail
+
+namespace detail = qmprint::detail;

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-namespace detail {
+namespace qmprint::detail {
 
 int ColumnarPageWidth(TFastFont font)
 {
@@ -121,4 +121,4 @@ void AlignColumnarTotal(const TQmColumnarReportColumn& column, std::string& text
     Pad(text, column.Align, column.Width);
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -11,7 +11,7 @@
 
 class TField;
 
-namespace detail {
+namespace qmprint::detail {
 
 // Characters of the page: 136 with Compress, else 40 with DobleWide, else 80.
 int ColumnarPageWidth(TFastFont font);
@@ -35,4 +35,6 @@ std::string ColumnarTotalText(TQmColumnarReportColumn& column, const TField* fie
 // A total as the total line prints it: centred or padded to Width, never cut.
 void AlignColumnarTotal(const TQmColumnarReportColumn& column, std::string& text);
 
-}  // namespace detail
+}  // namespace qmprint::detail
+
+namespace detail = qmprint::detail;
