@@ -3,7 +3,6 @@
 #include "platform/data/TField.h"
 #include "platform/text/FormatDateTime.h"
 #include "platform/text/FormatFloat.h"
-#include "platform/text/NumberText.h"
 #include "platform/text/Utf8.h"
 
 #include <cmath>
@@ -19,106 +18,62 @@ int ColumnarPageWidth(TFastFont font)
     return 80;
 }
 
-namespace {
-
-bool IsWhole(const TField& field)
+TQmAlign ColumnarAlignment(std::uint8_t align)
 {
-    return static_cast<double>(field.AsInteger()) == field.AsFloat();
+    return align == 1 ? alRight : align == 2 ? alCenter : alLeft;
 }
 
-// Spaces in front of `text` up to `width` characters for a right alignment, half the room
-// for a centred one.
-void Pad(std::string& text, std::uint8_t align, std::uint8_t width)
+bool ColumnarFieldText(const TQmColumnarReportColumn& column, const TField& field, std::string& text)
 {
-    const auto length = static_cast<int>(CharCount(text));
-    int room = 0;
-    if (align == 1)
-        room = width - length;
-    else if (align == 2)
-        room = (width - length) / 2;
-    if (room > 0)
-        text.insert(0, static_cast<std::size_t>(room), ' ');
-}
-
-}  // namespace
-
-bool ColumnarCellText(
-    TQmColumnarReportColumn& column, const TField* field, const TQmGetColumnTextEvent& onGetText, std::string& text)
-{
-    // A null value shows as nothing, not as the 0 or the date that its type would make of it.
-    const bool null = !field || field->IsNull();
-    if (null)
-        text.clear();
-    else
-        text = field->DisplayText();
-    if (onGetText) {
-        const std::string before = text;
-        onGetText(column.Title, text);
-        if (text != before)
-            return false;
-    }
-    if (!field)
+    // A null shows as nothing, not as the 0 or the day zero its type would make of it.
+    if (field.IsNull())
         return false;
-    if (null)
+    const TFieldType type = field.DataType();
+    if (!column.NumberFormat.empty() && field.IsNumeric()) {
+        text = FormatFloat(column.NumberFormat, field.AsFloat());
+        return false;
+    }
+    switch (type) {
+    case ftDate: text = DateToStr(field.AsDateTime()); return false;
+    case ftFloat: {
+        const double value = field.AsFloat();
+        const std::int64_t whole = field.AsInteger();
+        if (!field.Currency() && static_cast<double>(whole) == value) {
+            text = FormatFloat("0", static_cast<double>(whole));
+            return false;
+        }
+        text = FormatFloat("0.00", value);
         return true;
-    const TFieldType type = field->DataType();
-    if (!column.NumberFormat.empty() && field->IsNumeric()) {
-        text = FormatFloat(column.NumberFormat, field->AsFloat());
-    } else if (type == ftDate) {
-        text = DateToStr(field->AsDateTime());
-    } else if (type == ftFloat) {
-        if (!field->Currency() && IsWhole(*field)) {
-            text = FormatFloat("0", static_cast<double>(field->AsInteger()));
-        } else {
-            text = FormatFloat("0.00", field->AsFloat());
-            column.HasDecimals = true;
-        }
-    } else if (type == ftCurrency) {
-        text = FormatFloat("0.00", field->AsFloat());
-    } else if (type == ftInteger) {
-        text = FormatFloat("0", static_cast<double>(field->AsInteger()));
     }
-    return true;
+    case ftCurrency: text = FormatFloat("0.00", field.AsFloat()); return false;
+    case ftInteger: text = FormatFloat("0", static_cast<double>(field.AsInteger())); return false;
+    default: return false;
+    }
 }
 
-void ColumnarPrintedCell(TQmColumnarReportColumn& column, const TField* field, std::string& text)
+void ColumnarTotalText(
+    const TQmColumnarReportColumn& column, const TField* field, double total, bool aligned, std::string& out)
 {
-    Pad(text, column.Align, column.Width);
-    if (column.Sum) {
-        if (field) {
-            column.Total += field->AsFloat();
-        } else {
-            double value = 0;
-            if (TryStrToFloat(Trim(text), value))
-                column.Total += value;
-        }
-    }
-    if (text.size() > column.Width)
-        TruncateChars(text, column.Width);
-}
-
-std::string ColumnarTotalText(TQmColumnarReportColumn& column, const TField* field)
-{
-    const double total = column.Total;
-    if (field && !column.NumberFormat.empty() && field->IsNumeric())
-        return FormatFloat(column.NumberFormat, total);
     const TFieldType type = field ? field->DataType() : ftUnknown;
-    if (type == ftFloat) {
+    if (field && !column.NumberFormat.empty() && field->IsNumeric())
+        out = FormatFloat(column.NumberFormat, total);
+    else if (type == ftFloat && !field->Currency() && std::nearbyint(total) == total)
         // The total's own value decides: a total of 1.5 and 2 shows its decimals, whatever
         // the last record held.
-        if (!field->Currency() && std::nearbyint(total) == total)
-            return FormatFloat("0", total);
-        column.HasDecimals = true;
-        return FormatFloat("0.00", total);
-    }
-    if (type == ftInteger)
-        return FormatFloat("0", total);
-    return FormatFloat("0.00", total);
-}
-
-void AlignColumnarTotal(const TQmColumnarReportColumn& column, std::string& text)
-{
-    Pad(text, column.Align, column.Width);
+        out = FormatFloat("0", total);
+    else if (type == ftInteger)
+        out = FormatFloat("0", total);
+    else
+        out = FormatFloat("0.00", total);
+    if (!aligned)
+        return;
+    const auto length = static_cast<int>(CharCount(out));
+    const int width = column.Width;
+    if (length >= width)
+        return;
+    const int room = column.Align == 1 ? width - length : column.Align == 2 ? (width - length) / 2 : 0;
+    if (room > 0)
+        out.insert(0, static_cast<std::size_t>(room), ' ');
 }
 
 }  // namespace qmprint::detail
