@@ -288,3 +288,20 @@ void TGridForm::CloseWindow()
     else if (CloseQuery())
         dialog->done(QDialog::Rejected);
 }
+
+void TGridForm::SetColAlignment(int ACol, int Code)
+{
+    if (ACol < 0)
+        return;
+    const auto index = static_cast<std::size_t>(ACol);
+    if (index >= FAlignments.size())
+        FAlignments.resize(index + 1, -1);
+    FAlignments[index] = Code;
+}
+
+int TGridForm::ColAlignment(int ACol) const
+{
+    if (ACol < 0 || static_cast<std::size_t>(ACol) >= FAlignments.size())
+        return -2;
+    return FAlignments[static_cast<std::size_t>(ACol)];
+}

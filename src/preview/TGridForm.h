@@ -46,6 +46,12 @@ public:
     // the font's height, in viewport coordinates.
     QRect CellTextRect(int ACol, int ARow) const;
 
+    // The alignment of grid column ACol's texts: 1 right, 0 centred, any other value left.
+    // Columns left between get -1; a column never given one keeps the grid's own drawing.
+    void SetColAlignment(int ACol, int Code);
+    // Column ACol's alignment code, or -2 when it has none.
+    int ColAlignment(int ACol) const;
+
     // --- Controls, named as their object names --------------------------------------------
     QLabel* Title = nullptr;
     TStringGrid* Grid = nullptr;

@@ -34,6 +34,16 @@ void TQmPrintGrid::SetColCount(int Value)
     Form().Grid->SetColCount(Value);
 }
 
+void TQmPrintGrid::SetColAlignment(int ACol, int Code)
+{
+    Form().SetColAlignment(ACol, Code);
+}
+
+int TQmPrintGrid::GetColAlignment(int ACol) const
+{
+    return Form().ColAlignment(ACol);
+}
+
 int TQmPrintGrid::GetColWidths(int Index) const
 {
     return Form().Grid->ColWidths(Index);

@@ -75,6 +75,9 @@ public:
     void SetPrintMode(TQmPrinterMode Value) { FPrintMode = Value; }
 
 private:
+    // Gives every column its 1-based position as its index.
+    void Renumber();
+
     std::vector<TQmReportColumn*> FColumns;
     TQmPrinter* FPrinter = nullptr;
     TDataSet* FQuery = nullptr;

@@ -1,13 +1,14 @@
 #include "reports/TQmReport.h"
 
-#include "reports/ReportRun_p.h"
+#include "reports/ReportGridSink_p.h"
+#include "reports/ReportPageSink_p.h"
+#include "reports/ReportSavedDataSet_p.h"
+#include "reports/ReportSheetSink_p.h"
+#include "reports/ReportWalk_p.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/data/TField.h"
 #include "platform/data/TTable.h"
-#include "platform/text/FormatFloat.h"
-#include "platform/text/NumberText.h"
-#include "platform/text/Utf8.h"
+#include "preview/QmPrintG.h"
 
 #include <algorithm>
 
@@ -77,6 +78,43 @@ bool Drop(std::vector<T*>& list, T* item)
     list.erase(it);
     return true;
 }
+
+// The table report as the walk runs it: its table filtered and ordered for the run, ended
+// by the table's end or the host's OnEndQuery; a fieldless summed column totals the numbers
+// its texts print.
+class TTablePolicy final : public detail::TReportPolicy {
+public:
+    TTablePolicy(TQmReport& report, const TQmEndQueryEvent& onEnd)
+        : TReportPolicy(report, report.Columns(), report.Groups()),
+          FTable(report.Tabla()),
+          FIndex(report.TablaIndice()),
+          FFilter(report.TablaFiltro()),
+          FFirst(report.TablaAutoFirst()),
+          FOnEnd(onEnd)
+    {
+    }
+    TDataSet* DataSet() const override { return FTable; }
+    void Prepare() override { FSaved.Prepare(*FTable, FIndex, FFilter, FFirst); }
+    void Restore(bool quietly) override { FSaved.Restore(quietly); }
+    bool AtEnd() const override
+    {
+        if (FTable && FTable->Eof())
+            return true;
+        bool end = false;
+        if (FOnEnd)
+            FOnEnd(end);
+        return end;
+    }
+    bool TotalsPrintedTexts() const override { return true; }
+
+private:
+    TTable* FTable;
+    const std::string& FIndex;
+    const std::string& FFilter;
+    bool FFirst;
+    const TQmEndQueryEvent& FOnEnd;
+    detail::TSavedTable FSaved;
+};
 
 }  // namespace
 
@@ -151,13 +189,13 @@ int TQmReport::ColumnAdd(TQmReportColumn* Column)
 void TQmReport::ColumnDel(TQmReportColumn* Column)
 {
     if (Drop(FColumns, Column))
-        Renumber(FColumns, TReportColumnAccess::SetIndex);
+        Renumber(FColumns, [](TQmReportColumn& c, int i) { c.FIndice = i; });
 }
 
 void TQmReport::ColumnChangeIndex(int OldIndex, int NewIndex)
 {
     if (Move(FColumns, OldIndex, NewIndex))
-        Renumber(FColumns, TReportColumnAccess::SetIndex);
+        Renumber(FColumns, [](TQmReportColumn& c, int i) { c.FIndice = i; });
 }
 
 int TQmReport::GroupAdd(TQmReportGroup* Group)
@@ -169,23 +207,76 @@ int TQmReport::GroupAdd(TQmReportGroup* Group)
 void TQmReport::GroupDel(TQmReportGroup* Group)
 {
     if (Drop(FGroups, Group))
-        Renumber(FGroups, TReportGroupAccess::SetIndex);
+        Renumber(FGroups, [](TQmReportGroup& g, int i) { g.FIndice = i; });
 }
 
 void TQmReport::GroupChangeIndex(int OldIndex, int NewIndex)
 {
     if (Move(FGroups, OldIndex, NewIndex))
-        Renumber(FGroups, TReportGroupAccess::SetIndex);
+        Renumber(FGroups, [](TQmReportGroup& g, int i) { g.FIndice = i; });
 }
 
-bool TQmReport::AskEnd() const
+void TQmReport::Generate()
 {
-    if (FTabla && FTabla->Eof())
-        return true;
-    bool end = false;
-    if (OnEndQuery)
-        OnEndQuery(end);
-    return end;
+    if (FColumns.empty())
+        return;
+    FCancelled = false;
+    try {
+        if (!FPrinter)
+            throw EPrinterError("The report has no Printer");
+        TQmPrinter& printer = *FPrinter;
+        FLineas = printer.LinesPerPage();
+        detail::TReportLayout layout;
+        layout.LeftMargin = FMargenIzquierdo;
+        layout.HeaderRight = FMargenDerecho;
+        layout.FooterRight = FMargenDerecho;
+        layout.NumberPages = FNumerarPaginas;
+        layout.DateTime = FEscribirFechaHora;
+        layout.Separation = FSeparacionDeColumnas;
+        layout.Title = FTitulo;
+        layout.SubTitle = FSubTitulo;
+        layout.Footer = FPieDePagina;
+        layout.TitleLine = FLineaDeTitulo;
+        layout.SubTitleLine = FLineaDeSubTitulo;
+        layout.FooterLine = FLineaDePieDePagina;
+        layout.TitleColumn = FColumnaDeTitulo;
+        layout.SubTitleColumn = FColumnaDeSubTitulo;
+        layout.FooterColumn = FColumnaDePieDePagina;
+        layout.Font = FFuente;
+        TTablePolicy policy(*this, OnEndQuery);
+        detail::TReportPageSink pages(printer, std::move(layout), FLineas);
+        detail::TReportWalk(policy, pages).Run();
+    } catch (...) {
+        throw EPrinterError("The printing couldn't be generated.");
+    }
+}
+
+void TQmReport::BuildGrid(TQmPrintGrid& Grid)
+{
+    if (FColumns.empty())
+        return;
+    FCancelled = false;
+    TTablePolicy policy(*this, OnEndQuery);
+    detail::TReportGridSink sink(Grid, true);
+    detail::TReportWalk walk(policy, sink);
+    Grid.SetTitle(FTitulo);
+    Grid.SetEnabled(false);
+    try {
+        walk.Run();
+    } catch (...) {
+    }
+    Grid.SetRowCount(sink.RowCount());
+    Grid.SetEnabled(true);
+}
+
+void TQmReport::ExportToExcel()
+{
+    if (FColumns.empty())
+        return;
+    FCancelled = false;
+    TTablePolicy policy(*this, OnEndQuery);
+    detail::ExportReport(
+        policy, {FEscribirFechaHora, FPrinter ? FPrinter->CompanyData() : std::string(), FTitulo, FSubTitulo});
 }
 
 void TQmReport::Execute()

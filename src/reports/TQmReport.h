@@ -120,8 +120,6 @@ public:
     // (The design-time About entry carries no data and is not kept here.)
 
 private:
-    bool AskEnd() const;
-
     std::vector<TQmReportColumn*> FColumns;
     std::vector<TQmReportGroup*> FGroups;
     TQmPrinter* FPrinter = nullptr;

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <string>
 
+namespace qmprint::detail {
+class TReportWalk;
+}
+
 QMPRINT_PUBLIC_BEGIN
 
 class TField;
@@ -72,10 +76,10 @@ public:
     void ResolveField(const TDataSet& dataSet);
 
 private:
-    friend class TQmBaseReport;
     friend class TQmReport;
     friend class TQmQueryReport;
-    friend struct TReportColumnAccess;
+    // A run's state is the walk's while it runs; the column keeps the last one.
+    friend class qmprint::detail::TReportWalk;
 
     int FIndice = 0;
     TQmBaseReport* FReporte = nullptr;
@@ -89,14 +93,6 @@ private:
     double FTotal = 0;
     std::uint8_t FPosition = 0;
     bool FHasDecimals = false;
-};
-
-// The run state of a column, written by the report operations of the library.
-struct TReportColumnAccess {
-    static double& Total(TQmReportColumn& c) { return c.FTotal; }
-    static std::uint8_t& Position(TQmReportColumn& c) { return c.FPosition; }
-    static bool& HasDecimals(TQmReportColumn& c) { return c.FHasDecimals; }
-    static void SetIndex(TQmReportColumn& c, int index) { c.FIndice = index; }
 };
 
 QMPRINT_PUBLIC_END

@@ -1,0 +1,103 @@
+#include "reports/ReportGridSink_p.h"
+
+#include "platform/text/FormatFloat.h"
+#include "preview/QmPrintG.h"
+
+namespace qmprint::detail {
+
+namespace {
+// The grid's code of a column alignment.
+int AlignmentCode(TQmAlign alignment)
+{
+    return alignment == alRight ? 1 : alignment == alCenter ? 0 : -1;
+}
+}  // namespace
+
+void TReportGridSink::Begin(TReportWalk& walk)
+{
+    FWalk = &walk;
+    const std::vector<TQmReportColumn*>& columns = walk.Columns();
+    FGrid.SetColCount(static_cast<int>(columns.size()) + 1);
+    FGrid.SetColAlignment(0, 1);
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        FGrid.SetColAlignment(static_cast<int>(k) + 1, AlignmentCode(columns[k]->Alignment()));
+}
+
+void TReportGridSink::Titles()
+{
+    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        FGrid.SetCells(static_cast<int>(k) + 1, 0, columns[k]->Titulo());
+    FFirstSums = !columns.empty() && columns.front()->SumaColumna();
+}
+
+void TReportGridSink::OpenGroup(const TQmReportGroup& group)
+{
+    AddNumbered();
+    Set(1, group.Titulo());
+    AddNumbered();
+}
+
+void TReportGridSink::CloseGroup(const TQmReportGroup& group, double total, bool)
+{
+    if (!group.Totaliza())
+        return;
+    AddNumbered();
+    Set(1, FormatFloat("0.00", total));
+    if (FFirstSums)
+        AddNumbered();
+    WriteColumnTotals();
+    AddNumbered();
+}
+
+void TReportGridSink::Cell(std::size_t k, TReportCell& cell)
+{
+    const int column = static_cast<int>(k) + 1;
+    if (cell.Field && !cell.ChangedByHost) {
+        if (GridFieldText(*cell.Column, *cell.Field, FText))
+            FWalk->NoteDecimals(k);
+        Set(column, FText);
+    } else {
+        Set(column, cell.Text);
+    }
+}
+
+void TReportGridSink::GrandTotal(bool)
+{
+    if (!FWalk->AnyTotal())
+        return;
+    ++FRow;
+    FGrid.SetRowColor(FRow, GridTotalColor);
+    WriteColumnTotals();
+}
+
+void TReportGridSink::Finish()
+{
+    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        FGrid.SetColWidths(static_cast<int>(k) + 1, columns[k]->Ancho() * 7);
+    if (FLabelTotal && FWalk->AnyTotal())
+        Set(0, "TOTAL GENERAL");
+}
+
+void TReportGridSink::AddNumbered()
+{
+    ++FRow;
+    FNumber = std::to_string(FRow);
+    FGrid.SetCells(0, FRow, FNumber);
+}
+
+void TReportGridSink::Set(int column, const std::string& text)
+{
+    FGrid.SetCells(column, FRow, text);
+}
+
+void TReportGridSink::WriteColumnTotals()
+{
+    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        if (columns[k]->SumaColumna())
+            Set(static_cast<int>(k) + 1, FormatFloat("0.00", FWalk->Total(k)));
+}
+
+}  // namespace qmprint::detail
