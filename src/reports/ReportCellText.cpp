@@ -22,20 +22,20 @@ void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width, std::s
     text.swap(scratch);
 }
 
-void ColumnTotalText(const TQmReportColumn& column, double total, std::string& out)
+void ColumnTotalText(const TReportColumnView& column, double total, std::string& out)
 {
-    const TField* field = column.DataField();
+    const TField* field = column.Field;
     std::string_view format = ",0.00";
-    if (!column.Formato().empty())
-        format = column.Formato();
+    if (!column.Format->empty())
+        format = *column.Format;
     else if (field && field->IsNumeric() && !field->DisplayFormat().empty())
         format = field->DisplayFormat();
     out = FormatFloat(format, total);
     std::string scratch;
-    AlignText(out, column.Alignment(), column.Ancho(), scratch);
+    AlignText(out, column.Alignment, column.Width, scratch);
 }
 
-bool GridFieldText(const TQmReportColumn& column, const TField& field, std::string& out)
+bool GridFieldText(const TReportColumnView& column, const TField& field, std::string& out)
 {
     const TFieldType type = field.DataType();
     if (type == ftDate) {
@@ -44,8 +44,8 @@ bool GridFieldText(const TQmReportColumn& column, const TField& field, std::stri
         const double value = field.AsFloat();
         if (field.Currency() || static_cast<double>(field.AsInteger()) != value) {
             std::string_view format = "0.00";
-            if (!column.Formato().empty())
-                format = column.Formato();
+            if (!column.Format->empty())
+                format = *column.Format;
             else if (!field.DisplayFormat().empty())
                 format = field.DisplayFormat();
             out = FormatFloat(format, value);
@@ -62,9 +62,9 @@ bool GridFieldText(const TQmReportColumn& column, const TField& field, std::stri
     return false;
 }
 
-void RecordText(const TQmReportColumn& column, bool memoAsText, std::string& out)
+void RecordText(const TReportColumnView& column, bool memoAsText, std::string& out)
 {
-    const TField* field = column.DataField();
+    const TField* field = column.Field;
     if (!field) {
         out.clear();
         return;

@@ -4,7 +4,7 @@
 // them: the record's text of a column, its alignment and cut to the column's width, a
 // column total, and a grid cell typed by its field.
 
-#include "reports/TQmReportColumn.h"
+#include "reports/ReportViews_p.h"
 
 #include "platform/text/Utf8.h"
 
@@ -29,14 +29,14 @@ inline void FitToWidth(std::string& text, std::uint8_t width)
 
 // The text of a record's cell before OnGetText: the display text of the column's field, or
 // (memoAsText) a memo's whole text on one line.
-void RecordText(const TQmReportColumn& column, bool memoAsText, std::string& out);
+void RecordText(const TReportColumnView& column, bool memoAsText, std::string& out);
 
 // A column total as total lines print it: the column's Formato, else its numeric field's
 // DisplayFormat, else ",0.00", then aligned; never cut.
-void ColumnTotalText(const TQmReportColumn& column, double total, std::string& out);
+void ColumnTotalText(const TReportColumnView& column, double total, std::string& out);
 
 // What a grid cell of a record shows for a column's field, by the field's type. Returns
 // whether it showed a fractional value.
-bool GridFieldText(const TQmReportColumn& column, const TField& field, std::string& out);
+bool GridFieldText(const TReportColumnView& column, const TField& field, std::string& out);
 
 }  // namespace qmprint::detail

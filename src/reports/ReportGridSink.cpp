@@ -16,31 +16,29 @@ int AlignmentCode(TQmAlign alignment)
 void TReportGridSink::Begin(TReportWalk& walk)
 {
     FWalk = &walk;
-    const std::vector<TQmReportColumn*>& columns = walk.Columns();
-    FGrid.SetColCount(static_cast<int>(columns.size()) + 1);
+    FGrid.SetColCount(static_cast<int>(FWalk->ColumnCount()) + 1);
     FGrid.SetColAlignment(0, 1);
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        FGrid.SetColAlignment(static_cast<int>(k) + 1, AlignmentCode(columns[k]->Alignment()));
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
+        FGrid.SetColAlignment(static_cast<int>(k) + 1, AlignmentCode(FWalk->Column(k).Alignment));
 }
 
 void TReportGridSink::Titles()
 {
-    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        FGrid.SetCells(static_cast<int>(k) + 1, 0, columns[k]->Titulo());
-    FFirstSums = !columns.empty() && columns.front()->SumaColumna();
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
+        FGrid.SetCells(static_cast<int>(k) + 1, 0, *FWalk->Column(k).Title);
+    FFirstSums = FWalk->ColumnCount() > 0 && FWalk->Column(0).Sum;
 }
 
-void TReportGridSink::OpenGroup(const TQmReportGroup& group)
+void TReportGridSink::OpenGroup(const TReportGroupView& group)
 {
     AddNumbered();
-    Set(1, group.Titulo());
+    Set(1, *group.Title);
     AddNumbered();
 }
 
-void TReportGridSink::CloseGroup(const TQmReportGroup& group, double total, bool)
+void TReportGridSink::CloseGroup(const TReportGroupView& group, double total, bool)
 {
-    if (!group.Totaliza())
+    if (!group.Totals)
         return;
     AddNumbered();
     Set(1, FormatFloat("0.00", total));
@@ -73,9 +71,8 @@ void TReportGridSink::GrandTotal(bool)
 
 void TReportGridSink::Finish()
 {
-    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        FGrid.SetColWidths(static_cast<int>(k) + 1, columns[k]->Ancho() * 7);
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
+        FGrid.SetColWidths(static_cast<int>(k) + 1, FWalk->Column(k).Width * 7);
     if (FLabelTotal && FWalk->AnyTotal())
         Set(0, "TOTAL GENERAL");
 }
@@ -94,9 +91,8 @@ void TReportGridSink::Set(int column, const std::string& text)
 
 void TReportGridSink::WriteColumnTotals()
 {
-    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        if (columns[k]->SumaColumna())
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
+        if (FWalk->Column(k).Sum)
             Set(static_cast<int>(k) + 1, FormatFloat("0.00", FWalk->Total(k)));
 }
 

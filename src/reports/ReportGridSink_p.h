@@ -28,11 +28,11 @@ public:
     // column.
     void Begin(TReportWalk& walk) override;
     void Titles() override;
-    void OpenGroup(const TQmReportGroup& group) override;
+    void OpenGroup(const TReportGroupView& group) override;
     void StartGroupTotals() override { AddNumbered(); }
     // A group total never hides a number: when the first column has a total of its own,
     // the group's goes on a row of its own before the running totals.
-    void CloseGroup(const TQmReportGroup& group, double total, bool breakPage) override;
+    void CloseGroup(const TReportGroupView& group, double total, bool breakPage) override;
     void StartRecord() override { AddNumbered(); }
     // Where OnGetText changed the text, or the column has no field, the grid shows what the
     // page prints, so that it never hides a printed text; otherwise a text by the field's

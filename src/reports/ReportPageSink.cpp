@@ -16,11 +16,10 @@ TReportPageSink::TReportPageSink(TQmPrinter& printer, TReportLayout layout, std:
 void TReportPageSink::Begin(TReportWalk& walk)
 {
     FWalk = &walk;
-    const std::vector<TQmReportColumn*>& columns = walk.Columns();
     std::uint8_t position = FLayout.LeftMargin;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k) {
         walk.SetPosition(k, position);
-        position = static_cast<std::uint8_t>(position + columns[k]->Ancho() + FLayout.Separation);
+        position = static_cast<std::uint8_t>(position + FWalk->Column(k).Width + FLayout.Separation);
     }
     FPrinter.StartDoc();
     FLine = 1;
@@ -29,18 +28,18 @@ void TReportPageSink::Begin(TReportWalk& walk)
     --FLine;
 }
 
-void TReportPageSink::OpenGroup(const TQmReportGroup& group)
+void TReportPageSink::OpenGroup(const TReportGroupView& group)
 {
     Advance(1);
-    Write(FLayout.LeftMargin, group.Titulo());
+    Write(FLayout.LeftMargin, *group.Title);
     Advance(1);
 }
 
-void TReportPageSink::CloseGroup(const TQmReportGroup& group, double total, bool breakPage)
+void TReportPageSink::CloseGroup(const TReportGroupView& group, double total, bool breakPage)
 {
-    if (group.Totaliza()) {
+    if (group.Totals) {
         Advance(1);
-        Write(FLayout.LeftMargin, FormatFloat(group.FormatoTotal(), total));
+        Write(FLayout.LeftMargin, FormatFloat(*group.TotalFormat, total));
         WriteColumnTotals();
         Advance(1);
     }
@@ -50,10 +49,10 @@ void TReportPageSink::CloseGroup(const TQmReportGroup& group, double total, bool
 
 void TReportPageSink::Cell(std::size_t k, TReportCell& cell)
 {
-    const TQmReportColumn& column = *cell.Column;
-    AlignText(cell.Text, column.Alignment(), column.Ancho(), FScratch);
+    const TReportColumnView& column = *cell.Column;
+    AlignText(cell.Text, column.Alignment, column.Width, FScratch);
     FText = cell.Text;
-    FitToWidth(FText, column.Ancho());
+    FitToWidth(FText, column.Width);
     Write(FWalk->Position(k), FText);
 }
 
@@ -127,10 +126,9 @@ void TReportPageSink::Header()
         FLine = l.SubTitleLine;
     }
     FLine = static_cast<std::uint8_t>(FLine + 2);
-    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        FText = columns[k]->Titulo();
-        TruncateChars(FText, static_cast<std::uint8_t>(columns[k]->Ancho() + l.Separation - 1));
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k) {
+        FText = *FWalk->Column(k).Title;
+        TruncateChars(FText, static_cast<std::uint8_t>(FWalk->Column(k).Width + l.Separation - 1));
         FPrinter.Write(FWalk->Position(k), FLine, FText, l.Font);
     }
     FLine = static_cast<std::uint8_t>(FLine + 2);
@@ -138,10 +136,9 @@ void TReportPageSink::Header()
 
 void TReportPageSink::WriteColumnTotals()
 {
-    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        if (columns[k]->SumaColumna()) {
-            ColumnTotalText(*columns[k], FWalk->Total(k), FText);
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
+        if (FWalk->Column(k).Sum) {
+            ColumnTotalText(FWalk->Column(k), FWalk->Total(k), FText);
             Write(FWalk->Position(k), FText);
         }
 }

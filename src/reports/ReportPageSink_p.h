@@ -39,9 +39,9 @@ public:
     // header, with the current line one above the first record line, so that page 1's
     // records start where every later page's do.
     void Begin(TReportWalk& walk) override;
-    void OpenGroup(const TQmReportGroup& group) override;
+    void OpenGroup(const TReportGroupView& group) override;
     void StartGroupTotals() override { Advance(1); }
-    void CloseGroup(const TQmReportGroup& group, double total, bool breakPage) override;
+    void CloseGroup(const TReportGroupView& group, double total, bool breakPage) override;
     void StartRecord() override { Advance(1); }
     // Aligns the text in place, then prints it cut to the column's width.
     void Cell(std::size_t k, TReportCell& cell) override;

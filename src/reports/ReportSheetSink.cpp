@@ -11,22 +11,21 @@ namespace qmprint::detail {
 
 void TReportSheetSink::Titles()
 {
-    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        FExcel.SetStr(Sheet(k), TitleRow, columns[k]->Titulo());
-    FFirstSums = !columns.empty() && columns.front()->SumaColumna();
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
+        FExcel.SetStr(Sheet(k), TitleRow, *FWalk->Column(k).Title);
+    FFirstSums = FWalk->ColumnCount() > 0 && FWalk->Column(0).Sum;
 }
 
-void TReportSheetSink::OpenGroup(const TQmReportGroup& group)
+void TReportSheetSink::OpenGroup(const TReportGroupView& group)
 {
     ++FRow;
-    FExcel.SetStr(1, FRow, group.Titulo());
+    FExcel.SetStr(1, FRow, *group.Title);
     ++FRow;
 }
 
-void TReportSheetSink::CloseGroup(const TQmReportGroup& group, double total, bool)
+void TReportSheetSink::CloseGroup(const TReportGroupView& group, double total, bool)
 {
-    if (!group.Totaliza())
+    if (!group.Totals)
         return;
     ++FRow;
     FExcel.SetFloat(1, FRow, total);
@@ -80,9 +79,8 @@ void TReportSheetSink::WriteWhole(int col, std::int64_t value)
 
 void TReportSheetSink::ColumnTotals()
 {
-    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k)
-        if (columns[k]->SumaColumna())
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
+        if (FWalk->Column(k).Sum)
             FExcel.SetFloat(Sheet(k), FRow, FWalk->Total(k));
 }
 
@@ -96,19 +94,18 @@ void TReportSheetSink::GrandTotal(bool)
 
 void TReportSheetSink::Finish()
 {
-    const std::vector<TQmReportColumn*>& columns = FWalk->Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const TQmReportColumn& column = *columns[k];
-        const TField* field = column.DataField();
+    for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k) {
+        const TReportColumnView& column = FWalk->Column(k);
+        const TField* field = column.Field;
         const TFieldType type = field ? field->DataType() : ftUnknown;
-        if (!column.Formato().empty())
-            FExcel.FormatCells(column.Formato(), Sheet(k), FirstFormattedRow, FRow);
+        if (!column.Format->empty())
+            FExcel.FormatCells(*column.Format, Sheet(k), FirstFormattedRow, FRow);
         else if (type == ftCurrency || (type == ftFloat && field->Currency()))
             FExcel.FmtMoney(Sheet(k), FirstFormattedRow, FRow);
         else if (type == ftFloat && FWalk->HasDecimals(k))
             FExcel.FmtNum(Sheet(k), FirstFormattedRow, FRow);
     }
-    const int last = static_cast<int>(columns.size());
+    const int last = static_cast<int>(FWalk->ColumnCount());
     FExcel.ColWidth(1, last, 0);
     // The label never hides a number: over a first column with a total of its own, it goes
     // on the empty row above the totals.

@@ -30,9 +30,9 @@ public:
     const char* Caption() const override { return "Exporting"; }
     void Begin(TReportWalk& walk) override { FWalk = &walk; }
     void Titles() override;
-    void OpenGroup(const TQmReportGroup& group) override;
+    void OpenGroup(const TReportGroupView& group) override;
     void StartGroupTotals() override { ++FRow; }
-    void CloseGroup(const TQmReportGroup& group, double total, bool breakPage) override;
+    void CloseGroup(const TReportGroupView& group, double total, bool breakPage) override;
     void StartRecord() override { ++FRow; }
     // Where the page prints something other than the field's display text (a host's text,
     // a column without a field, a memo on one line), the sheet shows that text; a null

@@ -7,17 +7,29 @@
 
 namespace qmprint::detail {
 
-void TReportPolicy::CellText(std::size_t k, std::string& out) const
+void TReportPolicy::CellText(std::size_t, const TReportColumnView& column, std::string& out) const
 {
-    RecordText(*Columns[k], MemoAsText(), out);
+    RecordText(column, MemoAsText(), out);
+}
+
+bool TReportPolicy::CellValue(
+    std::size_t, const TReportColumnView& column, const std::string& shown, bool texts, double& value) const
+{
+    if (column.Field) {
+        value = column.Field->AsFloat();
+        return true;
+    }
+    return texts && TotalsPrintedTexts() && TryStrToFloat(shown, value);
 }
 
 TReportWalk::TReportWalk(TReportPolicy& policy, TReportSink& sink)
     : FPolicy(policy),
       FSink(sink),
       FProgress(sink.Caption(), [&report = policy.Report] { report.BtnCancelarClick(nullptr); }),
-      FColumns(policy.Columns.size()),
-      FGroups(policy.Groups.size())
+      FViews(policy.ColumnCount()),
+      FGroupViews(policy.GroupCount()),
+      FColumns(policy.ColumnCount()),
+      FGroups(policy.GroupCount())
 {
 }
 
@@ -53,16 +65,17 @@ void TReportWalk::Walk()
     TDataSet* const dataSet = FPolicy.DataSet();
     if (dataSet) {
         FPolicy.Prepare();
-        for (TQmReportColumn* column : FPolicy.Columns)
-            column->ResolveField(*dataSet);
-        for (TQmReportGroup* group : FPolicy.Groups)
-            group->ResolveField(*dataSet);
+        FPolicy.Bind(*dataSet);
     }
+    for (std::size_t k = 0; k < FViews.size(); ++k)
+        FViews[k] = FPolicy.Column(k);
+    for (std::size_t g = 0; g < FGroupViews.size(); ++g)
+        FGroupViews[g] = FPolicy.Group(g);
     FAnyTotal = false;
     FReset = true;
     for (std::size_t k = 0; k < FColumns.size(); ++k) {
         FColumns[k] = TColumnRun();
-        FAnyTotal = FAnyTotal || FPolicy.Columns[k]->SumaColumna();
+        FAnyTotal = FAnyTotal || FViews[k].Sum;
     }
     // After the fields are found: a column read from a form takes its width from its field.
     FSink.Begin(*this);
@@ -89,7 +102,7 @@ void TReportWalk::Walk()
                     group.LastKey = group.NewKey;
                     group.Open = true;
                     group.Total = 0;
-                    FSink.OpenGroup(*FPolicy.Groups[k]);
+                    FSink.OpenGroup(FGroupViews[k]);
                 }
             }
         }
@@ -113,10 +126,9 @@ std::size_t TReportWalk::ChangedGroup()
 {
     std::size_t changed = FGroups.size();
     for (std::size_t i = 0; i < FGroups.size(); ++i) {
-        const TQmReportGroup& group = *FPolicy.Groups[i];
-        const TField* key = group.CampoClaveDeAgrupacion();
+        const TField* key = FGroupViews[i].Key;
         if (!key)
-            throw EPrinterError("The group " + group.Name() + " has no CampoClaveDeAgrupacion");
+            throw EPrinterError("The group " + *FGroupViews[i].Name + " has no CampoClaveDeAgrupacion");
         // The value as the dataset holds it: comparing it needs no conversion per record.
         TGroupRun& run = FGroups[i];
         run.NewKey = key->RawValue();
@@ -130,66 +142,52 @@ void TReportWalk::CloseGroups(std::size_t from, bool atEnd)
 {
     FSink.StartGroupTotals();
     for (std::size_t k = FGroups.size(); k-- > from;) {
-        const TQmReportGroup& group = *FPolicy.Groups[k];
-        FSink.CloseGroup(group, FGroups[k].Total, group.SaltaDeHoja() && !(atEnd && k == from));
+        const TReportGroupView& group = FGroupViews[k];
+        FSink.CloseGroup(group, FGroups[k].Total, group.BreakPage && !(atEnd && k == from));
     }
 }
 
 void TReportWalk::Record()
 {
     FSink.StartRecord();
-    const std::vector<TQmReportColumn*>& columns = FPolicy.Columns;
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        TQmReportColumn* column = columns[k];
-        FCell.Column = column;
-        FCell.Field = column->DataField();
-        FPolicy.CellText(k, FCell.Text);
+    for (std::size_t k = 0; k < FViews.size(); ++k) {
+        const TReportColumnView& column = FViews[k];
+        FCell.Column = &column;
+        FCell.Field = column.Field;
+        FPolicy.CellText(k, column, FCell.Text);
         FCell.ChangedByHost = false;
-        if (column->OnGetText) {
+        if (column.OnGetText && *column.OnGetText) {
             FHostText = FCell.Text;
-            column->OnGetText(FHostText);
+            (*column.OnGetText)(FHostText);
             FCell.ChangedByHost = FHostText != FCell.Text;
             FCell.Text.swap(FHostText);
         }
         FSink.Cell(k, FCell);
-        AddColumnTotal(k, FCell);
+        double value = 0;
+        if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))
+            FColumns[k].Total += value;
         // Texts, booleans, dates and memos add nothing to the groups, and a null adds 0: one
         // text column must not make every totalling group fail the run.
-        if (const TField* field = FCell.Field; field && field->IsNumeric() && !FGroups.empty()) {
-            const double value = field->AsFloat();
+        if (const TField* field = column.Field; field && field->IsNumeric() && !FGroups.empty()) {
+            value = field->AsFloat();
             for (std::size_t g = 0; g < FGroups.size(); ++g)
-                if (FPolicy.Groups[g]->Totaliza())
+                if (FGroupViews[g].Totals)
                     FGroups[g].Total += value;
         }
     }
-}
-
-void TReportWalk::AddColumnTotal(std::size_t k, const TReportCell& cell)
-{
-    if (!cell.Column->SumaColumna())
-        return;
-    double value = 0;
-    if (cell.Field)
-        FColumns[k].Total += cell.Field->AsFloat();
-    else if (FPolicy.TotalsPrintedTexts() && FSink.TotalsTexts() && TryStrToFloat(cell.Text, value))
-        FColumns[k].Total += value;
 }
 
 void TReportWalk::Publish()
 {
     if (!FReset)
         return;
-    for (std::size_t k = 0; k < FColumns.size(); ++k) {
-        TQmReportColumn& column = *FPolicy.Columns[k];
-        column.FTotal = FColumns[k].Total;
-        column.FHasDecimals = FColumns[k].HasDecimals;
-        if (FPositioned)
-            column.FPosition = FColumns[k].Position;
-    }
+    for (std::size_t k = 0; k < FColumns.size(); ++k)
+        FPolicy.KeepColumn(
+            k, FColumns[k].Total, FPositioned ? &FColumns[k].Position : nullptr, FColumns[k].HasDecimals);
     // A group this run never opened keeps the total it had.
     for (std::size_t g = 0; g < FGroups.size(); ++g)
         if (FGroups[g].Open)
-            FPolicy.Groups[g]->FTotal = FGroups[g].Total;
+            FPolicy.KeepGroup(g, FGroups[g].Total);
 }
 
 }  // namespace qmprint::detail

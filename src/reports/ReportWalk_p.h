@@ -10,8 +10,8 @@
 
 #include "reports/ReportCellText_p.h"
 #include "reports/ReportProgress_p.h"
-#include "reports/TQmReportColumn.h"
-#include "reports/TQmReportGroup.h"
+#include "reports/ReportViews_p.h"
+#include "reports/TQmBaseReport.h"
 
 #include <QVariant>
 
@@ -29,13 +29,7 @@ class TReportWalk;
 // What a report kind tells the walk.
 class TReportPolicy {
 public:
-    TReportPolicy(
-        TQmBaseReport& report, const std::vector<TQmReportColumn*>& columns, const std::vector<TQmReportGroup*>& groups)
-        : Report(report),
-          Columns(columns),
-          Groups(groups)
-    {
-    }
+    explicit TReportPolicy(TQmBaseReport& report) : Report(report) {}
     virtual ~TReportPolicy() = default;
     TReportPolicy(const TReportPolicy&) = delete;
     TReportPolicy& operator=(const TReportPolicy&) = delete;
@@ -48,6 +42,16 @@ public:
     virtual void Restore(bool quietly) = 0;
     // Asked before the first record and after each one.
     virtual bool AtEnd() const = 0;
+    // The columns and groups, in list order. Bind finds their fields by name in the (open)
+    // dataset, raising for a name it lacks, before the walk reads the views.
+    virtual std::size_t ColumnCount() const = 0;
+    virtual std::size_t GroupCount() const { return 0; }
+    virtual void Bind(const TDataSet& dataSet) = 0;
+    virtual TReportColumnView Column(std::size_t k) const = 0;
+    virtual TReportGroupView Group(std::size_t) const { return {}; }
+    // The run's state once it is over, for the kind's columns and groups to keep.
+    virtual void KeepColumn(std::size_t k, double total, const std::uint8_t* position, bool hasDecimals) = 0;
+    virtual void KeepGroup(std::size_t, double) {}
     // Whether a memo prints its whole text on one line rather than its display text.
     virtual bool MemoAsText() const { return false; }
     // Whether a summed column without a field adds the number its printed text reads as.
@@ -57,17 +61,20 @@ public:
     // Empty rows or lines between the last record (or group total) and the grand total.
     virtual int GrandTotalGap() const { return 3; }
     // The text of column k's cell for the current record, before the host's OnGetText; the
-    // walk's default is the field's display text (see MemoAsText).
-    virtual void CellText(std::size_t k, std::string& out) const;
+    // default is the field's display text (see MemoAsText).
+    virtual void CellText(std::size_t k, const TReportColumnView& column, std::string& out) const;
+    // What column k's cell adds to its total: with a field its value; without one, where
+    // `texts` (the output prints the cell's text) and TotalsPrintedTexts, the number the
+    // shown text reads as. Returns whether it adds anything.
+    virtual bool CellValue(
+        std::size_t k, const TReportColumnView& column, const std::string& shown, bool texts, double& value) const;
 
     TQmBaseReport& Report;
-    const std::vector<TQmReportColumn*>& Columns;
-    const std::vector<TQmReportGroup*>& Groups;
 };
 
 // A record's cell as the walk hands it to a sink.
 struct TReportCell {
-    TQmReportColumn* Column = nullptr;
+    const TReportColumnView* Column = nullptr;
     const TField* Field = nullptr;
     // The text after the host's OnGetText; a sink may change it in place (the pages align
     // it), and the walk then reads a fieldless column's total from it.
@@ -93,12 +100,12 @@ public:
     // After the fields are bound and the totals reset: the output's columns.
     virtual void Begin(TReportWalk& walk) = 0;
     virtual void Titles() {}
-    virtual void OpenGroup(const TQmReportGroup& group) = 0;
+    virtual void OpenGroup(const TReportGroupView& group) = 0;
     // Before the totals of the groups closing at a key change or at the end.
     virtual void StartGroupTotals() = 0;
     // A closing group, innermost first: its total (when it totals) and, with `breakPage`,
     // the page break it asks for.
-    virtual void CloseGroup(const TQmReportGroup& group, double total, bool breakPage) = 0;
+    virtual void CloseGroup(const TReportGroupView& group, double total, bool breakPage) = 0;
     virtual void StartRecord() = 0;
     virtual void Cell(std::size_t k, TReportCell& cell) = 0;
     // `complete`: the data ended (or the policy totals also after a cancel).
@@ -108,8 +115,8 @@ public:
     virtual void Fail() {}
 };
 
-// One run of a policy into a sink. Holds every column's and group's run state, given to
-// the columns and groups once the run is over (they keep their last values afterwards).
+// One run of a policy into a sink. Holds every column's and group's run state, handed to
+// the policy once the run is over (the columns and groups keep their last values).
 class TReportWalk {
 public:
     TReportWalk(TReportPolicy& policy, TReportSink& sink);
@@ -119,7 +126,9 @@ public:
     void Run();
 
     const TReportPolicy& Policy() const { return FPolicy; }
-    const std::vector<TQmReportColumn*>& Columns() const { return FPolicy.Columns; }
+    std::size_t ColumnCount() const { return FViews.size(); }
+    // Column k as the policy shows it, its field bound.
+    const TReportColumnView& Column(std::size_t k) const { return FViews[k]; }
     TReportProgress& Progress() { return FProgress; }
     bool AnyTotal() const { return FAnyTotal; }
     double Total(std::size_t k) const { return FColumns[k].Total; }
@@ -150,12 +159,13 @@ private:
     // group follows the outermost one closed, so it asks for no page break.
     void CloseGroups(std::size_t from, bool atEnd);
     void Record();
-    void AddColumnTotal(std::size_t k, const TReportCell& cell);
     void Publish();
 
     TReportPolicy& FPolicy;
     TReportSink& FSink;
     TReportProgress FProgress;
+    std::vector<TReportColumnView> FViews;
+    std::vector<TReportGroupView> FGroupViews;
     std::vector<TColumnRun> FColumns;
     std::vector<TGroupRun> FGroups;
     bool FAnyTotal = false;

@@ -1,5 +1,6 @@
 #include "reports/TQmQueryReport.h"
 
+#include "reports/ReportColumnListPolicy_p.h"
 #include "reports/ReportGridSink_p.h"
 #include "reports/ReportPageSink_p.h"
 #include "reports/ReportSavedDataSet_p.h"
@@ -41,14 +42,16 @@ const bool registered = (RegisterClass(TQmQueryReport::StaticClass()), true);
 
 const std::vector<TQmReportGroup*> NoGroups;
 
+}  // namespace
+
 // The query report as the walk runs it: every record of its dataset from the first to the
 // last, without groups; a memo prints on one line, and the grand total follows the records
 // also after a cancel, two lines below them.
-class TQueryPolicy final : public detail::TReportPolicy {
+class TQmQueryReport::TWalkPolicy final : public detail::TColumnListPolicy {
 public:
-    explicit TQueryPolicy(TQmQueryReport& report)
-        : TReportPolicy(report, report.Columns(), NoGroups),
-          FQuery(report.Query())
+    explicit TWalkPolicy(TQmQueryReport& report)
+        : TColumnListPolicy(report, report.FColumns, NoGroups),
+          FQuery(report.FQuery)
     {
     }
     TDataSet* DataSet() const override { return FQuery; }
@@ -58,12 +61,19 @@ public:
     bool MemoAsText() const override { return true; }
     bool TotalAfterCancel() const override { return true; }
     int GrandTotalGap() const override { return 2; }
+    void KeepColumn(std::size_t k, double total, const std::uint8_t* position, bool hasDecimals) override
+    {
+        TQmReportColumn& column = *Columns[k];
+        column.FTotal = total;
+        column.FHasDecimals = hasDecimals;
+        if (position)
+            column.FPosition = *position;
+    }
 
 private:
     TDataSet* FQuery;
     detail::TSavedDataSet FSaved;
 };
-}  // namespace
 
 void TQmQueryReport::Renumber()
 {
@@ -181,7 +191,7 @@ void TQmQueryReport::Generate()
         layout.SubTitleLine = FSubTitleLine;
         layout.FooterLine = FFutPageLine;
         layout.Font = FFastFont;
-        TQueryPolicy policy(*this);
+        TWalkPolicy policy(*this);
         detail::TReportPageSink pages(printer, std::move(layout), FLineas);
         detail::TReportWalk(policy, pages).Run();
     } catch (...) {
@@ -194,7 +204,7 @@ void TQmQueryReport::BuildGrid(TQmPrintGrid& Grid)
     if (FColumns.empty())
         return;
     FCancelled = false;
-    TQueryPolicy policy(*this);
+    TWalkPolicy policy(*this);
     detail::TReportGridSink sink(Grid, false);
     detail::TReportWalk walk(policy, sink);
     Grid.SetTitle(FTitle);
@@ -212,7 +222,7 @@ void TQmQueryReport::ExportToExcel()
     if (FColumns.empty())
         return;
     FCancelled = false;
-    TQueryPolicy policy(*this);
+    TWalkPolicy policy(*this);
     detail::ExportReport(
         policy, {FPrintDateTime, FPrinter ? FPrinter->CompanyData() : std::string(), FTitle, FSubTitle});
 }

@@ -1,5 +1,6 @@
 #include "reports/TQmReport.h"
 
+#include "reports/ReportColumnListPolicy_p.h"
 #include "reports/ReportGridSink_p.h"
 #include "reports/ReportPageSink_p.h"
 #include "reports/ReportSavedDataSet_p.h"
@@ -79,44 +80,48 @@ bool Drop(std::vector<T*>& list, T* item)
     return true;
 }
 
+}  // namespace
+
 // The table report as the walk runs it: its table filtered and ordered for the run, ended
 // by the table's end or the host's OnEndQuery; a fieldless summed column totals the numbers
 // its texts print.
-class TTablePolicy final : public detail::TReportPolicy {
+class TQmReport::TWalkPolicy final : public detail::TColumnListPolicy {
 public:
-    TTablePolicy(TQmReport& report, const TQmEndQueryEvent& onEnd)
-        : TReportPolicy(report, report.Columns(), report.Groups()),
-          FTable(report.Tabla()),
-          FIndex(report.TablaIndice()),
-          FFilter(report.TablaFiltro()),
-          FFirst(report.TablaAutoFirst()),
-          FOnEnd(onEnd)
+    explicit TWalkPolicy(TQmReport& report)
+        : TColumnListPolicy(report, report.FColumns, report.FGroups),
+          FReport(report)
     {
     }
-    TDataSet* DataSet() const override { return FTable; }
-    void Prepare() override { FSaved.Prepare(*FTable, FIndex, FFilter, FFirst); }
+    TDataSet* DataSet() const override { return FReport.FTabla; }
+    void Prepare() override
+    {
+        FSaved.Prepare(*FReport.FTabla, FReport.FTablaIndice, FReport.FTablaFiltro, FReport.FTablaAutoFirst);
+    }
     void Restore(bool quietly) override { FSaved.Restore(quietly); }
     bool AtEnd() const override
     {
-        if (FTable && FTable->Eof())
+        if (FReport.FTabla && FReport.FTabla->Eof())
             return true;
         bool end = false;
-        if (FOnEnd)
-            FOnEnd(end);
+        if (FReport.OnEndQuery)
+            FReport.OnEndQuery(end);
         return end;
     }
     bool TotalsPrintedTexts() const override { return true; }
+    void KeepColumn(std::size_t k, double total, const std::uint8_t* position, bool hasDecimals) override
+    {
+        TQmReportColumn& column = *Columns[k];
+        column.FTotal = total;
+        column.FHasDecimals = hasDecimals;
+        if (position)
+            column.FPosition = *position;
+    }
+    void KeepGroup(std::size_t g, double total) override { Groups[g]->FTotal = total; }
 
 private:
-    TTable* FTable;
-    const std::string& FIndex;
-    const std::string& FFilter;
-    bool FFirst;
-    const TQmEndQueryEvent& FOnEnd;
+    TQmReport& FReport;
     detail::TSavedTable FSaved;
 };
-
-}  // namespace
 
 TQmReport::TQmReport(TComponent* AOwner) : TQmBaseReport(AOwner) {}
 
@@ -243,7 +248,7 @@ void TQmReport::Generate()
         layout.SubTitleColumn = FColumnaDeSubTitulo;
         layout.FooterColumn = FColumnaDePieDePagina;
         layout.Font = FFuente;
-        TTablePolicy policy(*this, OnEndQuery);
+        TWalkPolicy policy(*this);
         detail::TReportPageSink pages(printer, std::move(layout), FLineas);
         detail::TReportWalk(policy, pages).Run();
     } catch (...) {
@@ -256,7 +261,7 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
     if (FColumns.empty())
         return;
     FCancelled = false;
-    TTablePolicy policy(*this, OnEndQuery);
+    TWalkPolicy policy(*this);
     detail::TReportGridSink sink(Grid, true);
     detail::TReportWalk walk(policy, sink);
     Grid.SetTitle(FTitulo);
@@ -274,7 +279,7 @@ void TQmReport::ExportToExcel()
     if (FColumns.empty())
         return;
     FCancelled = false;
-    TTablePolicy policy(*this, OnEndQuery);
+    TWalkPolicy policy(*this);
     detail::ExportReport(
         policy, {FEscribirFechaHora, FPrinter ? FPrinter->CompanyData() : std::string(), FTitulo, FSubTitulo});
 }

@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <string>
 
-namespace qmprint::detail {
-class TReportWalk;
-}
-
 QMPRINT_PUBLIC_BEGIN
 
 class TField;
@@ -78,8 +74,6 @@ public:
 private:
     friend class TQmReport;
     friend class TQmQueryReport;
-    // A run's state is the walk's while it runs; the column keeps the last one.
-    friend class qmprint::detail::TReportWalk;
 
     int FIndice = 0;
     TQmBaseReport* FReporte = nullptr;

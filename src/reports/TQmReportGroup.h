@@ -9,10 +9,6 @@
 
 #include <string>
 
-namespace qmprint::detail {
-class TReportWalk;
-}
-
 QMPRINT_PUBLIC_BEGIN
 
 class TField;
@@ -69,8 +65,6 @@ public:
 
 private:
     friend class TQmReport;
-    // A run's group keys are the walk's; the group keeps the last total.
-    friend class qmprint::detail::TReportWalk;
 
     int FIndice = 0;
     TQmReport* FReporte = nullptr;

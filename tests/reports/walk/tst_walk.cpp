@@ -81,40 +81,69 @@ TEST_F(WalkTest, AColumnsTextRuleReachesPagesGridAndSheetOfBothKinds)
     }
 }
 
-// A third report kind with a text rule of its own for a column without a field (as a
-// computed column) and no groups: the walk hands that text to every sink, and a summed
-// fieldless column totals the printed numbers only where its policy says so.
+// A third report kind whose columns are plain records rather than components, with a text
+// rule of its own for a computed column (twice the code) and a total rule of its own (a
+// computed column totals its numbers wherever it is shown).
 class DoubledCodes final : public detail::TReportPolicy {
 public:
-    DoubledCodes(TQmBaseReport& report, const std::vector<TQmReportColumn*>& columns, TDataSet& data)
-        : TReportPolicy(report, columns, NoGroups),
-          FData(data)
-    {
-    }
+    struct TColumn {
+        std::string Title;
+        std::string FieldName;
+        std::uint8_t Width;
+        TQmAlign Alignment;
+        bool Sum;
+        const TField* Field = nullptr;
+        double Total = 0;
+    };
+
+    DoubledCodes(TQmBaseReport& report, TDataSet& data) : TReportPolicy(report), FData(data) {}
+
+    std::vector<TColumn> Columns = {{"Name", "Name", 8, alLeft, false}, {"Twice", "", 6, alRight, true}};
+
     TDataSet* DataSet() const override { return &FData; }
     void Prepare() override { FData.First(); }
     void Restore(bool) override {}
     bool AtEnd() const override { return FData.Eof(); }
-    bool TotalsPrintedTexts() const override { return true; }
-    void CellText(std::size_t k, std::string& out) const override
+    std::size_t ColumnCount() const override { return Columns.size(); }
+    void Bind(const TDataSet& dataSet) override
     {
-        if (Columns[k]->DataField())
-            TReportPolicy::CellText(k, out);
+        for (TColumn& column : Columns)
+            column.Field = column.FieldName.empty() ? nullptr : dataSet.FindField(column.FieldName);
+    }
+    detail::TReportColumnView Column(std::size_t k) const override
+    {
+        const TColumn& c = Columns[k];
+        detail::TReportColumnView view;
+        view.Title = &c.Title;
+        view.Width = c.Width;
+        view.Alignment = c.Alignment;
+        view.Sum = c.Sum;
+        view.Field = c.Field;
+        return view;
+    }
+    void KeepColumn(std::size_t k, double total, const std::uint8_t*, bool) override { Columns[k].Total = total; }
+    void CellText(std::size_t k, const detail::TReportColumnView& column, std::string& out) const override
+    {
+        if (column.Field)
+            TReportPolicy::CellText(k, column, out);
         else
             out = std::to_string(2 * FData.FieldByName("Code")->AsInteger());
     }
+    bool CellValue(
+        std::size_t, const detail::TReportColumnView& column, const std::string&, bool, double& value) const override
+    {
+        value = column.Field ? column.Field->AsFloat()
+                             : 2.0 * static_cast<double>(FData.FieldByName("Code")->AsInteger());
+        return true;
+    }
 
 private:
-    static inline const std::vector<TQmReportGroup*> NoGroups;
     TDataSet& FData;
 };
 
 TEST_F(WalkTest, AThirdKindsTextRuleReachesEverySink)
 {
-    report_->SetTabla(table_);
-    AddColumn(report_, table_->FieldByName("Name"), 8, alLeft);
-    AddColumn(report_, nullptr, 6, alRight, true);
-    DoubledCodes policy(*report_, report_->Columns(), *table_);
+    DoubledCodes policy(*report_, *table_);
 
     detail::TReportLayout layout;
     detail::TReportPageSink pages(*printer_, layout, 62);
@@ -122,14 +151,14 @@ TEST_F(WalkTest, AThirdKindsTextRuleReachesEverySink)
     EXPECT_EQ(Items(0, 6).at(10), "     2");
     EXPECT_EQ(Items(0, 8).at(10), "     6");
     EXPECT_EQ(Items(0, 11).at(10), " 12.00");  // the grand total of the printed numbers
-    EXPECT_DOUBLE_EQ(report_->Columns()[1]->Total(), 12);
+    EXPECT_DOUBLE_EQ(policy.Columns[1].Total, 12);
 
     TGridForm form(nullptr);
     TQmPrintGrid grid(&form);
     detail::TReportGridSink gridSink(grid, true);
     detail::TReportWalk(policy, gridSink).Run();
     EXPECT_EQ(grid.GetCells(2, 2), "4");
-    EXPECT_EQ(grid.GetCells(2, 4), "0.00") << "the grid totals fields only";
+    EXPECT_EQ(grid.GetCells(2, 4), "12.00");
 
     detail::ExportReport(policy, {false, "Quorvane Ltd.", "Codes", ""});
     const TXlsxSheet sheet = Sheet();
