@@ -96,4 +96,18 @@ void TReportGridSink::WriteColumnTotals()
             Set(static_cast<int>(k) + 1, FormatFloat("0.00", FWalk->Total(k)));
 }
 
+void FillGrid(TReportPolicy& policy, TQmPrintGrid& grid, const std::string& title, bool labelTotal)
+{
+    TReportGridSink sink(grid, labelTotal);
+    TReportWalk walk(policy, sink);
+    grid.SetTitle(title);
+    grid.SetEnabled(false);
+    try {
+        walk.Run();
+    } catch (...) {
+    }
+    grid.SetRowCount(sink.RowCount());
+    grid.SetEnabled(true);
+}
+
 }  // namespace qmprint::detail

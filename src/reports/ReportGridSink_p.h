@@ -58,6 +58,10 @@ private:
     std::string FText;
 };
 
+// Fills `grid` with a walk of `policy` under `title`, the grid disabled meanwhile; a run
+// that fails leaves the rows written so far.
+void FillGrid(TReportPolicy& policy, TQmPrintGrid& grid, const std::string& title, bool labelTotal);
+
 }  // namespace qmprint::detail
 
 namespace detail = qmprint::detail;

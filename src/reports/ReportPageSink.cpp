@@ -143,4 +143,10 @@ void TReportPageSink::WriteColumnTotals()
         }
 }
 
+void GeneratePages(TReportPolicy& policy, TQmPrinter& printer, TReportLayout layout, std::uint8_t lines)
+{
+    TReportPageSink pages(printer, std::move(layout), lines);
+    TReportWalk(policy, pages).Run();
+}
+
 }  // namespace qmprint::detail

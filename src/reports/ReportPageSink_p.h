@@ -72,6 +72,10 @@ private:
     std::string FScratch;
 };
 
+// Walks `policy` into the pages of `printer`; raises what the walk raised, after the
+// document was ended.
+void GeneratePages(TReportPolicy& policy, TQmPrinter& printer, TReportLayout layout, std::uint8_t lines);
+
 }  // namespace qmprint::detail
 
 namespace detail = qmprint::detail;

@@ -63,11 +63,7 @@ public:
     int GrandTotalGap() const override { return 2; }
     void KeepColumn(std::size_t k, double total, const std::uint8_t* position, bool hasDecimals) override
     {
-        TQmReportColumn& column = *Columns[k];
-        column.FTotal = total;
-        column.FHasDecimals = hasDecimals;
-        if (position)
-            column.FPosition = *position;
+        Columns[k]->KeepRun(total, position, hasDecimals);
     }
 
 private:
@@ -192,8 +188,7 @@ void TQmQueryReport::Generate()
         layout.FooterLine = FFutPageLine;
         layout.Font = FFastFont;
         TWalkPolicy policy(*this);
-        detail::TReportPageSink pages(printer, std::move(layout), FLineas);
-        detail::TReportWalk(policy, pages).Run();
+        detail::GeneratePages(policy, printer, std::move(layout), FLineas);
     } catch (...) {
         throw EPrinterError("The printing couldn't be generated.");
     }
@@ -205,16 +200,7 @@ void TQmQueryReport::BuildGrid(TQmPrintGrid& Grid)
         return;
     FCancelled = false;
     TWalkPolicy policy(*this);
-    detail::TReportGridSink sink(Grid, false);
-    detail::TReportWalk walk(policy, sink);
-    Grid.SetTitle(FTitle);
-    Grid.SetEnabled(false);
-    try {
-        walk.Run();
-    } catch (...) {
-    }
-    Grid.SetRowCount(sink.RowCount());
-    Grid.SetEnabled(true);
+    detail::FillGrid(policy, Grid, FTitle, false);
 }
 
 void TQmQueryReport::ExportToExcel()

@@ -110,11 +110,7 @@ public:
     bool TotalsPrintedTexts() const override { return true; }
     void KeepColumn(std::size_t k, double total, const std::uint8_t* position, bool hasDecimals) override
     {
-        TQmReportColumn& column = *Columns[k];
-        column.FTotal = total;
-        column.FHasDecimals = hasDecimals;
-        if (position)
-            column.FPosition = *position;
+        Columns[k]->KeepRun(total, position, hasDecimals);
     }
     void KeepGroup(std::size_t g, double total) override { Groups[g]->FTotal = total; }
 
@@ -249,8 +245,7 @@ void TQmReport::Generate()
         layout.FooterColumn = FColumnaDePieDePagina;
         layout.Font = FFuente;
         TWalkPolicy policy(*this);
-        detail::TReportPageSink pages(printer, std::move(layout), FLineas);
-        detail::TReportWalk(policy, pages).Run();
+        detail::GeneratePages(policy, printer, std::move(layout), FLineas);
     } catch (...) {
         throw EPrinterError("The printing couldn't be generated.");
     }
@@ -262,16 +257,7 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
         return;
     FCancelled = false;
     TWalkPolicy policy(*this);
-    detail::TReportGridSink sink(Grid, true);
-    detail::TReportWalk walk(policy, sink);
-    Grid.SetTitle(FTitulo);
-    Grid.SetEnabled(false);
-    try {
-        walk.Run();
-    } catch (...) {
-    }
-    Grid.SetRowCount(sink.RowCount());
-    Grid.SetEnabled(true);
+    detail::FillGrid(policy, Grid, FTitulo, true);
 }
 
 void TQmReport::ExportToExcel()

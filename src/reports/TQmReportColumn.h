@@ -75,6 +75,15 @@ private:
     friend class TQmReport;
     friend class TQmQueryReport;
 
+    // What the last run leaves: its total, its decimals, and (from the pages) its position.
+    void KeepRun(double total, const std::uint8_t* position, bool hasDecimals)
+    {
+        FTotal = total;
+        FHasDecimals = hasDecimals;
+        if (position)
+            FPosition = *position;
+    }
+
     int FIndice = 0;
     TQmBaseReport* FReporte = nullptr;
     std::string FTitulo;
