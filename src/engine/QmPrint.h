@@ -25,7 +25,7 @@ class TPrintPreview;
 class TGridForm;
 class TForm;
 class TQmPrintTray;
-class TFastSpooler;
+class TSpoolerInterface;
 class TCanvas;
 struct TPageMeasures;
 enum class TCodePage;  // platform/text/CodePage.h
@@ -285,7 +285,7 @@ private:
     std::string FPortName;
     int FPrinterIndex = 0;
     TEvent<void(TComponent* Sender, bool& CanClose)> FSavedCloseQuery;
-    std::unique_ptr<TFastSpooler> FSpooler;  // the Fast worker, its tray and the job results
+    std::unique_ptr<TSpoolerInterface> FSpooler;  // the Fast worker, its tray and the job results
     bool FCancelled = false;
     std::size_t FPageIndex = 0;  // full width: a byte would send page 257's writes to page 1
     int FPhysicalWidth = 0;

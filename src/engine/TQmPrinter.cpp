@@ -1,7 +1,7 @@
 #include "engine/QmPrint.h"
 
-#include "engine/TFastSpooler_p.h"
 #include "engine/TPrinterList.h"
+#include "engine/TSpoolerInterface_p.h"
 #include "platform/components/TForm.h"
 
 #include "platform/ui/Dialogs.h"
@@ -48,7 +48,7 @@ namespace {
 const bool registered = (RegisterClass(TQmPrinter::StaticClass()), true);
 }
 
-TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner), FSpooler(CreateFastSpooler(*this))
+TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner), FSpooler(CreateSpooler(*this))
 {
     // Warn about unfinished Fast jobs when the owner form closes, and keep the form's own
     // handler working after ours.

@@ -2,7 +2,7 @@
 #include "engine/QmPrint.h"
 
 #include "engine/PageGeometry.h"
-#include "engine/TFastSpooler_p.h"
+#include "engine/TSpoolerInterface_p.h"
 
 void TQmPrinter::SetPageSize(TPageSize v)
 {

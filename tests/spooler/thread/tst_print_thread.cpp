@@ -3,9 +3,9 @@
 // main-thread calls and the application's events meanwhile.
 #include "spooler/TPortStatus_p.h"
 #include "spooler/TPrintJob_p.h"
-#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TPrintThread_p.h"
 #include "spooler/TQmPrintTray.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include "engine/QmPrint.h"
 #include "platform/components/TForm.h"
@@ -156,18 +156,18 @@ class PrintThread : public ::testing::Test {
 protected:
     PrintThread()
     {
-        TPrintSpooler::SetTiming({1, 1, 5000});
-        TPrintSpooler::SetJobObserver([this](const TPrintJobResult& r) {
+        TSpoolerGlobals::SetTiming({1, 1, 5000});
+        TSpoolerGlobals::SetJobObserver([this](const TPrintJobResult& r) {
             std::lock_guard lock(resultsMutex);
             results.push_back(r);
         });
     }
     ~PrintThread() override
     {
-        TPrintSpooler::SetJobObserver(nullptr);
-        TPrintSpooler::SetTiming({});
+        TSpoolerGlobals::SetJobObserver(nullptr);
+        TSpoolerGlobals::SetTiming({});
         SetPortStatusSource(nullptr);
-        TPrintSpooler::ResetFlags();
+        TSpoolerGlobals::ResetFlags();
     }
 
     // A document of `pages` pages, each marked "<Pn>", with `lines` lines of 100 characters.
@@ -436,14 +436,14 @@ TEST_F(PrintThread, PauseFromTheTrayBeforeTheWorkersTipArrivesKeepsThePausedTip)
     TQmPrintTray* tray = printer->PrintTray();
     ASSERT_NE(tray, nullptr);
     // Without serving the main thread: the worker takes its job and waits there with its tip.
-    while (TPrintSpooler::CurrentJobName() != "Sales")
+    while (TSpoolerGlobals::CurrentJobName() != "Sales")
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     tray->PauseClick();
     for (int i = 0; i < 20; ++i)
         Pump();
     EXPECT_EQ(tray->Tip(), "Paused: Sales");
-    EXPECT_TRUE(TPrintSpooler::PausedFlag());
+    EXPECT_TRUE(TSpoolerGlobals::PausedFlag());
     tray->PauseClick();
     printer->WaitForPrinting();
     EXPECT_EQ(PageMarks(ReadFile(dir.File("out.prn"))), "1 2 ");
@@ -552,7 +552,7 @@ TEST_F(PrintThread, PortFailingInMidPageFailsThePageAndTheNextJobPrints)
 
 TEST_F(PrintThread, PortThatTakesNoMoreBytesFailsAfterTheWriteTimeOut)
 {
-    TPrintSpooler::SetTiming({1, 1, 200});
+    TSpoolerGlobals::SetTiming({1, 1, 200});
     TFifoReader fifo(dir.File("fifo"));  // opened, but never read
     auto* printer = new TQmPrinter(&owner);
     Document(*printer, 1, 60);

@@ -14,13 +14,13 @@ class TQmPrinter;
 class TQmPrintTray;
 struct TPrintJobResult;
 
-class TFastSpooler {
+class TSpoolerInterface {
 public:
     // Told after every page a worker has sent, on that worker's thread (thread-safe, must not
     // throw): the job so far and the pages it sends in all, copies included.
     using TPageObserver = std::function<void(const TPrintJobResult& soFar, int pages)>;
 
-    virtual ~TFastSpooler() = default;
+    virtual ~TSpoolerInterface() = default;
 
     // Queues `count` pages of the printer's document from `first` (0-based) as a job named
     // `title`, starting a worker and its tray when none is running. A job that `continues`
@@ -51,4 +51,4 @@ public:
 };
 
 // Made by the spooler layer for every printer.
-std::unique_ptr<TFastSpooler> CreateFastSpooler(TQmPrinter& printer);
+std::unique_ptr<TSpoolerInterface> CreateSpooler(TQmPrinter& printer);
