@@ -250,6 +250,8 @@ private:
     // Tells the host through OnPrinterError that a Windows-mode document failed.
     void RaisePrinterError();
     bool PrintPageWindows(int PageNo);
+    // Hands `count` pages from `first` (0-based) to the spooler as one job named `title`.
+    void QueueFast(std::string title, std::size_t first, std::size_t count, bool continues);
     void PrintAllFast();
     bool PrintPageFast(int PageNo);
 

@@ -33,9 +33,36 @@ void TQmPrinter::UpdateLinesPerPage()
     FLinesPerPage = LinesPerPageFor(FMode, FPageSize, FPageLength, FPageHeightInches);
 }
 
+TFastJobSettings FastJobSettingsOf(const TQmPrinter& printer, std::string title, std::size_t first, std::size_t count)
+{
+    TFastJobSettings job;
+    job.Title = std::move(title);
+    job.Pages.reserve(count);
+    for (std::size_t i = first; i < first + count && i < printer.PageCount(); ++i)
+        job.Pages.push_back(printer.SharedPage(i));
+    job.PageSize = printer.PageSize();
+    job.PageLength = printer.PageLength();
+    job.Copies = printer.Copies();
+    job.FastFont = printer.FastFont();
+    job.FastPort = printer.FastPort();
+    job.Lines = printer.LinesPerPage();
+    job.Transliterate = printer.Transliterate();
+    job.CodePage = printer.FastCodePage();
+    job.Sequences = printer.Sequences();
+    job.PageContinuousJump = printer.PageContinuousJump();
+    return job;
+}
+
+void TQmPrinter::QueueFast(std::string title, std::size_t first, std::size_t count, bool continues)
+{
+    TFastJobSettings job = FastJobSettingsOf(*this, std::move(title), first, count);
+    job.Continues = continues;
+    FSpooler->Queue(std::move(job));
+}
+
 void TQmPrinter::PrintAllFast()
 {
-    FSpooler->Queue(FTitle, 0, FPages.size(), false);
+    QueueFast(FTitle, 0, FPages.size(), false);
 }
 
 void TQmPrinter::PrintAllContinued()
@@ -43,7 +70,7 @@ void TQmPrinter::PrintAllContinued()
     if (FMode == pmWindows)
         PrintAllWindows();
     else
-        FSpooler->Queue(FTitle, 0, FPages.size(), true);
+        QueueFast(FTitle, 0, FPages.size(), true);
 }
 
 bool TQmPrinter::PrintPageFast(int PageNo)
@@ -51,7 +78,7 @@ bool TQmPrinter::PrintPageFast(int PageNo)
     // A page the document does not hold prints nothing.
     if (!HasPage(PageNo))
         return false;
-    FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false);
+    QueueFast(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false);
     return true;
 }
 

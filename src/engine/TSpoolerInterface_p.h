@@ -2,9 +2,15 @@
 
 // The Fast spooler of one TQmPrinter as the page engine sees it. The spooler layer
 // implements it (one owner of the worker, the tray and the printing state); the engine only
-// hands it jobs and forwards the component's spooler operations.
+// hands it jobs, each with its settings as a value, and forwards the component's spooler
+// operations.
+
+#include "engine/QmPrintTypes.h"
+#include "engine/TPage.h"
+#include "platform/text/CodePage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +18,33 @@
 
 class TQmPrinter;
 class TQmPrintTray;
-struct TPrintJobResult;
+
+// One Fast job as the printer queues it: its pages and every setting that shapes its bytes,
+// taken when it is queued, so that the spooler reads nothing of the printer afterwards and
+// the host may change the printer or its document at once.
+struct TFastJobSettings {
+    std::string Title;
+    // The document's pages, held jointly with it: the document copies a page before it
+    // writes to it again.
+    std::vector<std::shared_ptr<const TPage>> Pages;
+    TPageSize PageSize = pzLegal;
+    std::uint8_t PageLength = 0;
+    int Copies = 1;
+    TFastFont FastFont;
+    std::string FastPort;
+    int Lines = 0;  // the printer's LinesPerPage
+    bool Transliterate = true;
+    TCodePage CodePage = TCodePage::CP437;
+    TControlSequences Sequences;
+    std::uint8_t PageContinuousJump = 5;
+    // Goes on from the job queued before it: its pages follow that job's on the port, and
+    // nothing prints when that job did not complete.
+    bool Continues = false;
+};
+
+// The settings of a job of `count` pages of `printer`'s document from `first` (0-based),
+// as the printer has them now; pages past the document's end are left out.
+TFastJobSettings FastJobSettingsOf(const TQmPrinter& printer, std::string title, std::size_t first, std::size_t count);
 
 class TSpoolerInterface {
 public:
@@ -22,11 +54,8 @@ public:
 
     virtual ~TSpoolerInterface() = default;
 
-    // Queues `count` pages of the printer's document from `first` (0-based) as a job named
-    // `title`, starting a worker and its tray when none is running. A job that `continues`
-    // the one queued before it adds its pages to that job's on the port, and prints nothing
-    // when that job did not complete. Main thread.
-    virtual void Queue(std::string title, std::size_t first, std::size_t count, bool continues) = 0;
+    // Queues the job `job`, starting a worker and its tray when none is running. Main thread.
+    virtual void Queue(TFastJobSettings job) = 0;
     // A worker is running or has jobs waiting.
     virtual bool Printing() const = 0;
     // Waits until nothing prints any more, serving the worker's main-thread calls.

@@ -21,10 +21,9 @@ TPrinterJobQueue::~TPrinterJobQueue()
     Stop();
 }
 
-void TPrinterJobQueue::Queue(std::string title, std::size_t first, std::size_t count, bool continues)
+void TPrinterJobQueue::Queue(TFastJobSettings settings)
 {
-    std::unique_ptr<TPrintJob> job = TPrintJob::FromPrinter(FPrinter, std::move(title), first, count);
-    job->Continues = continues;
+    std::unique_ptr<TPrintJob> job = TPrintJob::FromSettings(std::move(settings));
     if (FPrinting && (!FWorker || !FWorker->AddJob(job))) {
         // The worker has taken its last job and is leaving: let it end now, then start anew.
         Terminate();

@@ -23,7 +23,7 @@ public:
     TPrinterJobQueue(const TPrinterJobQueue&) = delete;
     TPrinterJobQueue& operator=(const TPrinterJobQueue&) = delete;
 
-    void Queue(std::string title, std::size_t first, std::size_t count, bool continues) override;
+    void Queue(TFastJobSettings job) override;
     bool Printing() const override { return FPrinting; }
     void WaitForPrinting() override;
     void Stop() override;
