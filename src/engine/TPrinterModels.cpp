@@ -2,6 +2,7 @@
 #include "engine/TPrinterModels_p.h"
 
 #include "engine/QmPrint.h"
+#include "engine/TQmPrinter_p.h"
 
 #include <array>
 #include <cstddef>
@@ -131,8 +132,8 @@ const std::vector<std::string>& FontTypeNames()
 
 void TQmPrinter::SetModel(TPrinterModel Value)
 {
-    FFastPrinter = Value;
-    FSequences = ModelSequences(Value);
+    d->FFastPrinter = Value;
+    d->FSequences = ModelSequences(Value);
 }
 
 std::string TQmPrinter::GetModelRealName(TPrinterModel Model)
@@ -142,7 +143,7 @@ std::string TQmPrinter::GetModelRealName(TPrinterModel Model)
 
 std::string TQmPrinter::GetModelName() const
 {
-    return ModelDisplayName(FFastPrinter);
+    return ModelDisplayName(d->FFastPrinter);
 }
 
 void TQmPrinter::GetModels(TStrings& List)
@@ -154,8 +155,8 @@ void TQmPrinter::GetModels(TStrings& List)
 
 void TQmPrinter::SetModelName(const std::string& Name)
 {
-    if (FMode == pmWindows) {
-        SelectPlatformPrinter(Name);
+    if (d->FMode == pmWindows) {
+        d->SelectPlatformPrinter(Name);
         return;
     }
     for (int m = 0; m < PrinterModelCount; ++m)
