@@ -363,6 +363,50 @@ TEST_F(PrintThread, AQueuedJobPrintsThePagesAsTheyWereWhenQueued)
     EXPECT_EQ(fifo.Data(), ReadFile(dir.File("untouched.prn")));
 }
 
+// A job takes the printer's settings when it is queued: changing the model, the font, the
+// paper or the text conversion while it prints leaves its bytes as they were queued.
+TEST_F(PrintThread, SettingsChangedAfterQueueingLeaveTheJobAsQueued)
+{
+    const auto prepare = [this](TQmPrinter& printer, const std::string& port) {
+        Document(printer, 2, 60);
+        printer.SetModel(HP_Laserjet);
+        printer.SetPageSize(pzA4);
+        printer.SetCopies(2);
+        printer.SetFastPuerto(port);
+    };
+    auto* printer = new TQmPrinter(&owner);
+    prepare(*printer, dir.File("fifo"));
+    TFifoReader fifo(dir.File("fifo"));
+    printer->PrintAll();
+    fifo.ReadAtLeast(1);
+
+    printer->SetModel(Epson_FX);
+    printer->SetFastFont({TFontType::Bold});
+    printer->SetPageSize(pzLetter);
+    printer->SetPageLength(40);
+    printer->SetLinesPerPage(20);
+    printer->SetCopies(1);
+    printer->SetTransliterate(false);
+    printer->SetPageContinuousJump(0);
+    printer->SetFastPuerto(dir.File("other.prn"));
+
+    while (printer->Printing()) {
+        if (!fifo.ReadSome())
+            Pump();
+    }
+    fifo.ReadUntilQuiet();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(Results()[0].Completed());
+    EXPECT_EQ(Results()[0].Copies, 2);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("other.prn"))));
+
+    auto* untouched = new TQmPrinter(&owner);
+    prepare(*untouched, dir.File("untouched.prn"));
+    untouched->PrintAll();
+    untouched->WaitForPrinting();
+    EXPECT_EQ(fifo.Data(), ReadFile(dir.File("untouched.prn")));
+}
+
 TEST_F(PrintThread, CancelAllReleasesEveryJobAndTheNextPrintWorks)
 {
     TFifoReader fifo(dir.File("fifo"));
