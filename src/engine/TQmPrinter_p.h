@@ -35,7 +35,7 @@ public:
     void PrintAllFast();
     bool PrintPageFast(int PageNo);
 
-    TQmPrinter& Q;
+    TQmPrinter& Q;  // the component this is the inside of
 
     // Published
     std::uint8_t FPageContinuousJump = 5;
