@@ -12,6 +12,16 @@ void TReportPolicy::CellText(std::size_t, const TReportColumnView& column, std::
     RecordText(column, MemoAsText(), out);
 }
 
+bool TReportPolicy::FieldText(std::size_t, const TReportColumnView&, std::string&) const
+{
+    return false;
+}
+
+void TReportPolicy::TotalText(std::size_t, const TReportColumnView& column, double total, std::string& out) const
+{
+    ColumnTotalText(column, total, out);
+}
+
 bool TReportPolicy::CellValue(
     std::size_t, const TReportColumnView& column, const std::string& shown, bool texts, double& value) const
 {
@@ -162,6 +172,8 @@ void TReportWalk::Record()
             FCell.ChangedByHost = FHostText != FCell.Text;
             FCell.Text.swap(FHostText);
         }
+        if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
+            FColumns[k].HasDecimals = true;
         FSink.Cell(k, FCell);
         double value = 0;
         if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))
