@@ -14,7 +14,8 @@ TColumnarPolicy::TColumnarPolicy(TQmColumnarReport& report, TColumnarOutput outp
       // Without a dataset no key ever changes: the grid then keeps its groups open itself.
       FGroupCount(output == TColumnarOutput::Grid && report.Dataset() ? report.Groups().size() : 0),
       FFields(report.Columns().size(), nullptr),
-      FKeys(FGroupCount, nullptr)
+      FKeys(FGroupCount, nullptr),
+      FDecimals(report.Columns().size(), 0)
 {
     if (!report.OnGetText)
         return;
@@ -77,8 +78,27 @@ void TColumnarPolicy::KeepColumn(std::size_t k, double total, const std::uint8_t
     record.HasDecimals = hasDecimals;
 }
 
+void TColumnarPolicy::CellText(std::size_t k, const TReportColumnView& column, std::string& out) const
+{
+    if (FReport.OnGetText || !column.Field) {
+        TReportPolicy::CellText(k, column, out);
+        return;
+    }
+    const TField& field = *column.Field;
+    const TQmColumnarReportColumn& record = FReport.Columns()[k];
+    FDecimals[k] = false;
+    if (field.IsNull())
+        out.clear();
+    else if (ColumnarTypedField(record, field))
+        FDecimals[k] = ColumnarFieldText(record, field, out);
+    else
+        out = field.DisplayText();
+}
+
 bool TColumnarPolicy::FieldText(std::size_t k, const TReportColumnView& column, std::string& text) const
 {
+    if (!FReport.OnGetText)
+        return FDecimals[k];
     return ColumnarFieldText(FReport.Columns()[k], *column.Field, text);
 }
 

@@ -40,6 +40,9 @@ public:
     // "TOTAL GENERAL" two lines below the last record; in the sheet three rows below.
     int GrandTotalGap() const override { return FOutput == TColumnarOutput::Sheet ? 3 : 2; }
     bool GrandTotalInOneStep() const override { return true; }
+    // Without a host's OnGetText the cell's text by its type is made at once: the display
+    // text it would replace is not made at all.
+    void CellText(std::size_t k, const TReportColumnView& column, std::string& out) const override;
     bool FieldText(std::size_t k, const TReportColumnView& column, std::string& text) const override;
     void TotalText(std::size_t k, const TReportColumnView& column, double total, std::string& out) const override;
 
@@ -56,6 +59,8 @@ private:
     std::vector<const TField*> FKeys;
     // OnGetText as each column's event, with the column's title.
     std::vector<TQmGetTextEvent> FGetText;
+    // Whether CellText's text of column k's current cell shows decimals.
+    mutable std::vector<char> FDecimals;
 };
 
 }  // namespace qmprint::detail

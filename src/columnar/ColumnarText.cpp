@@ -51,6 +51,13 @@ bool ColumnarFieldText(const TQmColumnarReportColumn& column, const TField& fiel
     }
 }
 
+bool ColumnarTypedField(const TQmColumnarReportColumn& column, const TField& field)
+{
+    const TFieldType type = field.DataType();
+    return (!column.NumberFormat.empty() && field.IsNumeric()) || type == ftDate || type == ftFloat
+        || type == ftCurrency || type == ftInteger;
+}
+
 void ColumnarTotalText(
     const TQmColumnarReportColumn& column, const TField* field, double total, bool aligned, std::string& out)
 {

@@ -24,6 +24,10 @@ int ColumnarPageWidth(TFastFont font);
 // decimals).
 bool ColumnarFieldText(const TQmColumnarReportColumn& column, const TField& field, std::string& text);
 
+// Whether ColumnarFieldText gives the field's cells a text of their own, so that its display
+// text need not be made first.
+bool ColumnarTypedField(const TQmColumnarReportColumn& column, const TField& field);
+
 // The text of a summed column's total by the type of its field (none: two decimals). With
 // `aligned`, centred or padded to Width as the total line prints it; never cut.
 void ColumnarTotalText(
