@@ -154,16 +154,25 @@ public:
         Flush(true);
     }
     bool Failed() const { return FFailed; }
+    const std::string& Error() const { return FError; }
 
 private:
     void Flush(bool all)
     {
         if (!all && FBuffer.size() < (1u << 16))
             return;
-        if (!FFailed
-            && FOutput.write(FBuffer.data(), static_cast<qint64>(FBuffer.size()))
-                != static_cast<qint64>(FBuffer.size()))
-            FFailed = true;
+        // A short write is followed by one for the rest, which fails with the system's
+        // reason when the first stopped at a full disk.
+        for (std::size_t done = 0; !FFailed && done < FBuffer.size();) {
+            const qint64 written = FOutput.write(FBuffer.data() + done, static_cast<qint64>(FBuffer.size() - done));
+            if (written <= 0) {
+                FFailed = true;
+                // Taken now: the device's text is gone by the time it is closed.
+                FError = FOutput.errorString().toStdString();
+            } else {
+                done += static_cast<std::size_t>(written);
+            }
+        }
         FWritten += FBuffer.size();
         FBuffer.clear();
     }
@@ -173,6 +182,7 @@ private:
     std::size_t FWritten = 0;
     std::vector<std::size_t> FOffsets;
     bool FFailed = false;
+    std::string FError;
 };
 
 // --- Faces ---------------------------------------------------------------------------------
@@ -1566,4 +1576,9 @@ bool TPdfDocument::Finish()
         "<</Type/Catalog/Pages " + std::to_string(s.Pages) + " 0 R" + (openType ? "/Version/1.6" : "") + ">>");
     s.Out.Finish(s.Catalog, s.Info);
     return !s.Out.Failed();
+}
+
+std::string TPdfDocument::Error() const
+{
+    return FState->Out.Error();
 }

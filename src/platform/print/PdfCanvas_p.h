@@ -35,6 +35,8 @@ public:
     void NewPage();
     // Writes the rest of the file; false when the surface or the output failed.
     bool Finish();
+    // Why writing to the output failed (the device's own text); empty while it has not.
+    std::string Error() const;
 
     // What the canvases of the document share (PdfCanvas_p.cpp).
     struct TState;
