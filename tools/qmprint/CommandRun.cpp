@@ -110,6 +110,16 @@ std::optional<std::string> CheckFields(TQmBaseReport& report)
     return problem;
 }
 
+// Why the report's walk of its dataset stopped short, when it did: the report itself lets
+// the error go and goes on with what it read.
+std::optional<std::string> WalkFailure(const std::string& file, TQmBaseReport& report)
+{
+    const TDataSet* dataSet = report.ReportDataSet();
+    if (!dataSet || dataSet->LastError().empty())
+        return std::nullopt;
+    return file + ": " + report.Name() + " stopped reading its records: " + dataSet->LastError();
+}
+
 void SetPreview(TQmBaseReport& report, TQmPreviewType preview)
 {
     if (auto* table = dynamic_cast<TQmReport*>(&report))
@@ -179,7 +189,7 @@ private:
 // Exports the report through the built-in spreadsheet application into a scratch folder
 // beside `target`, then moves the one file it wrote onto `target`: the name is the user's,
 // and a half-written file never stands under it.
-int ExportReport(TQmBaseReport& report, const std::string& target)
+int ExportReport(const std::string& file, TQmBaseReport& report, const std::string& target)
 {
     const QFileInfo targetInfo(QString::fromStdString(target));
     const QDir folder = targetInfo.absoluteDir();
@@ -203,6 +213,9 @@ int ExportReport(TQmBaseReport& report, const std::string& target)
     }
     options = saved;
 
+    // A sheet of part of the records does not replace the old file.
+    if (const auto failure = WalkFailure(file, report))
+        return Fail(*failure);
     if (written.empty())
         return Fail("the report " + report.Name() + " could not be exported to '" + target + "'");
     const QString path = targetInfo.absoluteFilePath();
@@ -279,7 +292,7 @@ int RunReport(const Arguments& args)
         return Fail(file + ": " + e.what());
     }
     if (!xlsxFile.empty())
-        return ExportReport(*report, xlsxFile);
+        return ExportReport(file, *report, xlsxFile);
 
     if (output.empty())
         output = desktop && port.empty() && pdfFile.empty() ? "own" : "print";
@@ -325,6 +338,8 @@ int RunReport(const Arguments& args)
     }
     const std::vector<TPrintJobResult>& results = printer->JobResults();
 
+    if (const auto failure = WalkFailure(file, *report))
+        return Fail(*failure);
     if (grabber && !grabber->Saved())
         return Fail("cannot write the picture '" + screenshot + "'");
     if (!results.empty()) {
