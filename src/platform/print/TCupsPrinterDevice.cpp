@@ -2,7 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/print/PagePixels_p.h"
-#include "platform/print/PdfCanvas_p.h"
+#include "platform/pdf/PdfDocument_p.h"
 
 #include <QDir>
 #include <QPrinter>

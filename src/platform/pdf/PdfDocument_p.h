@@ -38,7 +38,7 @@ public:
     // Why writing to the output failed (the device's own text); empty while it has not.
     std::string Error() const;
 
-    // What the canvases of the document share (PdfCanvas_p.cpp).
+    // What the canvases of the document share (PdfDocumentState_p.h).
     struct TState;
 
 private:
