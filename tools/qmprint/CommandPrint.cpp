@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "OutputTargets.h"
 #include "TextInput.h"
 
 #include "engine/QmPrint.h"
@@ -233,18 +234,19 @@ bool WaitForJob(TQmPrinter& printer, const TInterruptScope& interrupt)
 // to a port.
 int RunPrint(const Arguments& args)
 {
-    std::string file, mode, printerName, pdfFile, port, title, modelName, pageSizeName;
+    std::string file, mode, printerName, title, modelName, pageSizeName;
+    TOutputTargets targets;
+    const std::string& pdfFile = targets.Pdf;
+    const std::string& port = targets.Port;
     int copies = 1;
     std::optional<int> pageLength, lines;
     bool noTransliterate = false;
     TInputEncoding encoding = TInputEncoding::Guess;
     bool raw = false;
     auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
-    const std::vector<TOption> options = {
+    std::vector<TOption> options = {
         {"--mode", "windows or fast", [&](const std::string& v) { return (mode = v) == "windows" || v == "fast"; }},
         {"--printer", "a printer name (see 'qmprint printers')", text(printerName)},
-        {"--pdf", "a file name", text(pdfFile)},
-        {"--port", "a port, device or file name", text(port)},
         {"--model", "a model name (see 'qmprint models')", text(modelName)},
         {"--page-size", "a page size", text(pageSizeName)},
         {"--page-length", "a number of lines from 1 to 255",
@@ -271,13 +273,14 @@ int RunPrint(const Arguments& args)
                 return c.has_value();
             }},
     };
+    AddOutputTargetOptions(options, targets, false);
     if (const auto exit = ParseArguments(PrintCommand, args, options, &file))
         return *exit;
     if (file.empty())
         return UsageError(PrintCommand, "no FILE given (a text file, or - for the standard input)");
-    const bool fastOptions = !port.empty() || !modelName.empty() || !pageSizeName.empty() || pageLength
+    const bool fastOptions = targets.Fast() || !modelName.empty() || !pageSizeName.empty() || pageLength
         || noTransliterate;
-    const bool windowsOptions = !printerName.empty() || !pdfFile.empty();
+    const bool windowsOptions = !printerName.empty() || targets.Windows();
     if (mode.empty()) {
         if (fastOptions && windowsOptions)
             return UsageError(PrintCommand,

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "OutputTargets.h"
 
 #include "engine/QmPrint.h"
 #include "fast/TFastPageStream.h"
@@ -229,31 +230,25 @@ int ExportReport(const std::string& file, TQmBaseReport& report, const std::stri
 
 int RunReport(const Arguments& args)
 {
-    std::string file, componentName, output, port, pdfFile, dbFile, screenshot, xlsxFile;
+    std::string file, componentName, dbFile;
+    TOutputTargets targets;
     auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
-    const std::vector<TOption> options = {
+    std::vector<TOption> options = {
         {"--component", "a report's name", text(componentName)},
-        {"--output", "preview, grid or print",
-            [&](const std::string& v) { return (output = v) == "preview" || v == "grid" || v == "print"; }},
-        {"--port", "a port, device or file name", text(port)},
-        {"--pdf", "a file name", text(pdfFile)},
         {"--db", "a database file", text(dbFile)},
-        {"--screenshot", "a PNG file name", text(screenshot)},
-        {"--xlsx", "an .xlsx file name", text(xlsxFile)},
     };
+    AddOutputTargetOptions(options, targets, true);
     if (const auto exit = ParseArguments(RunCommand, args, options, &file))
         return *exit;
     if (file.empty())
         return UsageError(RunCommand, "no FILE given (a form file holding a report)");
-    if (!port.empty() && !pdfFile.empty())
-        return UsageError(RunCommand, "--port prints in Fast mode and --pdf in Windows mode: give one");
-    if ((!port.empty() || !pdfFile.empty()) && !output.empty() && output != "print")
-        return UsageError(RunCommand, "--port and --pdf print; they go with --output print only");
-    if (!screenshot.empty() && output != "preview" && output != "grid")
-        return UsageError(RunCommand, "--screenshot is for --output preview or grid");
-    if (!xlsxFile.empty() && (!output.empty() || !port.empty() || !pdfFile.empty()))
-        return UsageError(
-            RunCommand, "--xlsx exports the report instead of printing it: give no --output, --port or --pdf");
+    if (const auto conflict = ReportTargetConflict(targets))
+        return UsageError(RunCommand, *conflict);
+    std::string& output = targets.Output;
+    const std::string& port = targets.Port;
+    const std::string& pdfFile = targets.Pdf;
+    const std::string& screenshot = targets.Screenshot;
+    const std::string& xlsxFile = targets.Xlsx;
 
     const QFileInfo formInfo(QString::fromStdString(file));
     if (!formInfo.isFile())
