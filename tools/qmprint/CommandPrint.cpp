@@ -229,185 +229,188 @@ bool WaitForJob(TQmPrinter& printer, const TInterruptScope& interrupt)
     return interrupt.Interrupted();
 }
 
-// Prints a text file through the same paths as a host's document: Windows mode on the
-// system printer (its default unless another is named), or Fast mode through the spooler
-// to a port.
-int RunPrint(const Arguments& args)
+// What `print` is asked to do, as its options give it.
+struct TPrintRequest {
+    std::string File, Mode, PrinterName, Title, ModelName, PageSizeName;
+    TOutputTargets Targets;
+    int Copies = 1;
+    std::optional<int> PageLength, Lines;
+    bool NoTransliterate = false;
+    TInputEncoding Encoding = TInputEncoding::Guess;
+    bool Raw = false;
+    std::optional<TPrinterModel> Model;
+    std::optional<TPageSize> PageSize;
+};
+
+// Reads and checks the options into `r`; the exit code when the command stops there (after
+// --help or a usage error).
+std::optional<int> ParsePrintArguments(const Arguments& args, TPrintRequest& r)
 {
-    std::string file, mode, printerName, title, modelName, pageSizeName;
-    TOutputTargets targets;
-    const std::string& pdfFile = targets.Pdf;
-    const std::string& port = targets.Port;
-    int copies = 1;
-    std::optional<int> pageLength, lines;
-    bool noTransliterate = false;
-    TInputEncoding encoding = TInputEncoding::Guess;
-    bool raw = false;
     auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
     std::vector<TOption> options = {
-        {"--mode", "windows or fast", [&](const std::string& v) { return (mode = v) == "windows" || v == "fast"; }},
-        {"--printer", "a printer name (see 'qmprint printers')", text(printerName)},
-        {"--model", "a model name (see 'qmprint models')", text(modelName)},
-        {"--page-size", "a page size", text(pageSizeName)},
+        {"--mode", "windows or fast", [&](const std::string& v) { return (r.Mode = v) == "windows" || v == "fast"; }},
+        {"--printer", "a printer name (see 'qmprint printers')", text(r.PrinterName)},
+        {"--model", "a model name (see 'qmprint models')", text(r.ModelName)},
+        {"--page-size", "a page size", text(r.PageSizeName)},
         {"--page-length", "a number of lines from 1 to 255",
-            [&](const std::string& v) { return (pageLength = WholeNumber(v, 1, 255)).has_value(); }},
+            [&](const std::string& v) { return (r.PageLength = WholeNumber(v, 1, 255)).has_value(); }},
         {"--lines", "a number of lines from 1 to 255",
-            [&](const std::string& v) { return (lines = WholeNumber(v, 1, 255)).has_value(); }},
-        {"--no-transliterate", nullptr, [&](const std::string&) { return noTransliterate = true; }},
+            [&](const std::string& v) { return (r.Lines = WholeNumber(v, 1, 255)).has_value(); }},
+        {"--no-transliterate", nullptr, [&](const std::string&) { return r.NoTransliterate = true; }},
         {"--encoding", "utf-8, latin1 or cp1252",
             [&](const std::string& v) {
                 const auto e = InputEncodingByName(v);
-                encoding = e.value_or(encoding);
+                r.Encoding = e.value_or(r.Encoding);
                 return e.has_value();
             }},
-        {"--raw", nullptr, [&](const std::string&) { return raw = true; }},
+        {"--raw", nullptr, [&](const std::string&) { return r.Raw = true; }},
         {"--title", "a text",
             [&](const std::string& v) {
-                title = v;
+                r.Title = v;
                 return true;
             }},
         {"--copies", "a number from 1 to 999",
             [&](const std::string& v) {
                 const auto c = WholeNumber(v, 1, 999);
-                copies = c.value_or(copies);
+                r.Copies = c.value_or(r.Copies);
                 return c.has_value();
             }},
     };
-    AddOutputTargetOptions(options, targets, false);
-    if (const auto exit = ParseArguments(PrintCommand, args, options, &file))
+    AddOutputTargetOptions(options, r.Targets, false);
+    if (const auto exit = ParseArguments(PrintCommand, args, options, &r.File))
         return *exit;
-    if (file.empty())
+    if (r.File.empty())
         return UsageError(PrintCommand, "no FILE given (a text file, or - for the standard input)");
-    const bool fastOptions = targets.Fast() || !modelName.empty() || !pageSizeName.empty() || pageLength
-        || noTransliterate;
-    const bool windowsOptions = !printerName.empty() || targets.Windows();
-    if (mode.empty()) {
+    const bool fastOptions = r.Targets.Fast() || !r.ModelName.empty() || !r.PageSizeName.empty() || r.PageLength
+        || r.NoTransliterate;
+    const bool windowsOptions = !r.PrinterName.empty() || r.Targets.Windows();
+    if (r.Mode.empty()) {
         if (fastOptions && windowsOptions)
             return UsageError(PrintCommand,
                 "--printer and --pdf are for Windows mode, --port, --model, --page-size, "
                 "--page-length and --no-transliterate for Fast mode");
-        mode = windowsOptions ? "windows" : "fast";
-    } else if (mode == "fast" && windowsOptions) {
+        r.Mode = windowsOptions ? "windows" : "fast";
+    } else if (r.Mode == "fast" && windowsOptions) {
         return UsageError(PrintCommand, "--printer and --pdf are for Windows mode (the Fast model is --model)");
-    } else if (mode == "windows" && fastOptions) {
+    } else if (r.Mode == "windows" && fastOptions) {
         return UsageError(
             PrintCommand, "--port, --model, --page-size, --page-length and --no-transliterate are for Fast mode");
     }
 
-    std::optional<TPrinterModel> model;
-    if (!modelName.empty() && !(model = FastModelByName(PrintCommand, modelName)))
+    if (!r.ModelName.empty() && !(r.Model = FastModelByName(PrintCommand, r.ModelName)))
         return 2;
-    std::optional<TPageSize> pageSize;
-    if (!pageSizeName.empty() && !(pageSize = PageSizeByName(pageSizeName)))
-        return UsageError(
-            PrintCommand, "there is no page size called '" + pageSizeName + "'; the page sizes are " + PageSizeList());
+    if (!r.PageSizeName.empty() && !(r.PageSize = PageSizeByName(r.PageSizeName)))
+        return UsageError(PrintCommand,
+            "there is no page size called '" + r.PageSizeName + "'; the page sizes are " + PageSizeList());
     // A page length is a length of continuous paper.
-    if (pageLength && !pageSize)
-        pageSize = pzContinuous;
-    if (pageLength && *pageSize != pzContinuous)
+    if (r.PageLength && !r.PageSize)
+        r.PageSize = pzContinuous;
+    if (r.PageLength && *r.PageSize != pzContinuous)
         return UsageError(PrintCommand, "--page-length is for --page-size Continuous");
-    if (mode == "fast" && lines) {
+    if (r.Mode == "fast" && r.Lines) {
         // More lines than the paper holds would run onto the next sheet.
-        const TPageSize paper = pageSize.value_or(pzLegal);
-        const int paperLines = FastPageLengthLines(paper, static_cast<std::uint8_t>(pageLength.value_or(0)));
-        if (*lines > paperLines)
+        const TPageSize paper = r.PageSize.value_or(pzLegal);
+        const int paperLines = FastPageLengthLines(paper, static_cast<std::uint8_t>(r.PageLength.value_or(0)));
+        if (*r.Lines > paperLines)
             return UsageError(PrintCommand,
                 "--lines needs a number from 1 to " + std::to_string(paperLines) + " (the lines of "
-                    + PageSizeNames()[paper].substr(2) + " paper), not '" + std::to_string(*lines) + "'");
+                    + PageSizeNames()[paper].substr(2) + " paper), not '" + std::to_string(*r.Lines) + "'");
     }
+    return std::nullopt;
+}
 
-    TTextInput in;
-    if (!in.Open(file))
+// The printer of the document, as both modes set it up.
+void StartPrinter(TQmPrinter& printer, TPrintRequest& r)
+{
+    printer.SetMode(r.Mode == "windows" ? pmWindows : pmFast);
+    if (!r.Targets.Pdf.empty())
+        printer.SetPdfFile(r.Targets.Pdf);
+    if (r.Title.empty())
+        r.Title = r.File == "-" ? "stdin" : QFileInfo(QString::fromStdString(r.File)).completeBaseName().toStdString();
+    printer.SetTitle(r.Title);
+    printer.SetCopies(r.Copies);
+}
+
+// Windows mode: the text drawn on the pages of the system printer, or of the PDF printer.
+int PrintWindows(TPrintRequest& r, TTextInput& in, TPrinter& platform)
+{
+    // The system's default printer (the default CUPS queue, else the built-in PDF
+    // printer) unless another is named; --pdf takes the PDF printer.
+    const std::string target = !r.PrinterName.empty() ? r.PrinterName
+        : !r.Targets.Pdf.empty()                      ? std::string(TPdfPrinterDevice::DefaultName)
+                                                      : std::string();
+    const int index = target.empty() ? platform.PrinterIndex() : platform.IndexOf(target);
+    if (index < 0) {
+        std::cerr << "qmprint print: there is no installed printer called '" << target << "'; the printers are:\n";
+        for (const std::string& name : platform.Printers())
+            std::cerr << "  " << name << "\n";
         return 1;
-    if (!in.HoldsText()) {
-        if (!in.Error().empty())
-            return ReadError(in);
-        std::cerr << "qmprint print: nothing to print: " << in.Name() << " holds no text\n";
-        return 0;
     }
-
-    TPrinter& platform = Printer();
-    if (mode == "windows") {
-        // The system's default printer (the default CUPS queue, else the built-in PDF
-        // printer) unless another is named; --pdf takes the PDF printer.
-        const std::string target = !printerName.empty() ? printerName
-            : !pdfFile.empty()                          ? std::string(TPdfPrinterDevice::DefaultName)
-                                                        : std::string();
-        const int index = target.empty() ? platform.PrinterIndex() : platform.IndexOf(target);
-        if (index < 0) {
-            std::cerr << "qmprint print: there is no installed printer called '" << target << "'; the printers are:\n";
-            for (const std::string& name : platform.Printers())
-                std::cerr << "  " << name << "\n";
+    platform.SetPrinterIndex(index);
+    if (!r.Targets.Pdf.empty()) {
+        if (!dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
+            return UsageError(
+                PrintCommand, "--pdf writes through the built-in PDF printer, not '" + r.PrinterName + "'");
+        // Checked before anything is drawn, so that the reason names the file.
+        const QDir folder = QFileInfo(QString::fromStdString(r.Targets.Pdf)).absoluteDir();
+        if (!folder.exists()) {
+            std::cerr << "qmprint print: cannot write '" << r.Targets.Pdf << "': there is no folder "
+                      << folder.path().toStdString() << "\n";
             return 1;
-        }
-        platform.SetPrinterIndex(index);
-        if (!pdfFile.empty()) {
-            if (!dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
-                return UsageError(
-                    PrintCommand, "--pdf writes through the built-in PDF printer, not '" + printerName + "'");
-            // Checked before anything is drawn, so that the reason names the file.
-            const QDir folder = QFileInfo(QString::fromStdString(pdfFile)).absoluteDir();
-            if (!folder.exists()) {
-                std::cerr << "qmprint print: cannot write '" << pdfFile << "': there is no folder "
-                          << folder.path().toStdString() << "\n";
-                return 1;
-            }
         }
     }
 
     // Made after the platform printer is chosen, so that it measures that printer's page.
     TQmPrinter printer(nullptr);
-    printer.SetMode(mode == "windows" ? pmWindows : pmFast);
-    if (!pdfFile.empty())
-        printer.SetPdfFile(pdfFile);
-    if (title.empty())
-        title = file == "-" ? "stdin" : QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString();
-    printer.SetTitle(title);
-    printer.SetCopies(copies);
-    if (mode == "windows") {
-        // Lines below the printer's page would not be drawn.
-        if (lines && printer.LinesPerPage() > 0 && *lines > printer.LinesPerPage())
-            return UsageError(PrintCommand,
-                "--lines needs a number from 1 to " + std::to_string(printer.LinesPerPage())
-                    + " (the lines of a page of " + platform.Current().Name() + "), not '" + std::to_string(*lines)
-                    + "'");
-        if (lines)
-            printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
-        if (!WriteText(printer, in, encoding, raw, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66))
-            return ReadError(in);
-        printer.PrintAll();
-        std::string where = "sent";
-        if (dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
-            where = printer.LastPdfFile();
-        else if (const auto* queue = dynamic_cast<TCupsPrinterDevice*>(&platform.Current()))
-            where = "CUPS job " + std::to_string(queue->LastJobId()) + " (" + queue->LastJobState() + ")";
-        std::cout << "Printed " << printer.PageCount() << " page(s)";
-        if (copies > 1)
-            std::cout << " x " << copies << " copies";
-        std::cout << " on " << platform.Current().Name() << ": " << where << "\n";
-        printer.EndDoc();
-        return 0;
-    }
+    StartPrinter(printer, r);
+    // Lines below the printer's page would not be drawn.
+    if (r.Lines && printer.LinesPerPage() > 0 && *r.Lines > printer.LinesPerPage())
+        return UsageError(PrintCommand,
+            "--lines needs a number from 1 to " + std::to_string(printer.LinesPerPage()) + " (the lines of a page of "
+                + platform.Current().Name() + "), not '" + std::to_string(*r.Lines) + "'");
+    if (r.Lines)
+        printer.SetLinesPerPage(static_cast<std::uint8_t>(*r.Lines));
+    if (!WriteText(printer, in, r.Encoding, r.Raw, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66))
+        return ReadError(in);
+    printer.PrintAll();
+    std::string where = "sent";
+    if (dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
+        where = printer.LastPdfFile();
+    else if (const auto* queue = dynamic_cast<TCupsPrinterDevice*>(&platform.Current()))
+        where = "CUPS job " + std::to_string(queue->LastJobId()) + " (" + queue->LastJobState() + ")";
+    std::cout << "Printed " << printer.PageCount() << " page(s)";
+    if (r.Copies > 1)
+        std::cout << " x " << r.Copies << " copies";
+    std::cout << " on " << platform.Current().Name() << ": " << where << "\n";
+    printer.EndDoc();
+    return 0;
+}
 
-    if (model)
-        printer.SetModel(*model);
-    if (!port.empty())
-        printer.SetFastPuerto(port);
-    if (pageSize)
-        printer.SetPageSize(*pageSize);
-    if (pageLength)
-        printer.SetPageLength(static_cast<std::uint8_t>(*pageLength));
-    if (noTransliterate)
+// Fast mode: the text through the spooler to the port, a window of pages per job, with the
+// progress on a terminal and an interrupt stopping it after the current page.
+int PrintFast(TPrintRequest& r, TTextInput& in)
+{
+    TQmPrinter printer(nullptr);
+    StartPrinter(printer, r);
+    if (r.Model)
+        printer.SetModel(*r.Model);
+    if (!r.Targets.Port.empty())
+        printer.SetFastPuerto(r.Targets.Port);
+    if (r.PageSize)
+        printer.SetPageSize(*r.PageSize);
+    if (r.PageLength)
+        printer.SetPageLength(static_cast<std::uint8_t>(*r.PageLength));
+    if (r.NoTransliterate)
         printer.SetTransliterate(false);
     // The paper gives the lines (four fewer than it holds) unless --lines says otherwise.
     // Without a system printer to measure, the default paper has its lines counted alike.
     const int paperLines = FastPageLengthLines(printer.PageSize(), printer.PageLength());
-    if (lines)
-        printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
+    if (r.Lines)
+        printer.SetLinesPerPage(static_cast<std::uint8_t>(*r.Lines));
     else if (printer.LinesPerPage() == 0)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines - 4));
     TProgress progress;
-    printer.SetPageSentObserver([&](const TPrintJobResult& r, int) { progress.PageSent(r.PagesSent); });
+    printer.SetPageSentObserver([&](const TPrintJobResult& sent, int) { progress.PageSent(sent.PagesSent); });
     bool interrupted;
     std::size_t pagesRead = 0;
     std::size_t jobs = 0;
@@ -421,10 +424,10 @@ int RunPrint(const Arguments& args)
         // spooler holds at most one more, so memory stays bounded whatever the text's size.
         // Copies come whole one after another: a file is read once for each, and a text from
         // a pipe printed more than once is held whole, as one job of all its copies.
-        const bool readEachCopy = copies > 1 && in.Seekable();
+        const bool readEachCopy = r.Copies > 1 && in.Seekable();
         if (readEachCopy)
             printer.SetCopies(1);
-        const std::size_t window = copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
+        const std::size_t window = r.Copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
         auto queue = [&] {
             pagesRead += printer.PageCount();
             if (jobs++ == 0)
@@ -447,15 +450,15 @@ int RunPrint(const Arguments& args)
             return !stopped();
         };
         const int pageLines = std::min<int>(paperLines, printer.LinesPerPage());
-        for (int pass = 0; pass < (readEachCopy ? copies : 1) && readOk && !stopped(); ++pass) {
+        for (int pass = 0; pass < (readEachCopy ? r.Copies : 1) && readOk && !stopped(); ++pass) {
             readOk = (pass == 0 || in.Restart())
-                && WriteText(printer, in, encoding, raw, pageLines, window, windowFull);
+                && WriteText(printer, in, r.Encoding, r.Raw, pageLines, window, windowFull);
             if (!readOk || stopped())
                 break;
             // Known before the first copy's last job starts, so that even a short text shows
             // it from page 1.
             if (pass == 0) {
-                pages = (pagesRead + printer.PageCount()) * static_cast<std::size_t>(copies);
+                pages = (pagesRead + printer.PageCount()) * static_cast<std::size_t>(r.Copies);
                 progress.SetTotal(static_cast<int>(pages));
             }
             queue();
@@ -498,6 +501,31 @@ int RunPrint(const Arguments& args)
     std::cout << "Sent " << result.PagesSent << " page(s) to " << printer.FastPort() << " as " << printer.GetModelName()
               << "\n";
     return 0;
+}
+
+// Prints a text file through the same paths as a host's document: Windows mode on the
+// system printer (its default unless another is named), or Fast mode through the spooler
+// to a port.
+int RunPrint(const Arguments& args)
+{
+    TPrintRequest r;
+    if (const auto exit = ParsePrintArguments(args, r))
+        return *exit;
+
+    TTextInput in;
+    if (!in.Open(r.File))
+        return 1;
+    if (!in.HoldsText()) {
+        if (!in.Error().empty())
+            return ReadError(in);
+        std::cerr << "qmprint print: nothing to print: " << in.Name() << " holds no text\n";
+        return 0;
+    }
+
+    TPrinter& platform = Printer();
+    if (r.Mode == "windows")
+        return PrintWindows(r, in, platform);
+    return PrintFast(r, in);
 }
 
 }  // namespace
