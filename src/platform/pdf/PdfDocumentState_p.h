@@ -82,12 +82,14 @@ struct TRun {
 }  // namespace qmprint::detail::pdf
 
 struct TPdfDocument::TState {
+    // The document's parts, by their short names.
     using TFontFile = qmprint::detail::pdf::TFontFile;
     using TFaceFile = qmprint::detail::pdf::TFaceFile;
     using TFace = qmprint::detail::pdf::TFace;
     using TMarks = qmprint::detail::pdf::TMarks;
     using TPdfWriter = qmprint::detail::pdf::TPdfWriter;
     using TPictureEngine = qmprint::detail::pdf::TPictureEngine;
+
     explicit TState(QIODevice& output) : Out(output) {}
 
     TPdfWriter Out;
