@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <iostream>
 #include <random>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -240,4 +245,51 @@ TEST(XlsxTarget, AFolderThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_EQ(ReadFile(path), "old");
     EXPECT_EQ(Names(folder), std::vector<std::string>{"sales.xlsx"});
     ::chmod(folder.c_str(), 0755);
+}
+
+// Run as a child process by the next test: writes its target over and over until killed.
+TEST(XlsxTargetChildProcess, WritesUntilKilled)
+{
+    const char* path = std::getenv("QMPRINT_XLSX_CHILD_TARGET");
+    if (!path)
+        GTEST_SKIP() << "only run as the child of AKilledWriterLeavesTheOldFileOrTheNewOneAndNothingElse";
+    TargetFile target(path);
+    TVariant excel = Workbook("new", 20000);
+    for (int round = 0;; ++round) {
+        excel.Get("Worksheets", 1).Get("Cells", 1, 2).Set("Value", round);
+        if (round == 0)
+            std::cout << "writing" << std::endl;
+        excel.Set("Visible", true);
+    }
+}
+
+TEST(XlsxTarget, AKilledWriterLeavesTheOldFileOrTheNewOneAndNothingElse)
+{
+    TempDir dir;
+    const std::string path = dir.File("sales.xlsx");
+    {
+        TargetFile target(path);
+        TVariant excel = Workbook("old");
+        ASSERT_EQ(Show(excel, dir.Path()).Error, "");
+    }
+    for (int delay : {30, 170, 420}) {
+        SCOPED_TRACE(testing::Message() << "killed " << delay << " ms into the writes");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QMPRINT_XLSX_CHILD_TARGET"), QString::fromStdString(path));
+        child.setProcessEnvironment(env);
+        child.start(
+            QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=XlsxTargetChildProcess.*")});
+        while (!child.readAllStandardOutput().contains("writing") && child.state() != QProcess::NotRunning)
+            child.waitForReadyRead(100);
+        ASSERT_EQ(child.state(), QProcess::Running) << "the child did not start writing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        child.kill();
+        child.waitForFinished();
+        EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"sales.xlsx", "stderr.txt"}));
+        const auto sheets = ReadXlsx(path);
+        ASSERT_EQ(sheets.size(), 1u);
+        const std::string first = sheets[0].At(1, 1).Value;
+        EXPECT_TRUE(first == "old" || first == "new") << first;
+    }
 }
