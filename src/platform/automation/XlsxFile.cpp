@@ -144,7 +144,6 @@ public:
         }
     }
 
-    int Fd() const { return FFd.Get(); }
     const std::string& TempName() const { return FTempName; }
 
     // Copies the whole of `from` into the file.
@@ -247,6 +246,9 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
     // Rows go out in order, so the writer may keep only the current one.
     lxw_workbook_options options{};
     options.constant_memory = 1;
+    // The library's own default ignores the user's choice of a temporary folder.
+    char* temporary = std::getenv("TMPDIR");
+    options.tmpdir = temporary && *temporary ? temporary : nullptr;
     lxw_workbook* file = workbook_new_opt(path.c_str(), &options);
     if (!file)
         Fail(target, "the file cannot be made", member);
@@ -292,7 +294,9 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
             std::fclose(out->optimize_tmpfile);
             out->optimize_tmpfile = nullptr;
         }
-        // A temporary folder that filled up would leave the rows cut without a word.
+        // The library does not look whether its writes there went through: a temporary
+        // folder that filled up would leave the rows cut without a word.
+        errno = 0;
         if (out->optimize_tmpfile && tmpfileError == 0
             && (std::fflush(out->optimize_tmpfile) != 0 || std::ferror(out->optimize_tmpfile)))
             tmpfileError = errno != 0 ? errno : EIO;
@@ -301,7 +305,8 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
     }
     const lxw_error closed = workbook_close(file);
     if (tmpfileError != 0)
-        Fail(target, std::string("the temporary folder: ") + std::strerror(tmpfileError), member);
+        Fail(
+            target, std::string("the rows cannot be kept in a temporary file: ") + std::strerror(tmpfileError), member);
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
@@ -320,8 +325,9 @@ void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const std
     TFd memory(::memfd_create("qmprint-xlsx", MFD_CLOEXEC));
     const std::string memoryPath = "/proc/self/fd/" + std::to_string(memory.Get());
     if (memory.Get() >= 0 && ::access(memoryPath.c_str(), W_OK) == 0) {
-        WriteWith(workbook, path, memoryPath, member);
+        // A target that cannot be replaced is told before the work of writing.
         replacement.Open(false);
+        WriteWith(workbook, path, memoryPath, member);
         replacement.CopyFrom(memory.Get());
     } else {
         replacement.Open(true);

@@ -223,6 +223,30 @@ TEST(XlsxTarget, AFullDiskKeepsTheOldFileAndLeavesNothingElse)
     EXPECT_EQ(Names(folder), std::vector<std::string>{"sales.xlsx"});
 }
 
+TEST(XlsxTarget, AFullTemporaryFolderIsToldAndKeepsTheOldFile)
+{
+    TempDir dir;
+    const std::string temporary = dir.File("temporary");
+    SmallDisk disk(temporary, "size=64k");
+    if (!disk.Mounted())
+        GTEST_SKIP() << "no file system of our own can be mounted here";
+    const std::string path = dir.File("sales.xlsx");
+    WriteFile(path, "old");
+    TargetFile target(path);
+    TVariant big = Workbook("new", 3000);
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QByteArray::fromStdString(temporary));
+    const TShown shown = Show(big, dir.Path());
+    qputenv("TMPDIR", saved);
+    if (saved.isNull())
+        qunsetenv("TMPDIR");
+    EXPECT_EQ(shown.Error,
+        "'Visible': cannot write \"" + path
+            + "\": the rows cannot be kept in a temporary file: No space left on device");
+    EXPECT_EQ(shown.StandardError, "");
+    EXPECT_EQ(ReadFile(path), "old");
+}
+
 TEST(XlsxTarget, AFolderThatCannotBeWrittenKeepsTheOldFile)
 {
     TempDir dir;
