@@ -55,8 +55,9 @@ struct TExcelApplicationOptions {
     std::string Target;
     // Called with the path of every file written, before it is opened.
     std::function<void(const std::string& path)> OnFileWritten;
-    // Called with the path and the error message of every file that could not be written,
-    // before the error is raised: the report exports drop the error itself.
+    // Called with the path and the error message of every file that could not be written
+    // (the folder's path when no file name could be had), before the error is raised: the
+    // report exports drop the error itself, and a host still learns why.
     std::function<void(const std::string& path, const std::string& message)> OnWriteFailed;
 };
 
