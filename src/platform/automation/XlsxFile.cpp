@@ -113,9 +113,11 @@ public:
         FTarget = FPath;
         if (exists && !S_ISREG(st.st_mode)) {
             // A device or a pipe takes the bytes as they come; there is nothing to replace.
-            FFd.Reset(::open(FPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+            // A pipe nobody reads is refused at once rather than waited on for ever.
+            FFd.Reset(::open(FPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
             if (FFd.Get() < 0)
                 Fail(errno);
+            ::fcntl(FFd.Get(), F_SETFL, ::fcntl(FFd.Get(), F_GETFL) & ~O_NONBLOCK);
             FInPlace = true;
             return;
         }

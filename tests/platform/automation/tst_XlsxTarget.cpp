@@ -197,6 +197,35 @@ TEST(XlsxTarget, AFullDeviceGivesItsReasonAndTheLibraryPrintsNothing)
     EXPECT_EQ(target.Failures.size(), 1u);
 }
 
+TEST(XlsxTarget, APipeTakesTheFileAsItComesAndOneWithoutAReaderIsRefusedAtOnce)
+{
+    TempDir dir;
+    const std::string pipe = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    TargetFile target(pipe);
+    TVariant excel = Workbook("through the pipe");
+    EXPECT_EQ(Show(excel, dir.Path()).Error, "'Visible': cannot write \"" + pipe + "\": No such device or address");
+
+    // A reader that keeps what comes.
+    const std::string kept = dir.File("kept.xlsx");
+    QProcess reader;
+    reader.start(QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("cat \"$0\" > \"$1\""), QString::fromStdString(pipe),
+            QString::fromStdString(kept)});
+    ASSERT_TRUE(reader.waitForStarted());
+    std::string error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        excel.Get("Worksheets", 1).Get("Cells", 2, 1).Set("Value", attempt);
+        error = Show(excel, dir.Path()).Error;
+        if (error.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the reader is not there yet
+    }
+    EXPECT_EQ(error, "");
+    ASSERT_TRUE(reader.waitForFinished());
+    EXPECT_EQ(ReadXlsx(kept).at(0).At(1, 1).Value, "through the pipe");
+}
+
 TEST(XlsxTarget, AFullDiskKeepsTheOldFileAndLeavesNothingElse)
 {
     TempDir dir;
