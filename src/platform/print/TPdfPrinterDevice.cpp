@@ -1,8 +1,8 @@
 #include "platform/print/TPdfPrinterDevice.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/print/PagePixels_p.h"
 #include "platform/pdf/PdfDocument_p.h"
+#include "platform/print/PagePixels_p.h"
 #include "platform/text/Utf8.h"
 
 #include <QDir>
