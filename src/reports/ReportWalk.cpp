@@ -5,6 +5,8 @@
 #include "platform/data/TField.h"
 #include "platform/text/NumberText.h"
 
+#include <cmath>
+
 namespace qmprint::detail {
 
 void TReportPolicy::CellText(std::size_t, const TReportColumnView& column, std::string& out) const
@@ -76,6 +78,12 @@ void TReportWalk::Walk()
     if (dataSet) {
         FPolicy.Prepare();
         FPolicy.Bind(*dataSet);
+        FRecordCount = 0;
+        FRecordCounter = 1;
+        if (FPolicy.ProgressBar() && FProgress.Visible()) {
+            FRecordCount = static_cast<double>(dataSet->RecordCount());
+            FProgress.ShowBar();
+        }
     }
     for (std::size_t k = 0; k < FViews.size(); ++k)
         FViews[k] = FPolicy.Column(k);
@@ -118,8 +126,11 @@ void TReportWalk::Walk()
         }
         Record();
         first = false;
-        if (dataSet)
+        if (dataSet) {
             dataSet->Next();
+            if (FRecordCount > 0)
+                FProgress.SetBar(static_cast<int>(std::lround(++FRecordCounter / FRecordCount * 100)));
+        }
         FProgress.Tick();
         end = FPolicy.AtEnd();
         reachedEnd = end;

@@ -78,6 +78,9 @@ public:
     // Whether the pages' grand total goes down its gap in one step, so that a page break
     // lands it on the first record line of the next page, rather than line by line.
     virtual bool GrandTotalInOneStep() const { return false; }
+    // Whether the progress window shows a bar of the records walked (the run counts the
+    // dataset's records first, when the window shows).
+    virtual bool ProgressBar() const { return false; }
 
     TQmBaseReport& Report;
 };
@@ -179,6 +182,9 @@ private:
     std::vector<TColumnRun> FColumns;
     std::vector<TGroupRun> FGroups;
     bool FAnyTotal = false;
+    // The records of the progress bar: walked so far (from 1) and in all (0: no bar).
+    double FRecordCounter = 1;
+    double FRecordCount = 0;
     bool FPositioned = false;
     bool FReset = false;  // the totals were reset: the run's state is the columns' now
     TReportCell FCell;    // reused for every cell
