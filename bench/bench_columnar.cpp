@@ -2,8 +2,10 @@
 // would do instead, in one run: Execute of a 100,000-record TQmColumnarReport (the Sales
 // view, four columns, the amount summed; a columnar report prints no groups) to Fast bytes
 // in a file, spooler included, against `sqlite3 -column` of the same query piped through
-// `pr -l 66` into a file. Target: at most 1.0 times the peer. The peak memory of each side
-// comes from a fresh process doing the same work once.
+// `pr -l 66` into a file. Target: at most 1.0 times the peer. The report runs as on a
+// desktop, its progress window showing with the bar of the records walked (which costs a
+// count of the records first), and again as a console host runs it, without the window. The
+// peak memory of each side comes from a fresh process doing the same work once.
 //
 //   bench_columnar [records]      (default 100000)
 
@@ -16,6 +18,7 @@
 #include "platform/data/TField.h"
 #include "platform/data/TQuery.h"
 #include "platform/text/FormatSettings.h"
+#include "reports/TQmBaseReport.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -158,6 +161,14 @@ int main(int argc, char** argv)
         ratio <= 1.0 ? "met" : "NOT met");
     std::printf("  of which            the query walk %.3f s, Generate with EndDoc %.3f s, the spooler %.3f s\n", walk,
         generate, report - generate);
+    // As a console host runs it (qmprint run): no progress window, so no record count for its
+    // bar either.
+    SetShowReportProgress(false);
+    const double console = Best(3, [&] { sales.Run(); });
+    SetShowReportProgress(true);
+    std::printf("columnar_report as a console host runs it (no progress window, no record count): ratio %.2f "
+                "(ours %.3f s, peer %.3f s); target <= 1.0 %s\n",
+        console / peer, console, peer, console / peer <= 1.0 ? "met" : "NOT met");
     std::printf("columnar_report peak memory: ours %.1f MB (a fresh process, Qt included%s), peer %.1f MB\n",
         ourRun.peakMB, ourRun.ok ? "" : ", FAILED", peerRun.peakMB);
     return 0;

@@ -40,6 +40,8 @@ public:
     // "TOTAL GENERAL" two lines below the last record; in the sheet three rows below.
     int GrandTotalGap() const override { return FOutput == TColumnarOutput::Sheet ? 3 : 2; }
     bool GrandTotalInOneStep() const override { return true; }
+    // The pages and the grid show how far the walk is; the sheet does not.
+    bool ProgressBar() const override { return FOutput != TColumnarOutput::Sheet; }
     // Without a host's OnGetText the cell's text by its type is made at once: the display
     // text it would replace is not made at all.
     void CellText(std::size_t k, const TReportColumnView& column, std::string& out) const override;

@@ -6,6 +6,10 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QProgressBar>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -343,4 +347,29 @@ TEST_F(ColumnarPages, PageNumberOneThousandHasFourDigits)
     ASSERT_EQ(printer_->PageCount(), 1000u);
     EXPECT_EQ(Items(999, 2).at(1), "Page 1000");
     EXPECT_EQ(Items(998, 2).at(1), "Page 999");
+}
+
+TEST_F(ColumnarPages, ProgressWindowShowsHowFarTheRecordsAre)
+{
+    MakeExample(4);
+    std::vector<int> values;
+    report_->OnGetText = [&](const std::string& title, std::string&) {
+        if (title != "Code")
+            return;
+        QWidget* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ProgressForm") && w->isVisible())
+                window = w;
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), "Generating...");
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(bar->height(), 8);
+        EXPECT_EQ(bar->maximum(), 100);
+        EXPECT_EQ(bar->geometry().bottom(), window->height() - 1);
+        values.push_back(bar->value());
+    };
+    report_->Generate();
+    // Moved after each record: 2 of 4, 3 of 4, 4 of 4 (the count starts at 1).
+    EXPECT_THAT(values, ElementsAre(0, 50, 75, 100));
 }
