@@ -1,6 +1,7 @@
 // A columnar report over the sample sales database, side by side with what a shell user
-// would do instead, in one run: Execute of a 100,000-record TQmColumnarReport (the Sales
-// view, four columns, the amount summed; a columnar report prints no groups) to Fast bytes
+// would do instead, in one run: Execute of a 100,000-record TQmColumnarReport (a table on
+// the Sales view, four of its columns, the amount summed; a columnar report prints no
+// groups) to Fast bytes
 // in a file, spooler included, against `sqlite3 -column` of the same query piped through
 // `pr -l 66` into a file. Target: at most 1.0 times the peer. The report runs as on a
 // desktop, its progress window showing with the bar of the records walked (which costs a
@@ -16,7 +17,7 @@
 #include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
-#include "platform/data/TQuery.h"
+#include "platform/data/TTable.h"
 #include "platform/text/FormatSettings.h"
 #include "reports/TQmBaseReport.h"
 
@@ -68,7 +69,7 @@ TQmColumnarReportColumn Column(const char* field, int width, bool sum)
 struct TSalesColumnar {
     TComponent form{nullptr};
     TDatabase* db = new TDatabase(&form);
-    TQuery* query = new TQuery(&form);
+    TTable* query = new TTable(&form);
     TQmPrinter* printer = new TQmPrinter(&form);
     TQmColumnarReport* report = new TQmColumnarReport(&form);
 
@@ -76,7 +77,7 @@ struct TSalesColumnar {
     {
         db->SetDatabaseName(path);
         query->SetDatabase(db);
-        query->SetSQL(Query);
+        query->SetTableName("Sales");
         printer->SetFastPuerto(port);
         printer->SetMode(pmFast);
         printer->SetPageSize(pzContinuous);
@@ -137,9 +138,9 @@ int main(int argc, char** argv)
         "exec '" + self + "' --child '" + path + "' '" + dir.filePath("child.prn").toStdString() + "'");
     const bench::ProcessRun peerRun = bench::RunProcess(peerCommand);
 
-    // Where the time goes: the query's walk alone, and the pages without the spooler.
+    // Where the time goes: the dataset's walk alone, and the pages without the spooler.
     const double walk = Best(3, [&] {
-        TQuery& query = *sales.query;
+        TTable& query = *sales.query;
         query.Open();
         std::size_t characters = 0;
         for (; !query.Eof(); query.Next())
@@ -159,8 +160,8 @@ int main(int argc, char** argv)
                 "target <= 1.0 %s\n",
         ratio, report, peer, records, static_cast<long long>(ourBytes), static_cast<long long>(peerBytes),
         ratio <= 1.0 ? "met" : "NOT met");
-    std::printf("  of which            the query walk %.3f s, Generate with EndDoc %.3f s, the spooler %.3f s\n", walk,
-        generate, report - generate);
+    std::printf("  of which            the dataset walk %.3f s, Generate with EndDoc %.3f s, the spooler %.3f s\n",
+        walk, generate, report - generate);
     // As a console host runs it (qmprint run): no progress window, so no record count for its
     // bar either.
     SetShowReportProgress(false);
