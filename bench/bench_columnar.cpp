@@ -1,12 +1,12 @@
 // A columnar report over the sample sales database, side by side with what a shell user
 // would do instead, in one run: Execute of a 100,000-record TQmColumnarReport (a table on
 // the Sales view, four of its columns, the amount summed; a columnar report prints no
-// groups) to Fast bytes
-// in a file, spooler included, against `sqlite3 -column` of the same query piped through
-// `pr -l 66` into a file. Target: at most 1.0 times the peer. The report runs as on a
-// desktop, its progress window showing with the bar of the records walked (which costs a
-// count of the records first), and again as a console host runs it, without the window. The
-// peak memory of each side comes from a fresh process doing the same work once.
+// groups) to Fast bytes in a file, spooler included, against `sqlite3 -column` of the same
+// query piped through `pr -l 66` into a file. Target: at most 1.0 times the peer. The report
+// runs as on a desktop, its progress window showing with the bar of the records walked
+// (which costs a count of the records first), and again as a console host runs it, without
+// the window. The peak memory of each side comes from a fresh process doing the same work
+// once.
 //
 //   bench_columnar [records]      (default 100000)
 
