@@ -4,6 +4,8 @@
 #include "columnar/QmPrintColumnarReport.h"
 
 #include "engine/QmPrint.h"
+#include "platform/components/FormFile.h"
+#include "platform/components/TForm.h"
 #include "platform/components/TFormReader.h"
 #include "platform/components/TFormWriter.h"
 #include "platform/data/TMemDataSet.h"
@@ -345,4 +347,57 @@ TEST(ColumnarReport, RemovedDatasetOrPrinterIsForgotten)
     delete printer;
     EXPECT_EQ(report->Printer(), nullptr);
     EXPECT_EQ(report->Columns().size(), 1u);
+}
+
+TEST(ColumnarReport, EventsAreStoredByTheirHandlersNames)
+{
+    TMethodTable methods;
+    int calls = 0;
+    methods.Add<void(const std::string&, std::string&)>(
+        "ColumnText", [&](const std::string&, std::string& text) { text = std::to_string(++calls); });
+    methods.Add<void(bool&)>("EndQuery", [](bool& end) { end = true; });
+    methods.Add<void(const std::string&, bool&)>("EndGroup", [](const std::string&, bool&) {});
+    const std::string form = "object Form1: TComponent\n"
+                             "  object Columnar: TQmColumnarReport\n"
+                             "    OnGetText = ColumnText\n"
+                             "    OnEndReportQuery = EndQuery\n"
+                             "    OnEndGroupQuery = EndGroup\n"
+                             "  end\n"
+                             "end\n";
+    TComponent root(nullptr);
+    ReadComponentFromText(form, &root, &methods);
+    auto* report = dynamic_cast<TQmColumnarReport*>(root.FindComponent("Columnar"));
+    ASSERT_NE(report, nullptr);
+    std::string text;
+    report->OnGetText("Title", text);
+    EXPECT_EQ(text, "1");
+    bool end = false;
+    report->OnEndReportQuery(end);
+    EXPECT_TRUE(end);
+    EXPECT_TRUE(report->OnEndGroupQuery);
+    const std::string written = WriteComponentToText(root);
+    EXPECT_THAT(written, testing::HasSubstr("    OnGetText = ColumnText\n"));
+    EXPECT_THAT(written, testing::HasSubstr("    OnEndReportQuery = EndQuery\n"));
+    EXPECT_THAT(written, testing::HasSubstr("    OnEndGroupQuery = EndGroup\n"));
+}
+
+TEST(ColumnarReport, TheSampleFormsReportReadsBack)
+{
+    TForm root(nullptr);
+    LoadComponentFromFile(QMPRINT_SOURCE_DIR "/examples/sales-report.qmf", &root);
+    auto* report = dynamic_cast<TQmColumnarReport*>(root.FindComponent("SalesColumnar"));
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->Dataset(), root.FindComponent("SalesInOrder"));
+    EXPECT_EQ(report->Printer(), root.FindComponent("Printer"));
+    std::vector<std::string> titles;
+    for (const TQmColumnarReportColumn& column : report->Columns())
+        titles.push_back(column.Title);
+    EXPECT_THAT(titles, testing::ElementsAre("Country", "City", "Date", "Customer", "Amount"));
+    const TQmColumnarReportColumn& amount = report->Columns().back();
+    EXPECT_TRUE(amount.Sum);
+    EXPECT_EQ(amount.Align, 1);
+    EXPECT_EQ(amount.NumberFormat, ",0.00");
+    ASSERT_EQ(report->Groups().size(), 1u);
+    EXPECT_EQ(report->Groups()[0].FieldName, "Country");
+    EXPECT_EQ(report->Groups()[0].Color, clAqua);
 }
