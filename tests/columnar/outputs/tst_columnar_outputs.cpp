@@ -15,6 +15,9 @@
 
 #include <gmock/gmock.h>
 
+#include <QApplication>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -336,4 +339,33 @@ TEST_F(ColumnarExecute, WithoutPrinterTheOperatorIsTold)
     report_->Execute();
     ASSERT_EQ(answerer->Requests().size(), 1u);
     EXPECT_EQ(answerer->Requests()[0].Request.Text, "You must link the report with a TQmPrinter.");
+}
+
+namespace {
+
+// The progress window showing now: its caption, and whether it has the bar.
+std::pair<std::string, bool> Progress()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("ProgressForm") && w->isVisible())
+            return {w->windowTitle().toStdString(), w->findChild<QWidget*>(QStringLiteral("ProgressBar")) != nullptr};
+    return {"", false};
+}
+
+}  // namespace
+
+TEST_F(ColumnarGrid, GridShowsTheBarAndTheSheetDoesNot)
+{
+    SpreadsheetFolder sheets;
+    report_->SetColumns({Column("Name", "Name", 10)});
+    std::vector<std::pair<std::string, bool>> seen;
+    report_->OnGetText = [&](const std::string&, std::string&) {
+        if (seen.empty() || seen.back() != Progress())
+            seen.push_back(Progress());
+    };
+    report_->BuildGrid(grid_);
+    report_->ExportToExcel();
+    EXPECT_THAT(seen,
+        ElementsAre(std::pair<std::string, bool>{"Constructing grid...", true},
+            std::pair<std::string, bool>{"Exporting", false}));
 }
