@@ -407,10 +407,16 @@ void TColumnEditor::BuildColumns(QWidget* page)
     connect(BtnAddAllColumns, &QPushButton::clicked, this, [this] { Guarded([this] { BtnAddAllColumnsClick(); }); });
     // A field picked from the list, or a typed name once the box is left: not every
     // keystroke of a name being typed.
-    connect(FieldNameColumn, &QComboBox::activated, this, [this] { Guarded([this] { FieldNameColumnChange(); }); });
+    connect(FieldNameColumn, &QComboBox::activated, this, [this] {
+        FColumnFieldSeen = S(FieldNameColumn->currentText());
+        Guarded([this] { FieldNameColumnChange(); });
+    });
     connect(FieldNameColumn->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (FEditMode != 0 && FieldNameColumn->findText(FieldNameColumn->currentText()) < 0)
-            Guarded([this] { FieldNameColumnChange(); });
+        const std::string name = S(FieldNameColumn->currentText());
+        if (FEditMode == 0 || name == FColumnFieldSeen)
+            return;
+        FColumnFieldSeen = name;
+        Guarded([this] { FieldNameColumnChange(); });
     });
     connect(BOkColumn, &QPushButton::clicked, this, [this] { BOkColumnClick(); });
     connect(BCancelColumn, &QPushButton::clicked, this, [this] { BCancelColumnClick(); });
@@ -489,10 +495,16 @@ void TColumnEditor::BuildGroups(QWidget* page)
     connect(BtnEditGroup, &QPushButton::clicked, this, [this] { BtnEditGroupClick(); });
     connect(BtnUpGroup, &QPushButton::clicked, this, [this] { BtnUpGroupClick(); });
     connect(BtnDownGroup, &QPushButton::clicked, this, [this] { BtnDownGroupClick(); });
-    connect(FieldNameGroup, &QComboBox::activated, this, [this] { Guarded([this] { FieldNameGroupChange(); }); });
+    connect(FieldNameGroup, &QComboBox::activated, this, [this] {
+        FGroupFieldSeen = S(FieldNameGroup->currentText());
+        Guarded([this] { FieldNameGroupChange(); });
+    });
     connect(FieldNameGroup->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (FEditMode != 0 && FieldNameGroup->findText(FieldNameGroup->currentText()) < 0)
-            Guarded([this] { FieldNameGroupChange(); });
+        const std::string name = S(FieldNameGroup->currentText());
+        if (FEditMode == 0 || name == FGroupFieldSeen)
+            return;
+        FGroupFieldSeen = name;
+        Guarded([this] { FieldNameGroupChange(); });
     });
     connect(cmbColor, &QComboBox::activated, this, [this] { cmbColorChange(); });
     connect(BOkGroup, &QPushButton::clicked, this, [this] { BOkGroupClick(); });
@@ -733,6 +745,7 @@ void TColumnEditor::BtnAddColumnClick()
     SumColumn->setChecked(false);
     ShowOnGrid->setChecked(true);
     SetItemIndex(AlignItems, 0);
+    FColumnFieldSeen.clear();
 }
 
 void TColumnEditor::BtnEditColumnClick()
@@ -742,6 +755,7 @@ void TColumnEditor::BtnEditColumnClick()
         return;
     }
     EnterMode(TBox::Column, 2);
+    FColumnFieldSeen = S(FieldNameColumn->currentText());
 }
 
 void TColumnEditor::BOkColumnClick()
@@ -927,6 +941,7 @@ void TColumnEditor::BtnAddGroupClick()
     ShowColor(cmbColor->currentIndex());
     SumGroup->setChecked(true);
     JumpPage->setChecked(false);
+    FGroupFieldSeen.clear();
 }
 
 void TColumnEditor::BtnEditGroupClick()
@@ -936,6 +951,7 @@ void TColumnEditor::BtnEditGroupClick()
         return;
     }
     EnterMode(TBox::Group, 2);
+    FGroupFieldSeen = S(FieldNameGroup->currentText());
 }
 
 void TColumnEditor::BOkGroupClick()

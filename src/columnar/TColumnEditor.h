@@ -102,6 +102,10 @@ private:
     bool FDatasetOpened = false;
     std::string FColumnTitleKey;
     std::string FGroupNameKey;
+    // The field names the boxes were last filled from (or showed on entering the mode): a
+    // typed name fills them once the box is left, and only when it is another.
+    std::string FColumnFieldSeen;
+    std::string FGroupFieldSeen;
 
     QTabWidget* Pages = nullptr;
     QWidget* TabGeneral = nullptr;

@@ -330,7 +330,7 @@ TEST_F(ColumnEditor, TypedTitleKeepsTheBoxesWhenTheFieldChanges)
     EXPECT_FALSE(report_->Columns()[0].Sum);
 }
 
-TEST_F(ColumnEditor, TypedFieldTheDatasetLacksIsToldAndKeepsTheBoxes)
+TEST_F(ColumnEditor, TypedFieldNamesFillTheBoxesOrAreToldWhenMissing)
 {
     report_->SetDataset(sales_);
     answerer_->Push(mrOk);
@@ -340,6 +340,10 @@ TEST_F(ColumnEditor, TypedFieldTheDatasetLacksIsToldAndKeepsTheBoxes)
             Click(w, "BtnAddColumn");
             Type(w, "FieldNameColumn", "Nope");
             EXPECT_EQ(Text(w, "TitleColumn"), "");
+            // A name typed in full fills the boxes as one chosen from the list does.
+            Type(w, "FieldNameColumn", "Amount");
+            EXPECT_EQ(Text(w, "TitleColumn"), "Amount");
+            EXPECT_TRUE(IsChecked(w, "SumColumn"));
             Click(w, "BCancelColumn");
         },
         false);
