@@ -46,36 +46,55 @@ public:
     bool FAllowPageChange = true;
 
     // The window's handlers, as the controls call them.
+    // Starts browsing, with empty working lists and tab changes allowed.
     void FormCreate();
     // Fills every control from FReport, FDataset and the records.
     void FormShow();
+    // Closes a dataset the editor opened, and drops the working lists.
     void FormDestroy();
     // Writes the General tab into FReport; false when the report refused its new name (the
     // window then stays open).
     bool BtnOkClick();
+    // Whether the tabs may change: not while a column or group is being edited.
     void PagesChanging(bool& AllowChange) const { AllowChange = FAllowPageChange; }
+    // Offers the fields of the dataset chosen in the General tab (the report's own Dataset
+    // changes only on OK).
     void cmbDatasetChange();
+    // The page length applies to "Continuous" paper only.
     void cmbPageSizeChange();
+    // The column list: a click shows the column, a double click edits it.
     void ColumnListClick() { UpdateSelectedColumn(); }
     void ColumnListDblClick() { BtnEditColumnClick(); }
+    // A new column with empty boxes, "Left" and shown on the grid.
     void BtnAddColumnClick();
+    // Asks, then deletes the selected column; the same place or the last one is selected.
     void BtnDelColumnClick();
+    // Edits the selected column in the box below the list.
     void BtnEditColumnClick();
+    // Moves the selected column one place up or down.
     void BtnUpColumnClick();
     void BtnDownColumnClick();
+    // A column for every field of the dataset whose label is not listed yet.
     void BtnAddAllColumnsClick();
+    // Fills title, format, width, sum and alignment from the field chosen, unless the
+    // title was typed; raises EDatabaseError for a name the dataset lacks.
     void FieldNameColumnChange();
+    // Keeps the boxes as the new or the edited column, or drops them; back to browsing.
     void BOkColumnClick();
     void BCancelColumnClick();
+    // The group list and buttons, as for the columns.
     void GroupListClick() { UpdateSelectedGroup(); }
+    // A new group with the next default colour, totals on and no page jump.
     void BtnAddGroupClick();
     void BtnDelGroupClick();
     void BtnEditGroupClick();
     void BtnUpGroupClick();
     void BtnDownGroupClick();
+    // Fills the name and format from the field chosen, unless the name was typed.
     void FieldNameGroupChange();
     void BOkGroupClick();
     void BCancelGroupClick();
+    // Paints the sample panel in the colour chosen.
     void cmbColorChange();
     // Shows the selected record in the box below the list, and which buttons apply.
     void UpdateSelectedColumn();
