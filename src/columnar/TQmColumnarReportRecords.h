@@ -70,6 +70,7 @@ struct TQmColumnarReportGroup {
     friend bool operator==(const TQmColumnarReportGroup&, const TQmColumnarReportGroup&) = default;
 };
 
+// The ordered lists a report keeps its records in.
 using TQmColumnarReportColumns = std::vector<TQmColumnarReportColumn>;
 using TQmColumnarReportGroups = std::vector<TQmColumnarReportGroup>;
 
