@@ -77,7 +77,8 @@ int main(int argc, char** argv)
         column("Customer", "Customer", 20);
         TQmReportColumn* amount = column("Amount", "Amount", 12);
         amount->SetSumaColumna(true);  // totals for every group and the whole report
-        amount->SetFormato(",0.00");
+        amount->SetFormato(",0.00");   // the totals' format
+        table->FieldByName("Amount")->SetDisplayFormat(",0.00");  // the amounts' own
 
         // One group per level, outermost first: a change of its key field closes it with a
         // total line and opens the next with its title.
@@ -90,8 +91,8 @@ int main(int argc, char** argv)
             g->SetSaltaDeHoja(false);  // no new page for each group
             return g;
         };
-        group("Country", "Sales of the country");
-        group("City", "  Sales of the city");
+        group("Country", "By country");
+        group("City", "  By city");
         table->Close();  // the report opens, orders and puts the table back itself
 
         // Fast mode: the bytes go to the port through the background spooler.

@@ -104,9 +104,10 @@ TEST_F(Examples, TableReportGroupsAndTotalsTheSalesInBothModes)
     EXPECT_TRUE(pages.Issues.empty());
     const std::string text = TFastEmulator::FormatText(pages);
     EXPECT_THAT(text, HasSubstr("Sales by country and city"));
-    EXPECT_THAT(text, HasSubstr("Sales of the country"));
+    EXPECT_THAT(text, HasSubstr("By country"));
     EXPECT_THAT(text, HasSubstr("Rimac Textiles"));
     EXPECT_THAT(text, HasSubstr("2,355.75"));  // Chile
+    EXPECT_THAT(text, HasSubstr("     1,200.50\n"));  // the amounts formatted too
     EXPECT_THAT(text, HasSubstr("2,456.00"));  // Lima
     EXPECT_THAT(text, HasSubstr("TOTAL GENERAL"));
     EXPECT_THAT(text, HasSubstr("4,811.75"));

@@ -50,6 +50,18 @@ if(rc)
   message(FATAL_ERROR "the README's host does not build or run against the packages")
 endif()
 
+# The pkg-config file finds the headers and the library where the packages put them.
+foreach(variable dir IN ZIP_LISTS "includedir;libdir" "include;${LIBDIR}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env PKG_CONFIG_PATH=${WORK}/root${PREFIX}/${LIBDIR}/pkgconfig
+                          pkg-config --variable=${variable} qmprint
+                  OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+  file(REAL_PATH "${found}" found)
+  file(REAL_PATH "${WORK}/root${PREFIX}/${dir}" expected)
+  if(NOT found STREQUAL expected)
+    message(FATAL_ERROR "the packaged qmprint.pc gives ${variable} '${found}', not '${expected}'")
+  endif()
+endforeach()
+
 # The unpacked tool, with the unpacked library in place of an installed one.
 execute_process(COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${WORK}/root${PREFIX}/${LIBDIR}
                         ${WORK}/root${PREFIX}/bin/qmprint --version
