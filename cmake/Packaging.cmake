@@ -55,6 +55,10 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${QMPRINT_LIB_PACKAGE})
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+# Qt loads its database drivers as plugins, which dpkg-shlibdeps cannot see: SQLite is the
+# reports' default database, PostgreSQL one a host may choose.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_RECOMMENDS "libqt6sql6-sqlite")
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SUGGESTS "libqt6sql6-psql")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
     "line-and-column printing and dataset reports for Qt 6 applications
 QmPrint prints line-and-column documents and dataset reports from Qt 6
