@@ -4,6 +4,8 @@
 // page, 8 to 15 characters each. A cold run meets a fresh heap in a process of its own
 // (the median of three is reported); the warm figure is the best of five runs in one
 // process, the two sides taking turns.
+#include "BenchReport.h"
+
 #include "engine/QmPrint.h"
 
 #include <QApplication>
@@ -135,8 +137,8 @@ Run Median(std::vector<Run> runs)
 
 void Print(const char* name, const Run& ours, const Run& peer)
 {
-    std::printf("%s: ratio %.2f (ours %.3f s, peer %.3f s), end of document ours %.3f s, peer %.3f s\n", name,
-        ours.seconds / peer.seconds, ours.seconds, peer.seconds, ours.endSeconds, peer.endSeconds);
+    std::printf("%s: end of document ours %.3f s, peer %.3f s\n", name, ours.endSeconds, peer.endSeconds);
+    bench::Ratio(name, ours.seconds, peer.seconds, "s", "a reserved vector", bench::AtMost(3));
 }
 
 }  // namespace
@@ -169,14 +171,9 @@ int main(int argc, char** argv)
             warmPeer = r;
     }
 
-    const double coldRatio = coldOurs.seconds / coldPeer.seconds;
-    const double warmRatio = warmOurs.seconds / warmPeer.seconds;
-    const bool met = coldRatio <= 3.0 && warmRatio <= 3.0 && warmOurs.bytesPerItem <= 64.0;
-    std::printf("heap per item: ours %.1f bytes, peer %.1f bytes (target: at most 64)\n", warmOurs.bytesPerItem,
-        warmPeer.bytesPerItem);
-    std::printf("target: at most 3x the reserved vector's time, cold and warm, and 64 bytes an item: %s\n",
-        met ? "met" : "MISSED");
+    bench::Bound("page_store_heap", warmOurs.bytesPerItem, "bytes",
+        "of heap an item (the reserved vector " + std::to_string(int(warmPeer.bytesPerItem)) + ")", bench::AtMost(64));
     Print("page_store_cold", coldOurs, coldPeer);
     Print("page_store_warm", warmOurs, warmPeer);
-    return met ? 0 : 1;
+    return 0;
 }
