@@ -150,10 +150,10 @@ TEST(FastEmulator, CompressedTextLeavesTheHeadAtTheNextNormalColumn)
     const auto& cells = e.Pages.at(0).Lines.at(0);
     double x = -1;
     for (const TEmulatedCell& c : cells)
-        if (c.Char == U'N')
-            x = c.X;
+        if (c.Byte == 'N')
+            x = c.Column();
     EXPECT_DOUBLE_EQ(x, 11.0);  // column 12
-    EXPECT_NEAR(cells.at(4).X, 4.0, 1e-9);
+    EXPECT_DOUBLE_EQ(cells.at(4).Column(), 4.0);
     EXPECT_TRUE(e.Issues.empty());
 }
 
