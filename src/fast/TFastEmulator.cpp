@@ -247,16 +247,22 @@ private:
             end = i + (MaxLineBytes - FLineBytes);
         FLineBytes += end - i;
         std::vector<TEmulatedCell>* cells = nullptr;
+        // The head and the attributes in locals: the cells written between would otherwise
+        // make the compiler read them back from the object for every byte.
         const int width = Width();
+        const TFastFont font = FFont;
+        const char* bytes = FBytes.data();
+        std::int32_t x = FX;
         for (; i < end; ++i) {
-            const auto b = static_cast<unsigned char>(FBytes[i]);
+            const auto b = static_cast<unsigned char>(bytes[i]);
             if (b != ' ') {
                 if (!cells)
                     cells = &CurrentLine();
-                Strike(*cells, b);
+                Strike(*cells, b, font, x);
             }
-            FX += width;
+            x += width;
         }
+        FX = x;
         if (tooLong) {
             ++FLineBytes;
             Fail(i, "more than " + std::to_string(MaxLineBytes / 1024) + " KB without a line end");
@@ -264,22 +270,23 @@ private:
         return i;
     }
 
-    void Strike(std::vector<TEmulatedCell>& cells, unsigned char b)
+    static void Strike(std::vector<TEmulatedCell>& cells, unsigned char b, TFastFont font, std::int32_t x)
     {
-        auto col = static_cast<std::size_t>(FX / 10);
+        auto col = static_cast<std::size_t>(x / 10);
+        const std::size_t size = cells.size();
         // Narrow characters that share a column are shown side by side; a character struck
         // at the very same place overprints.
-        while (col < cells.size() && cells[col].Byte != 0 && cells[col].X != FX)
+        while (col < size && cells[col].Byte != 0 && cells[col].X != x)
             ++col;
-        if (col < cells.size()) {
-            cells[col] = TEmulatedCell{b, FFont, FX};
+        if (col < size) {
+            cells[col] = TEmulatedCell{b, font, x};
             return;
         }
         if (cells.capacity() == 0)
             cells.reserve(LineCapacity);
-        while (cells.size() < col)
-            cells.emplace_back();
-        cells.push_back(TEmulatedCell{b, FFont, FX});
+        if (col > size)
+            cells.resize(col);
+        cells.push_back(TEmulatedCell{b, font, x});
     }
 
     void Control(std::size_t offset, unsigned char b)
