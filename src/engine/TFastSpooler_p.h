@@ -25,8 +25,11 @@ public:
     // Queues `count` pages of the printer's document from `first` (0-based) as a job named
     // `title`, starting a worker and its tray when none is running. A job that `continues`
     // the one queued before it adds its pages to that job's on the port, and prints nothing
-    // when that job did not complete. Main thread.
-    virtual void Queue(std::string title, std::size_t first, std::size_t count, bool continues) = 0;
+    // when that job did not complete; a job `continuedLater` leaves its port open for the
+    // job that continues it (a file port then replaces its target after the print's last
+    // job only). Main thread.
+    virtual void Queue(
+        std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater) = 0;
     // A worker is running or has jobs waiting.
     virtual bool Printing() const = 0;
     // Waits until nothing prints any more, serving the worker's main-thread calls.

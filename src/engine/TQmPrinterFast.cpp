@@ -35,15 +35,23 @@ void TQmPrinter::UpdateLinesPerPage()
 
 void TQmPrinter::PrintAllFast()
 {
-    FSpooler->Queue(FTitle, 0, FPages.size(), false);
+    FSpooler->Queue(FTitle, 0, FPages.size(), false, false);
 }
 
 void TQmPrinter::PrintAllContinued()
 {
-    if (FMode == pmWindows)
+    PrintAllPart(TPrintPart::Last);
+}
+
+void TQmPrinter::PrintAllPart(TPrintPart Part)
+{
+    if (FMode == pmWindows) {
         PrintAllWindows();
-    else
-        FSpooler->Queue(FTitle, 0, FPages.size(), true);
+        return;
+    }
+    const bool continues = Part == TPrintPart::Middle || Part == TPrintPart::Last;
+    const bool continuedLater = Part == TPrintPart::First || Part == TPrintPart::Middle;
+    FSpooler->Queue(FTitle, 0, FPages.size(), continues, continuedLater);
 }
 
 bool TQmPrinter::PrintPageFast(int PageNo)
@@ -51,7 +59,8 @@ bool TQmPrinter::PrintPageFast(int PageNo)
     // A page the document does not hold prints nothing.
     if (!HasPage(PageNo))
         return false;
-    FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false);
+    FSpooler->Queue(
+        FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false, false);
     return true;
 }
 

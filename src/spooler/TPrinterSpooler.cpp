@@ -19,12 +19,16 @@ TPrinterSpooler::TPrinterSpooler(TQmPrinter& printer) : FPrinter(printer) {}
 TPrinterSpooler::~TPrinterSpooler()
 {
     Stop();
+    // A print whose last job never came: its port goes without putting anything in place.
+    FOpenPrint.reset();
 }
 
-void TPrinterSpooler::Queue(std::string title, std::size_t first, std::size_t count, bool continues)
+void TPrinterSpooler::Queue(
+    std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater)
 {
     std::unique_ptr<TPrintJob> job = TPrintJob::FromPrinter(FPrinter, std::move(title), first, count);
     job->Continues = continues;
+    job->ContinuedLater = continuedLater;
     if (FPrinting && (!FWorker || !FWorker->AddJob(job))) {
         // The worker has taken its last job and is leaving: let it end now, then start anew.
         Terminate();
@@ -147,4 +151,23 @@ void TPrinterSpooler::JobEnded(const TPrintJobResult& result, bool tell)
         } catch (...) {
         }
     }
+}
+
+void TPrinterSpooler::KeepOpenPrint(std::unique_ptr<TPrintPort> port, std::string fastPort)
+{
+    std::unique_ptr<TPrintPort> previous;
+    {
+        std::lock_guard lock(FOpenPrintLock);
+        previous = std::move(FOpenPrint);
+        FOpenPrint = std::move(port);
+        FOpenPrintPort = std::move(fastPort);
+    }
+}
+
+std::unique_ptr<TPrintPort> TPrinterSpooler::TakeOpenPrint(std::string& fastPort)
+{
+    std::lock_guard lock(FOpenPrintLock);
+    fastPort = std::move(FOpenPrintPort);
+    FOpenPrintPort.clear();
+    return std::move(FOpenPrint);
 }

@@ -11,6 +11,7 @@
 #include "platform/components/TForm.h"
 #include "platform/ui/Synchronize.h"
 #include "platform/ui/TScriptedAnswerer.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -325,6 +326,129 @@ TEST_F(PrintThread, ContinuedJobsPrintAsOneAndStopWithTheJobBefore)
     EXPECT_TRUE(Results()[5].Cancelled);
     EXPECT_EQ(Results()[5].PagesSent, 0);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("rest.prn"))));
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Pages `from` to `to` of a long print, each marked "<Pn>", with `lines` lines of 100
+// characters.
+void Part(TQmPrinter& printer, int from, int to, int lines = 1)
+{
+    printer.SetLinesPerPage(66);
+    printer.SetPageSize(pzLetter);
+    printer.StartDoc();
+    for (int p = from; p <= to; ++p) {
+        if (p > from)
+            printer.NewPage();
+        printer.Write(1, 1, "<P" + std::to_string(p) + ">", {});
+        for (int l = 2; l <= lines; ++l)
+            printer.Write(1, static_cast<std::uint8_t>(l), std::string(100, 'a' + l % 26), {});
+    }
+}
+
+// A print of several parts goes into one file, which takes the target's place after the
+// last part only: until then the old file stays, a target removed meanwhile loses nothing,
+// and a print whose last part never comes leaves the old file as it was.
+TEST_F(PrintThread, APrintOfSeveralPartsReplacesItsTargetOnceAfterTheLastPart)
+{
+    auto* whole = new TQmPrinter(&owner);
+    whole->SetFastPuerto(dir.File("whole.prn"));
+    Part(*whole, 1, 5);
+    whole->PrintAll();
+    whole->WaitForPrinting();
+
+    const std::string target = dir.File("out/parts.prn");
+    WriteFile(target, "old content");
+    auto* parts = new TQmPrinter(&owner);
+    parts->SetFastPuerto(target);
+    Part(*parts, 1, 2);
+    parts->PrintAllPart(TPrintPart::First);
+    parts->WaitForPrinting();  // each part may find the worker gone
+    EXPECT_EQ(ReadFile(target), "old content");
+    EXPECT_EQ(FolderNames(dir.File("out")), std::vector<std::string>{"parts.prn"});
+    Part(*parts, 3, 4);
+    parts->PrintAllPart(TPrintPart::Middle);
+    parts->WaitForPrinting();
+    EXPECT_EQ(ReadFile(target), "old content");
+    std::filesystem::remove(target);
+    Part(*parts, 5, 5);
+    parts->PrintAllPart(TPrintPart::Last);
+    parts->WaitForPrinting();
+    EXPECT_EQ(ReadFile(target), ReadFile(dir.File("whole.prn")));
+    ASSERT_EQ(Results().size(), 4u);
+    for (const TPrintJobResult& r : Results())
+        EXPECT_TRUE(r.Completed()) << r.Title;
+
+    // A print whose rest never comes: a new print begins, or the printer goes.
+    WriteFile(target, "old content");
+    Part(*parts, 1, 2);
+    parts->PrintAllPart(TPrintPart::First);
+    parts->SetFastPuerto(dir.File("other.prn"));
+    parts->PrintAllPart(TPrintPart::Whole);
+    parts->WaitForPrinting();
+    EXPECT_EQ(ReadFile(target), "old content");
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("other.prn"))), "1 2 ");
+    parts->SetFastPuerto(target);
+    parts->PrintAllPart(TPrintPart::First);
+    parts->PrintAllPart(TPrintPart::Middle);
+    delete parts;
+    EXPECT_EQ(ReadFile(target), "old content");
+    EXPECT_EQ(FolderNames(dir.File("out")), std::vector<std::string>{"parts.prn"});
+}
+
+// A disk that fills in the middle of a long print fails the print with the reason and keeps
+// the old file; the parts after it print nothing.
+TEST_F(PrintThread, ADiskThatFillsInTheMiddleOfAPrintKeepsTheOldFile)
+{
+    const SmallDisk disk(64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Problem();
+    const std::string target = disk.File("out.prn");
+    const std::string old(1000, 'o');
+    WriteFile(target, old);
+    auto* printer = new TQmPrinter(&owner);
+    printer->SetFastPuerto(target);
+    Part(*printer, 1, 10, 20);  // some 20 kB: the first part fits
+    printer->PrintAllPart(TPrintPart::First);
+    Part(*printer, 11, 40, 20);  // the second does not
+    printer->PrintAllPart(TPrintPart::Middle);
+    Part(*printer, 41, 41);
+    printer->PrintAllPart(TPrintPart::Last);
+    printer->WaitForPrinting();
+
+    EXPECT_TRUE(ReadFile(target) == old);
+    EXPECT_EQ(FolderNames(disk.Path()), std::vector<std::string>{"out.prn"});
+    const std::vector<TPrintJobResult>& r = printer->JobResults();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].Completed());
+    EXPECT_TRUE(r[1].Failed);
+    EXPECT_NE(r[1].Error.find("No space left on device"), std::string::npos) << r[1].Error;
+    EXPECT_NE(r[1].Error.find(target), std::string::npos) << r[1].Error;
+    EXPECT_EQ(r[2].PagesSent, 0);
+    EXPECT_FALSE(r[2].Completed());
+    // The operator is told once, with the reason.
+    ASSERT_EQ(answerer->Requests().size(), 1u);
+    EXPECT_EQ(answerer->Requests()[0].Request.Text, r[1].Error);
+
+    // A print of one part alike; the space comes back once the print has failed.
+    Part(*printer, 1, 40, 20);
+    printer->PrintAll();
+    printer->WaitForPrinting();
+    EXPECT_TRUE(ReadFile(target) == old);
+    ASSERT_EQ(printer->JobResults().size(), 4u);
+    EXPECT_NE(printer->JobResults()[3].Error.find("No space left on device"), std::string::npos);
+    Part(*printer, 1, 2);
+    printer->PrintAll();
+    printer->WaitForPrinting();
+    EXPECT_EQ(PageMarks(ReadFile(target)), "1 2 ");
 }
 
 // The job holds the document's pages: writing to one after queueing, or ending the document
