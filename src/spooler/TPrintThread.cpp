@@ -169,6 +169,9 @@ TStatus TPrintThread::CheckPort()
 bool TPrintThread::PrintFast(int PageNo)
 {
     WaitWhilePaused();
+    // A cancel that ended the pause (or came before the page) begins no page.
+    if (TPrintSpooler::Cancelling() || FStop.load())
+        return false;
     if (CheckPort() != TStatus::OnLine)
         return false;
     bool result = true;
@@ -185,6 +188,12 @@ bool TPrintThread::PrintFast(int PageNo)
         FPort->Write(FOut);
         if (CheckPort() != TStatus::OnLine)
             throw EPrinterError("The printing has beeing canceled");
+        // A cancel that lands after the printer's reset, before any line, ends nothing: a page
+        // end would eject a blank sheet.
+        if (TPrintSpooler::Cancelling()) {
+            FPort->ClosePage();
+            return false;
+        }
         // Every line up to and including the job's last usable one.
         const int lines = FStream->LineCount(page);
         for (int line = 1; line <= lines && !TPrintSpooler::Cancelling(); ++line) {

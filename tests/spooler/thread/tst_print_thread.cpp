@@ -451,6 +451,37 @@ TEST_F(PrintThread, ADiskThatFillsInTheMiddleOfAPrintKeepsTheOldFile)
     EXPECT_EQ(PageMarks(ReadFile(target)), "1 2 ");
 }
 
+// A cancel that comes while the worker holds before a page, or just after the page's reset,
+// ends no page: no blank sheet comes out, and none is counted as sent.
+TEST_F(PrintThread, ACancelBetweenPagesEjectsNoBlankSheet)
+{
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 3);
+    printer->SetFastPuerto(dir.File("out.prn"));
+    std::atomic<bool> held{false};
+    printer->SetPageSentObserver([&held](const TPrintJobResult& soFar, int) {
+        if (soFar.PagesSent == 1) {
+            TPrintSpooler::SetPausedFlag(true);
+            held.store(true);
+        }
+    });
+    printer->PrintAll();
+    while (!held.load())
+        Pump();
+    // The worker goes on to page 2 and holds there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    printer->CancelPrinting();
+    printer->RestorePrinting();
+    printer->WaitForPrinting();
+
+    const std::string out = ReadFile(dir.File("out.prn"));
+    EXPECT_EQ(PageMarks(out), "1 ");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1);
+    ASSERT_EQ(printer->JobResults().size(), 1u);
+    EXPECT_TRUE(printer->JobResults()[0].Cancelled);
+    EXPECT_EQ(printer->JobResults()[0].PagesSent, 1);
+}
+
 // The job holds the document's pages: writing to one after queueing, or ending the document
 // while it prints, leaves what the job prints as it was queued.
 TEST_F(PrintThread, AQueuedJobPrintsThePagesAsTheyWereWhenQueued)
