@@ -28,8 +28,8 @@ public:
     // when that job did not complete; a job `continuedLater` leaves its port open for the
     // job that continues it (a file port then replaces its target after the print's last
     // job only). Main thread.
-    virtual void Queue(
-        std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater) = 0;
+    virtual void Queue(std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater)
+        = 0;
     // A worker is running or has jobs waiting.
     virtual bool Printing() const = 0;
     // Waits until nothing prints any more, serving the worker's main-thread calls.

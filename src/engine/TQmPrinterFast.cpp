@@ -59,8 +59,7 @@ bool TQmPrinter::PrintPageFast(int PageNo)
     // A page the document does not hold prints nothing.
     if (!HasPage(PageNo))
         return false;
-    FSpooler->Queue(
-        FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false, false);
+    FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false, false);
     return true;
 }
 

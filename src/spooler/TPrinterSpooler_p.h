@@ -24,8 +24,7 @@ public:
     TPrinterSpooler(const TPrinterSpooler&) = delete;
     TPrinterSpooler& operator=(const TPrinterSpooler&) = delete;
 
-    void Queue(
-        std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater) override;
+    void Queue(std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater) override;
     bool Printing() const override { return FPrinting; }
     void WaitForPrinting() override;
     void Stop() override;
