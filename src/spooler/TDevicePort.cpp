@@ -41,6 +41,12 @@ mode_t CurrentUmask()
 
 using Clock = std::chrono::steady_clock;
 
+bool IsFifo(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 // A write to a pipe whose reader went away raises SIGPIPE in the writing thread; the port
 // wants the EPIPE error instead, and must not kill the host. The signal is held while a
 // page is open (once per page, not per write) and a pending one dropped at the close.
@@ -248,6 +254,9 @@ void TDevicePort::OpenPage(bool firstPageOfJob)
         }
         if (errno == EINTR)
             continue;
+        if (errno == ENXIO && IsFifo(FAddress.Path))
+            throw EPrinterError(Reason("open", errno) + "; no program read from it for "
+                + std::to_string(TPrintSpooler::Timing().WriteTimeoutMs / 1000.0).substr(0, 4) + " s");
         Fail("open", errno);
     }
     BlockSigpipe(true, &FSignals);

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -703,6 +704,156 @@ TEST_F(PrintThread, PortFailingInMidPageFailsThePageAndTheNextJobPrints)
     EXPECT_EQ(r[0].PagesFailed, 1);
     EXPECT_NE(r[0].Error.find("Broken pipe"), std::string::npos) << r[0].Error;
     EXPECT_EQ(PageMarks(ReadFile(dir.File("next.prn"))), "1 ");
+}
+
+// A printer that goes away in the middle of a job: a FIFO whose reader leaves between two
+// pages (the next page finds nobody to read it within the write time-out), a device that
+// disappears (a terminal whose other end closes, as a printer unplugged). The
+// job fails with a reason that names the port, and the next job prints.
+TEST_F(PrintThread, APrinterThatGoesAwayMidJobFailsItWithAClearReason)
+{
+    TPrintSpooler::SetTiming({1, 1, 300});
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"FIFO reader leaves between pages", "No such device or address; no program read from it for 0.30 s"},
+        // The system's reason varies: its node is gone, or taken by another terminal.
+        {"device disappears between pages", "Cannot open the port"},
+    };
+    for (const Case& c : cases) {
+        const bool fifo = std::string(c.name).rfind("FIFO", 0) == 0;
+        std::optional<TFifoReader> reader;
+        int master = -1;
+        std::string port;
+        if (fifo) {
+            port = dir.File("fifo");
+            reader.emplace(port);
+        } else {
+            master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+            ASSERT_GE(master, 0);
+            ASSERT_EQ(::grantpt(master), 0);
+            ASSERT_EQ(::unlockpt(master), 0);
+            port = ::ptsname(master);
+        }
+        auto* printer = new TQmPrinter(&owner);
+        // The worker waits after page 1 until the printer has gone.
+        std::atomic<bool> gone{false};
+        printer->SetPageSentObserver([&gone, port](const TPrintJobResult& soFar, int) {
+            while (soFar.Port == port && soFar.PagesSent == 1 && !gone.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        Document(*printer, 3, 60);
+        printer->SetFastPuerto(port);
+        printer->PrintAll();
+        Document(*printer, 1);
+        printer->SetFastPuerto(dir.File("next.prn"));
+        printer->PrintAll();
+        if (fifo) {
+            reader->ReadToEnd();  // page 1, then the reader goes
+            reader->Close();
+        } else {
+            std::string got;
+            char buffer[1024];
+            while (got.size() < 1000) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n > 0)
+                    got.append(buffer, static_cast<std::size_t>(n));
+                else
+                    Pump();
+            }
+            ::close(master);
+        }
+        gone.store(true);
+        printer->WaitForPrinting();
+        const std::vector<TPrintJobResult>& r = printer->JobResults();
+        ASSERT_EQ(r.size(), 2u) << c.name;
+        EXPECT_TRUE(r[0].Failed) << c.name;
+        EXPECT_EQ(r[0].PagesSent, 1) << c.name;
+        EXPECT_NE(r[0].Error.find("'" + port + "'"), std::string::npos) << r[0].Error;
+        EXPECT_NE(r[0].Error.find(c.reason), std::string::npos) << r[0].Error;
+        EXPECT_TRUE(r[1].Completed()) << c.name;
+        EXPECT_EQ(PageMarks(ReadFile(dir.File("next.prn"))), "1 ") << c.name;
+        if (fifo) {
+            EXPECT_EQ(PageMarks(reader->Data()), "1 ");
+        }
+        delete printer;
+        answerer->Clear();
+    }
+}
+
+// Many printers printing at once while other threads pause, resume and cancel at random:
+// every job ends once, printed whole or cancelled, and its file holds exactly the pages it
+// says it sent, each once and each ended once.
+TEST_F(PrintThread, PauseAndCancelStormsFromOtherThreadsLoseNoJobAndPrintNoneTwice)
+{
+    constexpr int Printers = 6;
+    constexpr int JobsEach = 8;
+    std::vector<TQmPrinter*> printers;
+    for (int i = 0; i < Printers; ++i) {
+        auto* printer = new TQmPrinter(&owner);
+        Document(*printer, 4, 20);
+        printers.push_back(printer);
+    }
+    auto name = [](int i, int k) { return "p" + std::to_string(i) + "-j" + std::to_string(k); };
+    std::atomic<bool> calm{false};
+    auto storm = [&](unsigned seed, bool cancels) {
+        while (!calm.load()) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned roll = (seed >> 16) % 100;
+            if (cancels && roll < 4)
+                printers[roll % Printers]->CancelPrinting();
+            else if (roll < 50)
+                printers[roll % Printers]->PausePrinting();
+            else
+                printers[roll % Printers]->RestorePrinting();
+            std::this_thread::sleep_for(std::chrono::microseconds(200 + roll * 10));
+        }
+    };
+    std::thread pauser(storm, 7u, false);
+    std::thread canceller(storm, 11u, true);
+    for (int k = 0; k < JobsEach; ++k)
+        for (int i = 0; i < Printers; ++i) {
+            printers[static_cast<std::size_t>(i)]->SetTitle(name(i, k));
+            printers[static_cast<std::size_t>(i)]->SetFastPuerto(dir.File(name(i, k) + ".prn"));
+            printers[static_cast<std::size_t>(i)]->PrintAll();
+            Pump();
+        }
+    const auto stormsEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::any_of(printers.begin(), printers.end(), [](TQmPrinter* p) { return p->Printing(); })) {
+        if (std::chrono::steady_clock::now() > stormsEnd && !calm.exchange(true)) {
+            pauser.join();
+            canceller.join();
+            TPrintSpooler::SetPausedFlag(false);
+        }
+        Pump();
+    }
+    if (!calm.exchange(true)) {
+        pauser.join();
+        canceller.join();
+    }
+
+    std::map<std::string, int> ended;
+    int printed = 0, cancelled = 0;
+    for (const TPrintJobResult& r : Results()) {
+        ++ended[r.Title];
+        EXPECT_FALSE(r.Failed) << r.Title << ": " << r.Error;
+        const std::string out = ReadFile(dir.File(r.Title + ".prn"));
+        std::string marks;
+        for (int p = 1; p <= r.PagesSent; ++p)
+            marks += std::to_string(p) + " ";
+        EXPECT_EQ(PageMarks(out), marks) << r.Title;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), r.PagesSent) << r.Title;
+        EXPECT_TRUE(r.Completed() || r.Cancelled) << r.Title;
+        ++(r.Completed() ? printed : cancelled);
+    }
+    for (int i = 0; i < Printers; ++i)
+        for (int k = 0; k < JobsEach; ++k)
+            EXPECT_EQ(ended[name(i, k)], 1) << name(i, k);
+    EXPECT_EQ(printed + cancelled, Printers * JobsEach);
+    EXPECT_GT(printed, 0);
+    EXPECT_EQ(CountTrays(owner), 0);
 }
 
 TEST_F(PrintThread, PortThatTakesNoMoreBytesFailsAfterTheWriteTimeOut)
