@@ -1,34 +1,31 @@
-#include "spooler/TPrinterSpooler_p.h"
+#include "spooler/TPrinterJobQueue_p.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Synchronize.h"
 #include "spooler/TPrintJob_p.h"
-#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TPrintThread_p.h"
 #include "spooler/TQmPrintTray.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include <QCoreApplication>
 
-std::unique_ptr<TFastSpooler> CreateFastSpooler(TQmPrinter& printer)
+std::unique_ptr<TSpoolerInterface> CreateSpooler(TQmPrinter& printer)
 {
-    return std::make_unique<TPrinterSpooler>(printer);
+    return std::make_unique<TPrinterJobQueue>(printer);
 }
 
-TPrinterSpooler::TPrinterSpooler(TQmPrinter& printer) : FPrinter(printer) {}
+TPrinterJobQueue::TPrinterJobQueue(TQmPrinter& printer) : FPrinter(printer) {}
 
-TPrinterSpooler::~TPrinterSpooler()
+TPrinterJobQueue::~TPrinterJobQueue()
 {
     Stop();
     // A print whose last job never came: its port goes without putting anything in place.
     FOpenPrint.reset();
 }
 
-void TPrinterSpooler::Queue(
-    std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater)
+void TPrinterJobQueue::Queue(TFastJobSettings settings)
 {
-    std::unique_ptr<TPrintJob> job = TPrintJob::FromPrinter(FPrinter, std::move(title), first, count);
-    job->Continues = continues;
-    job->ContinuedLater = continuedLater;
+    std::unique_ptr<TPrintJob> job = TPrintJob::FromSettings(std::move(settings));
     if (FPrinting && (!FWorker || !FWorker->AddJob(job))) {
         // The worker has taken its last job and is leaving: let it end now, then start anew.
         Terminate();
@@ -38,7 +35,7 @@ void TPrinterSpooler::Queue(
         FWorker = std::make_unique<TPrintThread>(*this, FLastCompleted);
         FTray = std::make_unique<TQmPrintTray>(nullptr, &FPrinter);
         FTray->SetSpooler(this);
-        TPrintSpooler::ResetFlags();
+        TSpoolerGlobals::ResetFlags();
         FWorker->AddJob(job);
     }
     FWorker->OnTerminate = [this](TPrintThread* ended) {
@@ -48,7 +45,7 @@ void TPrinterSpooler::Queue(
     FWorker->Resume();
 }
 
-void TPrinterSpooler::WaitForPrinting()
+void TPrinterJobQueue::WaitForPrinting()
 {
     while (FPrinting) {
         CheckSynchronize(20);
@@ -60,7 +57,7 @@ void TPrinterSpooler::WaitForPrinting()
     }
 }
 
-void TPrinterSpooler::Stop()
+void TPrinterJobQueue::Stop()
 {
     if (FWorker)
         FWorker->RequestStop();
@@ -68,7 +65,7 @@ void TPrinterSpooler::Stop()
         Terminate();
 }
 
-void TPrinterSpooler::Terminate()
+void TPrinterJobQueue::Terminate()
 {
     // Taken off first, so that an end notice arriving while we wait finds nothing to end.
     if (std::unique_ptr<TPrintThread> worker = std::move(FWorker))
@@ -77,33 +74,33 @@ void TPrinterSpooler::Terminate()
     FTray.reset();
 }
 
-void TPrinterSpooler::CancelJob()
+void TPrinterJobQueue::CancelJob()
 {
-    TPrintSpooler::SetCancelJobFlag(true);
+    TSpoolerGlobals::SetCancelJobFlag(true);
 }
 
-void TPrinterSpooler::CancelAll()
+void TPrinterJobQueue::CancelAll()
 {
-    TPrintSpooler::SetCancelAllFlag(true);
+    TSpoolerGlobals::SetCancelAllFlag(true);
 }
 
-void TPrinterSpooler::Pause()
+void TPrinterJobQueue::Pause()
 {
-    TPrintSpooler::SetPausedFlag(true);
+    TSpoolerGlobals::SetPausedFlag(true);
 }
 
-void TPrinterSpooler::Restore()
+void TPrinterJobQueue::Restore()
 {
-    TPrintSpooler::SetPausedFlag(false);
+    TSpoolerGlobals::SetPausedFlag(false);
 }
 
-void TPrinterSpooler::SetPageObserver(TPageObserver observer)
+void TPrinterJobQueue::SetPageObserver(TPageObserver observer)
 {
     std::lock_guard lock(FObserverLock);
     FPageObserver = observer ? std::make_shared<TPageObserver>(std::move(observer)) : nullptr;
 }
 
-void TPrinterSpooler::PageSent(const TPrintJobResult& soFar, int pages)
+void TPrinterJobQueue::PageSent(const TPrintJobResult& soFar, int pages)
 {
     std::shared_ptr<TPageObserver> current;
     {
@@ -118,20 +115,20 @@ void TPrinterSpooler::PageSent(const TPrintJobResult& soFar, int pages)
     }
 }
 
-std::string TPrinterSpooler::JobName() const
+std::string TPrinterJobQueue::JobName() const
 {
     // The worker of this printer names its own job; two printers print different ones.
     return FWorker ? FWorker->JobName() : std::string();
 }
 
-void TPrinterSpooler::ShowJob(bool none, const std::string& name)
+void TPrinterJobQueue::ShowJob(bool none, const std::string& name)
 {
     if (!FTray)
         return;
-    FTray->SetTip(none ? std::string() : TPrintSpooler::PausedFlag() ? "Paused: " + name : "Printing: " + name);
+    FTray->SetTip(none ? std::string() : TSpoolerGlobals::PausedFlag() ? "Paused: " + name : "Printing: " + name);
 }
 
-void TPrinterSpooler::JobEnded(const TPrintJobResult& result, bool tell)
+void TPrinterJobQueue::JobEnded(const TPrintJobResult& result, bool tell)
 {
     FJobResults.push_back(result);
     FLastCompleted = result.Completed();
@@ -153,7 +150,7 @@ void TPrinterSpooler::JobEnded(const TPrintJobResult& result, bool tell)
     }
 }
 
-void TPrinterSpooler::KeepOpenPrint(std::unique_ptr<TPrintPort> port, std::string fastPort)
+void TPrinterJobQueue::KeepOpenPrint(std::unique_ptr<TPrintPort> port, std::string fastPort)
 {
     std::unique_ptr<TPrintPort> previous;
     {
@@ -164,7 +161,7 @@ void TPrinterSpooler::KeepOpenPrint(std::unique_ptr<TPrintPort> port, std::strin
     }
 }
 
-std::unique_ptr<TPrintPort> TPrinterSpooler::TakeOpenPrint(std::string& fastPort)
+std::unique_ptr<TPrintPort> TPrinterJobQueue::TakeOpenPrint(std::string& fastPort)
 {
     std::lock_guard lock(FOpenPrintLock);
     fastPort = std::move(FOpenPrintPort);
