@@ -274,12 +274,14 @@ TEST_F(PrintCommand, CopiesOfAFileThatChangesWhileItPrintsAreAllSent)
         ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);  // the rest flows freely
         std::string bytes;
         char buffer[65536];
-        while (true) {
+        for (bool ended = false;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n > 0)
                 bytes.append(buffer, static_cast<std::size_t>(n));
-            else if (p.state() == QProcess::NotRunning || p.waitForFinished(5))
-                break;
+            else if (ended)
+                break;  // and all it wrote is read
+            else
+                ended = p.state() == QProcess::NotRunning || p.waitForFinished(5);
         }
         ::close(fd);
         const std::string err = p.readAllStandardError().toStdString();
