@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -240,6 +241,63 @@ TEST_F(PrintCommand, ALongPrintReplacesItsTargetOnlyOnceItIsWhole)
         }
         EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.prn"});
     }
+}
+
+// Whether process `pid` holds a file open in `folder`, waiting up to `seconds` for it; false
+// once the process has ended.
+bool WaitUntilWritingIn(qint64 pid, const std::string& folder, int seconds)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            std::error_code unreadable;
+            if (std::filesystem::read_symlink(fd.path(), unreadable).string().rfind(folder + "/", 0) == 0)
+                return true;
+        }
+        if (error)
+            return false;
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// A PDF that cannot be finished, on a full disk or because the print is killed while it is
+// written, leaves the old file as it was and nothing beside it.
+TEST_F(PrintCommand, APdfThatCannotBeFinishedKeepsTheOldFile)
+{
+    const QString text = Text("long.txt", OneLinePages(1, 100000));
+    {
+        const SmallDisk disk(64);
+        if (disk.Mounted()) {
+            const std::string out = disk.File("out.pdf");
+            WriteFile(out, "old content");
+            const TRun run = Qmprint({text, "--lines", "60", "--pdf", QString::fromStdString(out)}, true);
+            EXPECT_EQ(run.Exit, 1) << run.Err;
+            EXPECT_NE(run.Err.find("Cannot write the PDF file " + out), std::string::npos) << run.Err;
+            EXPECT_EQ(run.Out, "");
+            EXPECT_EQ(ReadFile(out), "old content");
+            EXPECT_EQ(FolderNames(disk.Path()), std::vector<std::string>{"out.pdf"});
+        } else {
+            std::cerr << "full disk not tried: " << disk.Problem() << "\n";
+        }
+    }
+    const std::string folder = dir.File("pdf");
+    const std::string out = folder + "/out.pdf";
+    WriteFile(out, "old content");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(kQmprint, {"print", text, "--lines", "1", "--pdf", QString::fromStdString(out)});
+    ASSERT_TRUE(p.waitForStarted());
+    const bool writing = WaitUntilWritingIn(p.processId(), folder, 60);
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished(10000);
+    ASSERT_TRUE(writing) << "the print ended before it could be killed while writing";
+    EXPECT_EQ(ReadFile(out), "old content");
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.pdf"});
 }
 
 // Copies of a file read it once for each: one that grows or shrinks while it prints gives
