@@ -276,7 +276,8 @@ TEST_F(PrintCommand, APdfThatCannotBeFinishedKeepsTheOldFile)
             WriteFile(out, "old content");
             const TRun run = Qmprint({text, "--lines", "60", "--pdf", QString::fromStdString(out)}, true);
             EXPECT_EQ(run.Exit, 1) << run.Err;
-            EXPECT_NE(run.Err.find("Cannot write the PDF file " + out), std::string::npos) << run.Err;
+            EXPECT_NE(run.Err.find("Cannot write the PDF file " + out + ": No space left on device"), std::string::npos)
+                << run.Err;
             EXPECT_EQ(run.Out, "");
             EXPECT_EQ(ReadFile(out), "old content");
             EXPECT_EQ(FolderNames(disk.Path()), std::vector<std::string>{"out.pdf"});
