@@ -2,7 +2,7 @@
 // items to a std::vector of structs reserved for all of them and freeing it: the cost of
 // keeping items ordered and split into pages. 2,000,000 text items, 60 lines x 4 items a
 // page, 8 to 15 characters each. A cold run meets a fresh heap in a process of its own
-// (the median of three is reported); the warm figure is the best of five runs in one
+// (the median of three is reported); the warm figure is the median of three runs in one
 // process, the two sides taking turns.
 #include "BenchReport.h"
 
@@ -25,7 +25,7 @@ namespace {
 constexpr int Items = 2'000'000;
 constexpr int LinesPerPage = 60;
 constexpr int ItemsPerLine = 4;
-constexpr int WarmRuns = 5;
+constexpr int WarmRuns = 3;
 constexpr int ColdRuns = 3;  // each a process of its own; the median is reported
 
 struct PlainItem {
@@ -163,13 +163,12 @@ int main(int argc, char** argv)
         }
     const Run coldOurs = Median(coldOursRuns), coldPeer = Median(coldPeerRuns);
 
-    Run warmOurs{1e9, 0, 0}, warmPeer{1e9, 0, 0};
+    std::vector<Run> warmOursRuns, warmPeerRuns;
     for (int run = 0; run < WarmRuns; ++run) {
-        if (const Run r = Ours(texts); r.seconds < warmOurs.seconds)
-            warmOurs = r;
-        if (const Run r = Peer(texts); r.seconds < warmPeer.seconds)
-            warmPeer = r;
+        warmOursRuns.push_back(Ours(texts));
+        warmPeerRuns.push_back(Peer(texts));
     }
+    const Run warmOurs = Median(warmOursRuns), warmPeer = Median(warmPeerRuns);
 
     bench::Bound("page_store_heap", warmOurs.bytesPerItem, "bytes",
         "of heap an item (the reserved vector " + std::to_string(int(warmPeer.bytesPerItem)) + ")", bench::AtMost(64));
