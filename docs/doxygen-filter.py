@@ -64,6 +64,9 @@ def main(path):
                 if depth == 0 and (not stripped or is_comment(nxt) or RULER.match(nxt) or stripped.startswith("}")
                                    or stripped.startswith("#") or stripped.endswith(":")):
                     break
+                # A destructor after a constructor is not what the constructor's comment says.
+                if depth == 0 and run and stripped.startswith("~"):
+                    break
                 opens = nxt.count("{") - nxt.count("}")
                 run.append(nxt)
                 i += 1
@@ -78,7 +81,7 @@ def main(path):
                 opening = None  # the class has its own
             indent = COMMENT.match(block[0]).group(1)
             declarations = sum(1 for r in run if depth_end(r))
-            grouped = declarations > 1 and not CLASS.match(run[0].strip())
+            grouped = declarations > 1 and not CLASS.match(run[0].strip()) and all_accessors(run)
             if grouped:
                 out.append(indent + "///@{")
             out.extend(COMMENT.sub(r"\1/// \2", b) for b in block)
@@ -98,6 +101,29 @@ def main(path):
         out.append(converted)
         i += 1
     sys.stdout.write("\n".join(out))
+
+
+NAME = re.compile(r"(~?\w+|operator\S+)\s*\(")
+
+
+def all_accessors(run):
+    """Whether a run of declarations is one property's or one family's (getters, setters, data
+    and events), which a single comment documents; for other runs the comment documents only
+    the first declaration, so that an undocumented operation beside it is seen as such."""
+    for line in run:
+        text = line.strip()
+        if not text or text.startswith("{") or text.startswith("}") or not depth_end(line) and "(" not in text:
+            continue
+        m = NAME.search(text)
+        if not m:
+            continue  # data: a field or an event
+        name = m.group(1)
+        if name.startswith(("Set", "Get", "Is", "Has")):
+            continue
+        if re.search(r"\w+\(\)\s*const\b", text):
+            continue  # a getter
+        return False
+    return True
 
 
 def depth_end(line):

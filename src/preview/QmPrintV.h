@@ -40,6 +40,7 @@ class TQmPrinter;
 class TPrintPreview : public TForm {
     QM_COMPONENT(TPrintPreview)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TPrintPreview(TComponent* AOwner);
     ~TPrintPreview() override;
 

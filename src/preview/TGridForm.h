@@ -28,6 +28,7 @@ class TQmPrinter;
 class TGridForm : public TForm {
     QM_COMPONENT(TGridForm)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TGridForm(TComponent* AOwner);
     ~TGridForm() override;
 

@@ -52,6 +52,7 @@ private:
 
 class TComponent {
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TComponent(TComponent* AOwner);
     virtual ~TComponent();
     TComponent(const TComponent&) = delete;

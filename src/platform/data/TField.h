@@ -28,8 +28,10 @@ class TField : public TComponent {
     QM_COMPONENT(TField)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TField(TComponent* AOwner = nullptr);
 
+    // The column's name in the source, and its type.
     const std::string& FieldName() const { return FFieldName; }
     TFieldType DataType() const { return FDataType; }
     // Declared length of a string field (VARCHAR(n)), 0 when unbounded; 0 for other types.
@@ -38,6 +40,7 @@ public:
     int Index() const { return FIndex; }
     TDataSet* DataSet() const { return FDataSet; }
 
+    // What kind of number the field holds, if any.
     bool IsIntegerKind() const { return IsIntegerType(FDataType); }
     bool IsFloatKind() const { return IsFloatType(FDataType); }
     bool IsNumeric() const { return IsNumericType(FDataType); }
@@ -61,6 +64,7 @@ public:
     TAlignment Alignment() const;
     void SetAlignment(TAlignment value) { FAlignment = value; }
 
+    // The current record holds no value in the field (or there is no current record).
     bool IsNull() const;
     // The value as a variant: QString for string and memo fields, qlonglong for integer
     // kinds, double for float and currency, bool, QDate, QTime, QDateTime, QByteArray for

@@ -19,6 +19,7 @@ class TMemDataSet : public TDataSet {
     QM_COMPONENT(TMemDataSet)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TMemDataSet(TComponent* AOwner);
 
     // Only while closed. Raises EDatabaseError for an empty or repeated name (letter case
