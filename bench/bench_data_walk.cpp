@@ -5,13 +5,13 @@
 //
 //   bench_data_walk [rows]      (default 1000000; the table has 6 columns)
 
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TTable.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/FormatDateTime.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
+#include "support/SalesDatabase.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -7,10 +7,10 @@
 // memory grows by no more than the cache's bound and a little for the window.
 #include "engine/QmPrint.h"
 #include "platform/graphics/TQtCanvas.h"
-#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "preview/QmPrintV.h"
 #include "preview/TPageCache_p.h"
+#include "support/TFakePrinterDevice.h"
 
 #include <QApplication>
 #include <QDialog>

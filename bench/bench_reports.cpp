@@ -11,7 +11,6 @@
 //   bench_reports [records]      (default 100000)
 
 #include "engine/QmPrint.h"
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
 #include "platform/data/TTable.h"
@@ -19,6 +18,7 @@
 #include "platform/text/FormatSettings.h"
 #include "preview/QmPrintG.h"
 #include "reports/QmPrintReports.h"
+#include "support/SalesDatabase.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 // are the document's own, shared: the document copies one before it writes to it again.
 
 #include "engine/QmPrint.h"
-#include "fast/TFastPageStream.h"
+#include "engine/TFastFormat.h"
 
 #include <cstddef>
 #include <memory>

@@ -8,10 +8,10 @@
 #include "platform/graphics/TMetafile.h"
 #include "platform/graphics/TMetafileCanvas.h"
 #include "platform/print/PagePixels_p.h"
-#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "preview/PaperSizeText_p.h"
+#include "support/TFakePrinterDevice.h"
 
 #include <gtest/gtest.h>
 
