@@ -48,8 +48,8 @@ void TQmPrinter::SetPrinterIndex(int Value)
     const TQmPrn entry = *FPrinters->GetPrinter(Value);
     SetModelName(entry.FastModel);
     SetFastPuerto(entry.FastPort);
-    detail::SelectInstalledPrinter(entry.WinModel);
-    FDeviceName = detail::CurrentPrinterName();
+    qmprint::detail::SelectInstalledPrinter(entry.WinModel);
+    FDeviceName = qmprint::detail::CurrentPrinterName();
     SetWinMarginTop(entry.MarginTop);
     SetWinMarginBottom(entry.MarginBottom);
     SetMode(entry.Mode);

@@ -16,7 +16,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-using namespace detail;
+using namespace qmprint::detail;
 
 const TClassInfo& TPrintPreview::StaticClass()
 {
@@ -590,7 +590,7 @@ std::size_t TPrintPreview::CachedBytes() const
     return d->Cache.CompressedBytes();
 }
 
-TPageCache& detail::PageCacheOf(TPrintPreview& form)
+TPageCache& qmprint::detail::PageCacheOf(TPrintPreview& form)
 {
     return form.d->Cache;
 }

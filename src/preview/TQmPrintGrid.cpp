@@ -77,13 +77,13 @@ void TQmPrintGrid::SetFixedRows(int Value)
 TColor TQmPrintGrid::GetRowColor(int Row) const
 {
     const TGridForm& form = Form();
-    return detail::GridRowColor(form.FColoredRows, form.FRowColors, Row);
+    return qmprint::detail::GridRowColor(form.FColoredRows, form.FRowColors, Row);
 }
 
 void TQmPrintGrid::SetRowColor(int Row, TColor Color)
 {
     TGridForm& form = Form();
-    const int index = detail::GridColoredRowIndex(form.FColoredRows, Row);
+    const int index = qmprint::detail::GridColoredRowIndex(form.FColoredRows, Row);
     if (index < 0) {
         form.FColoredRows.push_back(Row);
         // A report may have written the rows list alone; keep the colours beside it.

@@ -19,5 +19,4 @@ private:
     TQmPrinters& list_;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -320,4 +320,4 @@ void TDevicePort::Abandon()
     }
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

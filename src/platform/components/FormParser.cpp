@@ -392,4 +392,4 @@ TFormObject ParseFormText(std::string_view text)
     return Parser(text).ParseFile();
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

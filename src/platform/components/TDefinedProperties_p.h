@@ -41,5 +41,4 @@ private:
     std::vector<Entry> entries_;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -11,11 +11,11 @@
 #include <set>
 #include <type_traits>
 
-using detail::FormErrorPrefix;
-using detail::TFormObject;
-using detail::TFormPosition;
-using detail::TFormProperty;
-using detail::TFormValue;
+using qmprint::detail::FormErrorPrefix;
+using qmprint::detail::TFormObject;
+using qmprint::detail::TFormPosition;
+using qmprint::detail::TFormProperty;
+using qmprint::detail::TFormValue;
 
 namespace {
 
@@ -50,7 +50,7 @@ struct PlannedObject {
     const TClassInfo* cls = nullptr;
     std::vector<PlannedProperty> properties;
     TComponent* instance = nullptr;
-    std::unique_ptr<detail::TDefinedProperties> blocks;
+    std::unique_ptr<qmprint::detail::TDefinedProperties> blocks;
 };
 
 class Reader {
@@ -137,7 +137,7 @@ private:
             // A binary block of DefineProperties: the root's are known now, those of the
             // components this read creates once they exist.
             if (root_ && &object == &objects_.front())
-                CheckBinary(object, property, detail::TDefinedProperties(*root_).Find(property.name));
+                CheckBinary(object, property, qmprint::detail::TDefinedProperties(*root_).Find(property.name));
             return planned;
         }
         const TPropInfo& info = *planned.info;
@@ -213,7 +213,7 @@ private:
     }
 
     void CheckBinary(const PlannedObject& object, const TFormProperty& property,
-        const detail::TDefinedProperties::Entry* block) const
+        const qmprint::detail::TDefinedProperties::Entry* block) const
     {
         if (!block || !block->read)
             Fail(property.where, "Property " + property.name + " does not exist in class " + object.cls->ClassName());
@@ -306,7 +306,7 @@ private:
     {
         TComponent& c = *object.instance;
         if (!object.blocks)
-            object.blocks = std::make_unique<detail::TDefinedProperties>(c);
+            object.blocks = std::make_unique<qmprint::detail::TDefinedProperties>(c);
         const auto* block = object.blocks->Find(property.name);
         CheckBinary(object, property, block);
         Guarded(object, property, [&] {
@@ -403,7 +403,7 @@ private:
 
 TComponent* TFormReader::Read(std::string_view text, TComponent* root) const
 {
-    const TFormObject tree = detail::ParseFormText(text);
+    const TFormObject tree = qmprint::detail::ParseFormText(text);
     return Reader(tree, root, methods_).Run();
 }
 

@@ -50,7 +50,7 @@ private:
             if (p->IsStored(c))
                 WriteProperty(c, *p, indent + "  ");
         // DefineProperties only declares the blocks; it changes nothing.
-        const detail::TDefinedProperties blocks(const_cast<TComponent&>(c));
+        const qmprint::detail::TDefinedProperties blocks(const_cast<TComponent&>(c));
         for (const auto& block : blocks.Entries())
             if (block.hasData && block.write)
                 WriteBinary(block, indent + "  ");
@@ -163,7 +163,7 @@ private:
             out_ += indent + "  " + pieces[i] + (i + 1 < pieces.size() ? " +\n" : "\n");
     }
 
-    void WriteBinary(const detail::TDefinedProperties::Entry& block, const std::string& indent)
+    void WriteBinary(const qmprint::detail::TDefinedProperties::Entry& block, const std::string& indent)
     {
         std::vector<std::uint8_t> bytes;
         block.write(bytes);

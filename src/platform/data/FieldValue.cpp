@@ -360,4 +360,4 @@ QVariant BindableValue(const QVariant& v)
     }
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -296,4 +296,4 @@ std::string TIniDocument::Serialise() const
     return out;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -63,5 +63,4 @@ void CheckValueName(std::string_view name);
 // Whole text is a decimal 32-bit integer, optionally signed.
 bool ParseInt32(std::string_view text, std::int32_t& value);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

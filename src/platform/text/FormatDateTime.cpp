@@ -28,7 +28,7 @@ bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view word)
 
 bool HasDayHalf(std::string_view format)
 {
-    return detail::FindUnquoted(format, [&](std::size_t i) {
+    return qmprint::detail::FindUnquoted(format, [&](std::size_t i) {
         return StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p")
             || StartsWithNoCase(format, i, "ampm");
     }) != std::string_view::npos;
@@ -56,8 +56,8 @@ class TDateTimeWriter {
 public:
     TDateTimeWriter(TDateTime value, const TFormatSettings& settings) : m_settings(settings)
     {
-        const detail::TTimeStamp stamp = detail::DateTimeToTimeStamp(value);
-        const detail::TCivilDate date = detail::CivilFromDays(stamp.Days);
+        const qmprint::detail::TTimeStamp stamp = qmprint::detail::DateTimeToTimeStamp(value);
+        const qmprint::detail::TCivilDate date = qmprint::detail::CivilFromDays(stamp.Days);
         m_year = date.Year;
         m_month = date.Month;
         m_day = date.Day;
@@ -199,7 +199,7 @@ private:
 std::string FieldOrder(std::string_view format)
 {
     std::string order;
-    detail::FindUnquoted(format, [&](std::size_t i) {
+    qmprint::detail::FindUnquoted(format, [&](std::size_t i) {
         const char lower = Lower(format[i]);
         if ((lower == 'd' || lower == 'm' || lower == 'y') && order.find(lower) == std::string::npos)
             order.push_back(lower);
@@ -334,6 +334,6 @@ TDateTime StrToDate(std::string_view text)
 
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings)
 {
-    return detail::ConvertOrRaise<TDateTime>(
+    return qmprint::detail::ConvertOrRaise<TDateTime>(
         text, "date", [&](TDateTime& value) { return TryStrToDate(text, value, settings); });
 }

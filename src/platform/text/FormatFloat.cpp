@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-using detail::TDecimalDigits;
+using qmprint::detail::TDecimalDigits;
 
 namespace {
 
@@ -17,7 +17,7 @@ std::string_view Section(std::string_view format, int index)
 {
     std::size_t start = 0;
     int current = 0;
-    const std::size_t end = detail::FindUnquoted(format, [&](std::size_t i) {
+    const std::size_t end = qmprint::detail::FindUnquoted(format, [&](std::size_t i) {
         if (format[i] != ';')
             return false;
         if (current == index)
@@ -51,7 +51,7 @@ TLayout ReadLayout(std::string_view s)
     TLayout layout;
     bool inFraction = false;
     int firstWholeZero = -1;
-    detail::FindUnquoted(s, [&](std::size_t i) {
+    qmprint::detail::FindUnquoted(s, [&](std::size_t i) {
         const char c = s[i];
         if (c == '0' || c == '#') {
             if (inFraction) {
@@ -223,7 +223,7 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
 {
     if (format.empty())
         return FloatToStr(value, settings);
-    if (std::string text = detail::NonFiniteText(value); !text.empty())
+    if (std::string text = qmprint::detail::NonFiniteText(value); !text.empty())
         return text;
 
     std::string_view section = Section(format, 0);

@@ -106,7 +106,7 @@ TEST_F(Window, ZoomClicksStopAtTheLimits)
         Find<QSpinBox>(form, "ZoomShowerH")->setValue(200);
         EXPECT_EQ(form.Zoom(), 200);
         EXPECT_EQ(Find<QSpinBox>(form, "ZoomShowerV")->value(), 200);
-        EXPECT_EQ(shower->width(), detail::ScreenExtent(width, 200) + 10);
+        EXPECT_EQ(shower->width(), qmprint::detail::ScreenExtent(width, 200) + 10);
     });
 }
 
@@ -116,14 +116,14 @@ TEST_F(Window, ZoomButtonsFollowScreenAndScroller)
     printer->SetZoom(zReal);
     Preview([&](TPrintPreview& form) {
         const int screen = form.Dialog()->screen()->geometry().width();
-        EXPECT_EQ(form.Zoom(), detail::RealSizeZoom(screen)) << "zReal opens at 100%";
+        EXPECT_EQ(form.Zoom(), qmprint::detail::RealSizeZoom(screen)) << "zReal opens at 100%";
         form.SetZoom(300);
         Click(form, "BtnRealH");
-        EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : detail::RealSizeZoom(screen));
+        EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : qmprint::detail::RealSizeZoom(screen));
         auto* scroller = Find<QScrollArea>(form, "Scroller");
         Click(form, "BtnAnchoV");
-        EXPECT_EQ(
-            form.Zoom(), std::clamp(detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
+        EXPECT_EQ(form.Zoom(),
+            std::clamp(qmprint::detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
     });
 }
 
@@ -241,7 +241,7 @@ TEST_F(Window, DamagedCachedPageIsReportedDroppedAndRenderedAgain)
     Preview([&](TPrintPreview& form) {
         Click(form, "BtnPagSigH");
         Click(form, "BtnPagAntH");
-        QByteArray* stream = detail::PageCacheOf(form).StreamOf(2);
+        QByteArray* stream = qmprint::detail::PageCacheOf(form).StreamOf(2);
         ASSERT_NE(stream, nullptr);
         stream->truncate(stream->size() / 2);
         const int rendered = form.RenderedPages();
@@ -323,7 +323,8 @@ TEST_F(Window, PageKeysKeepActingAfterEveryOperationThatDisablesTheWindow)
         const std::pair<const char*, std::function<void()>> operations[] = {
             {"Prn.Page", [&] { Click(form, "BtnImpActualH"); }},
             {"Export", [&] { Click(form, "BtnExcelV"); }},
-            {"mode switch", [&] { Find<detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click(); }},
+            {"mode switch",
+                [&] { Find<qmprint::detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click(); }},
         };
         int page = form.CurrentPage();
         for (const auto& [name, operation] : operations) {
