@@ -41,7 +41,7 @@ void qmprint::detail::TLinkWatcher::Notification(TComponent* component, TOperati
 {
     TComponent::Notification(component, operation);
     if (operation == opRemove && component)
-        list_.RemoveLink(component);
+        FList.RemoveLink(component);
 }
 
 TQmPrinters::TQmPrinters(TComponent* AOwner)
