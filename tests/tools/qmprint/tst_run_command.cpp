@@ -240,6 +240,10 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
         {"missing table", FormWith("table.qmf", "TableName = 'Sales'", "TableName = 'Salez'"), {}, "Salez"},
         {"missing field", FormWith("field.qmf", "DataField = 'Customer'", "DataField = 'Custom'"), {},
             "ColCustomer: there is no field 'Custom' in SalesTable"},
+        {"missing field of a columnar column",
+            FormWith("columnar.qmf", "InvoiceDate, Customer, Amount from", "InvoiceDate, Amount from"),
+            {"--component", "SalesColumnar"},
+            "SalesColumnar column Customer: there is no field 'Customer' in SalesInOrder"},
         {"bad port", kForm, {"--port", File("no/such/folder/out.prn")},
             "printing to '" + dir_.File("no/such/folder/out.prn")},
         {"bad spreadsheet folder", kForm, {"--xlsx", File("no/such/folder/out.xlsx")},
@@ -256,3 +260,43 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
 }
 
 }  // namespace
+
+// The sample's columnar report to a port, to PDF and to a spreadsheet: its records with the
+// amounts in their number format, the grand total, and its footer on the page's own line.
+TEST_F(RunCommand, RunsTheColumnarReportToEveryTarget)
+{
+    TResult r = Run(kForm, {"--component", "SalesColumnar", "--port", File("columnar.prn")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Sent 1 page(s) of SalesColumnar to " + dir_.File("columnar.prn") + " as EPSON FX/LX/LQ\n");
+    const std::string pages = TFastEmulator::FormatText(
+        TFastEmulator(Epson_FX).Run(ReadFile(dir_.File("columnar.prn"))));
+    EXPECT_THAT(pages, HasSubstr("  3 |                                 Sales list\n"));
+    EXPECT_THAT(pages, HasSubstr("  6 |Country        City           Date       Customer             Amount\n"));
+    EXPECT_THAT(
+        pages, HasSubstr("  8 |Argentina      Buenos Aires   1/17/2024  A\xC3\xB1o Nuevo S.A.               310.40\n"));
+    EXPECT_THAT(
+        pages, HasSubstr(" 19 |TOTAL GENERAL                                                      19,346.20\n"));
+    EXPECT_THAT(pages, HasSubstr(" 61 |                     Quorvane Trading Co. - confidential\n"));
+
+    r = Run(kForm, {"--component", "SalesColumnar", "--pdf", File("columnar.pdf")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-layout", File("columnar.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string pdf = text.readAllStandardOutput().toStdString();
+    EXPECT_THAT(pdf, HasSubstr("Every invoice, by country"));
+    EXPECT_THAT(pdf, HasSubstr("19,346.20"));
+
+    r = Run(kForm, {"--component", "SalesColumnar", "--xlsx", File("columnar.xlsx")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const std::vector<TXlsxSheet> book = ReadXlsx(dir_.File("columnar.xlsx"));
+    ASSERT_EQ(book.size(), 1u);
+    const TXlsxSheet& sheet = book.front();
+    EXPECT_EQ(sheet.At(2, 1).Value, "Sales list");
+    EXPECT_EQ(sheet.At(4, 5).Value, "Amount");
+    EXPECT_EQ(sheet.At(6, 1).Value, "Argentina");
+    EXPECT_EQ(sheet.At(6, 3).Type, "d");
+    EXPECT_EQ(sheet.At(6, 5).Value, "310.4");
+    EXPECT_EQ(sheet.At(18, 1).Value, "TOTAL GENERAL");
+    EXPECT_EQ(sheet.At(18, 5).Value, "19346.2");
+}
