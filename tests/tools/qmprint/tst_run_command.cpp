@@ -16,6 +16,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -113,6 +120,57 @@ TEST_F(RunCommand, PrintsTheSalesReportInWindowsModeToPdfAndTheQueryReportToo)
     EXPECT_THAT(pages, HasSubstr("Sales per city"));
     EXPECT_THAT(pages, HasSubstr("TOTAL GENERAL"));
     EXPECT_THAT(pages, HasSubstr("19,346.20"));
+}
+
+// Whether process `pid` holds a file open in `folder` (a file being written there, named or
+// not yet), waiting up to `seconds` for it; false once the process has ended.
+bool WaitUntilWritingIn(qint64 pid, const std::string& folder, int seconds)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            std::error_code unreadable;
+            const std::string target = std::filesystem::read_symlink(fd.path(), unreadable).string();
+            if (target.rfind(folder + "/", 0) == 0)
+                return true;
+        }
+        if (error)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A run killed while it writes its output leaves the old file as it was, and nothing of its
+// own beside it.
+TEST_F(RunCommand, KilledWhileItWritesKeepsTheOldFile)
+{
+    const std::string big = dir_.File("big.db");
+    GenerateSalesDatabase(big, 40000);
+    for (const char* option : {"--port", "--pdf"}) {
+        const std::string folder = dir_.File(std::string("out") + option);
+        const std::string out = folder + "/sales.out";
+        WriteFile(out, "old content");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(kTool,
+            {"run", QString::fromStdString(kForm), "--db", QString::fromStdString(big), option,
+                QString::fromStdString(out)});
+        ASSERT_TRUE(p.waitForStarted());
+        const bool writing = WaitUntilWritingIn(p.processId(), folder, 60);
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        p.waitForFinished(10000);
+        ASSERT_TRUE(writing) << option << ": the run ended before it could be killed while writing";
+        EXPECT_EQ(ReadFile(out), "old content") << option;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"sales.out"}) << option;
+    }
 }
 
 TEST_F(RunCommand, GrabsTheGridWindow)
