@@ -79,9 +79,10 @@ def main(path):
                 continue
             if CLASS.match(run[0].strip()):
                 opening = None  # the class has its own
+            run = split_names(run)
             indent = COMMENT.match(block[0]).group(1)
             declarations = sum(1 for r in run if depth_end(r))
-            grouped = declarations > 1 and not CLASS.match(run[0].strip()) and all_accessors(run)
+            grouped = declarations > 1 and not CLASS.match(run[0].strip()) and (all_accessors(run) or one_family(run))
             if grouped:
                 out.append(indent + "///@{")
             out.extend(COMMENT.sub(r"\1/// \2", b) for b in block)
@@ -106,6 +107,33 @@ def main(path):
 NAME = re.compile(r"(~?\w+|operator\S+)\s*\(")
 
 
+MULTI = re.compile(r"^(\s*)([\w:<>]+)\s+(\w+(?:\s*,\s*\w+)+)\s*;\s*$")
+
+
+def split_names(run):
+    """`std::string A, B;` (on one line or more) as one declaration per name, so that the
+    comment above it reaches every name."""
+    text = " ".join(line.strip() for line in run)
+    m = MULTI.match(run[0][: len(run[0]) - len(run[0].lstrip())] + text)
+    if not m:
+        return run
+    return [m.group(1) + m.group(2) + " " + name.strip() + ";" for name in m.group(3).split(",")]
+
+
+def one_family(run):
+    """Whether the operations of a run share a word of their names (GroupAdd, GroupDel)."""
+    names = [m.group(1) for m in (NAME.search(line.strip()) for line in run) if m]
+    if len(names) < 2:
+        return False
+    first = names[0]
+    for size in range(len(first), 4, -1):
+        for start in range(len(first) - size + 1):
+            part = first[start:start + size]
+            if all(part in name for name in names[1:]):
+                return True
+    return False
+
+
 def all_accessors(run):
     """Whether a run of declarations is one property's or one family's (getters, setters, data
     and events), which a single comment documents; for other runs the comment documents only
@@ -115,8 +143,8 @@ def all_accessors(run):
         if not text or text.startswith("{") or text.startswith("}") or not depth_end(line) and "(" not in text:
             continue
         m = NAME.search(text)
-        if not m:
-            continue  # data: a field or an event
+        if not m or text.startswith("using "):
+            continue  # data: a field, an event or a type
         name = m.group(1)
         if name.startswith(("Set", "Get", "Is", "Has")):
             continue

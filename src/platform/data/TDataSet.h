@@ -89,11 +89,13 @@ public:
 
     // Counted: every DisableControls needs its EnableControls.
     void DisableControls() { ++FDisableCount; }
+    // Undoes one DisableControls.
     void EnableControls()
     {
         if (FDisableCount > 0)
             --FDisableCount;
     }
+    // Whether more DisableControls than EnableControls were called.
     bool ControlsDisabled() const { return FDisableCount > 0; }
 
     // The fields, in the order of the source's columns, from 0; they exist once the

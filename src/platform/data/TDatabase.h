@@ -74,10 +74,11 @@ public:
     std::int64_t ExecSQL(std::string_view sql, const std::vector<QVariant>& params = {});
     // Runs statements separated by ";" (outside quotes and comments) one by one.
     void ExecuteScript(std::string_view script);
-    // A transaction on the connection: changes made after StartTransaction are kept by
-    // Commit and undone by Rollback.
+    // Starts a transaction on the connection.
     void StartTransaction();
+    // Keeps the changes made since StartTransaction.
     void Commit();
+    // Undoes the changes made since StartTransaction.
     void Rollback();
     // Tables and views.
     std::vector<std::string> TableNames();
