@@ -122,7 +122,9 @@ def split_names(run):
 
 def one_family(run):
     """Whether the operations of a run share a word of their names (GroupAdd, GroupDel)."""
-    names = [m.group(1) for m in (NAME.search(line.strip()) for line in run) if m]
+    indent = len(run[0]) - len(run[0].lstrip())
+    heads = [line for line in run if len(line) - len(line.lstrip()) == indent and not line.strip().startswith(("{", "}"))]
+    names = [m.group(1) for m in (NAME.search(line.strip()) for line in heads) if m]
     if len(names) < 2:
         return False
     first = names[0]
@@ -148,7 +150,7 @@ def all_accessors(run):
         name = m.group(1)
         if name.startswith(("Set", "Get", "Is", "Has")):
             continue
-        if re.search(r"\w+\(\)\s*const\b", text):
+        if re.search(r"\w+\(\)\s*const\b", text) or re.search(r"\w+\(\)\s*\{\s*return\s+F\w+", text):
             continue  # a getter
         return False
     return True

@@ -39,12 +39,13 @@ public:
     constexpr bool Contains(TFontType t) const { return FBits & Bit(t); }
     // No attribute: plain text.
     constexpr bool Empty() const { return FBits == 0; }
-    // Adds `t`, or takes it out, and returns the set.
+    // Adds `t` and returns the set.
     constexpr TFastFont& Include(TFontType t)
     {
         FBits |= Bit(t);
         return *this;
     }
+    // Takes `t` out and returns the set.
     constexpr TFastFont& Exclude(TFontType t)
     {
         FBits &= static_cast<std::uint8_t>(~Bit(t));

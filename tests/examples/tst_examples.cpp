@@ -2,10 +2,10 @@
 // Fast bytes with the emulator and the PDF files with pdftotext, so that an example that no
 // longer builds or no longer prints what its comments promise fails here.
 #include "fast/TFastEmulator.h"
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 
 #include "support/PostgresServer.h"
+#include "support/SalesDatabase.h"
 #include "support/TempDir.h"
 
 #include <QFileInfo>
