@@ -22,6 +22,19 @@ bool TReportPolicy::CellValue(
     return texts && TotalsPrintedTexts() && TryStrToFloat(shown, value);
 }
 
+namespace {
+
+// A key that turns null (or stops being null) changes the group, whatever its value reads
+// as: QVariant holds a null text equal to an empty one.
+bool KeyChanged(const QVariant& last, const QVariant& next)
+{
+    if (last.isNull() != next.isNull())
+        return true;
+    return !next.isNull() && next != last;
+}
+
+}  // namespace
+
 TReportWalk::TReportWalk(TReportPolicy& policy, TReportSink& sink)
     : FPolicy(policy),
       FSink(sink),
@@ -63,14 +76,15 @@ void TReportWalk::Run()
 void TReportWalk::Walk()
 {
     TDataSet* const dataSet = FPolicy.DataSet();
+    ReadViews();
+    // The output's frame stands before the dataset is touched, so that a dataset that
+    // cannot be prepared still leaves the report's columns in view.
+    FSink.Setup(*this);
     if (dataSet) {
         FPolicy.Prepare();
         FPolicy.Bind(*dataSet);
+        ReadViews();
     }
-    for (std::size_t k = 0; k < FViews.size(); ++k)
-        FViews[k] = FPolicy.Column(k);
-    for (std::size_t g = 0; g < FGroupViews.size(); ++g)
-        FGroupViews[g] = FPolicy.Group(g);
     FAnyTotal = false;
     FReset = true;
     for (std::size_t k = 0; k < FColumns.size(); ++k) {
@@ -122,6 +136,14 @@ void TReportWalk::Walk()
     FSink.Finish();
 }
 
+void TReportWalk::ReadViews()
+{
+    for (std::size_t k = 0; k < FViews.size(); ++k)
+        FViews[k] = FPolicy.Column(k);
+    for (std::size_t g = 0; g < FGroupViews.size(); ++g)
+        FGroupViews[g] = FPolicy.Group(g);
+}
+
 std::size_t TReportWalk::ChangedGroup()
 {
     std::size_t changed = FGroups.size();
@@ -132,7 +154,7 @@ std::size_t TReportWalk::ChangedGroup()
         // The value as the dataset holds it: comparing it needs no conversion per record.
         TGroupRun& run = FGroups[i];
         run.NewKey = key->RawValue();
-        if ((!run.Open || run.NewKey != run.LastKey) && changed == FGroups.size())
+        if ((!run.Open || KeyChanged(run.LastKey, run.NewKey)) && changed == FGroups.size())
             changed = i;
     }
     return changed;
@@ -162,13 +184,18 @@ void TReportWalk::Record()
             FCell.ChangedByHost = FHostText != FCell.Text;
             FCell.Text.swap(FHostText);
         }
+        // A null reads as no text on the page, and a memo printed on one line as that line:
+        // a cell typed by its field would show a date of 1899, a 0 or "(MEMO)" instead.
+        const TField* field = column.Field;
+        FCell.Typed = field && !FCell.ChangedByHost && !field->IsNull()
+            && !(FPolicy.MemoAsText() && field->DataType() == ftMemo);
         FSink.Cell(k, FCell);
         double value = 0;
         if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))
             FColumns[k].Total += value;
         // Texts, booleans, dates and memos add nothing to the groups, and a null adds 0: one
         // text column must not make every totalling group fail the run.
-        if (const TField* field = column.Field; field && field->IsNumeric() && !FGroups.empty()) {
+        if (field && field->IsNumeric() && !FGroups.empty()) {
             value = field->AsFloat();
             for (std::size_t g = 0; g < FGroups.size(); ++g)
                 if (FGroupViews[g].Totals)
