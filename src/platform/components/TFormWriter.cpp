@@ -54,9 +54,19 @@ private:
         for (const auto& block : blocks.Entries())
             if (block.hasData && block.write)
                 WriteBinary(block, indent + "  ");
-        if (&c == &root_)
-            for (const TComponent* owned : root_.ComponentList())
-                WriteObject(*owned, depth + 1);
+        if (&c == &root_) {
+            for (const TComponent* owned : root_.ComponentList()) {
+                const TComponent* parent = owned->GetParentComponent();
+                if (!parent || parent == &root_ || parent->Owner() != &root_)
+                    WriteObject(*owned, depth + 1);
+            }
+        } else {
+            // A component's children that the root owns (a dataset's declared fields)
+            // are written inside it.
+            for (const TComponent* child : c.GetChildComponents())
+                if (child->Owner() == &root_)
+                    WriteObject(*child, depth + 1);
+        }
         out_ += indent + "end\n";
     }
 
@@ -104,7 +114,16 @@ private:
             out_ += ' ' + method;
             break;
         }
-        case TPropKind::String: WriteString(c, p, std::get<std::string>(value), indent); return;
+        case TPropKind::String:
+            // A string that names a component of the root the reader finds again is
+            // written as the reference.
+            if (const TComponent* target = p.getReference ? p.getReference(c) : nullptr;
+                target && target->Owner() == &root_ && !target->Name().empty()) {
+                out_ += ' ' + target->Name() + '\n';
+                return;
+            }
+            WriteString(c, p, std::get<std::string>(value), indent);
+            return;
         }
         out_ += '\n';
     }
