@@ -5,11 +5,23 @@
 #include "platform/data/TField.h"
 #include "platform/text/NumberText.h"
 
+#include <cmath>
+
 namespace qmprint::detail {
 
 void TReportPolicy::CellText(std::size_t, const TReportColumnView& column, std::string& out) const
 {
     RecordText(column, MemoAsText(), out);
+}
+
+bool TReportPolicy::FieldText(std::size_t, const TReportColumnView&, std::string&) const
+{
+    return false;
+}
+
+void TReportPolicy::TotalText(std::size_t, const TReportColumnView& column, double total, std::string& out) const
+{
+    ColumnTotalText(column, total, out);
 }
 
 bool TReportPolicy::CellValue(
@@ -84,6 +96,12 @@ void TReportWalk::Walk()
         FPolicy.Prepare();
         FPolicy.Bind(*dataSet);
         ReadViews();
+        FRecordCount = 0;
+        FRecordCounter = 1;
+        if (FPolicy.ProgressBar() && FProgress.Visible()) {
+            FRecordCount = static_cast<double>(dataSet->RecordCount());
+            FProgress.ShowBar();
+        }
     }
     FAnyTotal = false;
     FReset = true;
@@ -122,8 +140,11 @@ void TReportWalk::Walk()
         }
         Record();
         first = false;
-        if (dataSet)
+        if (dataSet) {
             dataSet->Next();
+            if (FRecordCount > 0)
+                FProgress.SetBar(static_cast<int>(std::lround(++FRecordCounter / FRecordCount * 100)));
+        }
         FProgress.Tick();
         end = FPolicy.AtEnd();
         reachedEnd = end;
@@ -184,6 +205,8 @@ void TReportWalk::Record()
             FCell.ChangedByHost = FHostText != FCell.Text;
             FCell.Text.swap(FHostText);
         }
+        if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
+            FColumns[k].HasDecimals = true;
         // A null reads as no text on the page, and a memo printed on one line as that line:
         // a cell typed by its field would show a date of 1899, a 0 or "(MEMO)" instead.
         const TField* field = column.Field;
