@@ -5,6 +5,11 @@
 // current one is held, so that walking a table of any size takes the same memory;
 // going back (First, GotoBookmark) starts the source again.
 //
+// The fields are made at Open from the columns of the data, unless fields are declared
+// (TField::SetDataSet, or nested in the dataset in a form file): then the dataset shows
+// those only, and a declared field the data lacks fails the Open. Filters and orders still
+// see every column.
+//
 // After Next has passed the last record Eof() is true and the fields still show the last
 // record. A failed Open leaves the dataset closed and ready to be opened again.
 // Operations that need an open dataset raise EDatabaseError on a closed one.
