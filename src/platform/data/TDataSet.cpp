@@ -250,7 +250,7 @@ void TDataSet::BindDeclaredFields(const std::vector<TFieldDef>& defs)
         const std::string named = field->Name().empty() ? std::string() : " (" + field->Name() + ")";
         if (column == defs.size())
             throw EDatabaseError("Field '" + field->FFieldName + "'" + named + " not found in " + DisplayName());
-        if (!TypesAgree(field->FDataType, defs[column].Type))
+        if (&field->ClassInfo() != &TField::StaticClass() && !TypesAgree(field->FDataType, defs[column].Type))
             throw EDatabaseError(DisplayName() + ": field '" + field->FFieldName + "'" + named + " is declared "
                 + std::string(FieldTypeName(field->FDataType)) + " but holds "
                 + std::string(FieldTypeName(defs[column].Type)));
@@ -263,6 +263,11 @@ void TDataSet::BindDeclaredFields(const std::vector<TFieldDef>& defs)
         field->FIndex = static_cast<int>(columns[i]);
         field->FFieldNo = static_cast<int>(i);
         field->FSize = defs[columns[i]].Size;
+        // A plain TField takes the type its column holds.
+        if (&field->ClassInfo() == &TField::StaticClass() && field->FDataType != defs[columns[i]].Type) {
+            field->FDataType = defs[columns[i]].Type;
+            field->FCurrency = field->FDataType == ftCurrency;
+        }
         FFieldList.push_back(field);
     }
     // The fields made at an earlier opening are gone; destroying them tells their users.

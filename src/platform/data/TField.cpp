@@ -32,7 +32,7 @@ const TClassInfo& TField::StaticClass()
     return info;
 }
 
-TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+TField::TField(TComponent* AOwner) : TComponent(AOwner), FDeclared(true) {}
 
 TField::TField(TComponent* AOwner, TFieldType type) : TComponent(AOwner), FDataType(type), FDeclared(true)
 {

@@ -34,6 +34,8 @@ class TField : public TComponent {
     QM_COMPONENT(TField)
 
 public:
+    // A field of no type of its own: declared in a dataset, it reads its column as the
+    // data's type.
     explicit TField(TComponent* AOwner = nullptr);
     ~TField() override;
 

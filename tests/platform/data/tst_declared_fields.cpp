@@ -150,6 +150,15 @@ TEST_F(DeclaredFields, AFieldTheDataDoesNotHoldFailsTheOpenNamingIt)
     EXPECT_EQ(query.FieldCount(), 1);
     EXPECT_DOUBLE_EQ(n.AsFloat(), 10);
     query.Close();
+    // A plain TField reads its column as the type the data gives it.
+    TField q(nullptr);
+    q.SetFieldName("Q");
+    q.SetDataSet(&query);
+    query.Open();
+    EXPECT_EQ(query.FieldCount(), 2);
+    EXPECT_TRUE(q.IsNumeric());
+    EXPECT_GT(q.AsInteger(), 0);
+    query.Close();
     n.SetFieldName("Missing");
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }), HasSubstr("Field 'Missing' not found in Counts"));
 }
