@@ -20,8 +20,9 @@
 // each component in loading state from then on. References are fixed up after the whole
 // file was read (forward references work), looked up among the root's components and the
 // root itself; a string property that also takes a reference (a column's DataField) may be
-// given either. An About entry is read and ignored where the class publishes none. Last, Loaded() runs once for each
-// component in creation order, the root first, and the loading state is cleared.
+// given either. An About entry is read and ignored where the class publishes none. Last,
+// Loaded() runs once for each component in creation order, the root first, and the loading
+// state is cleared.
 
 #include "platform/components/TComponent.h"
 #include "platform/core/Export.h"

@@ -81,10 +81,12 @@ public:
     // Right for numeric fields, left for the others, unless set.
     TAlignment Alignment() const;
     void SetAlignment(TAlignment value) { FAlignment = value; }
-    // Whether grids and designers show the field. Default True.
+    // Kept with the form for the host's own grids and designers; the reports show a
+    // column's field whatever it says. Default True.
     bool Visible() const { return FVisible; }
     void SetVisible(bool value) { FVisible = value; }
-    // Whether the field must hold a value; kept for the host's forms. Default False.
+    // Whether the field must hold a value; kept with the form for the host, as nothing
+    // here writes records. Default False.
     bool Required() const { return FRequired; }
     void SetRequired(bool value) { FRequired = value; }
 
