@@ -201,3 +201,23 @@ TEST_F(DeclaredFields, EachSideForgetsTheOtherAndOpenDatasetsKeepTheirFields)
 }
 
 }  // namespace
+
+namespace {
+
+// An About entry carries no data whatever its value: every kind of value reads and is left
+// alone, at any depth.
+TEST_F(DeclaredFields, AboutEntriesOfAnyValueAreReadAndIgnored)
+{
+    for (const char* value : {"'QmPrint'", "About1", "[Bold]", "{00FF}", "12", "1.5"}) {
+        SCOPED_TRACE(value);
+        form_.DestroyComponents();
+        TTable* table = Read("    object InvoicesAmount: TCurrencyField\n      About = " + std::string(value)
+            + "\n      FieldName = 'Amount'\n    end\n");
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->DeclaredFields().size(), 1u);
+        EXPECT_EQ(table->DeclaredFields()[0]->FieldName(), "Amount");
+        EXPECT_EQ(WriteComponentToText(form_).find("About"), std::string::npos);
+    }
+}
+
+}  // namespace
