@@ -6,13 +6,13 @@
 #include "platform/components/TFormReader.h"
 #include "platform/components/TFormWriter.h"
 #include "platform/core/Exceptions.h"
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TFieldClasses.h"
 #include "platform/data/TTable.h"
 #include "platform/text/FormatSettings.h"
 #include "preview/QmPrintG.h"
 #include "reports/QmPrintReports.h"
+#include "support/SalesDatabase.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>
