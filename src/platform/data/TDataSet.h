@@ -109,8 +109,8 @@ public:
     // A form file writes the declared fields inside the dataset.
     std::vector<TComponent*> GetChildComponents() const override;
 
-    // The fields, in the order of the source's columns, from 0; they exist once the
-    // dataset has been opened and last until it is destroyed.
+    // The fields, from 0: the declared ones, or one per column of the data once the dataset
+    // has been opened (those last until it is destroyed).
     int FieldCount() const { return static_cast<int>(FFieldList.size()); }
     TField* Fields(int index) const;
     const std::vector<TField*>& FieldList() const { return FFieldList; }
