@@ -21,12 +21,14 @@ enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll
 class TMsgDlgButtons {
 public:
     constexpr TMsgDlgButtons() = default;
+    // The set of `buttons`.
     constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons)
     {
         for (TMsgDlgBtn button : buttons)
             FBits |= Bit(button);
     }
 
+    // Whether `button` is in the set, whether none is, and how many are.
     constexpr bool Contains(TMsgDlgBtn button) const { return (FBits & Bit(button)) != 0; }
     constexpr bool Empty() const { return FBits == 0; }
     constexpr int Count() const
@@ -36,13 +38,16 @@ public:
             ++count;
         return count;
     }
+    // Bit n set for button n.
     constexpr std::uint32_t Bits() const { return FBits; }
 
+    // Adds `button` and returns the set.
     constexpr TMsgDlgButtons& operator<<(TMsgDlgBtn button)
     {
         FBits |= Bit(button);
         return *this;
     }
+    // Takes `button` out and returns the set.
     constexpr TMsgDlgButtons& operator>>(TMsgDlgBtn button)
     {
         FBits &= ~Bit(button);
