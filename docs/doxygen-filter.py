@@ -128,7 +128,7 @@ def one_family(run):
     if len(names) < 2:
         return False
     first = names[0]
-    for size in range(len(first), 4, -1):
+    for size in range(len(first), 3, -1):
         for start in range(len(first) - size + 1):
             part = first[start:start + size]
             if all(part in name for name in names[1:]):
