@@ -32,8 +32,9 @@ private:
 };
 
 // Asks the server about a queue; an unreachable server or an unknown queue gives Found
-// false. Bounded by a connection time-out: an absent server answers at once.
-TCupsQueueState QueryCupsQueue(const std::string& queue);
+// false, with the server's reason in `error` when given. Bounded by a connection time-out:
+// an absent server answers at once.
+TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error = nullptr);
 
 }  // namespace detail
 namespace detail = qmprint::detail;
