@@ -29,7 +29,7 @@ struct TReportLayout {
 
 class TReportPageSink final : public TReportSink {
 public:
-    // `lines`: the last usable line of a page.
+    // `lines`: the last usable line of a page; a footer below it is written on it.
     TReportPageSink(TQmPrinter& printer, TReportLayout layout, std::uint8_t lines);
 
     const char* Caption() const override { return "Generating..."; }
@@ -65,7 +65,8 @@ private:
     TQmPrinter& FPrinter;
     const TReportLayout FLayout;
     TReportWalk* FWalk = nullptr;
-    std::uint8_t FLines;
+    std::uint8_t FLines;       // the records' last line
+    std::uint8_t FFooterLine;  // within the page
     std::uint8_t FLine = 1;
     int FPage = 1;
     std::string FText;  // reused for every total and header text
