@@ -40,7 +40,7 @@ const TCommand ModelsCommand = {
     "models",
     "list the printer models and their control sequences",
     "models",
-    "Each model is shown by its display name and, in brackets, the identifier that --model takes,\n"
-    "with the control sequences it sends as decimal bytes (- for none).\n",
+    "Each model is shown by its display name and, in brackets, the identifier that --model takes, with the control "
+    "sequences it sends as decimal bytes (- for none).\n",
     RunModels,
 };

@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -175,6 +178,58 @@ TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
     EXPECT_EQ(query.At(12, 4).Format, "0.00");
 }
 
+// The export replaces the file named as the user keeps it: a link stays a link to the file
+// it names, a file keeps its mode, and no scratch folder is left beside it, even by a run
+// killed while it writes.
+TEST_F(RunCommand, AnExportKeepsLinksAndModesAndLeavesNoScratchFolder)
+{
+    const QString real = File("real.xlsx"), link = File("link.xlsx");
+    WriteFile(dir_.File("real.xlsx"), "an older file");
+    ASSERT_TRUE(QFile::link(real, link));
+    TResult r = Run(kForm, {"--xlsx", link});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_EQ(ReadXlsx(dir_.File("real.xlsx")).size(), 1u);
+
+    // Read-only: the owner may still replace it when the system lets it (root does), and
+    // else it is refused with the system's reason; either way the mode stays.
+    const QString locked = File("locked.xlsx");
+    WriteFile(dir_.File("locked.xlsx"), "an older file");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(locked, readOnly));
+    r = Run(kForm, {"--xlsx", locked});
+    if (::geteuid() == 0) {
+        ASSERT_EQ(r.Exit, 0) << r.Err;
+        EXPECT_EQ(ReadXlsx(dir_.File("locked.xlsx")).size(), 1u);
+    } else {
+        EXPECT_EQ(r.Exit, 1);
+        EXPECT_THAT(r.Err, HasSubstr("Permission denied"));
+        EXPECT_EQ(ReadFile(dir_.File("locked.xlsx")), "an older file");
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(dir_.File("locked.xlsx").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0440u);
+
+    // Killed while it reads a large database: nothing of the export is left but the file
+    // that was there.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(db_)));
+    GenerateSalesDatabase(db_, 40000);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(kTool, {"run", QString::fromStdString(kForm), "--db", QString::fromStdString(db_), "--xlsx", real});
+    ASSERT_TRUE(p.waitForStarted());
+    p.waitForFinished(700);
+    p.kill();
+    p.waitForFinished();
+    EXPECT_EQ(QDir(QString::fromStdString(dir_.Path()))
+                  .entryList({".qmprint-xlsx-*", "*.xlsx.*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+}
+
 // The sales database cut to its first half, as a copy that stopped midway leaves it: the
 // header is made to agree with the length, so that SQLite opens the file and finds the
 // damage only when a walk reaches the pages that are gone.
@@ -236,7 +291,6 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
     };
     const Case cases[] = {
         {"missing form", dir_.File("none.qmf"), {}, "cannot read '" + dir_.File("none.qmf") + "'"},
-        {"missing component", kForm, {"--component", "Nothing"}, "there is no report called 'Nothing'"},
         {"missing table", FormWith("table.qmf", "TableName = 'Sales'", "TableName = 'Salez'"), {}, "Salez"},
         {"missing field", FormWith("field.qmf", "DataField = 'Customer'", "DataField = 'Custom'"), {},
             "ColCustomer: there is no field 'Custom' in SalesTable"},
@@ -252,6 +306,26 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
         EXPECT_THAT(r.Err, HasSubstr(c.message));
         EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
         EXPECT_EQ(r.Err.rfind("qmprint run: ", 0), 0u) << r.Err;
+    }
+}
+
+// Mistakes in the command line exit 2 in one line: a report the form does not hold (with
+// those it holds), and a window asked for where there is no display to show it, which
+// would otherwise wait for ever for someone to close it.
+TEST_F(RunCommand, UsageErrorsExit2WithTheChoices)
+{
+    TResult r = Run(kForm, {"--component", "Nothing"});
+    EXPECT_EQ(r.Exit, 2);
+    EXPECT_THAT(r.Err,
+        HasSubstr("qmprint run: there is no report called 'Nothing' in '" + kForm
+            + "'; the reports are SalesByCountry, SalesQuery"));
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    for (const char* output : {"grid", "preview"}) {
+        r = Run(kForm, {"--output", output});
+        EXPECT_EQ(r.Exit, 2);
+        EXPECT_EQ(r.Err,
+            std::string("qmprint run: --output ") + output
+                + " needs a display; without one use --port, --pdf, --xlsx or --screenshot FILE\n");
     }
 }
 
