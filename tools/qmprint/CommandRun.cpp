@@ -252,6 +252,9 @@ std::optional<std::string> MakeDatabaseFromScript(TDatabase& database, const QFi
     const std::string text = sql.readAll().toStdString();
     const QString scratch = target.absoluteFilePath() + ".new";
     QFile::remove(scratch);
+    // The connection opens only a file that is there: an empty one is an empty database.
+    if (QFile made(scratch); !made.open(QIODevice::WriteOnly))
+        return "cannot write '" + shown.toStdString() + "': " + made.errorString().toStdString();
     try {
         database.SetDatabaseName(scratch.toStdString());
         database.Open();

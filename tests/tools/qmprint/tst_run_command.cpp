@@ -96,6 +96,50 @@ TEST_F(RunCommand, PrintsTheSalesReportInFastModeToAFilePort)
     EXPECT_THAT(pages, HasSubstr("Page 001"));
     EXPECT_THAT(pages, HasSubstr("|2,310.35                                                            2,310.35\n"));
     EXPECT_THAT(pages, HasSubstr("|TOTAL GENERAL                                                      19,346.20\n"));
+    // The footer on the page's last line (62 on Letter), where Fast mode still prints it.
+    EXPECT_THAT(pages, HasSubstr(" 62 |                     Quorvane Trading Co. - confidential\n"));
+}
+
+// The sample as it stands beside its SQL script: the first run makes the database from the
+// script and says so, later runs use it; the form's own file port lies beside the form,
+// wherever the command is run from.
+TEST_F(RunCommand, TheSampleMakesItsDatabaseAndPrintsBesideTheForm)
+{
+    const std::string folder = dir_.File("examples");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    for (const char* name : {"sales-report.qmf", "sales.sql"})
+        WriteFile(folder + "/" + name, ReadFile(std::string(QMPRINT_SOURCE_DIR "/examples/") + name));
+    auto run = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(QString::fromStdString(dir_.Path()));
+        p.start(kTool, {"run", "examples/sales-report.qmf"});
+        TResult r;
+        if (p.waitForFinished(60000)) {
+            r.Exit = p.exitCode();
+            r.Out = p.readAllStandardOutput().toStdString();
+            r.Err = p.readAllStandardError().toStdString();
+        }
+        return r;
+    };
+    TResult r = run();
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    const std::string made = "Made examples/sales.db from examples/sales.sql (the first run)\n";
+    EXPECT_EQ(r.Out.rfind(made, 0), 0u) << r.Out;
+    EXPECT_THAT(r.Out, HasSubstr("to " + folder + "/sales.prn as EPSON FX/LX/LQ"));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/sales.db")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir_.File("sales.prn"))));
+    const std::string pages
+        = TFastEmulator::FormatText(TFastEmulator(Epson_FX).Run(ReadFile(folder + "/sales.prn")));
+    EXPECT_THAT(pages, HasSubstr("TOTAL GENERAL"));
+
+    r = run();
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Out.find("Made "), std::string::npos) << r.Out;
 }
 
 TEST_F(RunCommand, PrintsTheSalesReportInWindowsModeToPdfAndTheQueryReportToo)
@@ -152,8 +196,8 @@ TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
         EXPECT_EQ(table.At(4, column).Value, title);
         EXPECT_EQ(table.At(4, column).Align, "center");
     }
-    EXPECT_EQ(table.At(6, 1).Value, "Country");
-    EXPECT_EQ(table.At(8, 1).Value, "  City");
+    EXPECT_EQ(table.At(6, 1).Value, "=== Country ===");
+    EXPECT_EQ(table.At(8, 1).Value, "  --- City ---");
     const TXlsxCell date = table.At(10, 3), amount = table.At(10, 5);
     EXPECT_EQ(table.At(10, 2).Value, "Buenos Aires");
     EXPECT_EQ(date.Type + ":" + date.Value, "d:2024-01-17T00:00:00");
