@@ -37,9 +37,9 @@ int RunModels(const Arguments& args)
 }  // namespace
 
 const TCommand ModelsCommand = {
-    "models",
+    "models [OPTION]...",
     "list the printer models and their control sequences",
-    "models",
+    "models [OPTION]...",
     "Each model is shown by its display name and, in brackets, the identifier that --model takes, with the control "
     "sequences it sends as decimal bytes (- for none).\n",
     RunModels,
