@@ -37,7 +37,7 @@ int RunModels(const Arguments& args)
 }  // namespace
 
 const TCommand ModelsCommand = {
-    "models [OPTION]...",
+    "models",
     "list the printer models and their control sequences",
     "models [OPTION]...",
     "Each model is shown by its display name and, in brackets, the identifier that --model takes, with the control "
