@@ -205,7 +205,9 @@ TDialogAnswer TToolAnswerer::Answer(const TDialogRequest& request)
 {
     if (request.Type == mtError && request.ButtonOrder() == std::vector<TMsgDlgBtn>{mbOK})
         return DefaultAnswer(request);
-    if (request.Type == mtError && ::isatty(STDIN_FILENO) != 1)
+    // A printer problem (retry or cancel) without a terminal to answer it.
+    if (request.Type == mtError && request.ButtonOrder() == std::vector<TMsgDlgBtn>{mbRetry, mbCancel}
+        && ::isatty(STDIN_FILENO) != 1)
         return DefaultAnswer(request);
     {
         std::lock_guard lock(shownLock);

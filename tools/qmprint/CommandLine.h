@@ -54,8 +54,9 @@ std::optional<TPrinterModel> FastModelByName(const TCommand& command, const std:
 
 // The answerer of a command that prints: the operator's questions go to `next`, but the
 // error box of a failed Fast job is left out, as the command says the job's result itself
-// in one line (the result holds the same text). A printer problem asks the operator only
-// on a terminal; without one it is answered Cancel unseen, and the result line tells it.
+// in one line (the result holds the same text). A printer problem (retry or cancel) asks
+// the operator only on a terminal; without one it is answered Cancel unseen, and the result
+// line tells it.
 class TToolAnswerer : public TDialogAnswerer {
 public:
     explicit TToolAnswerer(std::shared_ptr<TDialogAnswerer> next) : FNext(std::move(next)) {}

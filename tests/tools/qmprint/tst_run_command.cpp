@@ -196,8 +196,8 @@ TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
         EXPECT_EQ(table.At(4, column).Value, title);
         EXPECT_EQ(table.At(4, column).Align, "center");
     }
-    EXPECT_EQ(table.At(6, 1).Value, "=== Country ===");
-    EXPECT_EQ(table.At(8, 1).Value, "  --- City ---");
+    EXPECT_EQ(table.At(6, 1).Value, "== Country ==");
+    EXPECT_EQ(table.At(8, 1).Value, "  -- City --");
     const TXlsxCell date = table.At(10, 3), amount = table.At(10, 5);
     EXPECT_EQ(table.At(10, 2).Value, "Buenos Aires");
     EXPECT_EQ(date.Type + ":" + date.Value, "d:2024-01-17T00:00:00");
