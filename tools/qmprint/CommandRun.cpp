@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "OutputTargets.h"
 
+#include "columnar/QmPrintColumnarReport.h"
 #include "engine/QmPrint.h"
 #include "fast/TFastPageStream.h"
 #include "platform/automation/ExcelApplication.h"
@@ -33,7 +34,8 @@ namespace {
 
 const char* const Details
     = "FILE is a form file holding a printer (TQmPrinter), a database connection, a dataset and a report "
-      "(TQmReport or TQmQueryReport). Without --output the report's own Preview setting decides where a desktop "
+      "(TQmReport, TQmQueryReport or TQmColumnarReport). Without --output the report's own Preview setting decides "
+      "where a desktop "
       "is, and the report is printed otherwise.\n"
       "\n"
       "Paths written inside the form (a database, a FastPort file) are taken from the form file's folder; paths "
@@ -69,6 +71,8 @@ TQmPrinter* ReportPrinter(TQmBaseReport& report)
         return table->Printer();
     if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
         return query->Printer();
+    if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report))
+        return columnar->Printer();
     return nullptr;
 }
 
@@ -92,15 +96,23 @@ std::optional<std::string> CheckFields(TQmBaseReport& report)
     const bool wasOpen = dataSet->Active();
     dataSet->Open();
     std::optional<std::string> problem;
-    auto check = [&](const TComponent& owner, const std::string& field) {
+    auto check = [&](const std::string& owner, const std::string& field) {
         if (!problem && !field.empty() && !dataSet->FindField(field))
-            problem = owner.Name() + ": there is no field '" + field + "' in " + dataSet->Name();
+            problem = owner + ": there is no field '" + field + "' in " + dataSet->Name();
     };
     for (const TQmReportColumn* column : ReportColumns(report))
-        check(*column, column->DataFieldName());
+        check(column->Name(), column->DataFieldName());
     if (auto* table = dynamic_cast<TQmReport*>(&report))
         for (const TQmReportGroup* group : table->Groups())
-            check(*group, group->CampoClaveName());
+            check(group->Name(), group->CampoClaveName());
+    // A columnar report prints a column whose field is missing as empty; from a form file,
+    // where no handler can fill it, that is a misspelt name.
+    if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report)) {
+        for (const TQmColumnarReportColumn& column : columnar->Columns())
+            check(report.Name() + " column " + column.Title, column.FieldName);
+        for (const TQmColumnarReportGroup& group : columnar->Groups())
+            check(report.Name() + " group " + group.Name, group.FieldName);
+    }
     if (!wasOpen)
         dataSet->Close();
     return problem;
@@ -122,6 +134,8 @@ void SetPreview(TQmBaseReport& report, TQmPreviewType preview)
         table->SetPreview(preview);
     else if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
         query->SetPreview(preview);
+    else if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report))
+        columnar->SetPreview(preview);
 }
 
 void SetMode(TQmBaseReport& report, TQmPrinterMode mode)
@@ -130,6 +144,8 @@ void SetMode(TQmBaseReport& report, TQmPrinterMode mode)
         table->SetModoImpresion(mode);
     else if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
         query->SetPrintMode(mode);
+    else if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report))
+        columnar->SetPrintMode(mode);
 }
 
 TQmPreviewType OwnPreview(TQmBaseReport& report)
@@ -138,6 +154,8 @@ TQmPreviewType OwnPreview(TQmBaseReport& report)
         return table->Preview();
     if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
         return query->Preview();
+    if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report))
+        return columnar->Preview();
     return pDefault;
 }
 
