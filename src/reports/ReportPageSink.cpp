@@ -4,6 +4,8 @@
 #include "platform/text/FormatFloat.h"
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
+
 namespace qmprint::detail {
 
 TReportPageSink::TReportPageSink(TQmPrinter& printer, TReportLayout layout, std::uint8_t lines)
@@ -14,9 +16,10 @@ TReportPageSink::TReportPageSink(TQmPrinter& printer, TReportLayout layout, std:
 {
     // A footer below the page's last line would be cut off in Fast mode, where the page
     // ends there: it goes on the last line, and the records stop above it.
-    if (!FLayout.Footer.empty() && FFooterLine > lines && lines > 1) {
-        FFooterLine = lines;
-        FLines = static_cast<std::uint8_t>(lines - 1);
+    const std::uint8_t pageLines = printer.LinesPerPage();
+    if (!FLayout.Footer.empty() && pageLines > 1 && FFooterLine > pageLines) {
+        FFooterLine = pageLines;
+        FLines = std::min(FLines, static_cast<std::uint8_t>(pageLines - 1));
     }
 }
 

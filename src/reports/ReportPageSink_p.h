@@ -29,7 +29,8 @@ struct TReportLayout {
 
 class TReportPageSink final : public TReportSink {
 public:
-    // `lines`: the last usable line of a page; a footer below it is written on it.
+    // `lines`: the last line of the records. A footer below the printer's last line is
+    // written on that line, and the records then stop above it.
     TReportPageSink(TQmPrinter& printer, TReportLayout layout, std::uint8_t lines);
 
     const char* Caption() const override { return "Generating..."; }
