@@ -140,8 +140,7 @@ TEST_F(RunCommand, TheSampleMakesItsDatabaseAndPrintsBesideTheForm)
     EXPECT_THAT(r.Out, HasSubstr("to " + folder + "/sales.prn as EPSON FX/LX/LQ"));
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/sales.db")));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir_.File("sales.prn"))));
-    const std::string pages
-        = TFastEmulator::FormatText(TFastEmulator(Epson_FX).Run(ReadFile(folder + "/sales.prn")));
+    const std::string pages = TFastEmulator::FormatText(TFastEmulator(Epson_FX).Run(ReadFile(folder + "/sales.prn")));
     EXPECT_THAT(pages, HasSubstr("TOTAL GENERAL"));
 
     r = run();
