@@ -115,4 +115,4 @@ TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error)
     return state;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

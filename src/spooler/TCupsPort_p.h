@@ -36,5 +36,4 @@ private:
 // an absent server answers at once.
 TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error = nullptr);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -122,7 +122,7 @@ TPortCheck CheckDeviceStatus(const TPortAddress& port)
 TPortCheck CheckCupsQueueStatus(const TPortAddress& port)
 {
     std::string error;
-    const TCupsQueueState queue = detail::QueryCupsQueue(port.Queue, &error);
+    const TCupsQueueState queue = qmprint::detail::QueryCupsQueue(port.Queue, &error);
     return {StatusFromCupsQueue(queue), queue.Found ? std::string() : PortFailureText("ask the state of", port, error)};
 }
 

@@ -417,7 +417,7 @@ TEST_F(CupsQueue, PortCheckReadsTheQueueStateFromTheServer)
         std::string("Cannot ask the state of the port 'cups:Nowhere' (the CUPS queue Nowhere): ").size());
 
     ASSERT_EQ(server->Administer(IPP_OP_PAUSE_PRINTER, "Checked"), "");
-    const TCupsQueueState stopped = detail::QueryCupsQueue("Checked");
+    const TCupsQueueState stopped = qmprint::detail::QueryCupsQueue("Checked");
     EXPECT_TRUE(stopped.Found);
     EXPECT_EQ(stopped.State, IPP_PSTATE_STOPPED);
     EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OffLine);
