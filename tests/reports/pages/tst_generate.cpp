@@ -168,7 +168,9 @@ TEST_F(GenerateTest, ATextThatJustFitsCentresAtColumnZero)
         report_->Generate();
         EXPECT_EQ(Items(0, 3).begin()->first, c.column);
         EXPECT_EQ(Items(0, 4).begin()->first, c.column);
-        EXPECT_EQ(Items(0, 66).begin()->first, c.column);
+        // The footer's line 66 lies below the page: it is written on the page's last line.
+        ASSERT_FALSE(Items(0, printer_->LinesPerPage()).empty());
+        EXPECT_EQ(Items(0, printer_->LinesPerPage()).begin()->first, c.column);
         printer_->EndDoc();
     }
 }
