@@ -29,14 +29,14 @@ char32_t NextChar(FuzzedDataProvider& in)
 {
     switch (in.ConsumeIntegralInRange<int>(0, 9)) {
     case 0: return in.ConsumeIntegralInRange<char32_t>(0x20, 0x7E);
-    case 1: return in.ConsumeIntegralInRange<char32_t>(0x00, 0x1F);                                // controls
-    case 2: return in.ConsumeIntegralInRange<char32_t>(0x7F, 0xFF);                                // C1, Latin-1
-    case 3: return in.ConsumeIntegralInRange<char32_t>(0x0300, 0x036F);                            // combining
-    case 4: return in.ConsumeIntegralInRange<char32_t>(0x0590, 0x06FF);                            // Hebrew, Arabic
+    case 1: return in.ConsumeIntegralInRange<char32_t>(0x00, 0x1F);      // controls
+    case 2: return in.ConsumeIntegralInRange<char32_t>(0x7F, 0xFF);      // C1, Latin-1
+    case 3: return in.ConsumeIntegralInRange<char32_t>(0x0300, 0x036F);  // combining
+    case 4: return in.ConsumeIntegralInRange<char32_t>(0x0590, 0x06FF);  // Hebrew, Arabic
     case 5: return in.PickValueInArray({U'\u200E', U'\u200F', U'\u202E', U'\u2066', U'\uFEFF', U'\uFFFD'});  // marks
-    case 6: return in.ConsumeIntegralInRange<char32_t>(0x1F300, 0x1FAFF);                          // emoji
-    case 7: return in.ConsumeIntegralInRange<char32_t>(0x10000, 0x10FFFF);                         // astral
-    case 8: return in.ConsumeIntegralInRange<char32_t>(0x2500, 0x259F);                            // box drawing
+    case 6: return in.ConsumeIntegralInRange<char32_t>(0x1F300, 0x1FAFF);                                    // emoji
+    case 7: return in.ConsumeIntegralInRange<char32_t>(0x10000, 0x10FFFF);                                   // astral
+    case 8: return in.ConsumeIntegralInRange<char32_t>(0x2500, 0x259F);  // box drawing
     default: return in.ConsumeIntegralInRange<char32_t>(0x0100, 0xFFFD);
     }
 }
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
     const int resolution = in.PickValueInArray({72, 96, 300, 600});
     TPdfDocument document(output, layout, resolution, NextText(in), QPoint(in.ConsumeIntegralInRange(0, 100), 0));
-    const char* const faces[] = {"Courier New", "Liberation Mono", "Liberation Sans", "Liberation Serif", "No Such Face"};
+    const char* const faces[] = {
+        "Courier New", "Liberation Mono", "Liberation Sans", "Liberation Serif", "No Such Face"};
     for (int n = 0; n < 40 && in.remaining_bytes() > 0; ++n) {
         TCanvas& canvas = document.Canvas();
         const auto coordinate = [&] { return in.ConsumeIntegralInRange<int>(-2000, 20000); };
@@ -99,7 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 1: canvas.SetBrushColor(TColor(in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF)); break;
-        case 2: canvas.SetPen(TPen{in.ConsumeBool() ? psDot : psSolid, TColor(in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF)}); break;
+        case 2:
+            canvas.SetPen(
+                TPen{in.ConsumeBool() ? psDot : psSolid, TColor(in.ConsumeIntegral<std::uint32_t>() & 0xFFFFFF)});
+            break;
         case 3: canvas.FillRect(rect); break;
         case 4: canvas.Rectangle(rect); break;
         case 5: canvas.Line(TPoint{rect.Left, rect.Top}, TPoint{rect.Right, rect.Bottom}); break;
