@@ -7,6 +7,7 @@
 #include "BenchProcess.h"
 
 #include "engine/QmPrint.h"
+#include "engine/TSpoolerInterface_p.h"
 #include "spooler/TPrintJob_p.h"
 #include "spooler/TPrintThread_p.h"
 
@@ -193,7 +194,7 @@ int main(int argc, char** argv)
         WriteDocument(printer);
         const long long document = Live() - before;
         const long long start = Live();
-        auto job = TPrintJob::FromPrinter(printer, "bench", 0, printer.PageCount());
+        auto job = TPrintJob::FromSettings(FastJobSettingsOf(printer, "bench", 0, printer.PageCount()));
         const long long jobBytes = Live() - start;
         std::printf("fast_stream_memory: ratio %.3f (job %.2f MB, document %.1f MB)\n",
             double(jobBytes) / double(document), jobBytes / 1e6, document / 1e6);

@@ -25,7 +25,7 @@ class TPrintPreview;
 class TGridForm;
 class TForm;
 class TQmPrintTray;
-class TFastSpooler;
+class TSpoolerInterface;
 class TCanvas;
 struct TPageMeasures;
 enum class TCodePage;  // platform/text/CodePage.h
@@ -69,33 +69,33 @@ public:
     void DrawMetafile(const TMetafile& Metafile, float X, float Y);
 
     // Pages held, modulo 256: the byte-wide published count kept for compatibility.
-    std::uint8_t GetPaginas() const { return static_cast<std::uint8_t>(FPages.size()); }
+    std::uint8_t GetPaginas() const;
     // Pages held, at full width. Documents of more than 255 pages are fully supported, and
     // everything in the library counts pages through this.
-    std::size_t PageCount() const { return FPages.size(); }
+    std::size_t PageCount() const;
     // Page `index` (0-based) of the document, until the next write to it (a page a job still
     // prints is then replaced by a copy) or the end of the document.
-    const TPage& Page(std::size_t index) const { return *FPages.at(index); }
+    const TPage& Page(std::size_t index) const;
     // Page `index` (0-based) as it stands now, held jointly with the document: the document
     // copies a shared page before it writes to it again, so later writes never reach this one.
-    std::shared_ptr<const TPage> SharedPage(std::size_t index) const { return FPages.at(index); }
+    std::shared_ptr<const TPage> SharedPage(std::size_t index) const;
     // Page number `PageNo` (counted from 1) is one of the document's.
-    bool HasPage(int PageNo) const { return PageNo >= 1 && static_cast<std::size_t>(PageNo) <= FPages.size(); }
+    bool HasPage(int PageNo) const;
     // Index of the page receiving writes, at full width (0-based).
-    std::size_t PageIndex() const { return FPageIndex; }
+    std::size_t PageIndex() const;
 
     // --- Models and ports ----------------------------------------------------------------
     void SetModel(TPrinterModel Value);
-    TPrinterModel FastPrinter() const { return FFastPrinter; }
+    TPrinterModel FastPrinter() const;
     void SetFastPuerto(const std::string& Value);
-    const std::string& FastPort() const { return FFastPort; }
+    const std::string& FastPort() const;
     static std::string GetModelRealName(TPrinterModel Model);
     std::string GetModelName() const;
     static void GetModels(TStrings& List);
     // In Windows mode picks a platform printer by name (letter case ignored); in Fast mode a
     // model by its display name (exact). A name that matches none changes nothing.
     void SetModelName(const std::string& Name);
-    const TControlSequences& Sequences() const { return FSequences; }
+    const TControlSequences& Sequences() const;
 
     // --- Output (the printing paths live beside their subsystems) -------------------------
     void Print();
@@ -156,51 +156,51 @@ public:
     void StopSpooler();
 
     // --- Published properties ----------------------------------------------------------
-    std::uint8_t PageContinuousJump() const { return FPageContinuousJump; }
-    void SetPageContinuousJump(std::uint8_t v) { FPageContinuousJump = v; }
+    std::uint8_t PageContinuousJump() const;
+    void SetPageContinuousJump(std::uint8_t v);
     // A change of PageSize, PageLength or Mode sets the usable lines per page again (see
     // LinesPerPage).
-    TPageSize PageSize() const { return FPageSize; }
+    TPageSize PageSize() const;
     void SetPageSize(TPageSize v);
-    std::uint8_t PageLength() const { return FPageLength; }
+    std::uint8_t PageLength() const;
     void SetPageLength(std::uint8_t v);
     std::string GetPrinterActive() const;
     void SetPrinterActive(const std::string& Value);
     // The list of named printers (a TQmPrinters) whose entries PrinterActive selects.
-    TPrinterList* Printers() const { return FPrinters; }
+    TPrinterList* Printers() const;
     void SetPrinters(TPrinterList* Value);
     // Selects the PrinterActive a form file named, once Printers is linked: called from
     // Loaded, and by the list when it has read its entries.
     void ApplyPendingPrinterActive();
     void SetPrinterIndex(int Value);
-    int PrinterIndex() const { return FPrinterIndex; }
-    TFastFont FastFont() const { return FFastFont; }
-    void SetFastFont(TFastFont v) { FFastFont = v; }
-    TPrinterMode Mode() const { return FMode; }
+    int PrinterIndex() const;
+    TFastFont FastFont() const;
+    void SetFastFont(TFastFont v);
+    TPrinterMode Mode() const;
     void SetMode(TPrinterMode v);
-    std::uint8_t Columnas() const { return FColumnas; }
-    const std::string& CompanyData() const { return FCompanyData; }
-    void SetCompanyData(const std::string& v) { FCompanyData = v; }
-    TInitialZoom Zoom() const { return FZoom; }
-    void SetZoom(TInitialZoom v) { FZoom = v; }
-    TQmPrinterPreview Preview() const { return FPreview; }
-    void SetPreview(TQmPrinterPreview v) { FPreview = v; }
-    const std::string& Title() const { return FTitle; }
-    void SetTitle(const std::string& v) { FTitle = v; }
-    int Copies() const { return FCopies; }
-    void SetCopies(int v) { FCopies = v; }
-    bool Transliterate() const { return FTransliterate; }
-    void SetTransliterate(bool v) { FTransliterate = v; }
+    std::uint8_t Columnas() const;
+    const std::string& CompanyData() const;
+    void SetCompanyData(const std::string& v);
+    TInitialZoom Zoom() const;
+    void SetZoom(TInitialZoom v);
+    TQmPrinterPreview Preview() const;
+    void SetPreview(TQmPrinterPreview v);
+    const std::string& Title() const;
+    void SetTitle(const std::string& v);
+    int Copies() const;
+    void SetCopies(int v);
+    bool Transliterate() const;
+    void SetTransliterate(bool v);
     // The printer's code page for Fast-mode text when Transliterate is set: CP437 (default)
     // or CP850. Without Transliterate text goes out in CP1252. Jobs take it when made.
-    TCodePage FastCodePage() const { return FFastCodePage; }
-    void SetFastCodePage(TCodePage v) { FFastCodePage = v; }
-    int WinMarginTop() const { return FWinMarginTop; }
-    void SetWinMarginTop(int v) { FWinMarginTop = v; }
-    int WinMarginBottom() const { return FWinMarginBottom; }
-    void SetWinMarginBottom(int v) { FWinMarginBottom = v; }
-    const std::string& WinFont() const { return FWinFont; }
-    void SetWinFont(const std::string& v) { FWinFont = v; }
+    TCodePage FastCodePage() const;
+    void SetFastCodePage(TCodePage v);
+    int WinMarginTop() const;
+    void SetWinMarginTop(int v);
+    int WinMarginBottom() const;
+    void SetWinMarginBottom(int v);
+    const std::string& WinFont() const;
+    void SetWinFont(const std::string& v);
 
     // Raised on the main thread, with this printer as Sender, when a page of one of its Fast
     // jobs fails (after the operator was told; JobResults().back() says why), and when a
@@ -213,17 +213,17 @@ public:
     // own (a PageSize other than pzDefault) that is the paper the job announces to the
     // printer (Letter 66 lines: 62); otherwise the system printer's page, in sixths of an
     // inch. Reports paginate against it and Fast pages stop at it.
-    std::uint8_t LinesPerPage() const { return FLinesPerPage; }
-    void SetLinesPerPage(std::uint8_t v) { FLinesPerPage = v; }
+    std::uint8_t LinesPerPage() const;
+    void SetLinesPerPage(std::uint8_t v);
     bool Printing() const;
-    bool Cancelled() const { return FCancelled; }
-    TForm* OwnerForm() const { return FOwnerForm; }
-    const std::string& DeviceName() const { return FDeviceName; }
-    const std::string& PortName() const { return FPortName; }
-    double PageWidthInches() const { return FPageWidthInches; }
-    double PageHeightInches() const { return FPageHeightInches; }
-    int PhysicalWidth() const { return FPhysicalWidth; }
-    int PhysicalHeight() const { return FPhysicalHeight; }
+    bool Cancelled() const;
+    TForm* OwnerForm() const;
+    const std::string& DeviceName() const;
+    const std::string& PortName() const;
+    double PageWidthInches() const;
+    double PageHeightInches() const;
+    int PhysicalWidth() const;
+    int PhysicalHeight() const;
     // The printer panel's way to the page it measured: takes the page's size in device
     // units and inches, and its orientation when `Orientation` is set. The line count is
     // set apart (SetLinesPerPage), as the panel decides when it changes.
@@ -232,73 +232,17 @@ public:
     void SetPrinterDevice(const std::string& DeviceName, const std::string& PortName);
 
     // Report callbacks: lay the document out again, export it, fill a grid.
-    const TQmProcedure& GenerateProc() const { return FGenerateProc; }
-    void SetGenerateProc(TQmProcedure p) { FGenerateProc = std::move(p); }
-    const TQmProcedure& ExportProc() const { return FExportProc; }
-    void SetExportProc(TQmProcedure p) { FExportProc = std::move(p); }
-    const TQmBuildGridProcedure& BuildGridProc() const { return FBuildGridProc; }
-    void SetBuildGridProc(TQmBuildGridProcedure p) { FBuildGridProc = std::move(p); }
+    const TQmProcedure& GenerateProc() const;
+    void SetGenerateProc(TQmProcedure p);
+    const TQmProcedure& ExportProc() const;
+    void SetExportProc(TQmProcedure p);
+    const TQmBuildGridProcedure& BuildGridProc() const;
+    void SetBuildGridProc(TQmBuildGridProcedure p);
 
 private:
-    // The page written to, made the document's own first when a job still holds it.
-    TPage* CurrentPage();
-    void MeasurePrinter();
-    void UpdateLinesPerPage();
-    // Makes the installed printer called `Name` (letter case ignored) the current one.
-    bool SelectPlatformPrinter(const std::string& Name);
-    void PrintAllWindows();
-    // Tells the host through OnPrinterError that a Windows-mode document failed.
-    void RaisePrinterError();
-    bool PrintPageWindows(int PageNo);
-    void PrintAllFast();
-    bool PrintPageFast(int PageNo);
-
-    // Published
-    std::uint8_t FPageContinuousJump = 5;
-    TPageSize FPageSize = pzLegal;
-    std::uint8_t FPageLength = 0;
-    TPrinterList* FPrinters = nullptr;
-    std::string FPendingPrinterActive;  // read from a form before Printers could be applied
-    TPrinterModel FFastPrinter = Epson_FX;
-    TFastFont FFastFont;
-    std::string FFastPort;
-    TPrinterMode FMode = pmFast;
-    std::uint8_t FColumnas = 80;
-    std::string FCompanyData;
-    TInitialZoom FZoom = zWidth;
-    TQmPrinterPreview FPreview = ppGrid;
-    std::string FTitle;
-    int FCopies = 1;
-    bool FTransliterate = true;
-    TCodePage FFastCodePage{};  // CP437
-    int FWinMarginTop = 0;
-    int FWinMarginBottom = 0;
-    std::string FWinFont = "Courier New";
-
-    // Private state
-    TForm* FOwnerForm = nullptr;
-    std::uint8_t FLinesPerPage = 0;
-    // Shared with the Fast jobs that print them; see CurrentPage.
-    std::vector<std::shared_ptr<TPage>> FPages;
-    TControlSequences FSequences;
-    std::string FDeviceName;
-    std::string FPortName;
-    int FPrinterIndex = 0;
-    TEvent<void(TComponent* Sender, bool& CanClose)> FSavedCloseQuery;
-    std::unique_ptr<TFastSpooler> FSpooler;  // the Fast worker, its tray and the job results
-    bool FCancelled = false;
-    std::size_t FPageIndex = 0;  // full width: a byte would send page 257's writes to page 1
-    int FPhysicalWidth = 0;
-    int FPhysicalHeight = 0;
-    double FPageWidthInches = 0;
-    double FPageHeightInches = 0;
-    int FOrientation = 0;  // 0 portrait, 1 landscape
-    TQmProcedure FGenerateProc;
-    TQmProcedure FExportProc;
-    TQmBuildGridProcedure FBuildGridProc;
-    // The operator chose to abort the printings when the owner form closed: destruction
-    // cancels the jobs instead of waiting for them.
-    bool FAbortOnDestroy = false;
+    // The fields and the helpers of the component (TQmPrinter_p.h).
+    class Impl;
+    std::unique_ptr<Impl> d;
 };
 
 QMPRINT_PUBLIC_END

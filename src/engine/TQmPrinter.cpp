@@ -1,7 +1,8 @@
 #include "engine/QmPrint.h"
 
-#include "engine/TFastSpooler_p.h"
 #include "engine/TPrinterList.h"
+#include "engine/TQmPrinter_p.h"
+#include "engine/TSpoolerInterface_p.h"
 #include "platform/components/TForm.h"
 
 #include "platform/ui/Dialogs.h"
@@ -48,33 +49,35 @@ namespace {
 const bool registered = (RegisterClass(TQmPrinter::StaticClass()), true);
 }
 
-TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner), FSpooler(CreateFastSpooler(*this))
+TQmPrinter::Impl::Impl(TQmPrinter& printer) : Q(printer), FSpooler(CreateSpooler(printer)) {}
+
+TQmPrinter::TQmPrinter(TComponent* AOwner) : TComponent(AOwner), d(std::make_unique<Impl>(*this))
 {
     // Warn about unfinished Fast jobs when the owner form closes, and keep the form's own
     // handler working after ours.
     if (auto* form = dynamic_cast<TForm*>(AOwner); form && !IsDesigning()) {
-        FOwnerForm = form;
-        FSavedCloseQuery = form->OnCloseQuery;
+        d->FOwnerForm = form;
+        d->FSavedCloseQuery = form->OnCloseQuery;
         // The form keeps the name of its own handler, so writing the form still names it.
         form->OnCloseQuery.Assign([this](TComponent* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); },
-            FSavedCloseQuery.MethodName());
+            d->FSavedCloseQuery.MethodName());
     }
     SetModel(Epson_FX);
     SetFastPuerto("LPT1");
-    MeasurePrinter();
-    UpdateLinesPerPage();
+    d->MeasurePrinter();
+    d->UpdateLinesPerPage();
 }
 
 TQmPrinter::~TQmPrinter()
 {
     // Jobs handed to the spooler are printed before the printer goes, so that a host that
     // prints and leaves main loses nothing; unless the operator asked to abort them.
-    if (!FAbortOnDestroy)
+    if (!d->FAbortOnDestroy)
         WaitForPrinting();
     StopSpooler();
     Clear();
-    if (FOwnerForm && !IsDesigning())
-        FOwnerForm->OnCloseQuery = FSavedCloseQuery;
+    if (d->FOwnerForm && !IsDesigning())
+        d->FOwnerForm->OnCloseQuery = d->FSavedCloseQuery;
     SetPrinters(nullptr);
 }
 
@@ -82,7 +85,7 @@ void TQmPrinter::Loaded()
 {
     TComponent::Loaded();
     // Stored margins take their whole lines off the page once, when the form is read.
-    FLinesPerPage = static_cast<std::uint8_t>(FLinesPerPage - FWinMarginTop / 12 - FWinMarginBottom / 12);
+    d->FLinesPerPage = static_cast<std::uint8_t>(d->FLinesPerPage - d->FWinMarginTop / 12 - d->FWinMarginBottom / 12);
     ApplyPendingPrinterActive();
 }
 
@@ -90,10 +93,10 @@ void TQmPrinter::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
     if (operation == opRemove && component) {
-        if (component == FPrinters)
-            FPrinters = nullptr;
-        if (component == FOwnerForm) {
-            FOwnerForm = nullptr;
+        if (component == d->FPrinters)
+            d->FPrinters = nullptr;
+        if (component == d->FOwnerForm) {
+            d->FOwnerForm = nullptr;
         }
     }
 }
@@ -113,7 +116,7 @@ bool OwnedAlone(const std::shared_ptr<TPage>& page)
 
 }  // namespace
 
-TPage* TQmPrinter::CurrentPage()
+TPage* TQmPrinter::Impl::CurrentPage()
 {
     if (FPages.empty())
         return nullptr;
@@ -140,10 +143,10 @@ void TQmPrinter::NewPage()
     auto page = std::make_shared<TPage>();
     // Pages of one document tend to hold as many items as the one before: sizing the new
     // page like that saves the regrowth of its list on every page of a long report.
-    if (!FPages.empty())
-        page->Items.reserve(FPages.back()->Items.size());
-    FPages.push_back(std::move(page));
-    FPageIndex = FPages.size() - 1;
+    if (!d->FPages.empty())
+        page->Items.reserve(d->FPages.back()->Items.size());
+    d->FPages.push_back(std::move(page));
+    d->FPageIndex = d->FPages.size() - 1;
 }
 
 void TQmPrinter::Clear()
@@ -154,7 +157,7 @@ void TQmPrinter::Clear()
     // Asking for the events costs as much as releasing a page of text, so after the first
     // time they are let in every few milliseconds.
     std::vector<std::shared_ptr<TPage>> released;
-    released.swap(FPages);
+    released.swap(d->FPages);
     TEventPacer pacer;
     const auto events = [&pacer] { pacer.ProcessMessages(); };
     for (std::shared_ptr<TPage>& page : released) {
@@ -177,18 +180,18 @@ void TQmPrinter::Clear()
 
 void TQmPrinter::Write(std::uint8_t Col, std::uint8_t Line, const std::string& Text, TFastFont Font)
 {
-    if (TPage* page = CurrentPage())
+    if (TPage* page = d->CurrentPage())
         page->AddItem(Col, Line, Font, Text);
 }
 
 void TQmPrinter::WriteStd(std::uint8_t Col, std::uint8_t Line, const std::string& Text)
 {
-    Write(Col, Line, Text, FFastFont);
+    Write(Col, Line, Text, d->FFastFont);
 }
 
 void TQmPrinter::HorizLine(std::uint8_t ColFrom, std::uint8_t ColTo, std::uint8_t Line, TLineType LineType)
 {
-    TPage* page = CurrentPage();
+    TPage* page = d->CurrentPage();
     if (!page)
         return;
     page->HorizLines.push_back({ColFrom, ColTo, Line, LineType});
@@ -198,7 +201,7 @@ void TQmPrinter::HorizLine(std::uint8_t ColFrom, std::uint8_t ColTo, std::uint8_
 
 void TQmPrinter::VerticalLine(std::uint8_t Col, std::uint8_t LineFrom, std::uint8_t LineTo, TLineType LineType)
 {
-    TPage* page = CurrentPage();
+    TPage* page = d->CurrentPage();
     if (!page)
         return;
     page->VertLines.push_back({Col, LineFrom, LineTo, LineType});
@@ -209,7 +212,7 @@ void TQmPrinter::VerticalLine(std::uint8_t Col, std::uint8_t LineFrom, std::uint
 
 void TQmPrinter::Box(std::uint8_t Col1, std::uint8_t Line1, std::uint8_t Col2, std::uint8_t Line2, TLineType LineType)
 {
-    TPage* page = CurrentPage();
+    TPage* page = d->CurrentPage();
     if (!page)
         return;
     page->VertLines.push_back({Col1, Line1, Line2, LineType});
@@ -222,7 +225,7 @@ void TQmPrinter::Box(std::uint8_t Col1, std::uint8_t Line1, std::uint8_t Col2, s
 
 void TQmPrinter::DrawMetafile(const TMetafile& Metafile, float X, float Y)
 {
-    TPage* page = CurrentPage();
+    TPage* page = d->CurrentPage();
     if (!page)
         return;
     page->Metafiles.push_back({X, Y, std::make_unique<TMetafile>(Metafile)});
@@ -230,21 +233,21 @@ void TQmPrinter::DrawMetafile(const TMetafile& Metafile, float X, float Y)
 
 void TQmPrinter::SetFastPuerto(const std::string& Value)
 {
-    if (Value != FFastPort)
-        FFastPort = Value;
+    if (Value != d->FFastPort)
+        d->FFastPort = Value;
 }
 
 void TQmPrinter::PrintAll()
 {
-    if (FMode == pmWindows)
-        PrintAllWindows();
+    if (d->FMode == pmWindows)
+        d->PrintAllWindows();
     else
-        PrintAllFast();
+        d->PrintAllFast();
 }
 
 bool TQmPrinter::PrintPage(int PageNo)
 {
-    return FMode == pmWindows ? PrintPageWindows(PageNo) : PrintPageFast(PageNo);
+    return d->FMode == pmWindows ? d->PrintPageWindows(PageNo) : d->PrintPageFast(PageNo);
 }
 
 void TQmPrinter::FormCloseQuery(TComponent* Sender, bool& CanClose)
@@ -258,9 +261,9 @@ void TQmPrinter::FormCloseQuery(TComponent* Sender, bool& CanClose)
         else
             abort = true;
     }
-    if (FSavedCloseQuery)
-        FSavedCloseQuery(Sender, CanClose);
+    if (d->FSavedCloseQuery)
+        d->FSavedCloseQuery(Sender, CanClose);
     // Only a form that really closes takes the jobs with it.
     if (abort && CanClose)
-        FAbortOnDestroy = true;
+        d->FAbortOnDestroy = true;
 }

@@ -2,14 +2,15 @@
 #include "engine/QmPrint.h"
 
 #include "engine/TEngineWindows_p.h"
+#include "engine/TQmPrinter_p.h"
 
 void TQmPrinter::Print()
 {
-    switch (FPreview) {
+    switch (d->FPreview) {
     case ppYes: PreviewReal(); break;
     case ppNo: PrintAll(); break;
     case ppGrid:
-        if (FBuildGridProc)
+        if (d->FBuildGridProc)
             PreviewGrid();
         else
             PreviewReal();

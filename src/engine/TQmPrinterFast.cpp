@@ -2,115 +2,143 @@
 #include "engine/QmPrint.h"
 
 #include "engine/PageGeometry.h"
-#include "engine/TFastSpooler_p.h"
+#include "engine/TQmPrinter_p.h"
+#include "engine/TSpoolerInterface_p.h"
 
 void TQmPrinter::SetPageSize(TPageSize v)
 {
-    if (v != FPageSize) {
-        FPageSize = v;
-        UpdateLinesPerPage();
+    if (v != d->FPageSize) {
+        d->FPageSize = v;
+        d->UpdateLinesPerPage();
     }
 }
 
 void TQmPrinter::SetPageLength(std::uint8_t v)
 {
-    if (v != FPageLength) {
-        FPageLength = v;
-        UpdateLinesPerPage();
+    if (v != d->FPageLength) {
+        d->FPageLength = v;
+        d->UpdateLinesPerPage();
     }
 }
 
 void TQmPrinter::SetMode(TPrinterMode v)
 {
-    if (v != FMode) {
-        FMode = v;
-        UpdateLinesPerPage();
+    if (v != d->FMode) {
+        d->FMode = v;
+        d->UpdateLinesPerPage();
     }
 }
 
-void TQmPrinter::UpdateLinesPerPage()
+void TQmPrinter::Impl::UpdateLinesPerPage()
 {
     FLinesPerPage = LinesPerPageFor(FMode, FPageSize, FPageLength, FPageHeightInches);
 }
 
-void TQmPrinter::PrintAllFast()
+TFastJobSettings FastJobSettingsOf(const TQmPrinter& printer, std::string title, std::size_t first, std::size_t count)
 {
-    FSpooler->Queue(FTitle, 0, FPages.size(), false);
+    TFastJobSettings job;
+    job.Title = std::move(title);
+    job.Pages.reserve(count);
+    for (std::size_t i = first; i < first + count && i < printer.PageCount(); ++i)
+        job.Pages.push_back(printer.SharedPage(i));
+    job.PageSize = printer.PageSize();
+    job.PageLength = printer.PageLength();
+    job.Copies = printer.Copies();
+    job.FastFont = printer.FastFont();
+    job.FastPort = printer.FastPort();
+    job.Lines = printer.LinesPerPage();
+    job.Transliterate = printer.Transliterate();
+    job.CodePage = printer.FastCodePage();
+    job.Sequences = printer.Sequences();
+    job.PageContinuousJump = printer.PageContinuousJump();
+    return job;
+}
+
+void TQmPrinter::Impl::QueueFast(std::string title, std::size_t first, std::size_t count, bool continues)
+{
+    TFastJobSettings job = FastJobSettingsOf(Q, std::move(title), first, count);
+    job.Continues = continues;
+    FSpooler->Queue(std::move(job));
+}
+
+void TQmPrinter::Impl::PrintAllFast()
+{
+    QueueFast(FTitle, 0, FPages.size(), false);
 }
 
 void TQmPrinter::PrintAllContinued()
 {
-    if (FMode == pmWindows)
-        PrintAllWindows();
+    if (d->FMode == pmWindows)
+        d->PrintAllWindows();
     else
-        FSpooler->Queue(FTitle, 0, FPages.size(), true);
+        d->QueueFast(d->FTitle, 0, d->FPages.size(), true);
 }
 
-bool TQmPrinter::PrintPageFast(int PageNo)
+bool TQmPrinter::Impl::PrintPageFast(int PageNo)
 {
     // A page the document does not hold prints nothing.
-    if (!HasPage(PageNo))
+    if (!Q.HasPage(PageNo))
         return false;
-    FSpooler->Queue(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false);
+    QueueFast(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false);
     return true;
 }
 
 void TQmPrinter::PrintThreadTerminate(TComponent*)
 {
-    FSpooler->Terminate();
+    d->FSpooler->Terminate();
 }
 
 void TQmPrinter::WaitForPrinting()
 {
-    FSpooler->WaitForPrinting();
+    d->FSpooler->WaitForPrinting();
 }
 
 void TQmPrinter::StopSpooler()
 {
-    FSpooler->Stop();
+    d->FSpooler->Stop();
 }
 
 bool TQmPrinter::Printing() const
 {
-    return FSpooler->Printing();
+    return d->FSpooler->Printing();
 }
 
 void TQmPrinter::CancelPrinting()
 {
-    FSpooler->CancelJob();
+    d->FSpooler->CancelJob();
 }
 
 void TQmPrinter::CancelAllPrinting()
 {
-    FSpooler->CancelAll();
+    d->FSpooler->CancelAll();
 }
 
 void TQmPrinter::PausePrinting()
 {
-    FSpooler->Pause();
+    d->FSpooler->Pause();
 }
 
 void TQmPrinter::RestorePrinting()
 {
-    FSpooler->Restore();
+    d->FSpooler->Restore();
 }
 
 const std::vector<TPrintJobResult>& TQmPrinter::JobResults() const
 {
-    return FSpooler->JobResults();
+    return d->FSpooler->JobResults();
 }
 
 void TQmPrinter::ClearJobResults()
 {
-    FSpooler->ClearJobResults();
+    d->FSpooler->ClearJobResults();
 }
 
 void TQmPrinter::SetPageSentObserver(std::function<void(const TPrintJobResult& SoFar, int Pages)> Observer)
 {
-    FSpooler->SetPageObserver(std::move(Observer));
+    d->FSpooler->SetPageObserver(std::move(Observer));
 }
 
 TQmPrintTray* TQmPrinter::PrintTray() const
 {
-    return FSpooler->Tray();
+    return d->FSpooler->Tray();
 }

@@ -5,6 +5,7 @@
 #include "engine/PageGeometry.h"
 #include "engine/TEngineWindows_p.h"
 #include "engine/TPagePainter.h"
+#include "engine/TQmPrinter_p.h"
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/TCanvas.h"
 #include "platform/graphics/TMetafileCanvas.h"
@@ -26,7 +27,7 @@ void PrintPagePicture(TQmPrinter& printer, int pageNo, const TRect& page)
 
 }  // namespace
 
-void TQmPrinter::MeasurePrinter()
+void TQmPrinter::Impl::MeasurePrinter()
 {
     TPrinter& printer = Printer();
     if (printer.Count() == 0)
@@ -37,31 +38,31 @@ void TQmPrinter::MeasurePrinter()
     measures.PhysicalHeight = printer.GetDeviceCaps(PHYSICALHEIGHT);
     measures.DpiX = printer.GetDeviceCaps(LOGPIXELSX);
     measures.DpiY = printer.GetDeviceCaps(LOGPIXELSY);
-    ApplyPageMeasures(measures, true);
+    Q.ApplyPageMeasures(measures, true);
     FLinesPerPage = static_cast<std::uint8_t>(SixthsOfInch(FPageHeightInches) - 4);
     std::string device, driver, port;
     printer.GetPrinter(device, driver, port);
-    SetPrinterDevice(device, port);
+    Q.SetPrinterDevice(device, port);
 }
 
 void TQmPrinter::ApplyPageMeasures(const TPageMeasures& Measures, bool Orientation)
 {
     if (Orientation)
-        FOrientation = Measures.Orientation;
-    FPhysicalWidth = Measures.PhysicalWidth;
-    FPhysicalHeight = Measures.PhysicalHeight;
+        d->FOrientation = Measures.Orientation;
+    d->FPhysicalWidth = Measures.PhysicalWidth;
+    d->FPhysicalHeight = Measures.PhysicalHeight;
     // A driver that reports no resolution leaves the page unmeasured rather than infinite.
-    FPageWidthInches = Measures.WidthInches();
-    FPageHeightInches = Measures.HeightInches();
+    d->FPageWidthInches = Measures.WidthInches();
+    d->FPageHeightInches = Measures.HeightInches();
 }
 
 void TQmPrinter::SetPrinterDevice(const std::string& DeviceName, const std::string& PortName)
 {
-    FDeviceName = DeviceName;
-    FPortName = PortName;
+    d->FDeviceName = DeviceName;
+    d->FPortName = PortName;
 }
 
-bool TQmPrinter::SelectPlatformPrinter(const std::string& Name)
+bool TQmPrinter::Impl::SelectPlatformPrinter(const std::string& Name)
 {
     TPrinter& printer = Printer();
     const int index = printer.IndexOf(Name);
@@ -81,20 +82,20 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
 {
     if (!HasPage(PageNo))
         throw EPrinterError("The page " + std::to_string(PageNo) + " does not exist; the document has "
-            + std::to_string(FPages.size()) + " page(s).");
+            + std::to_string(d->FPages.size()) + " page(s).");
     const bool screen = !ForPrinter;
     std::unique_ptr<TRenderWait> wait;
     if (screen && ShowProgress) {
         wait = ShowRenderWait(*this);
-        FCancelled = false;
+        d->FCancelled = false;
     }
     TPageFormat format;
-    format.FastFont = FFastFont;
-    format.PageHeightInches = FPageHeightInches;
-    format.LinesPerPage = FLinesPerPage;
-    format.MarginTop = FWinMarginTop;
-    format.MarginBottom = FWinMarginBottom;
-    format.FontName = FWinFont;
+    format.FastFont = d->FFastFont;
+    format.PageHeightInches = d->FPageHeightInches;
+    format.LinesPerPage = d->FLinesPerPage;
+    format.MarginTop = d->FWinMarginTop;
+    format.MarginBottom = d->FWinMarginBottom;
+    format.FontName = d->FWinFont;
     format.Mode = PageMode;
     format.Screen = screen;
     if (screen) {
@@ -110,7 +111,7 @@ void TQmPrinter::BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinte
                 static_cast<double>(printer.GetDeviceCaps(PHYSICALOFFSETY)) / dpiY * PictureUnitsPerInch);
     }
     // Only the preview can be cancelled; printing always draws the whole page.
-    PaintPage(FPages[static_cast<std::size_t>(PageNo - 1)], format, Canvas, [&] { return screen && FCancelled; });
+    PaintPage(d->FPages[static_cast<std::size_t>(PageNo - 1)], format, Canvas, [&] { return screen && d->FCancelled; });
 }
 
 int TQmPrinter::GetPrintingWidth() const
@@ -123,7 +124,7 @@ int TQmPrinter::GetPrintingHeight() const
     return Printer().PageHeight();
 }
 
-void TQmPrinter::PrintAllWindows()
+void TQmPrinter::Impl::PrintAllWindows()
 {
     // Without a page there is nothing to print, and an empty document would still cost the
     // operator a blank sheet or an empty file.
@@ -141,7 +142,7 @@ void TQmPrinter::PrintAllWindows()
             for (std::size_t i = 0; i < FPages.size(); ++i) {
                 if (copy > 0 || i > 0)
                     printer.NewPage();
-                PrintPagePicture(*this, static_cast<int>(i + 1), page);
+                PrintPagePicture(Q, static_cast<int>(i + 1), page);
             }
         printer.EndDoc();
     } catch (...) {
@@ -152,23 +153,23 @@ void TQmPrinter::PrintAllWindows()
     }
 }
 
-void TQmPrinter::RaisePrinterError()
+void TQmPrinter::Impl::RaisePrinterError()
 {
-    if (!OnPrinterError)
+    if (!Q.OnPrinterError)
         return;
     // The failure itself is what the caller must learn; a failing handler must not hide it.
     try {
-        OnPrinterError(this);
+        Q.OnPrinterError(&Q);
     } catch (...) {
     }
 }
 
-bool TQmPrinter::PrintPageWindows(int PageNo)
+bool TQmPrinter::Impl::PrintPageWindows(int PageNo)
 {
     TPrinter& printer = Printer();
     try {
         // A page that does not exist fails before any document is begun.
-        if (!HasPage(PageNo))
+        if (!Q.HasPage(PageNo))
             return false;
         printer.SetTitle(FTitle + " (" + "Page Nº" + " " + std::to_string(PageNo) + ")");
         printer.SetCopies(FCopies);
@@ -181,7 +182,7 @@ bool TQmPrinter::PrintPageWindows(int PageNo)
         for (int copy = 0; copy < copies; ++copy) {
             if (copy > 0)
                 printer.NewPage();
-            PrintPagePicture(*this, PageNo, {0, 0, printer.PageWidth(), printer.PageHeight()});
+            PrintPagePicture(Q, PageNo, {0, 0, printer.PageWidth(), printer.PageHeight()});
         }
         printer.EndDoc();
     } catch (const std::exception&) {
@@ -200,7 +201,7 @@ void TQmPrinter::SetPdfFile(const std::string& FileName)
             continue;
         if (printer.PrinterIndex() != i)
             printer.SetPrinterIndex(i);
-        MeasurePrinter();
+        d->MeasurePrinter();
         pdf->SetNextOutputFile(FileName);
         return;
     }
@@ -218,5 +219,5 @@ std::string TQmPrinter::LastPdfFile() const
 
 void TQmPrinter::BtnCancelarClick(TComponent*)
 {
-    FCancelled = true;
+    d->FCancelled = true;
 }

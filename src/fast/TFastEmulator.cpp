@@ -1,33 +1,12 @@
 #include "fast/TFastEmulator.h"
 
+#include "engine/TPrinterModels_p.h"
+
 #include "platform/text/Utf8.h"
 
 #include <cmath>
 
 namespace {
-
-// The command languages the 13 models speak.
-enum class TLanguage { EscP, Mp20, Ibm, Thinkjet, CanonBj, Nec3500, Diablo, Pcl };
-
-TLanguage LanguageOf(TPrinterModel model)
-{
-    switch (model) {
-    case Cannon_F60: return TLanguage::CanonBj;
-    case Cannon_Laser: return TLanguage::Diablo;
-    case HP_Deskjet:
-    case HP_Laserjet: return TLanguage::Pcl;
-    case HP_Thinkjet: return TLanguage::Thinkjet;
-    case IBM_Color_Jet:
-    case IBM_PC_Graphics:
-    case IBM_Proprinter: return TLanguage::Ibm;
-    case NEC_3500: return TLanguage::Nec3500;
-    case Mp20Mi: return TLanguage::Mp20;
-    case Epson_FX:
-    case Epson_Stylus:
-    case NEC_Pinwriter: break;
-    }
-    return TLanguage::EscP;
-}
 
 constexpr std::uint8_t ESC = 27;
 
@@ -61,7 +40,7 @@ std::optional<bool> OnOff(unsigned char n)
 
 class TRun {
 public:
-    TRun(TLanguage language, TCodePage codePage) : FLanguage(language), FCodePage(codePage) {}
+    TRun(TPrinterLanguage language, TCodePage codePage) : FLanguage(language), FCodePage(codePage) {}
 
     // Reads `bytes`, which start at `base` in the stream, into `out` and returns how many it
     // took. Unless they are the `last` ones, the final Lookahead bytes wait for what follows,
@@ -209,19 +188,19 @@ private:
         case 13: FX = 0; return;
         case 12:
             // A page printer ejects no sheet that holds nothing yet.
-            if (FLanguage == TLanguage::Pcl && FPage.Lines.empty())
+            if (FLanguage == TPrinterLanguage::Pcl && FPage.Lines.empty())
                 return;
             EndPage("form feed");
             FX = 0;
             return;
         case 15:
-            if (FLanguage != TLanguage::Pcl && FLanguage != TLanguage::Diablo) {
+            if (FLanguage != TPrinterLanguage::Pcl && FLanguage != TPrinterLanguage::Diablo) {
                 Set(TFontType::Compress, true);
                 return;
             }
             break;
         case 18:
-            if (FLanguage != TLanguage::Pcl && FLanguage != TLanguage::Diablo) {
+            if (FLanguage != TPrinterLanguage::Pcl && FLanguage != TPrinterLanguage::Diablo) {
                 Set(TFontType::Compress, false);
                 return;
             }
@@ -258,8 +237,8 @@ private:
         }
 
         switch (FLanguage) {
-        case TLanguage::EscP:
-        case TLanguage::Mp20:
+        case TPrinterLanguage::EscP:
+        case TPrinterLanguage::Mp20:
             switch (c) {
             case '@': FFont = TFastFont(); return 2;
             case 'E': Set(TFontType::Bold, true); return 2;
@@ -269,7 +248,7 @@ private:
             case 15: Set(TFontType::Compress, true); return 2;
             case '-': return Underline(hasArg, n);
             case 'M':
-                if (FLanguage == TLanguage::Mp20) {  // normal characters
+                if (FLanguage == TPrinterLanguage::Mp20) {  // normal characters
                     Set(TFontType::Bold, false);
                     Set(TFontType::Italic, false);
                     Set(TFontType::DobleWide, false);
@@ -278,7 +257,7 @@ private:
                 return 0;
             default: return 0;
             }
-        case TLanguage::Ibm:
+        case TPrinterLanguage::Ibm:
             switch (c) {
             case 'E':
             case 'G': Set(TFontType::Bold, true); return 2;  // emphasized / double strike
@@ -289,14 +268,14 @@ private:
             case '-': return Underline(hasArg, n);
             default: return 0;
             }
-        case TLanguage::Thinkjet:
+        case TPrinterLanguage::Thinkjet:
             switch (c) {
             case 'E': Set(TFontType::Bold, true); return 2;
             case 'F': Set(TFontType::Bold, false); return 2;
             case '-': return Underline(hasArg, n);
             default: return 0;
             }
-        case TLanguage::CanonBj:
+        case TPrinterLanguage::CanonBj:
             switch (c) {
             case 'E': Set(TFontType::Bold, true); return 2;
             case 'F': Set(TFontType::Bold, false); return 2;
@@ -309,7 +288,7 @@ private:
             case '-': return Underline(hasArg, n);
             default: return 0;
             }
-        case TLanguage::Nec3500:
+        case TPrinterLanguage::Nec3500:
             switch (c) {
             case 'G': Set(TFontType::Bold, true); return 2;
             case 'H': Set(TFontType::Bold, false); return 2;
@@ -317,7 +296,7 @@ private:
             case '\'': Set(TFontType::Underline, false); return 2;
             default: return 0;
             }
-        case TLanguage::Diablo:
+        case TPrinterLanguage::Diablo:
             switch (c) {
             case 'O': Set(TFontType::Bold, true); return 2;
             case '&': Set(TFontType::Bold, false); return 2;
@@ -330,7 +309,7 @@ private:
                 return 3;
             default: return 0;
             }
-        case TLanguage::Pcl:
+        case TPrinterLanguage::Pcl:
             if (c == 'E') {
                 FFont = TFastFont();
                 return 2;
@@ -402,7 +381,7 @@ private:
         return false;
     }
 
-    TLanguage FLanguage;
+    TPrinterLanguage FLanguage;
     TCodePage FCodePage;
     TEmulation* FOut = nullptr;
     std::string_view FBytes;
@@ -478,14 +457,14 @@ TFastEmulator::TFastEmulator(TPrinterModel model, TCodePage codePage) : FModel(m
 TEmulation TFastEmulator::Run(std::string_view bytes) const
 {
     TEmulation out;
-    TRun run(LanguageOf(FModel), FCodePage);
+    TRun run(PrinterModelRow(FModel).Language, FCodePage);
     run.Feed(bytes, 0, true, out);
     out.Error = run.Error();
     return out;
 }
 
 struct TFastEmulatorStream::Private {
-    Private(TPrinterModel model, TCodePage codePage) : Run(LanguageOf(model), codePage) {}
+    Private(TPrinterModel model, TCodePage codePage) : Run(PrinterModelRow(model).Language, codePage) {}
     TRun Run;
     std::string Pending;     // bytes read but not yet taken
     std::size_t Offset = 0;  // of Pending's first byte in the stream
@@ -529,11 +508,9 @@ std::size_t TFastEmulatorStream::PagesRead() const
 
 std::optional<TPrinterModel> TFastEmulator::ModelByName(const std::string& name)
 {
-    for (int m = 0; m < PrinterModelCount; ++m) {
-        const auto model = static_cast<TPrinterModel>(m);
-        if (SameText(name, PrinterModelNames()[static_cast<std::size_t>(m)]) || SameText(name, ModelDisplayName(model)))
-            return model;
-    }
+    for (const TPrinterModelRow& row : PrinterModelRows())
+        if (SameText(name, row.Identifier) || SameText(name, row.DisplayName))
+            return row.Model;
     return std::nullopt;
 }
 

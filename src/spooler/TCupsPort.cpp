@@ -1,7 +1,7 @@
 #include "spooler/TCupsPort_p.h"
 
 #include "platform/core/Exceptions.h"
-#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include <cups/cups.h>
 
@@ -41,7 +41,7 @@ void TCupsPort::OpenPage(bool)
     if (!FHttp)
         throw EPrinterError(
             "Cannot reach the CUPS server " + std::string(cupsServer()) + " for the queue '" + FAddress.Queue + "'");
-    httpSetTimeout(FHttp, TPrintSpooler::Timing().WriteTimeoutMs / 1000.0, AbortOnTimeout, nullptr);
+    httpSetTimeout(FHttp, TSpoolerGlobals::Timing().WriteTimeoutMs / 1000.0, AbortOnTimeout, nullptr);
     const std::string title = FTitle.empty() ? std::string("QmPrint job") : FTitle;
     FJobId = cupsCreateJob(FHttp, FAddress.Queue.c_str(), title.c_str(), 0, nullptr);
     if (FJobId == 0)

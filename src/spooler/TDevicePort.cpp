@@ -1,7 +1,7 @@
 #include "spooler/TDevicePort_p.h"
 
 #include "platform/core/Exceptions.h"
-#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -198,13 +198,13 @@ void TDevicePort::OpenPage(bool firstPageOfJob)
     // Printer devices are opened, never created: a missing /dev/lp0 must not become a file.
     if (FAddress.Kind == TPortKind::File)
         flags |= O_CREAT | (firstPageOfJob ? O_TRUNC : O_APPEND);
-    const auto deadline = Clock::now() + std::chrono::milliseconds(TPrintSpooler::Timing().WriteTimeoutMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(TSpoolerGlobals::Timing().WriteTimeoutMs);
     while (true) {
         FFd = ::open(FAddress.Path.c_str(), flags, 0666);
         if (FFd >= 0)
             break;
         // A FIFO without a reader yet: wait for one as long as for a slow printer.
-        if (errno == ENXIO && Clock::now() < deadline && !TPrintSpooler::Cancelling() && !(FStop && FStop->load())) {
+        if (errno == ENXIO && Clock::now() < deadline && !TSpoolerGlobals::Cancelling() && !(FStop && FStop->load())) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
@@ -251,7 +251,7 @@ void TDevicePort::Flush()
 
 void TDevicePort::WriteNow(std::string_view bytes)
 {
-    const auto timeout = std::chrono::milliseconds(TPrintSpooler::Timing().WriteTimeoutMs);
+    const auto timeout = std::chrono::milliseconds(TSpoolerGlobals::Timing().WriteTimeoutMs);
     auto deadline = Clock::now() + timeout;
     while (!bytes.empty()) {
         const ssize_t n = ::write(FFd, bytes.data(), bytes.size());

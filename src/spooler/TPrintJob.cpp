@@ -14,26 +14,24 @@ TFastFormat TPrintJob::Format() const
     return f;
 }
 
-std::unique_ptr<TPrintJob> TPrintJob::FromPrinter(
-    const TQmPrinter& printer, std::string title, std::size_t first, std::size_t count)
+std::unique_ptr<TPrintJob> TPrintJob::FromSettings(TFastJobSettings settings)
 {
     auto job = std::make_unique<TPrintJob>();
-    job->Title = std::move(title);
-    job->PageSize = printer.PageSize();
-    job->PageLength = printer.PageLength();
-    job->Pages.reserve(count);
-    for (std::size_t i = first; i < first + count && i < printer.PageCount(); ++i) {
-        const TPage& page = printer.Page(i);
+    job->Title = std::move(settings.Title);
+    job->PageSize = settings.PageSize;
+    job->PageLength = settings.PageLength;
+    job->Pages.reserve(settings.Pages.size());
+    for (std::shared_ptr<const TPage>& page : settings.Pages)
         job->Pages.push_back(
-            page.Metafiles.empty() ? printer.SharedPage(i) : std::make_shared<const TPage>(page.CopyWithoutPictures()));
-    }
-    job->Copies = printer.Copies();
-    job->FastFont = printer.FastFont();
-    job->FastPort = printer.FastPort();
-    job->Lines = printer.LinesPerPage();
-    job->Transliterate = printer.Transliterate();
-    job->CodePage = printer.FastCodePage();
-    job->Sequences = printer.Sequences();
-    job->PageContinuousJump = printer.PageContinuousJump();
+            page->Metafiles.empty() ? std::move(page) : std::make_shared<const TPage>(page->CopyWithoutPictures()));
+    job->Copies = settings.Copies;
+    job->Continues = settings.Continues;
+    job->FastFont = settings.FastFont;
+    job->FastPort = std::move(settings.FastPort);
+    job->Lines = settings.Lines;
+    job->Transliterate = settings.Transliterate;
+    job->CodePage = settings.CodePage;
+    job->Sequences = std::move(settings.Sequences);
+    job->PageContinuousJump = settings.PageContinuousJump;
     return job;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// One queued Fast-mode print job: everything the worker needs, taken from the TQmPrinter
-// when the job is made, so the host may change or release its document at once. The pages
+// One queued Fast-mode print job: everything the worker needs, from the settings the
+// TQmPrinter handed over when it queued the job, so the host may change or release its
+// document at once. The pages
 // are the document's own, shared: the document copies one before it writes to it again.
 
 #include "engine/QmPrint.h"
+#include "engine/TSpoolerInterface_p.h"
 #include "fast/TFastPageStream.h"
 
 #include <cstddef>
@@ -34,7 +36,6 @@ struct TPrintJob {
 
     TFastFormat Format() const;
 
-    // A job of `count` pages of `printer`'s document from page `first` (0-based).
-    static std::unique_ptr<TPrintJob> FromPrinter(
-        const TQmPrinter& printer, std::string title, std::size_t first, std::size_t count);
+    // The job the printer queued with `settings`.
+    static std::unique_ptr<TPrintJob> FromSettings(TFastJobSettings settings);
 };

@@ -4,8 +4,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Synchronize.h"
 #include "spooler/TPortStatus_p.h"
-#include "spooler/TPrintSpooler_p.h"
-#include "spooler/TPrinterSpooler_p.h"
+#include "spooler/TPrinterJobQueue_p.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -14,7 +14,7 @@
 
 #include <chrono>
 
-TPrintThread::TPrintThread(TPrinterSpooler& spooler, bool previousCompleted)
+TPrintThread::TPrintThread(TPrinterJobQueue& spooler, bool previousCompleted)
     : FSpooler(spooler),
       FPreviousCompleted(previousCompleted)
 {
@@ -79,7 +79,7 @@ void TPrintThread::TakeFirstJob()
     // printed, or finds the worker ending and starts a new one.
     if (!FJob)
         FEnding = true;
-    TPrintSpooler::SetCurrentJobName(FJobName);
+    TSpoolerGlobals::SetCurrentJobName(FJobName);
 }
 
 void TPrintThread::Sleep(int ms) const
@@ -91,8 +91,8 @@ void TPrintThread::Sleep(int ms) const
 
 void TPrintThread::WaitWhilePaused() const
 {
-    while (TPrintSpooler::PausedFlag() && !TPrintSpooler::Cancelling() && !FStop.load())
-        Sleep(TPrintSpooler::Timing().PausePollMs);
+    while (TSpoolerGlobals::PausedFlag() && !TSpoolerGlobals::Cancelling() && !FStop.load())
+        Sleep(TSpoolerGlobals::Timing().PausePollMs);
 }
 
 void TPrintThread::Ask()
@@ -113,7 +113,7 @@ void TPrintThread::SetJobName()
         none = FJob == nullptr;
         name = FJobName;
     }
-    TPrinterSpooler* spooler = &FSpooler;
+    TPrinterJobQueue* spooler = &FSpooler;
     try {
         // The pause is read where the tray's Paused command sets it and its tip, on the main
         // thread: read here, a pause coming before this call runs would be undone by a
@@ -125,7 +125,7 @@ void TPrintThread::SetJobName()
 
 void TPrintThread::ReportJob()
 {
-    TPrinterSpooler* spooler = &FSpooler;
+    TPrinterJobQueue* spooler = &FSpooler;
     const TPrintJobResult& result = FResult;
     const bool tell = result.Failed && !FOperatorAnswered;
     try {
@@ -152,7 +152,7 @@ TStatus TPrintThread::CheckPort()
             return status;
         if (attempt < 6) {
             ++attempt;
-            Sleep(TPrintSpooler::Timing().PortRetryMs);
+            Sleep(TSpoolerGlobals::Timing().PortRetryMs);
             continue;
         }
         attempt = 1;
@@ -187,13 +187,13 @@ bool TPrintThread::PrintFast(int PageNo)
             throw EPrinterError("The printing has beeing canceled");
         // Every line up to and including the job's last usable one.
         const int lines = FStream->LineCount(page);
-        for (int line = 1; line <= lines && !TPrintSpooler::Cancelling(); ++line) {
+        for (int line = 1; line <= lines && !TSpoolerGlobals::Cancelling(); ++line) {
             FOut.clear();
             FStream->Line(line, FOut);
             FPort->Write(FOut);
             // One look at the flag decides both: a pause coming between a look that skips the
             // flush and the hold would keep the lines sent so far in the port for the whole pause.
-            if (TPrintSpooler::PausedFlag()) {
+            if (TSpoolerGlobals::PausedFlag()) {
                 FPort->Flush();
                 WaitWhilePaused();
             }
@@ -206,7 +206,7 @@ bool TPrintThread::PrintFast(int PageNo)
         result = false;
         // A port given up on because of a cancel or the printer going away (a FIFO whose
         // reader is not there yet) is part of the cancel, not a fault.
-        if (FResult.Error.empty() && !FStop.load() && !TPrintSpooler::Cancelling())
+        if (FResult.Error.empty() && !FStop.load() && !TSpoolerGlobals::Cancelling())
             FResult.Error = e.what();
         if (FPort)
             FPort->Abandon();
@@ -248,7 +248,7 @@ void TPrintThread::Execute()
             const bool skip = FJob->Continues && !FPreviousCompleted;
             for (int copy = 0; copy < FJob->Copies && !skip; ++copy)
                 for (int p = 1; p <= pages; ++p)
-                    if (!TPrintSpooler::Cancelling() && !FStop.load() && ok) {
+                    if (!TSpoolerGlobals::Cancelling() && !FStop.load() && ok) {
                         ok = PrintFast(p);
                         ++(ok ? FResult.PagesSent : FResult.PagesFailed);
                         if (ok)
@@ -272,9 +272,9 @@ void TPrintThread::Execute()
             FPort.reset();
             FStream.reset();
             FPreviousCompleted = FResult.Completed();
-            TPrintSpooler::NotifyJobFinished(FResult);
+            TSpoolerGlobals::NotifyJobFinished(FResult);
             ReportJob();
-            TPrintSpooler::SetCancelJobFlag(false);
+            TSpoolerGlobals::SetCancelJobFlag(false);
             {
                 std::lock_guard lock(FLock);
                 FJobs.pop_front();  // releases the job and its hold on the pages
@@ -289,7 +289,7 @@ void TPrintThread::Execute()
         FJobs.clear();
         FEnding = true;
     }
-    TPrintSpooler::SetCurrentJobName(std::string());
+    TSpoolerGlobals::SetCurrentJobName(std::string());
 
     // The end notice runs on the main thread, and only while this worker still exists.
     if (QCoreApplication* app = QCoreApplication::instance()) {

@@ -6,7 +6,7 @@
 // process-wide pause and cancel requests. It ends when its queue is empty; its spooler then
 // ends it on the main thread.
 //
-// Lifetime: the printer's spooler (TPrinterSpooler) owns its worker and deletes it on the
+// Lifetime: the printer's spooler (TPrinterJobQueue) owns its worker and deletes it on the
 // main thread once it has ended. Destroying the printer waits until the worker has printed
 // its queue, or, when the operator chose to abort the printings, stops it after its current
 // page.
@@ -18,7 +18,7 @@
 #include "spooler/TPrintJob_p.h"
 #include "spooler/TPrintPort_p.h"
 
-class TPrinterSpooler;
+class TPrinterJobQueue;
 
 #include <atomic>
 #include <deque>
@@ -31,7 +31,7 @@ class TPrinterSpooler;
 class TPrintThread {
 public:
     // `previousCompleted`: how the job before this worker's first one ended.
-    TPrintThread(TPrinterSpooler& spooler, bool previousCompleted);
+    TPrintThread(TPrinterJobQueue& spooler, bool previousCompleted);
     // Stops the worker after its current page and waits for it (main thread).
     ~TPrintThread();
     TPrintThread(const TPrintThread&) = delete;
@@ -74,7 +74,7 @@ private:
     TPrintJob* FJob = nullptr;
     int FAnswer = 0;
     std::string FMessage;
-    TPrinterSpooler& FSpooler;
+    TPrinterJobQueue& FSpooler;
     std::deque<std::unique_ptr<TPrintJob>> FJobs;
     mutable std::mutex FLock;  // guards FJobs, FJob, FJobName, FEnding
     std::string FJobName;

@@ -2,8 +2,8 @@
 
 #include "engine/QmPrint.h"
 #include "platform/text/Utf8.h"
-#include "spooler/TPrintSpooler_p.h"
-#include "spooler/TPrinterSpooler_p.h"
+#include "spooler/TPrinterJobQueue_p.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include <QAction>
 #include <QApplication>
@@ -102,7 +102,7 @@ void TQmPrintTray::SetTip(const std::string& Value)
 
 std::string TQmPrintTray::JobName() const
 {
-    return FSpooler ? FSpooler->JobName() : TPrintSpooler::CurrentJobName();
+    return FSpooler ? FSpooler->JobName() : TSpoolerGlobals::CurrentJobName();
 }
 
 void TQmPrintTray::ApplyPause(bool paused)
@@ -113,13 +113,13 @@ void TQmPrintTray::ApplyPause(bool paused)
         if (FQmPrinter)
             FQmPrinter->PausePrinting();
         else
-            TPrintSpooler::SetPausedFlag(true);
+            TSpoolerGlobals::SetPausedFlag(true);
         SetTip("Paused: " + JobName());
     } else {
         if (FQmPrinter)
             FQmPrinter->RestorePrinting();
         else
-            TPrintSpooler::SetPausedFlag(false);
+            TSpoolerGlobals::SetPausedFlag(false);
         SetTip("Printing: " + JobName());
     }
 }
@@ -134,7 +134,7 @@ void TQmPrintTray::CancelClick()
     if (FQmPrinter)
         FQmPrinter->CancelPrinting();
     else
-        TPrintSpooler::SetCancelJobFlag(true);
+        TSpoolerGlobals::SetCancelJobFlag(true);
 }
 
 void TQmPrintTray::CancelAllClick()
@@ -142,5 +142,5 @@ void TQmPrintTray::CancelAllClick()
     if (FQmPrinter)
         FQmPrinter->CancelAllPrinting();
     else
-        TPrintSpooler::SetCancelAllFlag(true);
+        TSpoolerGlobals::SetCancelAllFlag(true);
 }

@@ -23,7 +23,7 @@ QMPRINT_PUBLIC_BEGIN
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
-class TPrinterSpooler;
+class TPrinterJobQueue;
 class TQmPrinter;
 
 class TQmPrintTray : public TComponent {
@@ -54,7 +54,7 @@ public:
 
     // The spooler whose worker names the job in the tip; the printer's spooler sets it on
     // the tray it makes.
-    void SetSpooler(const TPrinterSpooler* spooler) { FSpooler = spooler; }
+    void SetSpooler(const TPrinterJobQueue* spooler) { FSpooler = spooler; }
 
     QMenu* PopupMenu() const { return FPopupMenu.get(); }
     QAction* PausedAction() const { return FPaused; }
@@ -66,7 +66,7 @@ private:
     std::string JobName() const;
 
     TQmPrinter* FQmPrinter = nullptr;
-    const TPrinterSpooler* FSpooler = nullptr;
+    const TPrinterJobQueue* FSpooler = nullptr;
     std::unique_ptr<QMenu> FPopupMenu;
     QAction* FPaused = nullptr;  // owned by the menu
     QIcon FIcon;

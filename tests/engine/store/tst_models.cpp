@@ -1,5 +1,9 @@
 // Printer models: the sequence table, selection by model and by display name.
 #include "engine/QmPrint.h"
+#include "engine/TPrinterModels_p.h"
+
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,31 @@ TEST(Models, EveryModelHasItsRow)
         EXPECT_EQ(p.Sequences().PageLength, "27 67");
         EXPECT_EQ(p.Sequences().Setup, "");
     }
+}
+
+// The emulator reads each model in the language its row names, and form files and the tool
+// find a model by the identifier its row holds.
+TEST(Models, EachRowNamesItsLanguageAndAUniqueIdentifier)
+{
+    using enum TPrinterLanguage;
+    const std::pair<TPrinterModel, TPrinterLanguage> languages[] = {{Cannon_F60, CanonBj}, {Cannon_Laser, Diablo},
+        {Epson_FX, EscP}, {Epson_Stylus, EscP}, {HP_Deskjet, Pcl}, {HP_Laserjet, Pcl}, {HP_Thinkjet, Thinkjet},
+        {IBM_Color_Jet, Ibm}, {IBM_PC_Graphics, Ibm}, {IBM_Proprinter, Ibm}, {NEC_3500, Nec3500}, {NEC_Pinwriter, EscP},
+        {Mp20Mi, Mp20}};
+    ASSERT_EQ(PrinterModelRows().size(), std::size(languages));
+    for (const auto& [model, language] : languages)
+        EXPECT_EQ(PrinterModelRow(model).Language, language) << PrinterModelNames()[model];
+
+    std::set<std::string> identifiers, names;
+    for (const TPrinterModelRow& row : PrinterModelRows()) {
+        EXPECT_EQ(PrinterModelNames().at(row.Model), row.Identifier);
+        EXPECT_EQ(ModelDisplayName(row.Model), row.DisplayName);
+        EXPECT_TRUE(identifiers.insert(row.Identifier).second) << row.Identifier;
+        EXPECT_TRUE(names.insert(row.DisplayName).second) << row.DisplayName;
+    }
+    // Outside the table: the Epson row's sequences and language, but no name of its own.
+    EXPECT_EQ(PrinterModelRow(static_cast<TPrinterModel>(PrinterModelCount)).Model, Epson_FX);
+    EXPECT_EQ(ModelDisplayName(static_cast<TPrinterModel>(PrinterModelCount)), "");
 }
 
 TEST(Models, SwitchingModelsClearsWhatTheNewRowLeavesEmpty)

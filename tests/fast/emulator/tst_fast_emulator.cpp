@@ -1,5 +1,6 @@
 // The emulator reads streams by the printers' own languages: here it reads back what the
 // page stream wrote for every model, and names what it does not understand.
+#include "engine/TSpoolerInterface_p.h"
 #include "fast/TFastEmulator.h"
 #include "fast/TFastPageStream.h"
 #include "spooler/TPrintJob_p.h"
@@ -14,7 +15,7 @@ namespace {
 
 std::string Stream(const TQmPrinter& printer)
 {
-    auto job = TPrintJob::FromPrinter(printer, "t", 0, printer.PageCount());
+    auto job = TPrintJob::FromSettings(FastJobSettingsOf(printer, "t", 0, printer.PageCount()));
     TFastPageStream stream(job->Format());
     std::string out;
     for (const auto& page : job->Pages)

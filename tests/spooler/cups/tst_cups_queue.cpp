@@ -5,8 +5,8 @@
 #include "spooler/TCupsPort_p.h"
 #include "spooler/TPortStatus_p.h"
 #include "spooler/TPrintJob_p.h"
-#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TPrintThread_p.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
@@ -279,17 +279,17 @@ protected:
         // Workers read the server from the environment; this thread forgets what it knew.
         setenv("CUPS_SERVER", server->Socket.c_str(), 1);
         cupsSetServer(nullptr);
-        TPrintSpooler::SetTiming({1, 1, 10000});
-        TPrintSpooler::SetJobObserver([this](const TPrintJobResult& r) {
+        TSpoolerGlobals::SetTiming({1, 1, 10000});
+        TSpoolerGlobals::SetJobObserver([this](const TPrintJobResult& r) {
             std::lock_guard lock(resultsMutex);
             results.push_back(r);
         });
     }
     void TearDown() override
     {
-        TPrintSpooler::SetJobObserver(nullptr);
-        TPrintSpooler::SetTiming({});
-        TPrintSpooler::ResetFlags();
+        TSpoolerGlobals::SetJobObserver(nullptr);
+        TSpoolerGlobals::SetTiming({});
+        TSpoolerGlobals::ResetFlags();
         unsetenv("CUPS_SERVER");
         cupsSetServer(nullptr);
     }

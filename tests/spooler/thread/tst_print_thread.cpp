@@ -3,9 +3,9 @@
 // main-thread calls and the application's events meanwhile.
 #include "spooler/TPortStatus_p.h"
 #include "spooler/TPrintJob_p.h"
-#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TPrintThread_p.h"
 #include "spooler/TQmPrintTray.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include "engine/QmPrint.h"
 #include "platform/components/TForm.h"
@@ -156,18 +156,18 @@ class PrintThread : public ::testing::Test {
 protected:
     PrintThread()
     {
-        TPrintSpooler::SetTiming({1, 1, 5000});
-        TPrintSpooler::SetJobObserver([this](const TPrintJobResult& r) {
+        TSpoolerGlobals::SetTiming({1, 1, 5000});
+        TSpoolerGlobals::SetJobObserver([this](const TPrintJobResult& r) {
             std::lock_guard lock(resultsMutex);
             results.push_back(r);
         });
     }
     ~PrintThread() override
     {
-        TPrintSpooler::SetJobObserver(nullptr);
-        TPrintSpooler::SetTiming({});
+        TSpoolerGlobals::SetJobObserver(nullptr);
+        TSpoolerGlobals::SetTiming({});
         SetPortStatusSource(nullptr);
-        TPrintSpooler::ResetFlags();
+        TSpoolerGlobals::ResetFlags();
     }
 
     // A document of `pages` pages, each marked "<Pn>", with `lines` lines of 100 characters.
@@ -363,6 +363,50 @@ TEST_F(PrintThread, AQueuedJobPrintsThePagesAsTheyWereWhenQueued)
     EXPECT_EQ(fifo.Data(), ReadFile(dir.File("untouched.prn")));
 }
 
+// A job takes the printer's settings when it is queued: changing the model, the font, the
+// paper or the text conversion while it prints leaves its bytes as they were queued.
+TEST_F(PrintThread, SettingsChangedAfterQueueingLeaveTheJobAsQueued)
+{
+    const auto prepare = [this](TQmPrinter& printer, const std::string& port) {
+        Document(printer, 2, 60);
+        printer.SetModel(HP_Laserjet);
+        printer.SetPageSize(pzA4);
+        printer.SetCopies(2);
+        printer.SetFastPuerto(port);
+    };
+    auto* printer = new TQmPrinter(&owner);
+    prepare(*printer, dir.File("fifo"));
+    TFifoReader fifo(dir.File("fifo"));
+    printer->PrintAll();
+    fifo.ReadAtLeast(1);
+
+    printer->SetModel(Epson_FX);
+    printer->SetFastFont({TFontType::Bold});
+    printer->SetPageSize(pzLetter);
+    printer->SetPageLength(40);
+    printer->SetLinesPerPage(20);
+    printer->SetCopies(1);
+    printer->SetTransliterate(false);
+    printer->SetPageContinuousJump(0);
+    printer->SetFastPuerto(dir.File("other.prn"));
+
+    while (printer->Printing()) {
+        if (!fifo.ReadSome())
+            Pump();
+    }
+    fifo.ReadUntilQuiet();
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_TRUE(Results()[0].Completed());
+    EXPECT_EQ(Results()[0].Copies, 2);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("other.prn"))));
+
+    auto* untouched = new TQmPrinter(&owner);
+    prepare(*untouched, dir.File("untouched.prn"));
+    untouched->PrintAll();
+    untouched->WaitForPrinting();
+    EXPECT_EQ(fifo.Data(), ReadFile(dir.File("untouched.prn")));
+}
+
 TEST_F(PrintThread, CancelAllReleasesEveryJobAndTheNextPrintWorks)
 {
     TFifoReader fifo(dir.File("fifo"));
@@ -436,14 +480,14 @@ TEST_F(PrintThread, PauseFromTheTrayBeforeTheWorkersTipArrivesKeepsThePausedTip)
     TQmPrintTray* tray = printer->PrintTray();
     ASSERT_NE(tray, nullptr);
     // Without serving the main thread: the worker takes its job and waits there with its tip.
-    while (TPrintSpooler::CurrentJobName() != "Sales")
+    while (TSpoolerGlobals::CurrentJobName() != "Sales")
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     tray->PauseClick();
     for (int i = 0; i < 20; ++i)
         Pump();
     EXPECT_EQ(tray->Tip(), "Paused: Sales");
-    EXPECT_TRUE(TPrintSpooler::PausedFlag());
+    EXPECT_TRUE(TSpoolerGlobals::PausedFlag());
     tray->PauseClick();
     printer->WaitForPrinting();
     EXPECT_EQ(PageMarks(ReadFile(dir.File("out.prn"))), "1 2 ");
@@ -552,7 +596,7 @@ TEST_F(PrintThread, PortFailingInMidPageFailsThePageAndTheNextJobPrints)
 
 TEST_F(PrintThread, PortThatTakesNoMoreBytesFailsAfterTheWriteTimeOut)
 {
-    TPrintSpooler::SetTiming({1, 1, 200});
+    TSpoolerGlobals::SetTiming({1, 1, 200});
     TFifoReader fifo(dir.File("fifo"));  // opened, but never read
     auto* printer = new TQmPrinter(&owner);
     Document(*printer, 1, 60);

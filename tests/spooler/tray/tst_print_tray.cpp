@@ -1,7 +1,7 @@
 // The tray under the offscreen platform, which has no notification area: the icon is not
 // shown, but the menu, its commands and the tip all work.
-#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TQmPrintTray.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include "engine/QmPrint.h"
 #include "support/TempDir.h"
@@ -16,8 +16,8 @@ namespace {
 
 class PrintTray : public ::testing::Test {
 protected:
-    PrintTray() { TPrintSpooler::ResetFlags(); }
-    ~PrintTray() override { TPrintSpooler::ResetFlags(); }
+    PrintTray() { TSpoolerGlobals::ResetFlags(); }
+    ~PrintTray() override { TSpoolerGlobals::ResetFlags(); }
     TComponent owner{nullptr};
 };
 
@@ -40,32 +40,32 @@ TEST_F(PrintTray, CommandsSetTheProcessWideFlags)
     TQmPrinter printer(&owner);
     TQmPrintTray tray(&owner, &printer);
     tray.PopupMenu()->actions()[0]->trigger();
-    EXPECT_TRUE(TPrintSpooler::CancelJobFlag());
-    EXPECT_FALSE(TPrintSpooler::CancelAllFlag());
+    EXPECT_TRUE(TSpoolerGlobals::CancelJobFlag());
+    EXPECT_FALSE(TSpoolerGlobals::CancelAllFlag());
     tray.PopupMenu()->actions()[1]->trigger();
-    EXPECT_TRUE(TPrintSpooler::CancelAllFlag());
+    EXPECT_TRUE(TSpoolerGlobals::CancelAllFlag());
 
     // The owner need not be a printer: the flags are the same for every worker.
-    TPrintSpooler::ResetFlags();
+    TSpoolerGlobals::ResetFlags();
     TQmPrintTray ofForm(&owner);
     ofForm.CancelClick();
-    EXPECT_TRUE(TPrintSpooler::CancelJobFlag());
+    EXPECT_TRUE(TSpoolerGlobals::CancelJobFlag());
 }
 
 TEST_F(PrintTray, PausedTogglesThePauseAndTheTip)
 {
-    TPrintSpooler::SetCurrentJobName("Sales");
+    TSpoolerGlobals::SetCurrentJobName("Sales");
     TQmPrintTray tray(&owner);
     tray.PausedAction()->trigger();
-    EXPECT_TRUE(TPrintSpooler::PausedFlag());
+    EXPECT_TRUE(TSpoolerGlobals::PausedFlag());
     EXPECT_TRUE(tray.PausedAction()->isChecked());
     EXPECT_EQ(tray.Tip(), "Paused: Sales");
     EXPECT_EQ(tray.TrayIcon()->toolTip().toStdString(), "Paused: Sales");
     tray.PauseClick();
-    EXPECT_FALSE(TPrintSpooler::PausedFlag());
+    EXPECT_FALSE(TSpoolerGlobals::PausedFlag());
     EXPECT_FALSE(tray.PausedAction()->isChecked());
     EXPECT_EQ(tray.Tip(), "Printing: Sales");
-    TPrintSpooler::SetCurrentJobName("");
+    TSpoolerGlobals::SetCurrentJobName("");
 }
 
 TEST_F(PrintTray, LeftClickOpensTheMenuOtherClicksDoNothing)

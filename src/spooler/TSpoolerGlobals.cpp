@@ -1,4 +1,4 @@
-#include "spooler/TPrintSpooler_p.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include "spooler/TPrintJob_p.h"
 
@@ -24,14 +24,14 @@ std::string& Name()
 }
 
 std::mutex observerMutex;
-std::shared_ptr<TPrintSpooler::TJobObserver> observer;
+std::shared_ptr<TSpoolerGlobals::TJobObserver> observer;
 
 std::mutex timingMutex;
-TPrintSpooler::TTiming timing;
+TSpoolerGlobals::TTiming timing;
 
 }  // namespace
 
-namespace TPrintSpooler {
+namespace TSpoolerGlobals {
 
 bool CancelJobFlag()
 {
@@ -114,4 +114,4 @@ void SetTiming(const TTiming& value)
     timing = value;
 }
 
-}  // namespace TPrintSpooler
+}  // namespace TSpoolerGlobals

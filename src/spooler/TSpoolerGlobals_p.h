@@ -9,7 +9,7 @@
 
 struct TPrintJobResult;
 
-namespace TPrintSpooler {
+namespace TSpoolerGlobals {
 
 // Stop the job being printed; each worker clears it after its job, a new worker at start.
 bool CancelJobFlag();
@@ -45,4 +45,4 @@ struct TTiming {
 TTiming Timing();
 void SetTiming(const TTiming& timing);
 
-}  // namespace TPrintSpooler
+}  // namespace TSpoolerGlobals

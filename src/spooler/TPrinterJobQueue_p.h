@@ -5,7 +5,7 @@
 // how each job ended. The worker and the tray talk to it, never to the printer's fields.
 
 #include "engine/QmPrint.h"
-#include "engine/TFastSpooler_p.h"
+#include "engine/TSpoolerInterface_p.h"
 
 #include <memory>
 #include <mutex>
@@ -15,15 +15,15 @@
 class TPrintThread;
 class TQmPrintTray;
 
-class TPrinterSpooler final : public TFastSpooler {
+class TPrinterJobQueue final : public TSpoolerInterface {
 public:
-    explicit TPrinterSpooler(TQmPrinter& printer);
+    explicit TPrinterJobQueue(TQmPrinter& printer);
     // Stops a worker that is still running (main thread).
-    ~TPrinterSpooler() override;
-    TPrinterSpooler(const TPrinterSpooler&) = delete;
-    TPrinterSpooler& operator=(const TPrinterSpooler&) = delete;
+    ~TPrinterJobQueue() override;
+    TPrinterJobQueue(const TPrinterJobQueue&) = delete;
+    TPrinterJobQueue& operator=(const TPrinterJobQueue&) = delete;
 
-    void Queue(std::string title, std::size_t first, std::size_t count, bool continues) override;
+    void Queue(TFastJobSettings job) override;
     bool Printing() const override { return FPrinting; }
     void WaitForPrinting() override;
     void Stop() override;

@@ -1,30 +1,29 @@
-#include "spooler/TPrinterSpooler_p.h"
+#include "spooler/TPrinterJobQueue_p.h"
 
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Synchronize.h"
 #include "spooler/TPrintJob_p.h"
-#include "spooler/TPrintSpooler_p.h"
 #include "spooler/TPrintThread_p.h"
 #include "spooler/TQmPrintTray.h"
+#include "spooler/TSpoolerGlobals_p.h"
 
 #include <QCoreApplication>
 
-std::unique_ptr<TFastSpooler> CreateFastSpooler(TQmPrinter& printer)
+std::unique_ptr<TSpoolerInterface> CreateSpooler(TQmPrinter& printer)
 {
-    return std::make_unique<TPrinterSpooler>(printer);
+    return std::make_unique<TPrinterJobQueue>(printer);
 }
 
-TPrinterSpooler::TPrinterSpooler(TQmPrinter& printer) : FPrinter(printer) {}
+TPrinterJobQueue::TPrinterJobQueue(TQmPrinter& printer) : FPrinter(printer) {}
 
-TPrinterSpooler::~TPrinterSpooler()
+TPrinterJobQueue::~TPrinterJobQueue()
 {
     Stop();
 }
 
-void TPrinterSpooler::Queue(std::string title, std::size_t first, std::size_t count, bool continues)
+void TPrinterJobQueue::Queue(TFastJobSettings settings)
 {
-    std::unique_ptr<TPrintJob> job = TPrintJob::FromPrinter(FPrinter, std::move(title), first, count);
-    job->Continues = continues;
+    std::unique_ptr<TPrintJob> job = TPrintJob::FromSettings(std::move(settings));
     if (FPrinting && (!FWorker || !FWorker->AddJob(job))) {
         // The worker has taken its last job and is leaving: let it end now, then start anew.
         Terminate();
@@ -34,7 +33,7 @@ void TPrinterSpooler::Queue(std::string title, std::size_t first, std::size_t co
         FWorker = std::make_unique<TPrintThread>(*this, FLastCompleted);
         FTray = std::make_unique<TQmPrintTray>(nullptr, &FPrinter);
         FTray->SetSpooler(this);
-        TPrintSpooler::ResetFlags();
+        TSpoolerGlobals::ResetFlags();
         FWorker->AddJob(job);
     }
     FWorker->OnTerminate = [this](TPrintThread* ended) {
@@ -44,7 +43,7 @@ void TPrinterSpooler::Queue(std::string title, std::size_t first, std::size_t co
     FWorker->Resume();
 }
 
-void TPrinterSpooler::WaitForPrinting()
+void TPrinterJobQueue::WaitForPrinting()
 {
     while (FPrinting) {
         CheckSynchronize(20);
@@ -56,7 +55,7 @@ void TPrinterSpooler::WaitForPrinting()
     }
 }
 
-void TPrinterSpooler::Stop()
+void TPrinterJobQueue::Stop()
 {
     if (FWorker)
         FWorker->RequestStop();
@@ -64,7 +63,7 @@ void TPrinterSpooler::Stop()
         Terminate();
 }
 
-void TPrinterSpooler::Terminate()
+void TPrinterJobQueue::Terminate()
 {
     // Taken off first, so that an end notice arriving while we wait finds nothing to end.
     if (std::unique_ptr<TPrintThread> worker = std::move(FWorker))
@@ -73,33 +72,33 @@ void TPrinterSpooler::Terminate()
     FTray.reset();
 }
 
-void TPrinterSpooler::CancelJob()
+void TPrinterJobQueue::CancelJob()
 {
-    TPrintSpooler::SetCancelJobFlag(true);
+    TSpoolerGlobals::SetCancelJobFlag(true);
 }
 
-void TPrinterSpooler::CancelAll()
+void TPrinterJobQueue::CancelAll()
 {
-    TPrintSpooler::SetCancelAllFlag(true);
+    TSpoolerGlobals::SetCancelAllFlag(true);
 }
 
-void TPrinterSpooler::Pause()
+void TPrinterJobQueue::Pause()
 {
-    TPrintSpooler::SetPausedFlag(true);
+    TSpoolerGlobals::SetPausedFlag(true);
 }
 
-void TPrinterSpooler::Restore()
+void TPrinterJobQueue::Restore()
 {
-    TPrintSpooler::SetPausedFlag(false);
+    TSpoolerGlobals::SetPausedFlag(false);
 }
 
-void TPrinterSpooler::SetPageObserver(TPageObserver observer)
+void TPrinterJobQueue::SetPageObserver(TPageObserver observer)
 {
     std::lock_guard lock(FObserverLock);
     FPageObserver = observer ? std::make_shared<TPageObserver>(std::move(observer)) : nullptr;
 }
 
-void TPrinterSpooler::PageSent(const TPrintJobResult& soFar, int pages)
+void TPrinterJobQueue::PageSent(const TPrintJobResult& soFar, int pages)
 {
     std::shared_ptr<TPageObserver> current;
     {
@@ -114,20 +113,20 @@ void TPrinterSpooler::PageSent(const TPrintJobResult& soFar, int pages)
     }
 }
 
-std::string TPrinterSpooler::JobName() const
+std::string TPrinterJobQueue::JobName() const
 {
     // The worker of this printer names its own job; two printers print different ones.
     return FWorker ? FWorker->JobName() : std::string();
 }
 
-void TPrinterSpooler::ShowJob(bool none, const std::string& name)
+void TPrinterJobQueue::ShowJob(bool none, const std::string& name)
 {
     if (!FTray)
         return;
-    FTray->SetTip(none ? std::string() : TPrintSpooler::PausedFlag() ? "Paused: " + name : "Printing: " + name);
+    FTray->SetTip(none ? std::string() : TSpoolerGlobals::PausedFlag() ? "Paused: " + name : "Printing: " + name);
 }
 
-void TPrinterSpooler::JobEnded(const TPrintJobResult& result, bool tell)
+void TPrinterJobQueue::JobEnded(const TPrintJobResult& result, bool tell)
 {
     FJobResults.push_back(result);
     FLastCompleted = result.Completed();
