@@ -61,8 +61,11 @@ TVariant NextValue(FuzzedDataProvider& in)
     case 5: return TVariant();
     case 6: return TVariant(DateText(in));
     case 7: {
-        // Numbers written out: long digit runs, with decimals and an exponent.
-        std::string text(in.ConsumeIntegralInRange<std::size_t>(1, 400), '9');
+        // Numbers written out: long digit runs, with decimals and an exponent; as often as
+        // not near the length of a reader's buffer.
+        const std::size_t length = in.ConsumeBool() ? in.ConsumeIntegralInRange<std::size_t>(120, 136)
+                                                    : in.ConsumeIntegralInRange<std::size_t>(1, 400);
+        std::string text(length, '9');
         if (in.ConsumeBool())
             text.insert(in.ConsumeIntegralInRange<std::size_t>(0, text.size()), ".");
         if (in.ConsumeBool())
