@@ -15,6 +15,25 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <vector>
+
+// The window's buttons and what the reports and the adapter write into it.
+struct TGridForm::Impl {
+    QWidget* BtnPanel = nullptr;
+    QPushButton* btnImprimir = nullptr;
+    QPushButton* BtnPreview = nullptr;
+    QPushButton* BtnExcel = nullptr;
+    QPushButton* BtnCancelar = nullptr;
+    // The printer whose document Prn.All prints and Preview shows; never owned.
+    TQmPrinter* FPrinter = nullptr;
+    // Alignment code of grid column i at index i: 1 right, 0 centred, any other value left.
+    // Columns without a code keep the grid's own drawing.
+    std::vector<int> FAlignments;
+    // Rows with a background colour of their own; the colour is at the same index of
+    // FRowColors, one entry per row.
+    std::vector<int> FColoredRows;
+    std::vector<TColor> FRowColors;
+};
 
 // The dialog that is the form's window: it tells the form when it is shown and lets the
 // Escape key press Cancel, as the form's Cancel button is its cancel button.
@@ -32,7 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            form_->BtnCancelar->animateClick();
+            form_->d->BtnCancelar->animateClick();
             return;
         }
         QDialog::keyPressEvent(event);
@@ -77,7 +96,7 @@ namespace {
 const bool registered = (RegisterClass(TGridForm::StaticClass()), true);
 }
 
-TGridForm::TGridForm(TComponent* AOwner) : TForm(AOwner, new GridWindow(this))
+TGridForm::TGridForm(TComponent* AOwner) : TForm(AOwner, new GridWindow(this)), d(std::make_unique<Impl>())
 {
     QDialog* dialog = Dialog();
     dialog->setObjectName(QStringLiteral("GridForm"));
@@ -113,24 +132,24 @@ TGridForm::TGridForm(TComponent* AOwner) : TForm(AOwner, new GridWindow(this))
         GridDrawCell(painter, col, row, rect, state);
     };
 
-    BtnPanel = new QWidget(dialog);
-    BtnPanel->setObjectName(QStringLiteral("BtnPanel"));
-    BtnPanel->setFixedHeight(41);
-    btnImprimir = MakeButton(BtnPanel, "btnImprimir", 12);
-    BtnPreview = MakeButton(BtnPanel, "BtnPreview", 90);
-    BtnExcel = MakeButton(BtnPanel, "BtnExcel", 168);
-    BtnCancelar = MakeButton(BtnPanel, "BtnCancelar", 246);
-    QObject::connect(btnImprimir, &QPushButton::clicked, dialog, [this] { btnImprimirClick(); });
-    QObject::connect(BtnPreview, &QPushButton::clicked, dialog, [this] { BtnPreviewClick(); });
-    QObject::connect(BtnExcel, &QPushButton::clicked, dialog, [this] { BtnExcelClick(); });
-    QObject::connect(BtnCancelar, &QPushButton::clicked, dialog, [this] { BtnCancelarClick(); });
+    d->BtnPanel = new QWidget(dialog);
+    d->BtnPanel->setObjectName(QStringLiteral("BtnPanel"));
+    d->BtnPanel->setFixedHeight(41);
+    d->btnImprimir = MakeButton(d->BtnPanel, "btnImprimir", 12);
+    d->BtnPreview = MakeButton(d->BtnPanel, "BtnPreview", 90);
+    d->BtnExcel = MakeButton(d->BtnPanel, "BtnExcel", 168);
+    d->BtnCancelar = MakeButton(d->BtnPanel, "BtnCancelar", 246);
+    QObject::connect(d->btnImprimir, &QPushButton::clicked, dialog, [this] { btnImprimirClick(); });
+    QObject::connect(d->BtnPreview, &QPushButton::clicked, dialog, [this] { BtnPreviewClick(); });
+    QObject::connect(d->BtnExcel, &QPushButton::clicked, dialog, [this] { BtnExcelClick(); });
+    QObject::connect(d->BtnCancelar, &QPushButton::clicked, dialog, [this] { BtnCancelarClick(); });
 
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(Title);
     layout->addWidget(Grid, 1);
-    layout->addWidget(BtnPanel);
+    layout->addWidget(d->BtnPanel);
 
     FormCreate();
 }
@@ -166,32 +185,32 @@ int TGridForm::ShowModal()
 
 void TGridForm::SetPrinter(TQmPrinter* printer)
 {
-    FPrinter = printer;
-    BtnExcel->setEnabled(FPrinter && FPrinter->ExportProc());
+    d->FPrinter = printer;
+    d->BtnExcel->setEnabled(d->FPrinter && d->FPrinter->ExportProc());
 }
 
 void TGridForm::FormCreate()
 {
-    FAlignments.clear();
-    FColoredRows.clear();
-    FRowColors.clear();
+    d->FAlignments.clear();
+    d->FColoredRows.clear();
+    d->FRowColors.clear();
 }
 
 void TGridForm::FormDestroy()
 {
-    FAlignments.clear();
-    FColoredRows.clear();
-    FRowColors.clear();
+    d->FAlignments.clear();
+    d->FColoredRows.clear();
+    d->FRowColors.clear();
 }
 
 void TGridForm::FormShow()
 {
     SetCaption("Grid preview");
-    btnImprimir->setText(QStringLiteral("Prn.&All"));
-    BtnPreview->setText(QStringLiteral("&Preview"));
-    BtnExcel->setText(QStringLiteral("To &Excel"));
-    BtnCancelar->setText(QStringLiteral("&Cancel"));
-    BtnExcel->setEnabled(FPrinter && FPrinter->ExportProc());
+    d->btnImprimir->setText(QStringLiteral("Prn.&All"));
+    d->BtnPreview->setText(QStringLiteral("&Preview"));
+    d->BtnExcel->setText(QStringLiteral("To &Excel"));
+    d->BtnCancelar->setText(QStringLiteral("&Cancel"));
+    d->BtnExcel->setEnabled(d->FPrinter && d->FPrinter->ExportProc());
 }
 
 QRect TGridForm::CellTextRect(int ACol, int ARow) const
@@ -199,32 +218,32 @@ QRect TGridForm::CellTextRect(int ACol, int ARow) const
     const QRect cell = Grid->CellRect(ACol, ARow);
     const QFontMetrics metrics(Grid->font());
     const int width = metrics.horizontalAdvance(QString::fromStdString(Grid->Cells(ACol, ARow)));
-    const int left = detail::GridCellHasOwnDrawing(FAlignments, ACol, ARow)
-        ? detail::GridAlignedTextLeft(FAlignments[static_cast<std::size_t>(ACol)], cell.left(), cell.width(), width)
+    const int left = detail::GridCellHasOwnDrawing(d->FAlignments, ACol, ARow)
+        ? detail::GridAlignedTextLeft(d->FAlignments[static_cast<std::size_t>(ACol)], cell.left(), cell.width(), width)
         : detail::GridDefaultTextLeft(cell.left());
     return {left, detail::GridTextTop(cell.top()), width, metrics.height()};
 }
 
 void TGridForm::GridDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect, TGridDrawState State)
 {
-    if (!detail::GridCellHasOwnDrawing(FAlignments, ACol, ARow))
+    if (!detail::GridCellHasOwnDrawing(d->FAlignments, ACol, ARow))
         return;
     const QString text = QString::fromStdString(Grid->Cells(ACol, ARow));
     const int width = painter.fontMetrics().horizontalAdvance(text);
     const int left = detail::GridAlignedTextLeft(
-        FAlignments[static_cast<std::size_t>(ACol)], Rect.left(), Rect.width(), width);
+        d->FAlignments[static_cast<std::size_t>(ACol)], Rect.left(), Rect.width(), width);
     const int top = detail::GridTextTop(Rect.top());
 
     const auto cellState = State.Fixed ? detail::GridCellState::Fixed
         : State.Selected               ? detail::GridCellState::Selected
                                        : detail::GridCellState::Normal;
-    const int listed = detail::GridColoredRowIndex(FColoredRows, ARow);
+    const int listed = detail::GridColoredRowIndex(d->FColoredRows, ARow);
     QColor background;
     switch (detail::GridOwnBackground(cellState, listed >= 0)) {
     case detail::GridBackground::Fixed: background = Grid->FixedColor(); break;
     case detail::GridBackground::Selection: background = Grid->SelectionColor(); break;
     case detail::GridBackground::RowColor:
-        background = ColorToQColor(detail::GridRowColor(FColoredRows, FRowColors, ARow), Grid->palette());
+        background = ColorToQColor(detail::GridRowColor(d->FColoredRows, d->FRowColors, ARow), Grid->palette());
         break;
     case detail::GridBackground::White: background = ColorToQColor(clWhite, Grid->palette()); break;
     }
@@ -236,27 +255,27 @@ void TGridForm::GridDrawCell(QPainter& painter, int ACol, int ARow, const QRect&
 
 void TGridForm::btnImprimirClick()
 {
-    if (!FPrinter)
+    if (!d->FPrinter)
         return;
     RunHandler([this] {
         // Lay the pages out first, as Preview does: a grid reached from a report's grid
         // output has no pages yet, and printing would silently print nothing.
-        if (const TQmProcedure generate = FPrinter->GenerateProc())
+        if (const TQmProcedure generate = d->FPrinter->GenerateProc())
             generate();
-        FPrinter->PrintAll();
+        d->FPrinter->PrintAll();
     });
 }
 
 void TGridForm::BtnPreviewClick()
 {
-    if (!FPrinter)
+    if (!d->FPrinter)
         return;
     RunHandler([this] {
-        if (const TQmProcedure generate = FPrinter->GenerateProc())
+        if (const TQmProcedure generate = d->FPrinter->GenerateProc())
             generate();
         Dialog()->hide();
         try {
-            FPrinter->PreviewReal();
+            d->FPrinter->PreviewReal();
         } catch (...) {
             Dialog()->show();
             throw;
@@ -267,10 +286,10 @@ void TGridForm::BtnPreviewClick()
 
 void TGridForm::BtnExcelClick()
 {
-    if (!FPrinter)
+    if (!d->FPrinter)
         return;
     RunHandler([this] {
-        if (const TQmProcedure exportProc = FPrinter->ExportProc())
+        if (const TQmProcedure exportProc = d->FPrinter->ExportProc())
             exportProc();
     });
 }
@@ -287,4 +306,38 @@ void TGridForm::CloseWindow()
         dialog->close();
     else if (CloseQuery())
         dialog->done(QDialog::Rejected);
+}
+
+void TGridForm::SetColAlignment(int ACol, int Code)
+{
+    if (ACol < 0)
+        return;
+    const auto index = static_cast<std::size_t>(ACol);
+    if (index >= d->FAlignments.size())
+        d->FAlignments.resize(index + 1, -1);
+    d->FAlignments[index] = Code;
+}
+
+int TGridForm::ColAlignment(int ACol) const
+{
+    if (ACol < 0 || static_cast<std::size_t>(ACol) >= d->FAlignments.size())
+        return -2;
+    return d->FAlignments[static_cast<std::size_t>(ACol)];
+}
+
+TColor TGridForm::RowColor(int Row) const
+{
+    return detail::GridRowColor(d->FColoredRows, d->FRowColors, Row);
+}
+
+void TGridForm::SetRowColor(int Row, TColor Color)
+{
+    const int index = detail::GridColoredRowIndex(d->FColoredRows, Row);
+    if (index < 0) {
+        d->FColoredRows.push_back(Row);
+        d->FRowColors.push_back(Color);
+    } else {
+        d->FRowColors[static_cast<std::size_t>(index)] = Color;
+    }
+    Grid->viewport()->update();
 }

@@ -14,8 +14,7 @@
 
 #include <QRect>
 
-#include <string>
-#include <vector>
+#include <memory>
 
 QMPRINT_PUBLIC_BEGIN
 
@@ -46,24 +45,21 @@ public:
     // the font's height, in viewport coordinates.
     QRect CellTextRect(int ACol, int ARow) const;
 
-    // --- Controls, named as their object names --------------------------------------------
+    // The alignment of grid column ACol's texts: 1 right, 0 centred, any other value left.
+    // Columns left between get -1; a column never given one keeps the grid's own drawing.
+    void SetColAlignment(int ACol, int Code);
+    // Column ACol's alignment code, or -2 when it has none.
+    int ColAlignment(int ACol) const;
+
+    // The background of Row's cells, or -1 when the row has no colour of its own.
+    TColor RowColor(int Row) const;
+    // Gives Row a colour, replacing the one it had: each row is listed once.
+    void SetRowColor(int Row, TColor Color);
+
+    // --- Controls, named as their object names (the buttons: btnImprimir, BtnPreview,
+    // BtnExcel and BtnCancelar on BtnPanel) -----------------------------------------------
     QLabel* Title = nullptr;
     TStringGrid* Grid = nullptr;
-    QWidget* BtnPanel = nullptr;
-    QPushButton* btnImprimir = nullptr;
-    QPushButton* BtnPreview = nullptr;
-    QPushButton* BtnExcel = nullptr;
-    QPushButton* BtnCancelar = nullptr;
-
-    // --- State written by the reports and by TQmPrintGrid ---------------------------------
-    TQmPrinter* FPrinter = nullptr;
-    // Alignment code of grid column i at index i: 1 right, 0 centred, any other value left.
-    // Columns without a code keep the grid's own drawing.
-    std::vector<int> FAlignments;
-    // Rows with a background colour of their own; the colour is at the same index of
-    // FRowColors. TQmPrintGrid::SetRowColor keeps one entry per row.
-    std::vector<int> FColoredRows;
-    std::vector<TColor> FRowColors;
 
     // --- Handlers -------------------------------------------------------------------------
     void FormCreate();
@@ -79,7 +75,10 @@ public:
 
 private:
     class GridWindow;
+    struct Impl;
     void CloseWindow();
+
+    std::unique_ptr<Impl> d;
 };
 
 QMPRINT_PUBLIC_END

@@ -34,6 +34,16 @@ void TQmPrintGrid::SetColCount(int Value)
     Form().Grid->SetColCount(Value);
 }
 
+void TQmPrintGrid::SetColAlignment(int ACol, int Code)
+{
+    Form().SetColAlignment(ACol, Code);
+}
+
+int TQmPrintGrid::GetColAlignment(int ACol) const
+{
+    return Form().ColAlignment(ACol);
+}
+
 int TQmPrintGrid::GetColWidths(int Index) const
 {
     return Form().Grid->ColWidths(Index);
@@ -76,25 +86,12 @@ void TQmPrintGrid::SetFixedRows(int Value)
 
 TColor TQmPrintGrid::GetRowColor(int Row) const
 {
-    const TGridForm& form = Form();
-    return detail::GridRowColor(form.FColoredRows, form.FRowColors, Row);
+    return Form().RowColor(Row);
 }
 
 void TQmPrintGrid::SetRowColor(int Row, TColor Color)
 {
-    TGridForm& form = Form();
-    const int index = detail::GridColoredRowIndex(form.FColoredRows, Row);
-    if (index < 0) {
-        form.FColoredRows.push_back(Row);
-        // A report may have written the rows list alone; keep the colours beside it.
-        form.FRowColors.resize(form.FColoredRows.size() - 1, -1);
-        form.FRowColors.push_back(Color);
-    } else {
-        if (static_cast<std::size_t>(index) >= form.FRowColors.size())
-            form.FRowColors.resize(static_cast<std::size_t>(index) + 1, -1);
-        form.FRowColors[static_cast<std::size_t>(index)] = Color;
-    }
-    form.Grid->viewport()->update();
+    Form().SetRowColor(Row, Color);
 }
 
 int TQmPrintGrid::GetRowCount() const

@@ -29,6 +29,10 @@ public:
     void SetColCount(int Value);
     int GetColWidths(int Index) const;
     void SetColWidths(int Index, int Value);
+    // How column ACol's texts are drawn: 1 right, 0 centred, any other value left (see
+    // TGridForm::SetColAlignment).
+    void SetColAlignment(int ACol, int Code);
+    int GetColAlignment(int ACol) const;
     // The reports disable the grid while they fill it.
     bool GetEnabled() const;
     void SetEnabled(bool Value);

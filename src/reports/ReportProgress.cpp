@@ -28,7 +28,7 @@ bool ShowReportProgress()
     return showProgress && qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
-namespace detail {
+namespace qmprint::detail {
 
 TReportProgress::TReportProgress(const char* caption, std::function<void()> cancel)
 {
@@ -75,4 +75,4 @@ void TReportProgress::SetStatus(const std::string& text)
     FStatus->setText(QString::fromStdString(text));
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

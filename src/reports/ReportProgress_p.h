@@ -14,7 +14,7 @@
 class QLabel;
 class QWidget;
 
-namespace detail {
+namespace qmprint::detail {
 
 class TReportProgress {
 public:
@@ -39,4 +39,6 @@ private:
     TEventPacer FEvents;
 };
 
-}  // namespace detail
+}  // namespace qmprint::detail
+
+namespace detail = qmprint::detail;

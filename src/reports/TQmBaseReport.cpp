@@ -1,6 +1,6 @@
 #include "reports/TQmBaseReport.h"
 
-#include "printers/TQmPrinters.h"
+#include "engine/TPrinterList.h"
 
 #include "platform/data/TDataSet.h"
 

@@ -1,12 +1,14 @@
 #include "reports/TQmQueryReport.h"
 
-#include "reports/ReportRun_p.h"
+#include "reports/ReportColumnListPolicy_p.h"
+#include "reports/ReportGridSink_p.h"
+#include "reports/ReportPageSink_p.h"
+#include "reports/ReportSavedDataSet_p.h"
+#include "reports/ReportSheetSink_p.h"
+#include "reports/ReportWalk_p.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/TDataSet.h"
-#include "platform/data/TField.h"
-#include "platform/text/FormatFloat.h"
-#include "platform/text/Utf8.h"
 #include "preview/QmPrintG.h"
 
 #include <algorithm>
@@ -38,18 +40,42 @@ const TClassInfo& TQmQueryReport::StaticClass()
 namespace {
 const bool registered = (RegisterClass(TQmQueryReport::StaticClass()), true);
 
-void Renumber(const std::vector<TQmReportColumn*>& columns)
-{
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        TReportColumnAccess::SetIndex(*columns[i], static_cast<int>(i + 1));
-}
+const std::vector<TQmReportGroup*> NoGroups;
 
-void ResolveFields(const std::vector<TQmReportColumn*>& columns, const TDataSet& dataSet)
-{
-    for (TQmReportColumn* column : columns)
-        column->ResolveField(dataSet);
-}
 }  // namespace
+
+// The query report as the walk runs it: every record of its dataset from the first to the
+// last, without groups; a memo prints on one line, and the grand total follows the records
+// also after a cancel, two lines below them.
+class TQmQueryReport::TWalkPolicy final : public detail::TColumnListPolicy {
+public:
+    explicit TWalkPolicy(TQmQueryReport& report)
+        : TColumnListPolicy(report, report.FColumns, NoGroups),
+          FQuery(report.FQuery)
+    {
+    }
+    TDataSet* DataSet() const override { return FQuery; }
+    void Prepare() override { FSaved.Prepare(*FQuery); }
+    void Restore(bool quietly) override { FSaved.Restore(quietly); }
+    bool AtEnd() const override { return FQuery->Eof(); }
+    bool MemoAsText() const override { return true; }
+    bool TotalAfterCancel() const override { return true; }
+    int GrandTotalGap() const override { return 2; }
+    void KeepColumn(std::size_t k, double total, const std::uint8_t* position, bool hasDecimals) override
+    {
+        Columns[k]->KeepRun(total, position, hasDecimals);
+    }
+
+private:
+    TDataSet* FQuery;
+    detail::TSavedDataSet FSaved;
+};
+
+void TQmQueryReport::Renumber()
+{
+    for (std::size_t i = 0; i < FColumns.size(); ++i)
+        FColumns[i]->FIndice = static_cast<int>(i + 1);
+}
 
 TQmQueryReport::TQmQueryReport(TComponent* AOwner) : TQmBaseReport(AOwner) {}
 
@@ -112,7 +138,7 @@ void TQmQueryReport::ColumnDel(TQmReportColumn* Column)
     if (it == FColumns.end())
         return;
     FColumns.erase(it);
-    Renumber(FColumns);
+    Renumber();
 }
 
 void TQmQueryReport::ColumnChangeIndex(int OldIndex, int NewIndex)
@@ -123,7 +149,7 @@ void TQmQueryReport::ColumnChangeIndex(int OldIndex, int NewIndex)
     TQmReportColumn* column = FColumns[static_cast<std::size_t>(OldIndex - 1)];
     FColumns.erase(FColumns.begin() + (OldIndex - 1));
     FColumns.insert(FColumns.begin() + (NewIndex - 1), column);
-    Renumber(FColumns);
+    Renumber();
 }
 
 void TQmQueryReport::Execute()
@@ -136,23 +162,17 @@ void TQmQueryReport::Generate()
     if (FColumns.empty())
         return;
     FCancelled = false;
-    detail::TReportProgress progress("Generating...", [this] { BtnCancelarClick(nullptr); });
-    TDataSet* const query = FQuery;
-    if (query)
-        query->DisableControls();
-    detail::TSavedDataSet saved;
     try {
         if (!FPrinter)
             throw EPrinterError("The report has no Printer");
-        if (!query)
+        if (!FQuery) {
+            // A document the printer still holds is ended, as after any failed run.
+            if (FPrinter->PageCount() > 0)
+                FPrinter->EndDoc();
             throw EPrinterError("The report has no Query");
+        }
         TQmPrinter& printer = *FPrinter;
         FLineas = printer.LinesPerPage();
-        saved.Prepare(*query);
-        ResolveFields(FColumns, *query);
-        // After the fields are found: a column read from a form takes its width from its field.
-        const bool anyTotal = detail::LayOutColumns(FColumns, 1, FColumnSeparation);
-
         detail::TReportLayout layout;
         layout.LeftMargin = 1;
         layout.HeaderRight = FFastFont.Contains(TFontType::Compress) ? 136 : 80;
@@ -167,43 +187,11 @@ void TQmQueryReport::Generate()
         layout.SubTitleLine = FSubTitleLine;
         layout.FooterLine = FFutPageLine;
         layout.Font = FFastFont;
-        detail::TReportPages pages(printer, layout, FColumns, progress, FLineas);
-
-        std::string text;
-        std::string scratch;
-        pages.Start();
-        while (!query->Eof() && !FCancelled) {
-            pages.Advance(1);
-            for (TQmReportColumn* column : FColumns) {
-                detail::RecordText(*column, true, text);
-                if (column->OnGetText)
-                    column->OnGetText(text);
-                detail::AlignText(text, column->Alignment(), column->Ancho(), scratch);
-                if (const TField* field = column->DataField(); column->SumaColumna() && field && !field->IsNull())
-                    TReportColumnAccess::Total(*column) += field->AsFloat();
-                detail::FitToWidth(text, column->Ancho());
-                pages.Write(column->Position(), text);
-            }
-            query->Next();
-            progress.Tick();
-        }
-        if (anyTotal) {
-            pages.Advance(1);
-            pages.Advance(1);
-            pages.Write(1, "TOTAL GENERAL");
-            pages.WriteColumnTotals();
-        }
-        pages.BreakPage(false);
-        saved.Restore(false);
+        TWalkPolicy policy(*this);
+        detail::GeneratePages(policy, printer, std::move(layout), FLineas);
     } catch (...) {
-        saved.Restore(true);
-        if (query)
-            query->EnableControls();
-        if (FPrinter && FPrinter->PageCount() > 0)
-            FPrinter->EndDoc();
         throw EPrinterError("The printing couldn't be generated.");
     }
-    query->EnableControls();
 }
 
 void TQmQueryReport::BuildGrid(TQmPrintGrid& Grid)
@@ -211,35 +199,16 @@ void TQmQueryReport::BuildGrid(TQmPrintGrid& Grid)
     if (FColumns.empty())
         return;
     FCancelled = false;
-    detail::TReportProgress progress("Constructing grid...", [this] { BtnCancelarClick(nullptr); });
-    Grid.SetTitle(FTitle);
-    Grid.SetEnabled(false);
-    TDataSet* const query = FQuery;
-    detail::TSavedDataSet saved;
-    detail::TGridRows rows(Grid);
-    try {
-        if (query) {
-            saved.Prepare(*query);
-            ResolveFields(FColumns, *query);
-        }
-        const bool anyTotal = detail::StartGridColumns(Grid, FColumns);
-        if (query) {
-            detail::WriteGridTitles(Grid, FColumns);
-            std::string text;
-            std::string scratch;
-            while (!query->Eof() && !FCancelled) {
-                rows.AddNumbered();
-                for (std::size_t k = 0; k < FColumns.size(); ++k)
-                    detail::WriteGridRecordCell(rows, static_cast<int>(k), *FColumns[k], true, text, scratch);
-                query->Next();
-                progress.Tick();
-            }
-            detail::FinishGrid(Grid, rows, FColumns, anyTotal);
-            saved.Restore(false);
-        }
-    } catch (...) {
-        saved.Restore(true);
-    }
-    Grid.SetRowCount(rows.Row() + 1);
-    Grid.SetEnabled(true);
+    TWalkPolicy policy(*this);
+    detail::FillGrid(policy, Grid, FTitle, false);
+}
+
+void TQmQueryReport::ExportToExcel()
+{
+    if (FColumns.empty())
+        return;
+    FCancelled = false;
+    TWalkPolicy policy(*this);
+    detail::ExportReport(
+        policy, {FPrintDateTime, FPrinter ? FPrinter->CompanyData() : std::string(), FTitle, FSubTitle});
 }

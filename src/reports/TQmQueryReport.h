@@ -75,6 +75,11 @@ public:
     void SetPrintMode(TQmPrinterMode Value) { FPrintMode = Value; }
 
 private:
+    // How the report's one walk over its records runs this kind.
+    class TWalkPolicy;
+    // Gives every column its 1-based position as its index.
+    void Renumber();
+
     std::vector<TQmReportColumn*> FColumns;
     TQmPrinter* FPrinter = nullptr;
     TDataSet* FQuery = nullptr;

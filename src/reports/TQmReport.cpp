@@ -1,13 +1,15 @@
 #include "reports/TQmReport.h"
 
-#include "reports/ReportRun_p.h"
+#include "reports/ReportColumnListPolicy_p.h"
+#include "reports/ReportGridSink_p.h"
+#include "reports/ReportPageSink_p.h"
+#include "reports/ReportSavedDataSet_p.h"
+#include "reports/ReportSheetSink_p.h"
+#include "reports/ReportWalk_p.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/data/TField.h"
 #include "platform/data/TTable.h"
-#include "platform/text/FormatFloat.h"
-#include "platform/text/NumberText.h"
-#include "platform/text/Utf8.h"
+#include "preview/QmPrintG.h"
 
 #include <algorithm>
 
@@ -80,6 +82,43 @@ bool Drop(std::vector<T*>& list, T* item)
 
 }  // namespace
 
+// The table report as the walk runs it: its table filtered and ordered for the run, ended
+// by the table's end or the host's OnEndQuery; a fieldless summed column totals the numbers
+// its texts print.
+class TQmReport::TWalkPolicy final : public detail::TColumnListPolicy {
+public:
+    explicit TWalkPolicy(TQmReport& report)
+        : TColumnListPolicy(report, report.FColumns, report.FGroups),
+          FReport(report)
+    {
+    }
+    TDataSet* DataSet() const override { return FReport.FTabla; }
+    void Prepare() override
+    {
+        FSaved.Prepare(*FReport.FTabla, FReport.FTablaIndice, FReport.FTablaFiltro, FReport.FTablaAutoFirst);
+    }
+    void Restore(bool quietly) override { FSaved.Restore(quietly); }
+    bool AtEnd() const override
+    {
+        if (FReport.FTabla && FReport.FTabla->Eof())
+            return true;
+        bool end = false;
+        if (FReport.OnEndQuery)
+            FReport.OnEndQuery(end);
+        return end;
+    }
+    bool TotalsPrintedTexts() const override { return true; }
+    void KeepColumn(std::size_t k, double total, const std::uint8_t* position, bool hasDecimals) override
+    {
+        Columns[k]->KeepRun(total, position, hasDecimals);
+    }
+    void KeepGroup(std::size_t g, double total) override { Groups[g]->FTotal = total; }
+
+private:
+    TQmReport& FReport;
+    detail::TSavedTable FSaved;
+};
+
 TQmReport::TQmReport(TComponent* AOwner) : TQmBaseReport(AOwner) {}
 
 TQmReport::~TQmReport()
@@ -151,13 +190,13 @@ int TQmReport::ColumnAdd(TQmReportColumn* Column)
 void TQmReport::ColumnDel(TQmReportColumn* Column)
 {
     if (Drop(FColumns, Column))
-        Renumber(FColumns, TReportColumnAccess::SetIndex);
+        Renumber(FColumns, [](TQmReportColumn& c, int i) { c.FIndice = i; });
 }
 
 void TQmReport::ColumnChangeIndex(int OldIndex, int NewIndex)
 {
     if (Move(FColumns, OldIndex, NewIndex))
-        Renumber(FColumns, TReportColumnAccess::SetIndex);
+        Renumber(FColumns, [](TQmReportColumn& c, int i) { c.FIndice = i; });
 }
 
 int TQmReport::GroupAdd(TQmReportGroup* Group)
@@ -169,23 +208,66 @@ int TQmReport::GroupAdd(TQmReportGroup* Group)
 void TQmReport::GroupDel(TQmReportGroup* Group)
 {
     if (Drop(FGroups, Group))
-        Renumber(FGroups, TReportGroupAccess::SetIndex);
+        Renumber(FGroups, [](TQmReportGroup& g, int i) { g.FIndice = i; });
 }
 
 void TQmReport::GroupChangeIndex(int OldIndex, int NewIndex)
 {
     if (Move(FGroups, OldIndex, NewIndex))
-        Renumber(FGroups, TReportGroupAccess::SetIndex);
+        Renumber(FGroups, [](TQmReportGroup& g, int i) { g.FIndice = i; });
 }
 
-bool TQmReport::AskEnd() const
+void TQmReport::Generate()
 {
-    if (FTabla && FTabla->Eof())
-        return true;
-    bool end = false;
-    if (OnEndQuery)
-        OnEndQuery(end);
-    return end;
+    if (FColumns.empty())
+        return;
+    FCancelled = false;
+    try {
+        if (!FPrinter)
+            throw EPrinterError("The report has no Printer");
+        TQmPrinter& printer = *FPrinter;
+        FLineas = printer.LinesPerPage();
+        detail::TReportLayout layout;
+        layout.LeftMargin = FMargenIzquierdo;
+        layout.HeaderRight = FMargenDerecho;
+        layout.FooterRight = FMargenDerecho;
+        layout.NumberPages = FNumerarPaginas;
+        layout.DateTime = FEscribirFechaHora;
+        layout.Separation = FSeparacionDeColumnas;
+        layout.Title = FTitulo;
+        layout.SubTitle = FSubTitulo;
+        layout.Footer = FPieDePagina;
+        layout.TitleLine = FLineaDeTitulo;
+        layout.SubTitleLine = FLineaDeSubTitulo;
+        layout.FooterLine = FLineaDePieDePagina;
+        layout.TitleColumn = FColumnaDeTitulo;
+        layout.SubTitleColumn = FColumnaDeSubTitulo;
+        layout.FooterColumn = FColumnaDePieDePagina;
+        layout.Font = FFuente;
+        TWalkPolicy policy(*this);
+        detail::GeneratePages(policy, printer, std::move(layout), FLineas);
+    } catch (...) {
+        throw EPrinterError("The printing couldn't be generated.");
+    }
+}
+
+void TQmReport::BuildGrid(TQmPrintGrid& Grid)
+{
+    if (FColumns.empty())
+        return;
+    FCancelled = false;
+    TWalkPolicy policy(*this);
+    detail::FillGrid(policy, Grid, FTitulo, true);
+}
+
+void TQmReport::ExportToExcel()
+{
+    if (FColumns.empty())
+        return;
+    FCancelled = false;
+    TWalkPolicy policy(*this);
+    detail::ExportReport(
+        policy, {FEscribirFechaHora, FPrinter ? FPrinter->CompanyData() : std::string(), FTitulo, FSubTitulo});
 }
 
 void TQmReport::Execute()

@@ -120,7 +120,8 @@ public:
     // (The design-time About entry carries no data and is not kept here.)
 
 private:
-    bool AskEnd() const;
+    // How the report's one walk over its records runs this kind.
+    class TWalkPolicy;
 
     std::vector<TQmReportColumn*> FColumns;
     std::vector<TQmReportGroup*> FGroups;

@@ -72,10 +72,17 @@ public:
     void ResolveField(const TDataSet& dataSet);
 
 private:
-    friend class TQmBaseReport;
     friend class TQmReport;
     friend class TQmQueryReport;
-    friend struct TReportColumnAccess;
+
+    // What the last run leaves: its total, its decimals, and (from the pages) its position.
+    void KeepRun(double total, const std::uint8_t* position, bool hasDecimals)
+    {
+        FTotal = total;
+        FHasDecimals = hasDecimals;
+        if (position)
+            FPosition = *position;
+    }
 
     int FIndice = 0;
     TQmBaseReport* FReporte = nullptr;
@@ -89,14 +96,6 @@ private:
     double FTotal = 0;
     std::uint8_t FPosition = 0;
     bool FHasDecimals = false;
-};
-
-// The run state of a column, written by the report operations of the library.
-struct TReportColumnAccess {
-    static double& Total(TQmReportColumn& c) { return c.FTotal; }
-    static std::uint8_t& Position(TQmReportColumn& c) { return c.FPosition; }
-    static bool& HasDecimals(TQmReportColumn& c) { return c.FHasDecimals; }
-    static void SetIndex(TQmReportColumn& c, int index) { c.FIndice = index; }
 };
 
 QMPRINT_PUBLIC_END

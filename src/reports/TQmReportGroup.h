@@ -7,8 +7,6 @@
 #include "platform/core/Export.h"
 #include "reports/TQmBaseReport.h"
 
-#include <QVariant>
-
 #include <string>
 
 QMPRINT_PUBLIC_BEGIN
@@ -67,7 +65,6 @@ public:
 
 private:
     friend class TQmReport;
-    friend struct TReportGroupAccess;
 
     int FIndice = 0;
     TQmReport* FReporte = nullptr;
@@ -79,33 +76,6 @@ private:
     std::string FFormatoTotal = ",0.00";
     std::string FTitulo;
     double FTotal = 0;
-    QVariant FLastKey;
-    bool FHasLastKey = false;
-    QVariant FNewKey;
-};
-
-// The run state of a group, written by the report operations of the library.
-struct TReportGroupAccess {
-    static double& Total(TQmReportGroup& g) { return g.FTotal; }
-    static void SetIndex(TQmReportGroup& g, int index) { g.FIndice = index; }
-    // Forgets the key of the open group: the next record opens the group anew.
-    static void ClearKey(TQmReportGroup& g)
-    {
-        g.FHasLastKey = false;
-        g.FLastKey.clear();
-    }
-    // Reads the key of the current record; whether it differs from the open group's.
-    static bool ReadKey(TQmReportGroup& g, const QVariant& key)
-    {
-        g.FNewKey = key;
-        return !g.FHasLastKey || g.FNewKey != g.FLastKey;
-    }
-    static void Open(TQmReportGroup& g)
-    {
-        g.FLastKey = g.FNewKey;
-        g.FHasLastKey = true;
-        g.FTotal = 0;
-    }
 };
 
 QMPRINT_PUBLIC_END

@@ -10,6 +10,8 @@
 
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 TFormatSettings PointSettings()
@@ -208,4 +210,27 @@ TEST(TQmExcel, WaitGivesUpAfter64PassesWithExcelNoResponde)
     }
     EXPECT_EQ(excel.Asked, 64);
     EXPECT_TRUE(excel.IsReady());
+}
+
+TEST(TQmExcel, SetFloatWritesEveryFiniteDoubleAsANumberAndTheRestAsTheirTexts)
+{
+    TSettingsGuard guard;
+    SetFormatSettings(CommaSettings());
+    const TXlsxSheet sheet = Export([](TQmExcel& excel) {
+        excel.SetFloat(1, 1, 1e300);
+        excel.SetFloat(1, 2, -1.5e308);
+        excel.SetFloat(1, 3, 1e-300);
+        // Not numbers a cell holds: the texts the format gives them, and a file that opens.
+        excel.SetFloat(1, 4, std::nan(""));
+        excel.SetFloat(1, 5, -HUGE_VAL);
+    });
+    EXPECT_EQ(sheet.At(1, 1).Type, "n");
+    EXPECT_DOUBLE_EQ(std::stod(sheet.At(1, 1).Value), 1e300);
+    EXPECT_EQ(sheet.At(2, 1).Type, "n") << sheet.At(2, 1).Value;
+    EXPECT_DOUBLE_EQ(std::stod(sheet.At(2, 1).Value), -1.5e308);
+    // Two currency decimals leave nothing of it.
+    EXPECT_EQ(sheet.At(3, 1).Value, "0");
+    EXPECT_EQ(sheet.At(4, 1).Type, "s");
+    EXPECT_EQ(sheet.At(4, 1).Value, "NAN");
+    EXPECT_EQ(sheet.At(5, 1).Value, "-INF");
 }

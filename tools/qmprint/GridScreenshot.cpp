@@ -34,12 +34,14 @@ std::string Money(double value)
 
 // Laid out as the reports lay a grid out: row numbers in column 0, titles in row 0, one
 // alignment code per column, the total row last and unnumbered.
-void FillSalesGrid(TGridForm& form, TQmPrintGrid& grid)
+void FillSalesGrid(TQmPrintGrid& grid)
 {
     grid.SetTitle("Sales by customer");
     grid.SetColCount(5);
     grid.SetEnabled(false);
-    form.FAlignments = {1, -1, 0, 1, 1};
+    const int alignments[] = {1, -1, 0, 1, 1};
+    for (int col = 0; col < 5; ++col)
+        grid.SetColAlignment(col, alignments[col]);
     const char* titles[] = {"", "Customer", "City", "Amount", "Units"};
     for (int col = 1; col < 5; ++col)
         grid.SetCells(col, 0, titles[col]);
@@ -76,7 +78,7 @@ bool SaveGridScreenshot(const std::string& path)
     printer.SetExportProc([] {});  // so that "To Excel" shows as it does for a report
     TGridForm form(&printer);
     TQmPrintGrid grid(&form);
-    FillSalesGrid(form, grid);
+    FillSalesGrid(grid);
     form.SetPrinter(&printer);
     // The second data row selected, to show the selection beside the row colours.
     form.Grid->SetCurrentCell(1, 2);

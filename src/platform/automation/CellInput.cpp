@@ -1,6 +1,7 @@
 #include "platform/automation/CellInput_p.h"
 
 #include "platform/text/DateTime.h"
+#include "platform/text/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,26 +24,30 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Digits with one decimal mark (a point, or the locale's separator) and an exponent.
+// Digits with one decimal mark (a point, or the locale's separator) and an exponent. A
+// number may be as long as a text: a program writes 1e300 in fixed notation with 300 digits.
 bool ReadNumber(std::string_view text, const TFormatSettings& settings, double& value)
 {
-    char buffer[128];
-    std::size_t length = 0;
+    std::string number;
+    number.reserve(text.size());
     std::size_t i = 0;
     bool digits = false;
     bool mark = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        buffer[length++] = text[i++];
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
+        if (text[i] == '-')
+            number.push_back('-');
+        ++i;
+    }
     const std::string& decimal = settings.DecimalSeparator;
-    while (i < text.size() && length < sizeof buffer - 1) {
+    while (i < text.size()) {
         const char c = text[i];
         if (IsDigit(c)) {
             digits = true;
-            buffer[length++] = c;
+            number.push_back(c);
             ++i;
         } else if (!mark && (c == '.' || (!decimal.empty() && text.substr(i).starts_with(decimal)))) {
             mark = true;
-            buffer[length++] = '.';
+            number.push_back('.');
             i += c == '.' ? 1 : decimal.size();
         } else {
             break;
@@ -51,13 +56,13 @@ bool ReadNumber(std::string_view text, const TFormatSettings& settings, double& 
     if (!digits)
         return false;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        buffer[length++] = 'e';
+        number.push_back('e');
         ++i;
         if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-            buffer[length++] = text[i++];
+            number.push_back(text[i++]);
         bool exponent = false;
-        while (i < text.size() && IsDigit(text[i]) && length < sizeof buffer - 1) {
-            buffer[length++] = text[i++];
+        while (i < text.size() && IsDigit(text[i])) {
+            number.push_back(text[i++]);
             exponent = true;
         }
         if (!exponent)
@@ -65,9 +70,9 @@ bool ReadNumber(std::string_view text, const TFormatSettings& settings, double& 
     }
     if (i != text.size())
         return false;
-    const char* first = buffer[0] == '+' ? buffer + 1 : buffer;
-    auto [end, error] = std::from_chars(first, buffer + length, value);
-    return error == std::errc() && end == buffer + length && std::isfinite(value);
+    const char* end = number.data() + number.size();
+    auto [stop, error] = std::from_chars(number.data(), end, value);
+    return error == std::errc() && stop == end && std::isfinite(value);
 }
 
 bool ReadField(std::string_view text, std::size_t& i, int& value, std::size_t maxDigits)
@@ -177,4 +182,35 @@ TCellInput ReadCellInput(std::string_view text, const TFormatSettings& settings)
     input.Kind = TCellKind::Text;
     input.Text = text;
     return input;
+}
+
+bool RepairCellText(std::string& text)
+{
+    // Whether the file can hold the character at `i`, which moves past it.
+    auto fit = [&text](std::size_t& i) {
+        const std::size_t start = i;
+        const char32_t c = ReadUtf8(text, i);
+        return c != 0 && !(c == U'\uFFFD' && i - start == 1) && c != 0xFFFE && c != 0xFFFF;
+    };
+    // Most texts are clean: look before building anything.
+    std::size_t bad = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        bad = i;
+        if (!fit(i))
+            break;
+        bad = text.size();
+    }
+    if (bad >= text.size())
+        return false;
+    std::string repaired(text, 0, bad);
+    repaired.reserve(text.size() + 8);
+    for (std::size_t i = bad; i < text.size();) {
+        const std::size_t start = i;
+        if (fit(i))
+            repaired.append(text, start, i - start);
+        else
+            repaired += "\xEF\xBF\xBD";
+    }
+    text = std::move(repaired);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "platform/automation/Workbook_p.h"
 #include "platform/text/FormatSettings.h"
 
+#include <string>
 #include <string_view>
 
 struct TCellInput {
@@ -16,3 +17,8 @@ struct TCellInput {
 };
 
 TCellInput ReadCellInput(std::string_view text, const TFormatSettings& settings);
+
+// Makes a text from outside fit for the file: every byte that starts no well-formed UTF-8
+// sequence, and every character the file cannot hold (NUL, U+FFFE, U+FFFF), becomes U+FFFD,
+// one for one, so the text keeps its length in characters. Returns whether it changed.
+bool RepairCellText(std::string& text);

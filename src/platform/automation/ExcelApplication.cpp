@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -98,15 +99,23 @@ private:
         }
         case TVariant::varInteger:
         case TVariant::varDouble: {
+            const double number = value.AsDouble(member);
+            // The file has no way to write these as numbers; a readable refusal beats a
+            // file no spreadsheet opens.
+            if (std::isnan(number))
+                ValueRefused(member, "NaN is not a number a cell holds");
+            if (std::isinf(number))
+                ValueRefused(member, std::string(number < 0 ? "-" : "") + "infinity is not a number a cell holds");
             TCell& cell = FSheet.At(FRow, FColumn);
             cell.Kind = TCellKind::Number;
-            cell.Number = value.AsDouble(member);
+            cell.Number = number;
             return;
         }
         case TVariant::varString: break;
         case TVariant::varDispatch: ValueRefused(member, "an object is not a cell value");
         }
-        const std::string text = value.AsString();
+        std::string text = value.AsString();
+        RepairCellText(text);
         // A cell formatted as text ("@") takes typed input as it stands.
         TCellInput input;
         if (const TCell* cell = FSheet.Find(FRow, FColumn); cell && FWorkbook->Formats[cell->Format] == "@")
@@ -133,7 +142,8 @@ private:
     {
         if (value.VarType() != TVariant::varString)
             ValueRefused(member, "a number format is a text");
-        const std::string code = value.AsString();
+        std::string code = value.AsString();
+        RepairCellText(code);
         // The code goes into an attribute of the file, where a control character would make
         // the whole file unreadable.
         const bool controls = std::any_of(
@@ -446,19 +456,25 @@ std::string FreshFileName(const std::string& folder, std::string_view member)
 
 void TApplication::Show(std::string_view member)
 {
-    const std::string folder = OutputFolder();
+    const TExcelApplicationOptions& options = ExcelApplicationOptions();
     for (const auto& workbook : Workbooks) {
         if (!workbook->Changed)
             continue;
-        const std::string path = FreshFileName(folder, member);
+        const bool fresh = options.Target.empty();
+        std::string path = options.Target;
         try {
+            if (fresh)
+                path = FreshFileName(OutputFolder(), member);
             WriteXlsxFile(*workbook, path, std::string(member));
-        } catch (...) {
-            ::unlink(path.c_str());
+        } catch (const EOleError& error) {
+            if (fresh && !path.empty())
+                ::unlink(path.c_str());
+            if (options.OnWriteFailed)
+                options.OnWriteFailed(path.empty() ? OutputFolder() : path, error.Message());
             throw;
         }
         workbook->Changed = false;
-        if (const auto& written = ExcelApplicationOptions().OnFileWritten)
+        if (const auto& written = options.OnFileWritten)
             written(path);
         // Nothing is lost when no desktop application takes the file: it stays in the folder.
         if (OpeningWanted())

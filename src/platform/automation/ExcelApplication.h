@@ -23,8 +23,12 @@
 // selection, 8 distributed (and the negative constants of the same names).
 //
 // Setting "Visible" to True writes every workbook changed since it was last written as an
-// .xlsx file under a fresh name ("Book1.xlsx", "Book2.xlsx", ...) in the options' folder and
-// opens it with the desktop's spreadsheet application. One instance runs per process: it
+// .xlsx file under a fresh name ("Book1.xlsx", "Book2.xlsx", ...) in the options' folder, or
+// over the options' target, and opens it with the desktop's spreadsheet application. A file
+// appears whole or not at all: a full disk or a killed host leaves the old file as it was.
+// Texts are made fit for the file on the way in: a byte that starts no well-formed UTF-8
+// sequence, a NUL, U+FFFE and U+FFFF each become U+FFFD. A NaN or an infinity written to
+// "Value" is refused. One instance runs per process: it
 // serves GetActiveOleObject for as long as a client holds it.
 
 #include "platform/automation/AutomationServers.h"
@@ -43,8 +47,18 @@ struct TExcelApplicationOptions {
     // Whether a written file is opened with the desktop's spreadsheet application (xdg-open).
     // The environment variable QMPRINT_SPREADSHEET_OPEN=0 turns opening off whatever this says.
     bool OpenFiles = true;
+    // When not empty, every workbook written replaces this file instead of taking a fresh
+    // name in the folder (the last one written stays). The old file stands until the new one
+    // is whole; a link keeps pointing at the file it names, and the file keeps its
+    // permissions. A file the process may not write, or a folder it may not write in, is
+    // refused.
+    std::string Target;
     // Called with the path of every file written, before it is opened.
     std::function<void(const std::string& path)> OnFileWritten;
+    // Called with the path and the error message of every file that could not be written
+    // (the folder's path when no file name could be had), before the error is raised: the
+    // report exports drop the error itself, and a host still learns why.
+    std::function<void(const std::string& path, const std::string& message)> OnWriteFailed;
 };
 
 // The process-wide options; changes apply to the next file written. Main thread only.

@@ -38,7 +38,8 @@ struct TSheet {
     std::vector<std::vector<TCell>> Rows;
     // Widths in characters by column - 1; 0 keeps the default width.
     std::vector<double> ColumnWidths;
-    // The texts of the text cells, each followed by a NUL so the writer needs no copy.
+    // The texts of the text cells, each followed by a NUL so the writer needs no copy (a
+    // text holds none of its own: "Value" takes a NUL in as U+FFFD).
     std::string Texts;
 
     // The cell, made (with the rows and cells before it) when missing.

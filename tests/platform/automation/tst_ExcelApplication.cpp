@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
+
+#include <cmath>
 
 namespace {
 
@@ -194,4 +197,84 @@ TEST(ExcelApplication, AFileThatCannotBeWrittenFailsVisibleAndLeavesNothingBehin
     }
     EXPECT_TRUE(folder.Written().empty());
     EXPECT_EQ(CellOf(excel, 1, 1).Get("Value").AsString(), "kept in memory");
+}
+
+TEST(ExcelApplication, OutsideTextsReachTheFileAsValidTextWhole)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    struct TCase {
+        const char* name;
+        std::string sent;
+        std::string shown;
+    };
+    const TCase cases[] = {
+        {"a Latin-1 byte from an old form", "A\xF1o 1999", "A" + fffd + "o 1999"},
+        {"a NUL inside", std::string("first\0second", 12), "first" + fffd + "second"},
+        {"U+FFFF", "end\xEF\xBF\xBF", "end" + fffd},
+        {"a surrogate", "\xED\xB0\x80", fffd + fffd + fffd},
+    };
+    SpreadsheetFolder folder;
+    TVariant excel = NewWorkbookApplication();
+    int row = 1;
+    for (const TCase& c : cases)
+        CellOf(excel, row++, 1).Set("Value", c.sent);
+    CellOf(excel, row, 1).Set("NumberFormat", "\xF1 0.00");
+    CellOf(excel, row, 1).Set("Value", "5");
+    // What a client reads back is what the file holds.
+    EXPECT_EQ(CellOf(excel, 1, 1).Get("Value").AsString(), cases[0].shown);
+    excel.Set("Visible", true);
+    ASSERT_EQ(folder.Written().size(), 1u);
+    const auto sheets = ReadXlsx(folder.Written()[0]);
+    ASSERT_EQ(sheets.size(), 1u);
+    row = 1;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sheets[0].At(row, 1).Type, "s");
+        EXPECT_EQ(sheets[0].At(row++, 1).Value, c.shown);
+    }
+    EXPECT_EQ(sheets[0].At(row, 1).Value, "5");
+    EXPECT_EQ(sheets[0].At(row, 1).Format, fffd + " 0.00");
+}
+
+TEST(ExcelApplication, ANumberThatIsNotFiniteIsRefusedAndTheCellKept)
+{
+    TVariant excel = NewWorkbookApplication();
+    TVariant cell = CellOf(excel, 1, 1);
+    cell.Set("Value", 7);
+    for (double number : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        SCOPED_TRACE(number);
+        try {
+            cell.Set("Value", number);
+            ADD_FAILURE() << "no error";
+        } catch (const EOleError& error) {
+            EXPECT_EQ(error.Member(), "Value");
+            EXPECT_NE(error.Message().find(std::isnan(number) ? "NaN" : "infinity"), std::string::npos)
+                << error.Message();
+        }
+        EXPECT_EQ(cell.Get("Value").AsDouble(), 7);
+    }
+}
+
+TEST(ExcelApplication, WorkbooksWithAnEmptySheetKeepNoDescriptorOpen)
+{
+    auto openDescriptors = [] {
+        return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    };
+    SpreadsheetFolder folder;
+    TVariant excel = NewWorkbookApplication();
+    excel.Set("Visible", true);  // the first file sets up what every one shares
+    const auto before = openDescriptors();
+    for (int i = 0; i < 20; ++i) {
+        excel.Get("Workbooks").Call("Add");
+        // A second sheet with cells beside the empty first one.
+        TVariant second = excel.Get("Worksheets").Call("Add");
+        second.Get("Cells", 1, 1).Set("Value", "x");
+        excel.Set("Visible", true);
+    }
+    EXPECT_EQ(folder.Written().size(), 21u);
+    EXPECT_EQ(openDescriptors(), before);
+    const auto sheets = ReadXlsx(folder.Written().back());
+    ASSERT_EQ(sheets.size(), 2u);
+    EXPECT_TRUE(sheets[0].Cells.empty());
+    EXPECT_EQ(sheets[1].At(1, 1).Value, "x");
 }

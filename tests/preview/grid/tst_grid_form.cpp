@@ -39,7 +39,9 @@ protected:
     void FillReport()
     {
         grid_.SetColCount(4);
-        form_.FAlignments = {1, -1, 1, 0};
+        const int alignments[] = {1, -1, 1, 0};
+        for (int c = 0; c < 4; ++c)
+            grid_.SetColAlignment(c, alignments[c]);
         const char* titles[] = {"", "Customer", "Amount", "Qty"};
         for (int c = 0; c < 4; ++c)
             grid_.SetCells(c, 0, titles[c]);
@@ -86,17 +88,17 @@ TEST_F(GridFormTest, StartsWithTheControlsAndGridOfTheWindow)
     EXPECT_EQ(form_.Grid->CellRect(1, 1).height(), 18);
     EXPECT_EQ(form_.Grid->CellRect(2, 1).width(), 80);
     EXPECT_EQ(form_.Grid->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(form_.BtnPanel->height(), 41);
-    EXPECT_EQ(form_.BtnCancelar->geometry(), QRect(246, 8, 75, 25));
+    EXPECT_EQ(Control<QWidget>("BtnPanel")->height(), 41);
+    EXPECT_EQ(Control<QPushButton>("BtnCancelar")->geometry(), QRect(246, 8, 75, 25));
     // The current row is the first one below the titles.
     EXPECT_EQ(form_.Grid->Row(), 1);
 
     form_.Dialog()->show();
     EXPECT_EQ(form_.Caption(), "Grid preview");
-    EXPECT_EQ(form_.btnImprimir->text(), "Prn.&All");
-    EXPECT_EQ(form_.BtnPreview->text(), "&Preview");
-    EXPECT_EQ(form_.BtnExcel->text(), "To &Excel");
-    EXPECT_EQ(form_.BtnCancelar->text(), "&Cancel");
+    EXPECT_EQ(Control<QPushButton>("btnImprimir")->text(), "Prn.&All");
+    EXPECT_EQ(Control<QPushButton>("BtnPreview")->text(), "&Preview");
+    EXPECT_EQ(Control<QPushButton>("BtnExcel")->text(), "To &Excel");
+    EXPECT_EQ(Control<QPushButton>("BtnCancelar")->text(), "&Cancel");
 }
 
 TEST_F(GridFormTest, AdapterPassesStraightToTheGridAndTitle)
@@ -150,8 +152,7 @@ TEST_F(GridFormTest, SetRowColorKeepsOneEntryPerRow)
     grid_.SetRowColor(5, clYellow);
     grid_.SetRowColor(2, clAqua);
     grid_.SetRowColor(5, clRed);
-    EXPECT_EQ(form_.FColoredRows, (std::vector<int>{5, 2}));
-    EXPECT_EQ(form_.FRowColors, (std::vector<TColor>{clRed, clAqua}));
+    EXPECT_EQ(grid_.GetRowColor(2), clAqua);
     EXPECT_EQ(grid_.GetRowColor(5), clRed);
     EXPECT_EQ(grid_.GetRowColor(6), -1);
 }
@@ -242,7 +243,8 @@ TEST_F(GridFormTest, LongTextsAreDrawnWhole)
     grid_.SetColCount(2);
     grid_.SetColWidths(1, 3000);
     grid_.SetCells(1, 1, std::string(299, 'x') + "W");
-    form_.FAlignments = {1, -1};
+    grid_.SetColAlignment(0, 1);
+    grid_.SetColAlignment(1, -1);
     form_.Dialog()->resize(3100, 200);
     form_.Dialog()->show();
     QApplication::processEvents();
@@ -382,14 +384,14 @@ TEST_F(GridButtonsTest, ExportButtonNeedsAnExportCallback)
 {
     form_.SetPrinter(&printer_);
     form_.Dialog()->show();
-    EXPECT_FALSE(form_.BtnExcel->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>("BtnExcel")->isEnabled());
     form_.Dialog()->hide();
 
     int exports = 0;
     printer_.SetExportProc([&] { ++exports; });
     form_.Dialog()->show();
-    ASSERT_TRUE(form_.BtnExcel->isEnabled());
-    form_.BtnExcel->click();
+    ASSERT_TRUE(Control<QPushButton>("BtnExcel")->isEnabled());
+    Control<QPushButton>("BtnExcel")->click();
     EXPECT_EQ(exports, 1);
 }
 
@@ -405,7 +407,7 @@ TEST_F(GridButtonsTest, CancelAndEscapeCloseTheWindow)
                 QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                 QApplication::sendEvent(form_.Grid, &key);
             } else {
-                form_.BtnCancelar->click();
+                Control<QPushButton>("BtnCancelar")->click();
             }
         });
         form_.ShowModal();
@@ -421,7 +423,7 @@ TEST_F(GridButtonsTest, PreviewLaysThePagesOutShowsThePreviewAndEndsTheGrid)
     printer_.SetGenerateProc([&] { ++generated; });
     bool gridHiddenDuringPreview = false;
     TModalScript script;
-    script.Then([&](QWidget*) { form_.BtnPreview->click(); }).Then([&](QWidget* preview) {
+    script.Then([&](QWidget*) { Control<QPushButton>("BtnPreview")->click(); }).Then([&](QWidget* preview) {
         EXPECT_NE(preview, form_.Dialog());
         gridHiddenDuringPreview = !form_.Dialog()->isVisible();
         TModalScript::Close(preview);
@@ -441,9 +443,9 @@ TEST_F(GridButtonsTest, FailingCallbackIsReportedAndTheWindowStaysOpen)
     bool openAfterPreview = false, openAfterPrint = false;
     TModalScript script;
     script.Then([&](QWidget* modal) {
-        form_.BtnPreview->click();
+        Control<QPushButton>("BtnPreview")->click();
         openAfterPreview = modal->isVisible();
-        form_.btnImprimir->click();
+        Control<QPushButton>("btnImprimir")->click();
         openAfterPrint = modal->isVisible();
         TModalScript::Close(modal);
     });
@@ -461,7 +463,7 @@ TEST_F(GridButtonsTest, PrintAllLaysThePagesOutFirst)
     form_.SetPrinter(&printer_);
     int generated = 0;
     printer_.SetGenerateProc([&] { ++generated; });
-    form_.btnImprimir->click();
+    Control<QPushButton>("btnImprimir")->click();
     EXPECT_EQ(generated, 1);
 }
 

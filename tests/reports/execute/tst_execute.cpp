@@ -209,7 +209,8 @@ TEST_F(GridTest, RecordsByFieldTypeAndAYellowTotalRow)
     EXPECT_EQ(grid_.GetRowColor(2), -1);
     EXPECT_EQ(grid_.GetColWidths(1), 42);
     EXPECT_EQ(grid_.GetColWidths(2), 70);
-    EXPECT_EQ(form_.FAlignments, (std::vector<int>{1, 1, 1, 0}));
+    for (const auto& [column, code] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}, {3, 0}, {4, -2}})
+        EXPECT_EQ(grid_.GetColAlignment(column), code) << column;
     EXPECT_EQ(grid_.GetTitle(), "Items");
     EXPECT_TRUE(grid_.GetEnabled());
     EXPECT_TRUE(report_->Columns()[1]->HasDecimals());

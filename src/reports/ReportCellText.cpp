@@ -1,0 +1,92 @@
+#include "reports/ReportCellText_p.h"
+
+#include "platform/data/TField.h"
+#include "platform/text/FormatDateTime.h"
+#include "platform/text/FormatFloat.h"
+#include "platform/text/Utf8.h"
+
+namespace qmprint::detail {
+
+void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width, std::string& scratch)
+{
+    if (alignment == alLeft)
+        return;
+    const std::size_t length = CharCount(text);
+    if (length >= width)
+        return;
+    const std::size_t pad = alignment == alRight ? width - length : (width - length) / 2;
+    if (pad == 0)
+        return;
+    scratch.assign(pad, ' ');
+    scratch += text;
+    text.swap(scratch);
+}
+
+void ColumnTotalText(const TReportColumnView& column, double total, std::string& out)
+{
+    const TField* field = column.Field;
+    std::string_view format = ",0.00";
+    if (!column.Format->empty())
+        format = *column.Format;
+    else if (field && field->IsNumeric() && !field->DisplayFormat().empty())
+        format = field->DisplayFormat();
+    out = FormatFloat(format, total);
+    std::string scratch;
+    AlignText(out, column.Alignment, column.Width, scratch);
+}
+
+bool GridFieldText(const TReportColumnView& column, const TField& field, std::string& out)
+{
+    const TFieldType type = field.DataType();
+    if (type == ftDate) {
+        out = DateToStr(field.AsDateTime());
+    } else if (type == ftFloat) {
+        const double value = field.AsFloat();
+        if (field.Currency() || static_cast<double>(field.AsInteger()) != value) {
+            std::string_view format = "0.00";
+            if (!column.Format->empty())
+                format = *column.Format;
+            else if (!field.DisplayFormat().empty())
+                format = field.DisplayFormat();
+            out = FormatFloat(format, value);
+            return true;
+        }
+        out = FormatFloat("0", static_cast<double>(field.AsInteger()));
+    } else if (type == ftCurrency) {
+        out = FormatFloat("0.00", field.AsFloat());
+    } else if (type == ftInteger) {
+        out = FormatFloat("0", static_cast<double>(field.AsInteger()));
+    } else {
+        out = field.DisplayText();
+    }
+    return false;
+}
+
+void RecordText(const TReportColumnView& column, bool memoAsText, std::string& out)
+{
+    const TField* field = column.Field;
+    if (!field) {
+        out.clear();
+        return;
+    }
+    if (!memoAsText || field->DataType() != ftMemo) {
+        out = field->DisplayText();
+        return;
+    }
+    // A memo on one line: line feeds become blanks, carriage returns slashes, and its last
+    // character gives way to a blank.
+    out = field->AsString();
+    if (out.empty())
+        return;
+    for (char& c : out) {
+        if (c == '\n')
+            c = ' ';
+        else if (c == '\r')
+            c = '/';
+    }
+    const std::size_t last = CharOffset(out, CharCount(out) - 1);
+    out.resize(last);
+    out.push_back(' ');
+}
+
+}  // namespace qmprint::detail

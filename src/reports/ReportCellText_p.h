@@ -1,0 +1,42 @@
+#pragma once
+
+// The texts of a report's cells and totals, as every output of every report kind reads
+// them: the record's text of a column, its alignment and cut to the column's width, a
+// column total, and a grid cell typed by its field.
+
+#include "reports/ReportViews_p.h"
+
+#include "platform/text/Utf8.h"
+
+#include <cstdint>
+#include <string>
+
+class TField;
+
+namespace qmprint::detail {
+
+// Pads `text` (in place, through `scratch`) for its alignment within `width` characters:
+// alRight on the left to the width, alCenter by half the room in front; never cuts.
+void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width, std::string& scratch);
+
+// Cuts `text` to `width` characters, as a cell prints. A text of no more bytes than that
+// fits already and is not walked.
+inline void FitToWidth(std::string& text, std::uint8_t width)
+{
+    if (text.size() > width)
+        TruncateChars(text, width);
+}
+
+// The text of a record's cell before OnGetText: the display text of the column's field, or
+// (memoAsText) a memo's whole text on one line.
+void RecordText(const TReportColumnView& column, bool memoAsText, std::string& out);
+
+// A column total as total lines print it: the column's Formato, else its numeric field's
+// DisplayFormat, else ",0.00", then aligned; never cut.
+void ColumnTotalText(const TReportColumnView& column, double total, std::string& out);
+
+// What a grid cell of a record shows for a column's field, by the field's type. Returns
+// whether it showed a fractional value.
+bool GridFieldText(const TReportColumnView& column, const TField& field, std::string& out);
+
+}  // namespace qmprint::detail

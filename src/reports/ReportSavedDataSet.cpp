@@ -1,0 +1,106 @@
+#include "reports/ReportSavedDataSet_p.h"
+
+#include "platform/data/TDataSet.h"
+#include "platform/data/TTable.h"
+
+namespace qmprint::detail {
+
+void TSavedTable::Prepare(TTable& table, const std::string& index, const std::string& filter, bool first)
+{
+    FTable = &table;
+    FWasActive = table.Active();
+    if (FWasActive)
+        FBookmark = table.GetBookmark();
+    if (!index.empty()) {
+        FIndexByFieldNames = !table.IndexFieldNames().empty();
+        FIndex = FIndexByFieldNames ? table.IndexFieldNames() : table.IndexName();
+        FIndexChanged = true;
+        table.SetIndexFieldNames(index);
+    }
+    FFilter = table.Filter();
+    FFiltered = table.Filtered();
+    FFilterChanged = true;
+    if (!filter.empty()) {
+        table.SetFilter(filter);
+        table.SetFiltered(true);
+    }
+    // A closed table is opened once, with the run's order and filter already in place.
+    if (!FWasActive)
+        table.Open();
+    if (first)
+        table.First();
+}
+
+void TSavedTable::Restore(bool quietly)
+{
+    TTable* table = FTable;
+    if (!table)
+        return;
+    FTable = nullptr;
+    auto attempt = [quietly](auto&& step) {
+        try {
+            step();
+        } catch (...) {
+            if (!quietly)
+                throw;
+        }
+    };
+    // A table that was closed is closed first, so that putting its settings back does not
+    // read it again.
+    if (!FWasActive)
+        attempt([&] { table->Close(); });
+    if (FFilterChanged) {
+        attempt([&] {
+            if (table->Filtered() != FFiltered || table->Filter() != FFilter) {
+                table->SetFiltered(false);
+                table->SetFilter(FFilter);
+                table->SetFiltered(FFiltered);
+            }
+        });
+    }
+    if (FIndexChanged) {
+        attempt([&] {
+            if (FIndexByFieldNames)
+                table->SetIndexFieldNames(FIndex);
+            else if (!FIndex.empty())
+                table->SetIndexName(FIndex);
+            else
+                table->SetIndexFieldNames(std::string());
+        });
+    }
+    if (FWasActive && !FBookmark.IsEmpty())
+        attempt([&] { table->GotoBookmark(FBookmark); });
+    table->FreeBookmark(FBookmark);
+}
+
+void TSavedDataSet::Prepare(TDataSet& dataSet)
+{
+    FDataSet = &dataSet;
+    FOpened = !dataSet.Active();
+    if (FOpened) {
+        dataSet.Open();
+        return;
+    }
+    FBookmark = dataSet.GetBookmark();
+    dataSet.First();
+}
+
+void TSavedDataSet::Restore(bool quietly)
+{
+    TDataSet* dataSet = FDataSet;
+    if (!dataSet)
+        return;
+    FDataSet = nullptr;
+    try {
+        if (FOpened)
+            dataSet->Close();
+        else if (!FBookmark.IsEmpty())
+            dataSet->GotoBookmark(FBookmark);
+    } catch (...) {
+        if (!quietly)
+            throw;
+    }
+    dataSet->FreeBookmark(FBookmark);
+}
+
+}  // namespace qmprint::detail

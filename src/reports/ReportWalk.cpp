@@ -1,0 +1,193 @@
+#include "reports/ReportWalk_p.h"
+
+#include "platform/core/Exceptions.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
+#include "platform/text/NumberText.h"
+
+namespace qmprint::detail {
+
+void TReportPolicy::CellText(std::size_t, const TReportColumnView& column, std::string& out) const
+{
+    RecordText(column, MemoAsText(), out);
+}
+
+bool TReportPolicy::CellValue(
+    std::size_t, const TReportColumnView& column, const std::string& shown, bool texts, double& value) const
+{
+    if (column.Field) {
+        value = column.Field->AsFloat();
+        return true;
+    }
+    return texts && TotalsPrintedTexts() && TryStrToFloat(shown, value);
+}
+
+TReportWalk::TReportWalk(TReportPolicy& policy, TReportSink& sink)
+    : FPolicy(policy),
+      FSink(sink),
+      FProgress(sink.Caption(), [&report = policy.Report] { report.BtnCancelarClick(nullptr); }),
+      FViews(policy.ColumnCount()),
+      FGroupViews(policy.GroupCount()),
+      FColumns(policy.ColumnCount()),
+      FGroups(policy.GroupCount())
+{
+}
+
+void TReportWalk::SetPosition(std::size_t k, std::uint8_t position)
+{
+    FColumns[k].Position = position;
+    FPositioned = true;
+}
+
+void TReportWalk::Run()
+{
+    TDataSet* const dataSet = FPolicy.DataSet();
+    if (dataSet)
+        dataSet->DisableControls();
+    try {
+        Walk();
+        FPolicy.Restore(false);
+    } catch (...) {
+        FPolicy.Restore(true);
+        Publish();
+        if (dataSet)
+            dataSet->EnableControls();
+        FSink.Fail();
+        throw;
+    }
+    Publish();
+    if (dataSet)
+        dataSet->EnableControls();
+}
+
+void TReportWalk::Walk()
+{
+    TDataSet* const dataSet = FPolicy.DataSet();
+    if (dataSet) {
+        FPolicy.Prepare();
+        FPolicy.Bind(*dataSet);
+    }
+    for (std::size_t k = 0; k < FViews.size(); ++k)
+        FViews[k] = FPolicy.Column(k);
+    for (std::size_t g = 0; g < FGroupViews.size(); ++g)
+        FGroupViews[g] = FPolicy.Group(g);
+    FAnyTotal = false;
+    FReset = true;
+    for (std::size_t k = 0; k < FColumns.size(); ++k) {
+        FColumns[k] = TColumnRun();
+        FAnyTotal = FAnyTotal || FViews[k].Sum;
+    }
+    // After the fields are found: a column read from a form takes its width from its field.
+    FSink.Begin(*this);
+    if (!dataSet && !FSink.WalksWithoutDataSet())
+        return;
+    for (TGroupRun& group : FGroups) {
+        group.Open = false;
+        group.LastKey.clear();
+    }
+    FSink.Titles();
+
+    const TQmBaseReport& report = FPolicy.Report;
+    bool end = FPolicy.AtEnd();
+    bool first = true;
+    bool reachedEnd = false;
+    while (!end && !report.Cancelled()) {
+        if (!FGroups.empty()) {
+            const std::size_t changed = ChangedGroup();
+            if (changed != FGroups.size()) {
+                if (!first)
+                    CloseGroups(changed, false);
+                for (std::size_t k = changed; k < FGroups.size(); ++k) {
+                    TGroupRun& group = FGroups[k];
+                    group.LastKey = group.NewKey;
+                    group.Open = true;
+                    group.Total = 0;
+                    FSink.OpenGroup(FGroupViews[k]);
+                }
+            }
+        }
+        Record();
+        first = false;
+        if (dataSet)
+            dataSet->Next();
+        FProgress.Tick();
+        end = FPolicy.AtEnd();
+        reachedEnd = end;
+    }
+    // A group still open when the data ends gets its total as at a key change: a last
+    // group without one reads as if records were lost.
+    if (reachedEnd && !FGroups.empty())
+        CloseGroups(0, true);
+    FSink.GrandTotal(reachedEnd || FPolicy.TotalAfterCancel());
+    FSink.Finish();
+}
+
+std::size_t TReportWalk::ChangedGroup()
+{
+    std::size_t changed = FGroups.size();
+    for (std::size_t i = 0; i < FGroups.size(); ++i) {
+        const TField* key = FGroupViews[i].Key;
+        if (!key)
+            throw EPrinterError("The group " + *FGroupViews[i].Name + " has no CampoClaveDeAgrupacion");
+        // The value as the dataset holds it: comparing it needs no conversion per record.
+        TGroupRun& run = FGroups[i];
+        run.NewKey = key->RawValue();
+        if ((!run.Open || run.NewKey != run.LastKey) && changed == FGroups.size())
+            changed = i;
+    }
+    return changed;
+}
+
+void TReportWalk::CloseGroups(std::size_t from, bool atEnd)
+{
+    FSink.StartGroupTotals();
+    for (std::size_t k = FGroups.size(); k-- > from;) {
+        const TReportGroupView& group = FGroupViews[k];
+        FSink.CloseGroup(group, FGroups[k].Total, group.BreakPage && !(atEnd && k == from));
+    }
+}
+
+void TReportWalk::Record()
+{
+    FSink.StartRecord();
+    for (std::size_t k = 0; k < FViews.size(); ++k) {
+        const TReportColumnView& column = FViews[k];
+        FCell.Column = &column;
+        FCell.Field = column.Field;
+        FPolicy.CellText(k, column, FCell.Text);
+        FCell.ChangedByHost = false;
+        if (column.OnGetText && *column.OnGetText) {
+            FHostText = FCell.Text;
+            (*column.OnGetText)(FHostText);
+            FCell.ChangedByHost = FHostText != FCell.Text;
+            FCell.Text.swap(FHostText);
+        }
+        FSink.Cell(k, FCell);
+        double value = 0;
+        if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))
+            FColumns[k].Total += value;
+        // Texts, booleans, dates and memos add nothing to the groups, and a null adds 0: one
+        // text column must not make every totalling group fail the run.
+        if (const TField* field = column.Field; field && field->IsNumeric() && !FGroups.empty()) {
+            value = field->AsFloat();
+            for (std::size_t g = 0; g < FGroups.size(); ++g)
+                if (FGroupViews[g].Totals)
+                    FGroups[g].Total += value;
+        }
+    }
+}
+
+void TReportWalk::Publish()
+{
+    if (!FReset)
+        return;
+    for (std::size_t k = 0; k < FColumns.size(); ++k)
+        FPolicy.KeepColumn(
+            k, FColumns[k].Total, FPositioned ? &FColumns[k].Position : nullptr, FColumns[k].HasDecimals);
+    // A group this run never opened keeps the total it had.
+    for (std::size_t g = 0; g < FGroups.size(); ++g)
+        if (FGroups[g].Open)
+            FPolicy.KeepGroup(g, FGroups[g].Total);
+}
+
+}  // namespace qmprint::detail
