@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/graphics/TCanvas.h"
-#include "platform/print/PdfCanvas_p.h"
+#include "platform/pdf/PdfDocument_p.h"
 #include "platform/text/Utf8.h"
 
 #include <fuzzer/FuzzedDataProvider.h>

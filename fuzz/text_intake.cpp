@@ -8,13 +8,19 @@
 
 #include "FuzzSupport.h"
 
-// The intake lives inside the command's own file, not exported by any header.
-#include "../tools/qmprint/CommandPrint.cpp"
+#include "TextInput.h"
+
+#include "platform/text/Utf8.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
