@@ -1,6 +1,11 @@
 // The text form-file reader over every class the library registers (the reports with their
 // columns and groups among them): any text either reads or raises EReadError, and what it
 // reads writes out to a text that reads back to the same text.
+//
+// Classes reach the target by linking: a class whose unit registers it is read here with
+// its binary values ({...}) as well. A form of each new class belongs in corpus/form_reader
+// (the columnar report's, with its Columns and Groups values, once that class is written),
+// so that the run starts from the values the class itself writes.
 
 #include "FuzzSupport.h"
 
