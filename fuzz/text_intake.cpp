@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -36,6 +37,14 @@ void AddPages(const TQmPrinter& printer, TPages& pages)
             page += std::to_string(item.Line) + ":" + std::to_string(item.Col) + ":" + item.Text + "\n";
         pages.push_back(page);
     }
+}
+
+std::string Describe(const TPages& pages)
+{
+    std::string out;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        out += "page " + std::to_string(i + 1) + ":\n" + pages[i];
+    return out;
 }
 
 TPages Read(TTextInput& in, TInputEncoding encoding, bool raw, int lines, std::size_t window)
@@ -90,7 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Check(in.Open(path), "cannot open the input");
         windows = Read(in, encoding, raw, lines, window);
     }
-    fuzz::Check(whole == windows, "the text reads differently in windows of " + std::to_string(window) + " pages");
+    fuzz::Check(whole == windows,
+        "the text reads differently in windows of " + std::to_string(window) + " pages:\n" + Describe(whole) + "---\n"
+            + Describe(windows));
 
     // The same through a pipe on the standard input, which cannot be read again.
     int ends[2];
@@ -101,6 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::thread writer([&] {
         for (std::size_t at = 0; at < text.size();) {
             const ssize_t put = ::write(ends[1], text.data() + at, text.size() - at);
+            if (put < 0 && errno == EINTR)
+                continue;  // libFuzzer's timer interrupts writes
             if (put <= 0)
                 break;
             at += static_cast<std::size_t>(put);
@@ -116,7 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writer.join();
     ::dup2(savedInput, STDIN_FILENO);
     ::close(savedInput);
-    fuzz::Check(whole == piped, "the text reads differently from a pipe");
+    fuzz::Check(
+        whole == piped, "the text reads differently from a pipe:\n" + Describe(whole) + "---\n" + Describe(piped));
 
     for (const std::string& page : whole) {
         if (encoding != TInputEncoding::Utf8)
