@@ -5,13 +5,13 @@
 #include "FuzzSupport.h"
 
 #include "platform/core/Exceptions.h"
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
 #include "platform/data/TMemDataSet.h"
 #include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
 #include "platform/text/FormatSettings.h"
+#include "support/SalesDatabase.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::string written;
     try {
-        written = detail::TIniDocument::Parse(bytes, "fuzz.ini").Serialise();
+        written = qmprint::detail::TIniDocument::Parse(bytes, "fuzz.ini").Serialise();
     } catch (const EReadError&) {
         return 0;
     }
     std::string again;
     try {
-        again = detail::TIniDocument::Parse(written, "fuzz.ini").Serialise();
+        again = qmprint::detail::TIniDocument::Parse(written, "fuzz.ini").Serialise();
     } catch (const EReadError& e) {
         fuzz::Fail(std::string("a serialised store does not parse: ") + e.what() + "\n" + written);
     }

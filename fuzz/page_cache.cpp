@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         stream.resize(static_cast<qsizetype>(length));
         rest = stream;
     }
-    detail::TPageCache cache;
+    qmprint::detail::TPageCache cache;
     cache.Store(1, TMetafile(10, 10));
     *cache.StreamOf(1) = rest;
     TMetafile loaded;
