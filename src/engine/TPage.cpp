@@ -9,9 +9,9 @@ void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::st
             break;
         --at;
     }
-    // Written in reading order, an item goes on the end, built in its place.
+    // Written in reading order, an item goes on the end.
     if (at == Items.end())
-        Items.emplace_back(col, line, font, std::move(text));
+        Items.push_back(TWrite{col, line, font, std::move(text)});
     else
         Items.insert(at, TWrite{col, line, font, std::move(text)});
     if (line > LastLine)
