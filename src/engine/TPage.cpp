@@ -1,6 +1,39 @@
 #include "engine/TPage.h"
 
-void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string text)
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The first block of a page written without a reservation: a few short items fit.
+constexpr std::size_t FirstBlock = 1024;
+
+}  // namespace
+
+void TPage::ReserveText(std::size_t bytes)
+{
+    if (FBlockSize - FBlockUsed >= bytes)
+        return;
+    FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    FBlockSize = bytes;
+    FBlockUsed = 0;
+}
+
+std::string_view TPage::KeepText(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    if (FBlockSize - FBlockUsed < text.size())
+        // Each block twice the last: a page of any length ends up in a few blocks.
+        ReserveText(std::max({text.size(), 2 * FBlockSize, FirstBlock}));
+    char* at = FTextBlocks.back().get() + FBlockUsed;
+    std::memcpy(at, text.data(), text.size());
+    FBlockUsed += text.size();
+    FTextBytes += text.size();
+    return {at, text.size()};
+}
+
+void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string_view text)
 {
     auto at = Items.end();
     while (at != Items.begin()) {
@@ -9,11 +42,12 @@ void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::st
             break;
         --at;
     }
+    const std::string_view kept = KeepText(text);
     // Written in reading order, an item goes on the end, built in its place.
     if (at == Items.end())
-        Items.emplace_back(col, line, font, std::move(text));
+        Items.emplace_back(col, line, font, kept);
     else
-        Items.insert(at, TWrite{col, line, font, std::move(text)});
+        Items.insert(at, TWrite{col, line, font, kept});
     if (line > LastLine)
         LastLine = line;
 }
@@ -21,7 +55,10 @@ void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::st
 TPage TPage::CopyWithoutPictures() const
 {
     TPage copy;
-    copy.Items = Items;
+    copy.ReserveText(FTextBytes);
+    copy.Items.reserve(Items.size());
+    for (const TWrite& item : Items)
+        copy.Items.push_back({item.Col, item.Line, item.Font, copy.KeepText(item.Text)});
     copy.VertLines = VertLines;
     copy.HorizLines = HorizLines;
     copy.LastLine = LastLine;
