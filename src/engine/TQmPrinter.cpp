@@ -75,6 +75,7 @@ TQmPrinter::~TQmPrinter()
     if (!d->FAbortOnDestroy)
         WaitForPrinting();
     StopSpooler();
+    d->AbortOpenPart();
     Clear();
     if (d->FOwnerForm && !IsDesigning())
         d->FOwnerForm->OnCloseQuery = d->FSavedCloseQuery;
