@@ -380,4 +380,4 @@ void TDevicePort::Abandon()
     }
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -12,7 +12,7 @@
 const TClassInfo& TField::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TField>("TField", &TComponent::StaticClass())
-                                       .String("FieldName", &TField::FieldName, nullptr, std::nullopt)
+                                       .String("FieldName", &TField::FieldName, &TField::SetFieldName)
                                        .String(
                                            "DisplayLabel", [](const TField& f) { return f.FDisplayLabel; },
                                            &TField::SetDisplayLabel)
@@ -26,11 +26,65 @@ const TClassInfo& TField::StaticClass()
                                        .Enum<TAlignment>("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
                                            &TField::Alignment, &TField::SetAlignment, std::nullopt)
                                        .StoredIf([](const TField& f) { return f.FAlignment.has_value(); })
+                                       .Bool("Visible", &TField::Visible, &TField::SetVisible, true)
+                                       .Bool("Required", &TField::Required, &TField::SetRequired, false)
                                        .Build();
     return info;
 }
 
-TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+TField::TField(TComponent* AOwner) : TComponent(AOwner), FDeclared(true) {}
+
+TField::TField(TComponent* AOwner, TFieldType type) : TComponent(AOwner), FDataType(type), FDeclared(true)
+{
+    FCurrency = type == ftCurrency;
+}
+
+TField::~TField()
+{
+    if (FDeclared && FDataSet)
+        FDataSet->RemoveDeclaredField(this);
+}
+
+void TField::SetFieldName(const std::string& value)
+{
+    if (value == FFieldName)
+        return;
+    if (FDataSet && FDataSet->Active())
+        throw EDatabaseError(FDataSet->DisplayName() + ": cannot change FieldName while the dataset is open");
+    FFieldName = value;
+}
+
+void TField::SetDataSet(TDataSet* value)
+{
+    if (value == FDataSet)
+        return;
+    if (!FDeclared)
+        throw EInvalidOperation("Field '" + FFieldName + "' belongs to the dataset that made it");
+    for (const TDataSet* d : {FDataSet, value})
+        if (d && d->Active())
+            throw EDatabaseError(d->DisplayName() + ": cannot change its fields while the dataset is open");
+    if (FDataSet)
+        FDataSet->RemoveDeclaredField(this);
+    FDataSet = value;
+    if (value)
+        value->AddDeclaredField(this);
+}
+
+void TField::SetParentComponent(TComponent* parent)
+{
+    if (auto* dataSet = dynamic_cast<TDataSet*>(parent)) {
+        SetDataSet(dataSet);
+        return;
+    }
+    // The root's own components sit in the root; anything else is no place for a field.
+    if (parent && parent != Owner())
+        throw EInvalidOperation("A field belongs in a dataset, not in " + parent->ClassName());
+}
+
+TComponent* TField::GetParentComponent() const
+{
+    return FDeclared ? FDataSet : nullptr;
+}
 
 int TField::DisplayWidth() const
 {
@@ -60,21 +114,25 @@ TAlignment TField::Alignment() const
     return IsNumeric() ? taRightJustify : taLeftJustify;
 }
 
+namespace {
+// What a field off a record reads; at namespace scope so that the read guards no static.
+const QVariant NoValue;
+}  // namespace
+
 const QVariant& TField::RawValue() const
 {
-    static const QVariant null;
     const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
-    return record ? record[FIndex] : null;
+    return record ? record[FIndex] : NoValue;
 }
 
 bool TField::IsNull() const
 {
-    return detail::IsNullValue(RawValue());
+    return qmprint::detail::IsNullValue(RawValue());
 }
 
 void TField::ConvertFailed(const char* target) const
 {
-    std::string shown = detail::ValueToUtf8(RawValue());
+    std::string shown = qmprint::detail::ValueToUtf8(RawValue());
     if (shown.size() > 40)
         shown = shown.substr(0, 40) + "...";
     std::string where = FDataSet && !FDataSet->Name().empty() ? FDataSet->Name() + "." + FFieldName : FFieldName;
@@ -85,10 +143,10 @@ void TField::ConvertFailed(const char* target) const
 QVariant TField::Value() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return QVariant();
     QVariant out;
-    if (!detail::NormaliseValue(raw, FDataType, out))
+    if (!qmprint::detail::NormaliseValue(raw, FDataType, out))
         ConvertFailed(FieldTypeName(FDataType).data());
     return out;
 }
@@ -96,12 +154,12 @@ QVariant TField::Value() const
 double TField::AsFloat() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return 0;
     if (IsDateTimeType(FDataType))
         return AsDateTime();
     double d = 0;
-    if (FDataType == ftBoolean || FDataType == ftBlob || !detail::ValueToFloat(raw, d))
+    if (FDataType == ftBoolean || FDataType == ftBlob || !qmprint::detail::ValueToFloat(raw, d))
         ConvertFailed("a floating point value");
     return d;
 }
@@ -109,10 +167,11 @@ double TField::AsFloat() const
 std::int64_t TField::AsInteger() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return 0;
     std::int64_t i = 0;
-    if (FDataType == ftBoolean || FDataType == ftBlob || IsDateTimeType(FDataType) || !detail::ValueToInteger(raw, i))
+    if (FDataType == ftBoolean || FDataType == ftBlob || IsDateTimeType(FDataType)
+        || !qmprint::detail::ValueToInteger(raw, i))
         ConvertFailed("an integer value");
     return i;
 }
@@ -120,10 +179,10 @@ std::int64_t TField::AsInteger() const
 bool TField::AsBoolean() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return false;
     bool b = false;
-    if (FDataType == ftBlob || IsDateTimeType(FDataType) || !detail::ValueToBoolean(raw, b))
+    if (FDataType == ftBlob || IsDateTimeType(FDataType) || !qmprint::detail::ValueToBoolean(raw, b))
         ConvertFailed("a boolean value");
     return b;
 }
@@ -131,13 +190,13 @@ bool TField::AsBoolean() const
 TDateTime TField::AsDateTime() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return 0;
     TDateTime t = 0;
     if (IsDateTimeType(FDataType) || FDataType == ftString || FDataType == ftMemo) {
-        if (detail::ValueToDateTime(raw, t))
+        if (qmprint::detail::ValueToDateTime(raw, t))
             return t;
-    } else if (IsNumericType(FDataType) && detail::ValueToFloat(raw, t)) {
+    } else if (IsNumericType(FDataType) && qmprint::detail::ValueToFloat(raw, t)) {
         return t;
     }
     ConvertFailed("a date and time");
@@ -160,15 +219,15 @@ std::string BlobText(const char* name, bool hasData)
 std::string TField::AsString() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return std::string();
     const TFormatSettings& settings = FormatSettings();
     // A value stored in a form its type does not read (SQLite keeps any text in any
     // column) is shown as it is stored; the typed accessors raise for it.
     if (FDataType != ftString && FDataType != ftMemo && FDataType != ftBlob) {
         QVariant normalised;
-        if (!detail::NormaliseValue(raw, FDataType, normalised))
-            return detail::ValueToUtf8(raw);
+        if (!qmprint::detail::NormaliseValue(raw, FDataType, normalised))
+            return qmprint::detail::ValueToUtf8(raw);
     }
     switch (FDataType) {
     case ftSmallint:
@@ -185,7 +244,7 @@ std::string TField::AsString() const
     case ftDate: return DateToStr(AsDateTime(), settings);
     case ftTime: return TimeToStr(AsDateTime(), settings);
     case ftDateTime: return DateTimeToStr(AsDateTime(), settings);
-    default: return detail::ValueToUtf8(raw);
+    default: return qmprint::detail::ValueToUtf8(raw);
     }
 }
 
@@ -194,17 +253,17 @@ std::string TField::DisplayText() const
     const QVariant& raw = RawValue();
     if (FDataType == ftMemo || FDataType == ftBlob) {
         bool hasData = false;
-        if (!detail::IsNullValue(raw)) {
-            if (raw.typeId() == QMetaType::QString)
+        if (!qmprint::detail::IsNullValue(raw)) {
+            if (qmprint::detail::ValueTypeId(raw) == QMetaType::QString)
                 hasData = !static_cast<const QString*>(raw.constData())->isEmpty();
-            else if (raw.typeId() == QMetaType::QByteArray)
+            else if (qmprint::detail::ValueTypeId(raw) == QMetaType::QByteArray)
                 hasData = !static_cast<const QByteArray*>(raw.constData())->isEmpty();
             else
-                hasData = !detail::ValueToUtf8(raw).empty();
+                hasData = !qmprint::detail::ValueToUtf8(raw).empty();
         }
         return BlobText(FDataType == ftMemo ? "Memo" : "Blob", hasData);
     }
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return std::string();
     const TFormatSettings& settings = FormatSettings();
     // The value read as AsInteger, AsFloat and AsDateTime read it for these types, from
@@ -216,7 +275,7 @@ std::string TField::DisplayText() const
     case ftAutoInc:
     case ftLargeint: {
         std::int64_t i = 0;
-        if (!detail::ValueToInteger(raw, i))
+        if (!qmprint::detail::ValueToInteger(raw, i))
             ConvertFailed("an integer value");
         if (FDisplayFormat.empty())
             return IntToStr(i);
@@ -225,7 +284,7 @@ std::string TField::DisplayText() const
     case ftFloat:
     case ftCurrency: {
         double d = 0;
-        if (!detail::ValueToFloat(raw, d))
+        if (!qmprint::detail::ValueToFloat(raw, d))
             ConvertFailed("a floating point value");
         if (!FDisplayFormat.empty())
             return FormatFloat(FDisplayFormat, d, settings);
@@ -237,7 +296,7 @@ std::string TField::DisplayText() const
     case ftTime:
     case ftDateTime: {
         TDateTime t = 0;
-        if (!detail::ValueToDateTime(raw, t))
+        if (!qmprint::detail::ValueToDateTime(raw, t))
             ConvertFailed("a date and time");
         if (!FDisplayFormat.empty())
             return FormatDateTime(FDisplayFormat, t, settings);
@@ -248,7 +307,7 @@ std::string TField::DisplayText() const
         return DateTimeToStr(t, settings);
     }
     case ftBoolean: return AsBoolean() ? "True" : "False";
-    default: return detail::ValueToUtf8(raw);
+    default: return qmprint::detail::ValueToUtf8(raw);
     }
 }
 

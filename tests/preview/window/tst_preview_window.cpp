@@ -106,7 +106,7 @@ TEST_F(Window, ZoomClicksStopAtTheLimits)
         Find<QSpinBox>(form, "ZoomShowerH")->setValue(200);
         EXPECT_EQ(form.Zoom(), 200);
         EXPECT_EQ(Find<QSpinBox>(form, "ZoomShowerV")->value(), 200);
-        EXPECT_EQ(shower->width(), detail::ScreenExtent(width, 200) + 10);
+        EXPECT_EQ(shower->width(), qmprint::detail::ScreenExtent(width, 200) + 10);
     });
 }
 
@@ -116,14 +116,14 @@ TEST_F(Window, ZoomButtonsFollowScreenAndScroller)
     printer->SetZoom(zReal);
     Preview([&](TPrintPreview& form) {
         const int screen = form.Dialog()->screen()->geometry().width();
-        EXPECT_EQ(form.Zoom(), detail::RealSizeZoom(screen)) << "zReal opens at 100%";
+        EXPECT_EQ(form.Zoom(), qmprint::detail::RealSizeZoom(screen)) << "zReal opens at 100%";
         form.SetZoom(300);
         Click(form, "BtnRealH");
-        EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : detail::RealSizeZoom(screen));
+        EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : qmprint::detail::RealSizeZoom(screen));
         auto* scroller = Find<QScrollArea>(form, "Scroller");
         Click(form, "BtnAnchoV");
-        EXPECT_EQ(
-            form.Zoom(), std::clamp(detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
+        EXPECT_EQ(form.Zoom(),
+            std::clamp(qmprint::detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
     });
 }
 
@@ -241,7 +241,7 @@ TEST_F(Window, DamagedCachedPageIsReportedDroppedAndRenderedAgain)
     Preview([&](TPrintPreview& form) {
         Click(form, "BtnPagSigH");
         Click(form, "BtnPagAntH");
-        QByteArray* stream = detail::PageCacheOf(form).StreamOf(2);
+        QByteArray* stream = qmprint::detail::PageCacheOf(form).StreamOf(2);
         ASSERT_NE(stream, nullptr);
         stream->truncate(stream->size() / 2);
         const int rendered = form.RenderedPages();
@@ -323,7 +323,8 @@ TEST_F(Window, PageKeysKeepActingAfterEveryOperationThatDisablesTheWindow)
         const std::pair<const char*, std::function<void()>> operations[] = {
             {"Prn.Page", [&] { Click(form, "BtnImpActualH"); }},
             {"Export", [&] { Click(form, "BtnExcelV"); }},
-            {"mode switch", [&] { Find<detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click(); }},
+            {"mode switch",
+                [&] { Find<qmprint::detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click(); }},
         };
         int page = form.CurrentPage();
         for (const auto& [name, operation] : operations) {
@@ -397,5 +398,106 @@ TEST_F(Window, TheWaitWindowsCancelStopsTheFirstRenderUnderTheModalPreview)
     Preview([&](TPrintPreview&) {
         EXPECT_TRUE(clicked);
         EXPECT_TRUE(printer->Cancelled());
+    });
+}
+
+namespace {
+
+// The window left alone for a while, as while the operator reads a page: what it does when
+// idle gets its turn.
+void Idle()
+{
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(Window, PagesNextToTheOneShownAreReadAheadAndTurnedToFromTheCache)
+{
+    WritePages(8);
+    Preview([&](TPrintPreview& form) {
+        Idle();
+        // From page 1, forwards: the next page and two more.
+        EXPECT_EQ(form.PrefetchedPages(), 3);
+        EXPECT_EQ(form.CachedPageCount(), 4u);
+        Click(form, "BtnPagSigH");
+        Click(form, "BtnPagSigH");
+        EXPECT_EQ(form.CurrentPage(), 3);
+        EXPECT_EQ(form.RenderedPages(), 1) << "both turns found their page rendered";
+        EXPECT_EQ(form.CachedLoads(), 2);
+        EXPECT_EQ(Text(form, "LPagNV"), "03");
+
+        // Backwards from the last page: the previous page, then further back.
+        Click(form, "BtnPagUltV");
+        Idle();
+        const std::vector<std::size_t> held = qmprint::detail::PageCacheOf(form).PageNumbers();
+        for (const std::size_t page : {5u, 6u, 7u})
+            EXPECT_NE(std::find(held.begin(), held.end(), page), held.end()) << page;
+        const int rendered = form.RenderedPages();
+        Click(form, "BtnPagAntV");
+        EXPECT_EQ(form.CurrentPage(), 7);
+        EXPECT_EQ(form.RenderedPages(), rendered);
+    });
+}
+
+TEST_F(Window, ReadingAheadStopsOnZoomAndOnANewRendering)
+{
+    WritePages(8);
+    const std::pair<const char*, std::function<void(TPrintPreview&)>> interruptions[] = {
+        {"zoom", [](TPrintPreview& form) { form.SetZoom(form.Zoom() >= 200 ? 150 : 250); }},
+        {"cache cleared", [](TPrintPreview& form) { form.ClearPageCache(); }},
+        {"mode switch",
+            [](TPrintPreview& form) {
+                Find<qmprint::detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click();
+            }},
+    };
+    for (const auto& [name, interrupt] : interruptions) {
+        SCOPED_TRACE(name);
+        Preview([&](TPrintPreview& form) {
+            interrupt(form);
+            Idle();
+            EXPECT_EQ(form.PrefetchedPages(), 0);
+            // A turn reads ahead again.
+            Click(form, "BtnPagSigH");
+            Idle();
+            EXPECT_GT(form.PrefetchedPages(), 0);
+        });
+        printer->SetMode(pmWindows);
+    }
+}
+
+TEST_F(Window, ReadingAheadStaysWithinTheCacheBoundAndKeepsThePagesSeen)
+{
+    WritePages(8);
+    Preview([&](TPrintPreview& form) {
+        qmprint::detail::TPageCache& cache = qmprint::detail::PageCacheOf(form);
+        ASSERT_EQ(cache.Count(), 1u);
+        // Room for the page shown and about one more.
+        cache.SetMaxBytes(cache.CompressedBytes() * 2 + cache.CompressedBytes() / 2);
+        Idle();
+        EXPECT_LE(cache.CompressedBytes(), cache.MaxBytes());
+        EXPECT_TRUE(cache.Contains(1)) << "the page seen keeps its place";
+        EXPECT_LT(form.PrefetchedPages(), 3);
+        // A page the operator turns to still comes in, pushing out what was read ahead first.
+        Click(form, "BtnPagUltH");
+        EXPECT_TRUE(cache.Contains(8));
+        EXPECT_LE(cache.CompressedBytes(), cache.MaxBytes());
+    });
+}
+
+TEST_F(Window, APageBeingReadAheadWhenTheDocumentIsRenderedAnewIsNotKept)
+{
+    WritePages(8);
+    Preview([&](TPrintPreview& form) {
+        // Rendering lets window events run: this timer, started after the window's own,
+        // comes due while page 2 is being read ahead.
+        QTimer renderAnew;
+        renderAnew.setSingleShot(true);
+        QObject::connect(&renderAnew, &QTimer::timeout, [&] { form.ClearPageCache(); });
+        renderAnew.start(0);
+        Idle();
+        EXPECT_EQ(form.PrefetchedPages(), 0);
+        EXPECT_EQ(form.CachedPageCount(), 0u) << "nothing of the document as it was";
     });
 }
