@@ -5,8 +5,10 @@
 
 namespace {
 
-// The first block of a page written without a reservation: a few short items fit.
-constexpr std::size_t FirstBlock = 1024;
+// The block a page takes when its text outgrows the room it has: a few lines of items. Pages
+// are mostly reserved at the size of the one before, so this is what a page takes beyond
+// that; a larger step would lie mostly unused on every page a little longer than the last.
+constexpr std::size_t StepBlock = 1024;
 
 }  // namespace
 
@@ -24,8 +26,7 @@ std::string_view TPage::KeepText(std::string_view text)
     if (text.empty())
         return {};
     if (FBlockSize - FBlockUsed < text.size())
-        // Each block twice the last: a page of any length ends up in a few blocks.
-        ReserveText(std::max({text.size(), 2 * FBlockSize, FirstBlock}));
+        ReserveText(std::max(text.size(), StepBlock));
     char* at = FTextBlocks.back().get() + FBlockUsed;
     std::memcpy(at, text.data(), text.size());
     FBlockUsed += text.size();
