@@ -142,12 +142,13 @@ TStatus TPrintThread::CheckPort()
     while (true) {
         if (FStop.load())
             return TStatus::Unknown;  // the component is going away: there is nobody to ask
-        TStatus status;
+        TPortCheck check;
         try {
-            status = PortStatusSource()->Query(FAddress);
+            check = PortStatusSource()->Check(FAddress);
         } catch (...) {
-            status = TStatus::Unknown;
+            check = {};
         }
+        const TStatus status = check.Status;
         if (status == TStatus::OnLine)
             return status;
         if (attempt < 6) {
@@ -156,7 +157,9 @@ TStatus TPrintThread::CheckPort()
             continue;
         }
         attempt = 1;
-        FMessage = StatusMessage(status) + "\n\nPort: " + DescribePort(FAddress);
+        // The reason names the port and what stands behind it.
+        FMessage = StatusMessage(status) + "\n\n"
+            + (check.Reason.empty() ? "Port: " + DescribePort(FAddress) : check.Reason);
         Ask();
         if (FAnswer == IDCANCEL) {
             FResult.Error = FMessage;
@@ -278,8 +281,20 @@ void TPrintThread::Execute()
             FResult.Cancelled = !FResult.Failed && FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0);
             if (FPort && FJob->ContinuedLater && FResult.Completed()) {
                 // The print goes on in the next job; its file takes the target's place after
-                // the print's last job.
-                FSpooler.KeepOpenPrint(std::move(FPort), FJob->FastPort);
+                // the print's last job. What this job's pages left gathered in the port is
+                // written first, so that a full disk fails the job that filled it.
+                try {
+                    FPort->Flush();
+                    FSpooler.KeepOpenPrint(std::move(FPort), FJob->FastPort);
+                } catch (const std::exception& e) {
+                    FResult.Failed = true;
+                    FResult.Error = e.what();
+                    FPort->Abandon();
+                    try {
+                        FPort->EndJob(false);
+                    } catch (...) {
+                    }
+                }
             } else if (FPort) {
                 try {
                     FPort->EndJob(!FResult.Failed && !FResult.Cancelled);
