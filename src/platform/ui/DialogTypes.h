@@ -28,9 +28,11 @@ public:
             FBits |= Bit(button);
     }
 
-    // Whether `button` is in the set, whether none is, and how many are.
+    // Whether `button` is in the set.
     constexpr bool Contains(TMsgDlgBtn button) const { return (FBits & Bit(button)) != 0; }
+    // Whether no button is.
     constexpr bool Empty() const { return FBits == 0; }
+    // How many buttons are.
     constexpr int Count() const
     {
         int count = 0;
