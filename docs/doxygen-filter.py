@@ -45,6 +45,12 @@ def main(path):
             i += 1
             continue
         after_trailing = 0
+        if line.lstrip().startswith("#") and line.rstrip().endswith("\\"):
+            # A macro's definition goes through as it is, continuation lines and all.
+            while i < len(lines) and lines[i].rstrip().endswith("\\"):
+                out.append(lines[i])
+                i += 1
+            continue
         if is_comment(line):
             block = []
             while i < len(lines) and is_comment(lines[i]):
@@ -147,6 +153,8 @@ def all_accessors(run):
         m = NAME.search(text)
         if not m or text.startswith("using "):
             continue  # data: a field, an event or a type
+        if text.endswith(";") and not re.search(r"\)\s*(const)?\s*(override)?\s*(=\s*\w+)?;$", text):
+            continue  # a field whose type has parentheses (a std::function)
         name = m.group(1)
         if name.startswith(("Set", "Get", "Is", "Has")):
             continue
