@@ -39,26 +39,26 @@ struct TGridForm::Impl {
 // Escape key press Cancel, as the form's Cancel button is its cancel button.
 class TGridForm::GridWindow : public QDialog {
 public:
-    explicit GridWindow(TGridForm* form) : form_(form) {}
+    explicit GridWindow(TGridForm* form) : FForm(form) {}
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
         if (!event->spontaneous())
-            form_->FormShow();
+            FForm->FormShow();
     }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            form_->d->BtnCancelar->animateClick();
+            FForm->d->BtnCancelar->animateClick();
             return;
         }
         QDialog::keyPressEvent(event);
     }
 
 private:
-    TGridForm* form_;
+    TGridForm* FForm;
 };
 
 namespace {
