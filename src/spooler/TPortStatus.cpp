@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <mutex>
 
 namespace {
@@ -22,11 +24,13 @@ bool HasReason(const TCupsQueueState& queue, const std::string& keyword)
 
 class TSystemStatusSource : public TPortStatusSource {
 public:
-    TStatus Query(const TPortAddress& port) override
+    TStatus Query(const TPortAddress& port) override { return Check(port).Status; }
+    TPortCheck Check(const TPortAddress& port) override
     {
-        if (port.Kind == TPortKind::Cups)
-            return StatusFromCupsQueue(qmprint::detail::QueryCupsQueue(port.Queue));
-        return QueryDeviceStatus(port);
+        if (port.Kind != TPortKind::Cups)
+            return {QueryDeviceStatus(port), {}};
+        const TCupsQueueState queue = qmprint::detail::QueryCupsQueue(port.Queue);
+        return {StatusFromCupsQueue(queue), CupsQueueReason(queue)};
     }
 };
 
@@ -73,6 +77,27 @@ TStatus StatusFromCupsQueue(const TCupsQueueState& queue)
     if (HasReason(queue, "offline") || queue.State == 5 || !queue.Accepting)
         return TStatus::OffLine;
     return TStatus::OnLine;
+}
+
+std::string CupsQueueReason(const TCupsQueueState& queue)
+{
+    if (StatusFromCupsQueue(queue) == TStatus::OnLine || !queue.Found)
+        return {};
+    // A queue paused without a word says "Paused" beside its "paused": once is enough.
+    auto sameText = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    std::string reasons;
+    for (const std::string& reason : queue.Reasons)
+        if (!sameText(reason, queue.Message))
+            reasons += (reasons.empty() ? "" : ", ") + reason;
+    if (queue.Message.empty() && reasons.empty())
+        return {};
+    if (queue.Message.empty())
+        return "The queue says: " + reasons;
+    return "The queue says: " + queue.Message + (reasons.empty() ? "" : " (" + reasons + ")");
 }
 
 std::string StatusMessage(TStatus status)

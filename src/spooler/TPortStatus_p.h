@@ -29,17 +29,29 @@ struct TCupsQueueState {
     int State = 3;                     // printer-state: 3 idle, 4 processing, 5 stopped
     bool Accepting = true;             // printer-is-accepting-jobs
     std::vector<std::string> Reasons;  // printer-state-reasons ("media-empty-error" ...)
+    std::string Message;               // printer-state-message, as the administrator wrote it
 };
 TStatus StatusFromCupsQueue(const TCupsQueueState& queue);
+// What the server says of a queue that is not ready ("The queue says: paper jam (paused)"),
+// for the operator's question; empty for a ready or unknown queue, or one that says nothing.
+std::string CupsQueueReason(const TCupsQueueState& queue);
 
 // The text the operator is asked with for a port in `status` (empty for OnLine).
 std::string StatusMessage(TStatus status);
+
+// A port's state and what the device or the server said of it, for the operator.
+struct TPortCheck {
+    TStatus Status = TStatus::Unknown;
+    std::string Reason;  // empty when there is nothing more to say than the state
+};
 
 class TPortStatusSource {
 public:
     virtual ~TPortStatusSource() = default;
     // Called on a spooler worker; must not block for long.
     virtual TStatus Query(const TPortAddress& port) = 0;
+    // The state with what the port said of it; a source that knows no reasons gives none.
+    virtual TPortCheck Check(const TPortAddress& port) { return {Query(port), {}}; }
 };
 
 // The source in effect; by default the devices and the CUPS server themselves.
