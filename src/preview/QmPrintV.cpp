@@ -1,5 +1,6 @@
 #include "preview/QmPrintV.h"
 
+#include "preview/OutputNotice_p.h"
 #include "preview/PreviewCursor_p.h"
 #include "preview/PreviewNavigation_p.h"
 #include "preview/PreviewZoom_p.h"
@@ -75,6 +76,14 @@ TPrintPreview::Impl::Impl(TPrintPreview* form) : Form(form), Dialog(static_cast<
     // keys to the scroll area, which pages and steps the view by its own measures.
     Scroller->setFocusPolicy(Qt::NoFocus);
     right->addWidget(Scroller, 1);
+    // Where an export went when no application opened it.
+    Status = new QLabel(Dialog);
+    Status->setObjectName("LStatus");
+    Status->setTextFormat(Qt::PlainText);
+    Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Status->setContentsMargins(4, 2, 4, 2);
+    Status->hide();
+    right->addWidget(Status);
     Shower = new TShower(nullptr);
     Shower->setObjectName("Shower");
     QFont courier("Courier");
@@ -576,21 +585,32 @@ bool TPrintPreview::BKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 // --- Buttons ----------------------------------------------------------------------------
 
+void TPrintPreview::Impl::TellPdf(const TOutputNotice& notice)
+{
+    // The PDF printer opens nothing: the operator would not know where the pages went.
+    if (const std::string where = notice.Pdf(); !where.empty())
+        ShowMessage(where);
+}
+
 void TPrintPreview::BtnImpActualVClick()
 {
+    const TOutputNotice notice(d->FPrinter);
     {
         TDisabledWindow busy(d->Dialog);
         d->FPrinter->PrintPage(d->FCurrentPage);
     }
+    d->TellPdf(notice);
     d->Dialog->raise();
 }
 
 void TPrintPreview::BtnImpTodoVClick()
 {
+    const TOutputNotice notice(d->FPrinter);
     {
         TDisabledWindow busy(d->Dialog);
         d->FPrinter->PrintAll();
     }
+    d->TellPdf(notice);
     d->Dialog->accept();
 }
 
@@ -598,9 +618,14 @@ void TPrintPreview::BtnExcelVClick()
 {
     if (!d->FPrinter->ExportProc())
         return;
+    const TOutputNotice notice(d->FPrinter);
     {
         TDisabledWindow busy(d->Dialog);
         d->FPrinter->ExportProc()();
+    }
+    if (const std::string where = notice.Spreadsheet(); !where.empty()) {
+        d->Status->setText(QString::fromStdString(where));
+        d->Status->show();
     }
     d->Dialog->raise();
 }
