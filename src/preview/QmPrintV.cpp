@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -235,6 +236,14 @@ int TPrintPreview::Impl::PageCount() const
     return FPrinter ? static_cast<int>(FPrinter->PageCount()) : 0;
 }
 
+int TPrintPreview::Impl::PageViewWidth() const
+{
+    // The vertical bar is counted whether it shows or not: a page as wide as the view is
+    // taller than it, and the bar then appears.
+    const int bar = Scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Scroller);
+    return Scroller->width() - 2 * Scroller->frameWidth() - bar;
+}
+
 int TPrintPreview::Impl::ScreenWidth() const
 {
     const QScreen* screen = Dialog->screen() ? Dialog->screen() : QGuiApplication::primaryScreen();
@@ -273,7 +282,7 @@ void TPrintPreview::FormShow()
     const int pw = d->FPage->Width(), ph = d->FPage->Height();
     int zoom = RealSizeZoom(screenWidth);
     if (printer.Zoom() == zWidth)
-        zoom = FitWidthZoom(screenWidth, pw);
+        zoom = FitWidthZoom(d->PageViewWidth(), pw);
     else if (printer.Zoom() == zHeight)
         zoom = FitPageZoom(screenWidth, d->Scroller->viewport()->height(), pw, ph);
     d->SetZoomSpins(zoom);
@@ -453,7 +462,7 @@ void TPrintPreview::BtnRealVClick()
 
 void TPrintPreview::BtnAnchoVClick()
 {
-    d->SetZoomSpins(FitWidthZoom(d->Scroller->width(), d->FPage->Width()));
+    d->SetZoomSpins(FitWidthZoom(d->PageViewWidth(), d->FPage->Width()));
 }
 
 void TPrintPreview::BtnCompletaVClick()

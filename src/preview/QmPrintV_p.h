@@ -84,6 +84,8 @@ public:
     void ResizeShower();
     void ChangePage(int page);
     void Navigate(int operation);
+    // The inside of the page area beside its vertical scroll bar, for the Width zoom.
+    int PageViewWidth() const;
     int ScreenWidth() const;
 
     // Runs a control's handler; an error reaches the operator as an error message, as a
