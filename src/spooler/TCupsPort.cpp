@@ -79,12 +79,15 @@ void TCupsPort::EndJob(bool completed)
     }
 }
 
-TCupsQueueState QueryCupsQueue(const std::string& queue)
+TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error)
 {
     TCupsQueueState state;
     http_t* http = Connect();
-    if (!http)
+    if (!http) {
+        if (error)
+            *error = std::string("the CUPS server cannot be reached: ") + cupsLastErrorString();
         return state;
+    }
     httpSetTimeout(http, ConnectTimeoutMs / 1000.0, AbortOnTimeout, nullptr);
     char uri[1024];
     httpAssembleURIf(
@@ -108,6 +111,8 @@ TCupsQueueState QueryCupsQueue(const std::string& queue)
         if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
             if (const char* message = ippGetString(a, 0, nullptr))
                 state.Message = message;
+    } else if (error) {
+        *error = cupsLastErrorString();
     }
     ippDelete(response);
     httpClose(http);

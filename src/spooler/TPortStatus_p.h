@@ -39,19 +39,27 @@ std::string CupsQueueReason(const TCupsQueueState& queue);
 // The text the operator is asked with for a port in `status` (empty for OnLine).
 std::string StatusMessage(TStatus status);
 
-// A port's state and what the device or the server said of it, for the operator.
+// A port's state; when the device or the server could not be asked, why not, naming the
+// port and what stands behind it ("Cannot open the port 'LPT1' (/dev/lp0): No such file or
+// directory"); and what a queue that is not ready says of itself.
 struct TPortCheck {
     TStatus Status = TStatus::Unknown;
-    std::string Reason;  // empty when there is nothing more to say than the state
+    std::string Reason;  // empty when the answer came from the device or the queue
+    std::string State;   // "The queue says: paper jam (paused)"; empty when it says nothing
 };
+
+// "Cannot WHAT the port 'NAME' (DEVICE or the CUPS queue Q): WHY", as the ports say a
+// failure, so that the check and the writing tell the operator alike.
+std::string PortFailureText(const std::string& what, const TPortAddress& port, const std::string& why);
 
 class TPortStatusSource {
 public:
     virtual ~TPortStatusSource() = default;
     // Called on a spooler worker; must not block for long.
     virtual TStatus Query(const TPortAddress& port) = 0;
-    // The state with what the port said of it; a source that knows no reasons gives none.
-    virtual TPortCheck Check(const TPortAddress& port) { return {Query(port), {}}; }
+    // The state with the reason a query failed and what the port said of itself; a source
+    // that knows no reasons gives none.
+    virtual TPortCheck Check(const TPortAddress& port) { return {Query(port), {}, {}}; }
 };
 
 // The source in effect; by default the devices and the CUPS server themselves.
@@ -62,3 +70,8 @@ std::shared_ptr<TPortStatusSource> SetPortStatusSource(std::shared_ptr<TPortStat
 
 // Asks the device itself (LPGETSTATUS); an absent device or a failed query is Unknown.
 TStatus QueryDeviceStatus(const TPortAddress& port);
+// The same, with the system's reason when the device could not be opened or asked.
+TPortCheck CheckDeviceStatus(const TPortAddress& port);
+// A CUPS queue's state, with the server's reason when it could not be asked or knows no such
+// queue.
+TPortCheck CheckCupsQueueStatus(const TPortAddress& port);

@@ -157,9 +157,10 @@ TStatus TPrintThread::CheckPort()
             continue;
         }
         attempt = 1;
-        // The operator's sentence stays as it is; what the port said of itself follows it.
-        FMessage = StatusMessage(status) + (check.Reason.empty() ? "" : "\n\n" + check.Reason)
-            + "\n\nPort: " + DescribePort(FAddress);
+        // The operator's sentence stays as it is; what the queue said of itself follows it,
+        // then the port, or the reason it could not be asked, which names the port.
+        FMessage = StatusMessage(status) + (check.State.empty() ? "" : "\n\n" + check.State) + "\n\n"
+            + (check.Reason.empty() ? "Port: " + DescribePort(FAddress) : check.Reason);
         Ask();
         if (FAnswer == IDCANCEL) {
             FResult.Error = FMessage;

@@ -412,6 +412,12 @@ TEST_F(CupsQueue, PortCheckReadsTheQueueStateFromTheServer)
     const TPortAddress queue = ResolvePortName("cups:Checked");
     EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OnLine);
     EXPECT_EQ(PortStatusSource()->Query(ResolvePortName("cups:Nowhere")), TStatus::Unknown);
+    // A queue the server does not know is told with the server's reason.
+    const TPortCheck nowhere = PortStatusSource()->Check(ResolvePortName("cups:Nowhere"));
+    EXPECT_EQ(nowhere.Reason.rfind("Cannot ask the state of the port 'cups:Nowhere' (the CUPS queue Nowhere): ", 0), 0u)
+        << nowhere.Reason;
+    EXPECT_GT(nowhere.Reason.size(),
+        std::string("Cannot ask the state of the port 'cups:Nowhere' (the CUPS queue Nowhere): ").size());
 
     ASSERT_EQ(server->Administer(IPP_OP_PAUSE_PRINTER, "Checked"), "");
     const TCupsQueueState stopped = qmprint::detail::QueryCupsQueue("Checked");
@@ -434,7 +440,8 @@ TEST_F(CupsQueue, TheAdministratorsReasonFollowsTheOperatorsSentence)
     EXPECT_EQ(stopped.Message, "paper jam");
     const TPortCheck check = PortStatusSource()->Check(ResolvePortName("cups:Jammed"));
     EXPECT_EQ(check.Status, TStatus::OffLine);
-    EXPECT_EQ(check.Reason, "The queue says: paper jam (paused)");
+    EXPECT_EQ(check.State, "The queue says: paper jam (paused)");
+    EXPECT_EQ(check.Reason, "");
 
     answerer->Push(mrCancel);
     auto* printer = new TQmPrinter(&owner);
@@ -451,7 +458,7 @@ TEST_F(CupsQueue, TheAdministratorsReasonFollowsTheOperatorsSentence)
 
     // A queue that is ready again says nothing more, though the server keeps the old message.
     ASSERT_EQ(server->Administer(IPP_OP_RESUME_PRINTER, "Jammed"), "");
-    EXPECT_EQ(PortStatusSource()->Check(ResolvePortName("cups:Jammed")).Reason, "");
+    EXPECT_EQ(PortStatusSource()->Check(ResolvePortName("cups:Jammed")).State, "");
 }
 
 TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob)
