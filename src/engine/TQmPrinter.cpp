@@ -14,6 +14,7 @@ const TClassInfo& TQmPrinter::StaticClass()
 {
     static const TClassInfo info
         = TClassBuilder<TQmPrinter>("TQmPrinter", &TComponent::StaticClass())
+              .Placeholder("About", "TQmAboutBoxProperty")
               .Integer("PageContinuousJump", &TQmPrinter::PageContinuousJump, &TQmPrinter::SetPageContinuousJump, 5)
               .Enum<TPageSize>(
                   "PageSize", PageSizeNames(), &TQmPrinter::PageSize, &TQmPrinter::SetPageSize, std::nullopt)

@@ -8,6 +8,7 @@ const TClassInfo& TQmCustomReport::StaticClass()
 {
     using R = TQmCustomReport;
     static const TClassInfo info = TClassBuilder<R>("TQmCustomReport", &TComponent::StaticClass())
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Enum<TPageSize>(
                                            "PageSize", PageSizeNames(), &R::PageSize, &R::SetPageSize, pzDefault)
                                        .Integer("PageLength", &R::PageLength, &R::SetPageLength, 0)

@@ -6,6 +6,7 @@
 const TClassInfo& TQmReportColumn::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TQmReportColumn>("TQmReportColumn", &TComponent::StaticClass())
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Integer("Indice", &TQmReportColumn::GetIndice, &TQmReportColumn::SetIndice, 0)
                                        .Reference<TQmBaseReport>(
                                            "Reporte", &TQmReportColumn::Reporte, &TQmReportColumn::SetReporte)

@@ -8,6 +8,7 @@
 const TClassInfo& TQmReportGroup::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TQmReportGroup>("TQmReportGroup", &TComponent::StaticClass())
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Integer("Indice", &TQmReportGroup::Indice, &TQmReportGroup::SetIndice, 0)
                                        .Reference<TQmReport>(
                                            "Reporte", &TQmReportGroup::Reporte, &TQmReportGroup::SetReporte)

@@ -50,6 +50,9 @@ private:
 struct TPropInfo {
     std::string name;
     TPropKind kind = TPropKind::Integer;
+    // The type the form designer knows the property by when that is not the kind's own
+    // (an entry of a class type that holds no data); empty otherwise.
+    std::string typeName;
     // Identifiers of an enumeration's values, or of a set's elements (bit n = element n).
     std::vector<std::string> names;
     std::function<TPropValue(const TComponent&)> get;
@@ -176,6 +179,22 @@ public:
             },
             TPropValue(static_cast<TComponent*>(nullptr)));
         info_.properties_.back().accepts = [](const TComponent* c) { return !c || dynamic_cast<const R*>(c); };
+        return *this;
+    }
+    // An entry of the class type `typeName` that holds no data, shown by the form designer
+    // through the editor registered for that type: it reads as an empty string, takes and
+    // drops any string a form file gives it, and is never written.
+    TClassBuilder& Placeholder(std::string name, std::string typeName)
+    {
+        TPropInfo p;
+        p.name = std::move(name);
+        p.kind = TPropKind::String;
+        p.typeName = std::move(typeName);
+        p.get = [](const TComponent&) { return TPropValue(std::string()); };
+        p.set = [](TComponent&, const TPropValue&) {};
+        p.defaultValue = TPropValue(std::string());
+        p.stored = [](const TComponent&) { return false; };
+        info_.properties_.push_back(std::move(p));
         return *this;
     }
     // An event member of type TEvent<Sig>.
