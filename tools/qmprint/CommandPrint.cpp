@@ -1,4 +1,6 @@
 #include "CommandLine.h"
+#include "OutputTargets.h"
+#include "TextInput.h"
 
 #include "engine/QmPrint.h"
 #include "fast/TFastPageStream.h"
@@ -83,28 +85,6 @@ const std::string& DetailsText()
     return text;
 }
 
-// A text file is text: its control bytes (ESC, SI, BEL, NUL ...; C1 codes in UTF-8) would
-// be taken by the printer as commands. Line feed, form feed and carriage return lay out the
-// page, and tabs become blanks.
-std::string MaskControls(std::string text)
-{
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if ((c < 0x20 && c != '\n' && c != '\f' && c != '\r' && c != '\t') || c == 0x7F) {
-            text[out++] = '?';
-        } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
-            && static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
-            text[out++] = '?';
-            ++i;
-        } else {
-            text[out++] = text[i];
-        }
-    }
-    text.resize(out);
-    return text;
-}
-
 // "Letter", "letter" and "pzLetter" all name pzLetter.
 std::optional<TPageSize> PageSizeByName(const std::string& name)
 {
@@ -121,394 +101,6 @@ std::string PageSizeList()
     for (const std::string& name : PageSizeNames())
         list += (list.empty() ? "" : ", ") + name.substr(2);
     return list;
-}
-
-enum class TInputEncoding { Guess, Utf8, Latin1, Cp1252 };
-
-std::optional<TInputEncoding> InputEncodingByName(const std::string& name)
-{
-    const std::string n = LowerCase(name);
-    if (n == "utf-8" || n == "utf8")
-        return TInputEncoding::Utf8;
-    if (n == "latin1" || n == "latin-1" || n == "iso-8859-1")
-        return TInputEncoding::Latin1;
-    if (n == "cp1252" || n == "windows-1252")
-        return TInputEncoding::Cp1252;
-    return std::nullopt;
-}
-
-// Eight bytes at a time: whether any of them is outside printable ASCII (below a blank,
-// DEL, or above).
-bool AnyNotPrintable(std::uint64_t eight)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
-    const std::uint64_t below = (eight - ones * 0x20) & ~eight;
-    const std::uint64_t above = (eight + ones * (0x7F - 0x7E)) | eight;
-    return ((below | above) & highs) != 0;
-}
-
-// The length of the run of printable ASCII at the start of `text`.
-std::size_t PrintableRun(std::string_view text)
-{
-    std::size_t n = 0;
-    for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
-        std::memcpy(&eight, text.data() + n, 8);
-        if (AnyNotPrintable(eight))
-            break;
-    }
-    while (n < text.size() && text[n] >= 0x20 && text[n] < 0x7F)
-        ++n;
-    return n;
-}
-
-bool IsAscii(std::string_view text)
-{
-    std::size_t n = 0;
-    for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
-        std::memcpy(&eight, text.data() + n, 8);
-        if (eight & 0x8080808080808080)
-            return false;
-    }
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool IsValidUtf8(std::string_view bytes)
-{
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        if (ReadUtf8(bytes, i) == U'\uFFFD' && bytes.substr(start, i - start) != "\uFFFD")
-            return false;
-    }
-    return true;
-}
-
-// The text file, or the standard input, read in blocks and handed out a line at a time:
-// only the lines being read are held, never the whole text.
-class TTextInput {
-public:
-    TTextInput() = default;
-    TTextInput(const TTextInput&) = delete;
-    TTextInput& operator=(const TTextInput&) = delete;
-    ~TTextInput()
-    {
-        if (FFd > 0)
-            ::close(FFd);
-    }
-
-    // Opens `file` ("-" for the standard input); on failure says why on the error stream.
-    bool Open(const std::string& file)
-    {
-        FName = file == "-" ? std::string("the standard input") : "'" + file + "'";
-        if (file == "-") {
-            FFd = STDIN_FILENO;
-        } else {
-            // A directory opens on Linux and fails only on the first read: say it plainly.
-            struct stat info {};
-            if (::stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-                std::cerr << "qmprint print: " << FName << " is a folder; give a file\n";
-                return false;
-            }
-            FFd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-            if (FFd < 0) {
-                std::cerr << "qmprint print: cannot read " << FName << ": " << std::strerror(errno) << "\n";
-                return false;
-            }
-        }
-        struct stat info {};
-        FSeekable = ::fstat(FFd, &info) == 0 && S_ISREG(info.st_mode);
-        if (FSeekable) {
-            const off_t at = ::lseek(FFd, 0, SEEK_CUR);
-            FSeekable = at >= 0;
-            FOffset = FStart = std::max<off_t>(at, 0);
-        }
-        return true;
-    }
-
-    // A file can be read again from its start (Restart); a pipe cannot.
-    bool Seekable() const { return FSeekable; }
-    // Reads the text again from where it started; false (with the reason in Error) when
-    // that fails.
-    bool Restart()
-    {
-        if (!FSeekable || ::lseek(FFd, FStart, SEEK_SET) != FStart) {
-            FError = FSeekable ? std::strerror(errno) : "it cannot be read again";
-            return false;
-        }
-        FOffset = FStart;
-        FPos = FEnd = FLine = 0;
-        FAtEnd = false;
-        FError.clear();
-        return true;
-    }
-
-    // "'notes.txt'", or "the standard input".
-    const std::string& Name() const { return FName; }
-
-    // Whether anything but blanks, line ends and form feeds follows: something a page would
-    // show. Reads ahead as far as it needs to.
-    bool HoldsText()
-    {
-        for (std::size_t seen = 0;;) {
-            const std::string_view ahead(FBuffer.data() + FPos + seen, FEnd - FPos - seen);
-            if (ahead.find_first_not_of(" \t\r\n\f\v") != std::string_view::npos)
-                return true;
-            seen = FEnd - FPos;
-            if (!Fill(FPos))
-                return false;
-        }
-    }
-
-    // The next line, without its line feed; false at the end of the text or on a read error.
-    bool NextLine(std::string_view& line)
-    {
-        for (std::size_t seen = 0;;) {
-            const char* start = FBuffer.data() + FPos;
-            if (const void* feed = std::memchr(start + seen, '\n', FEnd - FPos - seen)) {
-                line = std::string_view(start, static_cast<const char*>(feed) - start);
-                FLine = FPos;
-                FPos += line.size() + 1;
-                return true;
-            }
-            seen = FEnd - FPos;
-            if (!Fill(FPos)) {
-                if (FPos == FEnd || !FError.empty())
-                    return false;
-                line = std::string_view(FBuffer.data() + FPos, FEnd - FPos);  // the last line has no line feed
-                FLine = FPos;
-                FPos = FEnd;
-                return true;
-            }
-        }
-    }
-
-    // Whether the text from the start of the line NextLine gave last to its end is
-    // well-formed UTF-8; that line comes again next. A file is read again from there; the
-    // standard input, which cannot go back, is held from there as far as it was read.
-    bool RestIsUtf8()
-    {
-        const off_t line = FOffset + static_cast<off_t>(FLine);
-        std::size_t checked = FLine;
-        bool valid = true;
-        for (;;) {
-            // Whole lines only: a sequence cut by the end of a block would not be valid, and
-            // none runs over a line feed.
-            std::size_t upTo = FEnd;
-            if (!FAtEnd) {
-                const std::string_view in(FBuffer.data() + checked, FEnd - checked);
-                const std::size_t feed = in.rfind('\n');
-                upTo = feed == std::string_view::npos ? checked : checked + feed + 1;
-            }
-            if (!IsValidUtf8(std::string_view(FBuffer.data() + checked, upTo - checked))) {
-                valid = false;
-                break;
-            }
-            checked = upTo;
-            if (FAtEnd || !FError.empty())
-                break;
-            const std::size_t keep = FSeekable ? checked : static_cast<std::size_t>(line - FOffset);
-            const off_t before = FOffset;
-            Fill(keep);  // at the end, the last line is looked at on the next round
-            checked -= static_cast<std::size_t>(FOffset - before);
-        }
-        if (line >= FOffset) {
-            FPos = static_cast<std::size_t>(line - FOffset);
-        } else if (::lseek(FFd, line, SEEK_SET) == line) {
-            FOffset = line;
-            FPos = FEnd = 0;
-            FAtEnd = false;
-        } else {
-            FError = std::strerror(errno);
-        }
-        return valid;
-    }
-
-    // Why reading failed; empty while it has not.
-    const std::string& Error() const { return FError; }
-
-private:
-    static constexpr std::size_t Block = 256 * 1024;
-
-    // Reads more after what is held, first dropping the bytes before `keep`. False at the
-    // end of the text or on a read error.
-    bool Fill(std::size_t keep)
-    {
-        if (FAtEnd || !FError.empty())
-            return false;
-        if (keep > 0) {
-            std::memmove(FBuffer.data(), FBuffer.data() + keep, FEnd - keep);
-            FEnd -= keep;
-            FPos -= std::min(FPos, keep);
-            FLine -= std::min(FLine, keep);
-            FOffset += static_cast<off_t>(keep);
-        }
-        if (FBuffer.size() - FEnd < Block)
-            FBuffer.resize(std::max(FBuffer.size() * 2, FEnd + Block));
-        for (;;) {
-            const ssize_t got = ::read(FFd, FBuffer.data() + FEnd, FBuffer.size() - FEnd);
-            if (got > 0) {
-                FEnd += static_cast<std::size_t>(got);
-                return true;
-            }
-            if (got == 0) {
-                FAtEnd = true;
-                return false;
-            }
-            if (errno != EINTR) {
-                FError = std::strerror(errno);
-                return false;
-            }
-        }
-    }
-
-    std::string FName;
-    int FFd = -1;
-    bool FSeekable = false;
-    std::string FBuffer;
-    std::size_t FEnd = 0;   // bytes held in FBuffer
-    std::size_t FPos = 0;   // the first byte not handed out yet
-    std::size_t FLine = 0;  // the start of the line handed out last
-    off_t FOffset = 0;      // where FBuffer[0] lies in the text
-    off_t FStart = 0;       // where the text starts in a file
-    bool FAtEnd = false;
-    std::string FError;
-};
-
-// How the bytes of a line become the UTF-8 text of the page in one pass: decoded from the
-// input's encoding, tabs to the next multiple of eight columns as a terminal shows them,
-// and control characters as '?' unless the text goes raw.
-class TLineIntake {
-public:
-    TLineIntake(TInputEncoding encoding, bool raw) : FRaw(raw) { SetEncoding(encoding); }
-
-    // Latin-1 and CP1252 take the page's text of each byte from 0x80 up from a table.
-    void SetEncoding(TInputEncoding encoding)
-    {
-        FEncoding = encoding;
-        if (encoding != TInputEncoding::Latin1 && encoding != TInputEncoding::Cp1252)
-            return;
-        for (int byte = 0x80; byte <= 0xFF; ++byte) {
-            std::string& text = FHighBytes[static_cast<std::size_t>(byte - 0x80)];
-            text.clear();
-            AppendUtf8(text,
-                encoding == TInputEncoding::Latin1
-                    ? char32_t(byte)
-                    : DecodeCharFromCodePage(static_cast<unsigned char>(byte), TCodePage::CP1252));
-            if (!FRaw)
-                text = MaskControls(text);
-        }
-    }
-    TInputEncoding Encoding() const { return FEncoding; }
-
-    // `piece`, a line or a part of one between form feeds, as the page shows it.
-    void Take(std::string_view piece, std::string& out) const
-    {
-        out.clear();
-        std::size_t column = 0;
-        for (std::size_t i = 0; i < piece.size();) {
-            const std::size_t run = PrintableRun(piece.substr(i));
-            out.append(piece, i, run);
-            column += run;
-            i += run;
-            if (i == piece.size())
-                break;
-            const auto byte = static_cast<unsigned char>(piece[i]);
-            if (byte == '\t') {
-                const std::size_t next = (column / 8 + 1) * 8;
-                out.append(next - column, ' ');
-                column = next;
-                ++i;
-            } else if (byte < 0x80) {
-                out.push_back(FRaw || byte == '\r' ? static_cast<char>(byte) : '?');
-                ++column;
-                ++i;
-            } else if (FEncoding == TInputEncoding::Latin1 || FEncoding == TInputEncoding::Cp1252) {
-                out += FHighBytes[byte - 0x80];
-                ++column;
-                ++i;
-            } else {
-                // A byte that starts no well-formed sequence stays as it is, one column wide.
-                const std::size_t start = i;
-                const char32_t c = ReadUtf8(piece, i);
-                if (!FRaw && c >= 0x80 && c <= 0x9F)
-                    out.push_back('?');
-                else
-                    out.append(piece, start, i - start);
-                ++column;
-            }
-        }
-    }
-
-private:
-    TInputEncoding FEncoding;
-    const bool FRaw;
-    std::array<std::string, 128> FHighBytes;
-};
-
-// One line of the file per line of the page, from column 1; a page holds `linesPerPage`
-// lines, and a form feed starts a new page. A page is begun only when text comes for it, so
-// blank lines or a form feed at the end of the file eject no empty sheet; form feeds in a
-// row still give the empty pages a printer would. Without a named encoding, text that is
-// not valid UTF-8 is taken as CP1252, which reads Latin-1 files as well (its extra
-// characters lie where Latin-1 has only control codes): lines of ASCII read alike either
-// way, so the question is put at the first line that is not. A document holds at most
-// `window` pages: when another is needed, `windowFull` takes the document away (and false
-// from it ends the reading) and the text goes on in a new one. False on a read error.
-bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage,
-    std::size_t window = SIZE_MAX, const std::function<bool()>& windowFull = {})
-{
-    printer.StartDoc();
-    bool stopped = false;
-    TLineIntake intake(encoding, raw);
-    int line = 0;
-    int pageBreaks = 0;  // owed before the next text
-    std::string text;
-    auto put = [&](std::string_view piece) {
-        if (++line > linesPerPage) {
-            ++pageBreaks;
-            line = 1;
-        }
-        if (piece.empty())
-            return;
-        for (; pageBreaks > 0 && !stopped; --pageBreaks) {
-            if (printer.PageCount() < window) {
-                printer.NewPage();
-            } else {
-                stopped = !windowFull();
-                printer.StartDoc();
-            }
-        }
-        if (stopped)
-            return;
-        intake.Take(piece, text);
-        printer.WriteStd(1, static_cast<std::uint8_t>(line), text);
-    };
-    for (std::string_view bytes; !stopped && in.NextLine(bytes);) {
-        if (intake.Encoding() == TInputEncoding::Guess && !IsAscii(bytes)) {
-            intake.SetEncoding(in.RestIsUtf8() ? TInputEncoding::Utf8 : TInputEncoding::Cp1252);
-            continue;  // the same line again
-        }
-        if (!bytes.empty() && bytes.back() == '\r')
-            bytes.remove_suffix(1);
-        for (std::size_t feed; (feed = bytes.find('\f')) != std::string_view::npos; bytes.remove_prefix(feed + 1)) {
-            if (feed > 0)
-                put(bytes.substr(0, feed));
-            ++pageBreaks;
-            line = 0;
-        }
-        put(bytes);
-    }
-    return in.Error().empty();
-}
-
-int ReadError(const TTextInput& in)
-{
-    std::cerr << "qmprint print: cannot read " << in.Name() << ": " << in.Error() << "\n";
-    return 1;
 }
 
 // "1,022"
@@ -637,183 +229,188 @@ bool WaitForJob(TQmPrinter& printer, const TInterruptScope& interrupt)
     return interrupt.Interrupted();
 }
 
-// Prints a text file through the same paths as a host's document: Windows mode on the
-// system printer (its default unless another is named), or Fast mode through the spooler
-// to a port.
-int RunPrint(const Arguments& args)
+// What `print` is asked to do, as its options give it.
+struct TPrintRequest {
+    std::string File, Mode, PrinterName, Title, ModelName, PageSizeName;
+    TOutputTargets Targets;
+    int Copies = 1;
+    std::optional<int> PageLength, Lines;
+    bool NoTransliterate = false;
+    TInputEncoding Encoding = TInputEncoding::Guess;
+    bool Raw = false;
+    std::optional<TPrinterModel> Model;
+    std::optional<TPageSize> PageSize;
+};
+
+// Reads and checks the options into `r`; the exit code when the command stops there (after
+// --help or a usage error).
+std::optional<int> ParsePrintArguments(const Arguments& args, TPrintRequest& r)
 {
-    std::string file, mode, printerName, pdfFile, port, title, modelName, pageSizeName;
-    int copies = 1;
-    std::optional<int> pageLength, lines;
-    bool noTransliterate = false;
-    TInputEncoding encoding = TInputEncoding::Guess;
-    bool raw = false;
     auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
-    const std::vector<TOption> options = {
-        {"--mode", "windows or fast", [&](const std::string& v) { return (mode = v) == "windows" || v == "fast"; }},
-        {"--printer", "a printer name (see 'qmprint printers')", text(printerName)},
-        {"--pdf", "a file name", text(pdfFile)},
-        {"--port", "a port, device or file name", text(port)},
-        {"--model", "a model name (see 'qmprint models')", text(modelName)},
-        {"--page-size", "a page size", text(pageSizeName)},
+    std::vector<TOption> options = {
+        {"--mode", "windows or fast", [&](const std::string& v) { return (r.Mode = v) == "windows" || v == "fast"; }},
+        {"--printer", "a printer name (see 'qmprint printers')", text(r.PrinterName)},
+        {"--model", "a model name (see 'qmprint models')", text(r.ModelName)},
+        {"--page-size", "a page size", text(r.PageSizeName)},
         {"--page-length", "a number of lines from 1 to 255",
-            [&](const std::string& v) { return (pageLength = WholeNumber(v, 1, 255)).has_value(); }},
+            [&](const std::string& v) { return (r.PageLength = WholeNumber(v, 1, 255)).has_value(); }},
         {"--lines", "a number of lines from 1 to 255",
-            [&](const std::string& v) { return (lines = WholeNumber(v, 1, 255)).has_value(); }},
-        {"--no-transliterate", nullptr, [&](const std::string&) { return noTransliterate = true; }},
+            [&](const std::string& v) { return (r.Lines = WholeNumber(v, 1, 255)).has_value(); }},
+        {"--no-transliterate", nullptr, [&](const std::string&) { return r.NoTransliterate = true; }},
         {"--encoding", "utf-8, latin1 or cp1252",
             [&](const std::string& v) {
                 const auto e = InputEncodingByName(v);
-                encoding = e.value_or(encoding);
+                r.Encoding = e.value_or(r.Encoding);
                 return e.has_value();
             }},
-        {"--raw", nullptr, [&](const std::string&) { return raw = true; }},
+        {"--raw", nullptr, [&](const std::string&) { return r.Raw = true; }},
         {"--title", "a text",
             [&](const std::string& v) {
-                title = v;
+                r.Title = v;
                 return true;
             }},
         {"--copies", "a number from 1 to 999",
             [&](const std::string& v) {
                 const auto c = WholeNumber(v, 1, 999);
-                copies = c.value_or(copies);
+                r.Copies = c.value_or(r.Copies);
                 return c.has_value();
             }},
     };
-    if (const auto exit = ParseArguments(PrintCommand, args, options, &file))
+    AddOutputTargetOptions(options, r.Targets, false);
+    if (const auto exit = ParseArguments(PrintCommand, args, options, &r.File))
         return *exit;
-    if (file.empty())
+    if (r.File.empty())
         return UsageError(PrintCommand, "no FILE given (a text file, or - for the standard input)");
-    const bool fastOptions = !port.empty() || !modelName.empty() || !pageSizeName.empty() || pageLength
-        || noTransliterate;
-    const bool windowsOptions = !printerName.empty() || !pdfFile.empty();
-    if (mode.empty()) {
+    const bool fastOptions = r.Targets.Fast() || !r.ModelName.empty() || !r.PageSizeName.empty() || r.PageLength
+        || r.NoTransliterate;
+    const bool windowsOptions = !r.PrinterName.empty() || r.Targets.Windows();
+    if (r.Mode.empty()) {
         if (fastOptions && windowsOptions)
             return UsageError(PrintCommand,
                 "--printer and --pdf are for Windows mode, --port, --model, --page-size, "
                 "--page-length and --no-transliterate for Fast mode");
-        mode = windowsOptions ? "windows" : "fast";
-    } else if (mode == "fast" && windowsOptions) {
+        r.Mode = windowsOptions ? "windows" : "fast";
+    } else if (r.Mode == "fast" && windowsOptions) {
         return UsageError(PrintCommand, "--printer and --pdf are for Windows mode (the Fast model is --model)");
-    } else if (mode == "windows" && fastOptions) {
+    } else if (r.Mode == "windows" && fastOptions) {
         return UsageError(
             PrintCommand, "--port, --model, --page-size, --page-length and --no-transliterate are for Fast mode");
     }
 
-    std::optional<TPrinterModel> model;
-    if (!modelName.empty() && !(model = FastModelByName(PrintCommand, modelName)))
+    if (!r.ModelName.empty() && !(r.Model = FastModelByName(PrintCommand, r.ModelName)))
         return 2;
-    std::optional<TPageSize> pageSize;
-    if (!pageSizeName.empty() && !(pageSize = PageSizeByName(pageSizeName)))
-        return UsageError(
-            PrintCommand, "there is no page size called '" + pageSizeName + "'; the page sizes are " + PageSizeList());
+    if (!r.PageSizeName.empty() && !(r.PageSize = PageSizeByName(r.PageSizeName)))
+        return UsageError(PrintCommand,
+            "there is no page size called '" + r.PageSizeName + "'; the page sizes are " + PageSizeList());
     // A page length is a length of continuous paper.
-    if (pageLength && !pageSize)
-        pageSize = pzContinuous;
-    if (pageLength && *pageSize != pzContinuous)
+    if (r.PageLength && !r.PageSize)
+        r.PageSize = pzContinuous;
+    if (r.PageLength && *r.PageSize != pzContinuous)
         return UsageError(PrintCommand, "--page-length is for --page-size Continuous");
-    if (mode == "fast" && lines) {
+    if (r.Mode == "fast" && r.Lines) {
         // More lines than the paper holds would run onto the next sheet.
-        const TPageSize paper = pageSize.value_or(pzLegal);
-        const int paperLines = FastPageLengthLines(paper, static_cast<std::uint8_t>(pageLength.value_or(0)));
-        if (*lines > paperLines)
+        const TPageSize paper = r.PageSize.value_or(pzLegal);
+        const int paperLines = FastPageLengthLines(paper, static_cast<std::uint8_t>(r.PageLength.value_or(0)));
+        if (*r.Lines > paperLines)
             return UsageError(PrintCommand,
                 "--lines needs a number from 1 to " + std::to_string(paperLines) + " (the lines of "
-                    + PageSizeNames()[paper].substr(2) + " paper), not '" + std::to_string(*lines) + "'");
+                    + PageSizeNames()[paper].substr(2) + " paper), not '" + std::to_string(*r.Lines) + "'");
     }
+    return std::nullopt;
+}
 
-    TTextInput in;
-    if (!in.Open(file))
+// The printer of the document, as both modes set it up.
+void StartPrinter(TQmPrinter& printer, TPrintRequest& r)
+{
+    printer.SetMode(r.Mode == "windows" ? pmWindows : pmFast);
+    if (!r.Targets.Pdf.empty())
+        printer.SetPdfFile(r.Targets.Pdf);
+    if (r.Title.empty())
+        r.Title = r.File == "-" ? "stdin" : QFileInfo(QString::fromStdString(r.File)).completeBaseName().toStdString();
+    printer.SetTitle(r.Title);
+    printer.SetCopies(r.Copies);
+}
+
+// Windows mode: the text drawn on the pages of the system printer, or of the PDF printer.
+int PrintWindows(TPrintRequest& r, TTextInput& in, TPrinter& platform)
+{
+    // The system's default printer (the default CUPS queue, else the built-in PDF
+    // printer) unless another is named; --pdf takes the PDF printer.
+    const std::string target = !r.PrinterName.empty() ? r.PrinterName
+        : !r.Targets.Pdf.empty()                      ? std::string(TPdfPrinterDevice::DefaultName)
+                                                      : std::string();
+    const int index = target.empty() ? platform.PrinterIndex() : platform.IndexOf(target);
+    if (index < 0) {
+        std::cerr << "qmprint print: there is no installed printer called '" << target << "'; the printers are:\n";
+        for (const std::string& name : platform.Printers())
+            std::cerr << "  " << name << "\n";
         return 1;
-    if (!in.HoldsText()) {
-        if (!in.Error().empty())
-            return ReadError(in);
-        std::cerr << "qmprint print: nothing to print: " << in.Name() << " holds no text\n";
-        return 0;
     }
-
-    TPrinter& platform = Printer();
-    if (mode == "windows") {
-        // The system's default printer (the default CUPS queue, else the built-in PDF
-        // printer) unless another is named; --pdf takes the PDF printer.
-        const std::string target = !printerName.empty() ? printerName
-            : !pdfFile.empty()                          ? std::string(TPdfPrinterDevice::DefaultName)
-                                                        : std::string();
-        const int index = target.empty() ? platform.PrinterIndex() : platform.IndexOf(target);
-        if (index < 0) {
-            std::cerr << "qmprint print: there is no installed printer called '" << target << "'; the printers are:\n";
-            for (const std::string& name : platform.Printers())
-                std::cerr << "  " << name << "\n";
+    platform.SetPrinterIndex(index);
+    if (!r.Targets.Pdf.empty()) {
+        if (!dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
+            return UsageError(
+                PrintCommand, "--pdf writes through the built-in PDF printer, not '" + r.PrinterName + "'");
+        // Checked before anything is drawn, so that the reason names the file.
+        const QDir folder = QFileInfo(QString::fromStdString(r.Targets.Pdf)).absoluteDir();
+        if (!folder.exists()) {
+            std::cerr << "qmprint print: cannot write '" << r.Targets.Pdf << "': there is no folder "
+                      << folder.path().toStdString() << "\n";
             return 1;
-        }
-        platform.SetPrinterIndex(index);
-        if (!pdfFile.empty()) {
-            if (!dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
-                return UsageError(
-                    PrintCommand, "--pdf writes through the built-in PDF printer, not '" + printerName + "'");
-            // Checked before anything is drawn, so that the reason names the file.
-            const QDir folder = QFileInfo(QString::fromStdString(pdfFile)).absoluteDir();
-            if (!folder.exists()) {
-                std::cerr << "qmprint print: cannot write '" << pdfFile << "': there is no folder "
-                          << folder.path().toStdString() << "\n";
-                return 1;
-            }
         }
     }
 
     // Made after the platform printer is chosen, so that it measures that printer's page.
     TQmPrinter printer(nullptr);
-    printer.SetMode(mode == "windows" ? pmWindows : pmFast);
-    if (!pdfFile.empty())
-        printer.SetPdfFile(pdfFile);
-    if (title.empty())
-        title = file == "-" ? "stdin" : QFileInfo(QString::fromStdString(file)).completeBaseName().toStdString();
-    printer.SetTitle(title);
-    printer.SetCopies(copies);
-    if (mode == "windows") {
-        // Lines below the printer's page would not be drawn.
-        if (lines && printer.LinesPerPage() > 0 && *lines > printer.LinesPerPage())
-            return UsageError(PrintCommand,
-                "--lines needs a number from 1 to " + std::to_string(printer.LinesPerPage())
-                    + " (the lines of a page of " + platform.Current().Name() + "), not '" + std::to_string(*lines)
-                    + "'");
-        if (lines)
-            printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
-        if (!WriteText(printer, in, encoding, raw, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66))
-            return ReadError(in);
-        printer.PrintAll();
-        std::string where = "sent";
-        if (dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
-            where = printer.LastPdfFile();
-        else if (const auto* queue = dynamic_cast<TCupsPrinterDevice*>(&platform.Current()))
-            where = "CUPS job " + std::to_string(queue->LastJobId()) + " (" + queue->LastJobState() + ")";
-        std::cout << "Printed " << printer.PageCount() << " page(s)";
-        if (copies > 1)
-            std::cout << " x " << copies << " copies";
-        std::cout << " on " << platform.Current().Name() << ": " << where << "\n";
-        printer.EndDoc();
-        return 0;
-    }
+    StartPrinter(printer, r);
+    // Lines below the printer's page would not be drawn.
+    if (r.Lines && printer.LinesPerPage() > 0 && *r.Lines > printer.LinesPerPage())
+        return UsageError(PrintCommand,
+            "--lines needs a number from 1 to " + std::to_string(printer.LinesPerPage()) + " (the lines of a page of "
+                + platform.Current().Name() + "), not '" + std::to_string(*r.Lines) + "'");
+    if (r.Lines)
+        printer.SetLinesPerPage(static_cast<std::uint8_t>(*r.Lines));
+    if (!WriteText(printer, in, r.Encoding, r.Raw, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66))
+        return ReadError(in);
+    printer.PrintAll();
+    std::string where = "sent";
+    if (dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
+        where = printer.LastPdfFile();
+    else if (const auto* queue = dynamic_cast<TCupsPrinterDevice*>(&platform.Current()))
+        where = "CUPS job " + std::to_string(queue->LastJobId()) + " (" + queue->LastJobState() + ")";
+    std::cout << "Printed " << printer.PageCount() << " page(s)";
+    if (r.Copies > 1)
+        std::cout << " x " << r.Copies << " copies";
+    std::cout << " on " << platform.Current().Name() << ": " << where << "\n";
+    printer.EndDoc();
+    return 0;
+}
 
-    if (model)
-        printer.SetModel(*model);
-    if (!port.empty())
-        printer.SetFastPuerto(port);
-    if (pageSize)
-        printer.SetPageSize(*pageSize);
-    if (pageLength)
-        printer.SetPageLength(static_cast<std::uint8_t>(*pageLength));
-    if (noTransliterate)
+// Fast mode: the text through the spooler to the port, a window of pages per job, with the
+// progress on a terminal and an interrupt stopping it after the current page.
+int PrintFast(TPrintRequest& r, TTextInput& in)
+{
+    TQmPrinter printer(nullptr);
+    StartPrinter(printer, r);
+    if (r.Model)
+        printer.SetModel(*r.Model);
+    if (!r.Targets.Port.empty())
+        printer.SetFastPuerto(r.Targets.Port);
+    if (r.PageSize)
+        printer.SetPageSize(*r.PageSize);
+    if (r.PageLength)
+        printer.SetPageLength(static_cast<std::uint8_t>(*r.PageLength));
+    if (r.NoTransliterate)
         printer.SetTransliterate(false);
     // The paper gives the lines (four fewer than it holds) unless --lines says otherwise.
     // Without a system printer to measure, the default paper has its lines counted alike.
     const int paperLines = FastPageLengthLines(printer.PageSize(), printer.PageLength());
-    if (lines)
-        printer.SetLinesPerPage(static_cast<std::uint8_t>(*lines));
+    if (r.Lines)
+        printer.SetLinesPerPage(static_cast<std::uint8_t>(*r.Lines));
     else if (printer.LinesPerPage() == 0)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(paperLines - 4));
     TProgress progress;
-    printer.SetPageSentObserver([&](const TPrintJobResult& r, int) { progress.PageSent(r.PagesSent); });
+    printer.SetPageSentObserver([&](const TPrintJobResult& sent, int) { progress.PageSent(sent.PagesSent); });
     bool interrupted;
     std::size_t pagesRead = 0;
     std::size_t jobs = 0;
@@ -827,10 +424,10 @@ int RunPrint(const Arguments& args)
         // spooler holds at most one more, so memory stays bounded whatever the text's size.
         // Copies come whole one after another: a file is read once for each, and a text from
         // a pipe printed more than once is held whole, as one job of all its copies.
-        const bool readEachCopy = copies > 1 && in.Seekable();
+        const bool readEachCopy = r.Copies > 1 && in.Seekable();
         if (readEachCopy)
             printer.SetCopies(1);
-        const std::size_t window = copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
+        const std::size_t window = r.Copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
         auto queue = [&] {
             pagesRead += printer.PageCount();
             if (jobs++ == 0)
@@ -853,15 +450,15 @@ int RunPrint(const Arguments& args)
             return !stopped();
         };
         const int pageLines = std::min<int>(paperLines, printer.LinesPerPage());
-        for (int pass = 0; pass < (readEachCopy ? copies : 1) && readOk && !stopped(); ++pass) {
+        for (int pass = 0; pass < (readEachCopy ? r.Copies : 1) && readOk && !stopped(); ++pass) {
             readOk = (pass == 0 || in.Restart())
-                && WriteText(printer, in, encoding, raw, pageLines, window, windowFull);
+                && WriteText(printer, in, r.Encoding, r.Raw, pageLines, window, windowFull);
             if (!readOk || stopped())
                 break;
             // Known before the first copy's last job starts, so that even a short text shows
             // it from page 1.
             if (pass == 0) {
-                pages = (pagesRead + printer.PageCount()) * static_cast<std::size_t>(copies);
+                pages = (pagesRead + printer.PageCount()) * static_cast<std::size_t>(r.Copies);
                 progress.SetTotal(static_cast<int>(pages));
             }
             queue();
@@ -904,6 +501,31 @@ int RunPrint(const Arguments& args)
     std::cout << "Sent " << result.PagesSent << " page(s) to " << printer.FastPort() << " as " << printer.GetModelName()
               << "\n";
     return 0;
+}
+
+// Prints a text file through the same paths as a host's document: Windows mode on the
+// system printer (its default unless another is named), or Fast mode through the spooler
+// to a port.
+int RunPrint(const Arguments& args)
+{
+    TPrintRequest r;
+    if (const auto exit = ParsePrintArguments(args, r))
+        return *exit;
+
+    TTextInput in;
+    if (!in.Open(r.File))
+        return 1;
+    if (!in.HoldsText()) {
+        if (!in.Error().empty())
+            return ReadError(in);
+        std::cerr << "qmprint print: nothing to print: " << in.Name() << " holds no text\n";
+        return 0;
+    }
+
+    TPrinter& platform = Printer();
+    if (r.Mode == "windows")
+        return PrintWindows(r, in, platform);
+    return PrintFast(r, in);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "OutputTargets.h"
 
 #include "engine/QmPrint.h"
 #include "fast/TFastPageStream.h"
@@ -110,6 +111,16 @@ std::optional<std::string> CheckFields(TQmBaseReport& report)
     return problem;
 }
 
+// Why the report's walk of its dataset stopped short, when it did: the report itself lets
+// the error go and goes on with what it read.
+std::optional<std::string> WalkFailure(const std::string& file, TQmBaseReport& report)
+{
+    const TDataSet* dataSet = report.ReportDataSet();
+    if (!dataSet || dataSet->LastError().empty())
+        return std::nullopt;
+    return file + ": " + report.Name() + " stopped reading its records: " + dataSet->LastError();
+}
+
 void SetPreview(TQmBaseReport& report, TQmPreviewType preview)
 {
     if (auto* table = dynamic_cast<TQmReport*>(&report))
@@ -179,7 +190,7 @@ private:
 // Exports the report through the built-in spreadsheet application into a scratch folder
 // beside `target`, then moves the one file it wrote onto `target`: the name is the user's,
 // and a half-written file never stands under it.
-int ExportReport(TQmBaseReport& report, const std::string& target)
+int ExportReport(const std::string& file, TQmBaseReport& report, const std::string& target)
 {
     const QFileInfo targetInfo(QString::fromStdString(target));
     const QDir folder = targetInfo.absoluteDir();
@@ -203,6 +214,9 @@ int ExportReport(TQmBaseReport& report, const std::string& target)
     }
     options = saved;
 
+    // A sheet of part of the records does not replace the old file.
+    if (const auto failure = WalkFailure(file, report))
+        return Fail(*failure);
     if (written.empty())
         return Fail("the report " + report.Name() + " could not be exported to '" + target + "'");
     const QString path = targetInfo.absoluteFilePath();
@@ -216,31 +230,25 @@ int ExportReport(TQmBaseReport& report, const std::string& target)
 
 int RunReport(const Arguments& args)
 {
-    std::string file, componentName, output, port, pdfFile, dbFile, screenshot, xlsxFile;
+    std::string file, componentName, dbFile;
+    TOutputTargets targets;
     auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
-    const std::vector<TOption> options = {
+    std::vector<TOption> options = {
         {"--component", "a report's name", text(componentName)},
-        {"--output", "preview, grid or print",
-            [&](const std::string& v) { return (output = v) == "preview" || v == "grid" || v == "print"; }},
-        {"--port", "a port, device or file name", text(port)},
-        {"--pdf", "a file name", text(pdfFile)},
         {"--db", "a database file", text(dbFile)},
-        {"--screenshot", "a PNG file name", text(screenshot)},
-        {"--xlsx", "an .xlsx file name", text(xlsxFile)},
     };
+    AddOutputTargetOptions(options, targets, true);
     if (const auto exit = ParseArguments(RunCommand, args, options, &file))
         return *exit;
     if (file.empty())
         return UsageError(RunCommand, "no FILE given (a form file holding a report)");
-    if (!port.empty() && !pdfFile.empty())
-        return UsageError(RunCommand, "--port prints in Fast mode and --pdf in Windows mode: give one");
-    if ((!port.empty() || !pdfFile.empty()) && !output.empty() && output != "print")
-        return UsageError(RunCommand, "--port and --pdf print; they go with --output print only");
-    if (!screenshot.empty() && output != "preview" && output != "grid")
-        return UsageError(RunCommand, "--screenshot is for --output preview or grid");
-    if (!xlsxFile.empty() && (!output.empty() || !port.empty() || !pdfFile.empty()))
-        return UsageError(
-            RunCommand, "--xlsx exports the report instead of printing it: give no --output, --port or --pdf");
+    if (const auto conflict = ReportTargetConflict(targets))
+        return UsageError(RunCommand, *conflict);
+    std::string& output = targets.Output;
+    const std::string& port = targets.Port;
+    const std::string& pdfFile = targets.Pdf;
+    const std::string& screenshot = targets.Screenshot;
+    const std::string& xlsxFile = targets.Xlsx;
 
     const QFileInfo formInfo(QString::fromStdString(file));
     if (!formInfo.isFile())
@@ -279,7 +287,7 @@ int RunReport(const Arguments& args)
         return Fail(file + ": " + e.what());
     }
     if (!xlsxFile.empty())
-        return ExportReport(*report, xlsxFile);
+        return ExportReport(file, *report, xlsxFile);
 
     if (output.empty())
         output = desktop && port.empty() && pdfFile.empty() ? "own" : "print";
@@ -325,6 +333,8 @@ int RunReport(const Arguments& args)
     }
     const std::vector<TPrintJobResult>& results = printer->JobResults();
 
+    if (const auto failure = WalkFailure(file, *report))
+        return Fail(*failure);
     if (grabber && !grabber->Saved())
         return Fail("cannot write the picture '" + screenshot + "'");
     if (!results.empty()) {

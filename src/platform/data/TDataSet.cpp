@@ -91,6 +91,17 @@ std::unique_ptr<detail::TFilter> TDataSet::ParseFilter(const std::vector<TFieldD
     }
 }
 
+template <class F>
+auto TDataSet::Read(F&& read) -> decltype(read())
+{
+    try {
+        return read();
+    } catch (const std::exception& e) {
+        FLastError = e.what();
+        throw;
+    }
+}
+
 void TDataSet::Open()
 {
     if (FActive)
@@ -103,7 +114,7 @@ void TDataSet::Reopen()
     // Everything that can fail happens before the dataset changes: a failure leaves it
     // as it was (closed, or open on its previous rows).
     std::vector<TFieldDef> defs;
-    std::unique_ptr<detail::TCursor> cursor = OpenCursor(defs);
+    std::unique_ptr<detail::TCursor> cursor = Read([&] { return OpenCursor(defs); });
     std::unique_ptr<detail::TFilter> filter = FiltersInSource() ? nullptr : ParseFilter(defs);
 
     BuildFields(defs);
@@ -177,7 +188,7 @@ void TDataSet::BuildFields(const std::vector<TFieldDef>& defs)
 bool TDataSet::Advance()
 {
     for (;;) {
-        const QVariant* row = FCursor->Fetch(FRecord);
+        const QVariant* row = Read([&] { return FCursor->Fetch(FRecord); });
         if (!row) {
             FEof = true;
             return false;
@@ -202,7 +213,7 @@ void TDataSet::First()
         FBof = true;
         return;
     }
-    FCursor->Restart();
+    Read([&] { FCursor->Restart(); });
     ClearRecord();
     Advance();
 }
@@ -222,9 +233,10 @@ std::int64_t TDataSet::RecordCount()
     if (!FRecordCount) {
         if (FMemoryFilter) {
             const detail::TFilter* filter = FMemoryFilter.get();
-            FRecordCount = FCursor->Count([filter](const QVariant* row) { return filter->Accept(row); });
+            FRecordCount = Read(
+                [&] { return FCursor->Count([filter](const QVariant* row) { return filter->Accept(row); }); });
         } else {
-            FRecordCount = FCursor->Count({});
+            FRecordCount = Read([&] { return FCursor->Count({}); });
         }
     }
     return *FRecordCount;
@@ -293,7 +305,7 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark)
     // when other records hold the same values. The key or the values confirm it.
     if (bookmark.FGeneration == FGeneration || bookmark.FKey.empty()) {
         if (!FRecord || FPosition > bookmark.FPosition) {
-            FCursor->Restart();
+            Read([&] { FCursor->Restart(); });
             ClearRecord();
         }
         while (FPosition < bookmark.FPosition && Advance()) {}
@@ -303,14 +315,14 @@ void TDataSet::GotoBookmark(const TBookmark& bookmark)
             return;
         }
     }
-    FCursor->Restart();
+    Read([&] { FCursor->Restart(); });
     ClearRecord();
     while (Advance())
         if (KeyMatches(bookmark)) {
             FBof = FRecNo == 1;
             return;
         }
-    FCursor->Restart();
+    Read([&] { FCursor->Restart(); });
     ClearRecord();
     Advance();
     throw EDatabaseError(DisplayName() + ": the bookmarked record is no longer in the dataset");

@@ -105,6 +105,13 @@ public:
     bool Filtered() const { return FFiltered; }
     void SetFiltered(bool value);
 
+    // Why the latest failed read of the source failed (the text of the EDatabaseError it
+    // raised), kept until ClearLastError; empty while none has. A caller that swallows the
+    // error, as a report does, can still tell a walk that stopped short from one that
+    // reached the end.
+    const std::string& LastError() const { return FLastError; }
+    void ClearLastError() { FLastError.clear(); }
+
     void Loaded() override;
 
 protected:
@@ -140,6 +147,9 @@ private:
     void ClearRecord();
     void BuildFields(const std::vector<TFieldDef>& defs);
     bool KeyMatches(const TBookmark& bookmark) const;
+    // Runs a read of the source, keeping its error's text in LastError.
+    template <class F>
+    auto Read(F&& read) -> decltype(read());
 
     std::unique_ptr<qmprint::detail::TCursor> FCursor;
     std::unique_ptr<qmprint::detail::TFilter> FMemoryFilter;
@@ -156,6 +166,7 @@ private:
     int FDisableCount = 0;
     std::string FFilter;
     bool FFiltered = false;
+    std::string FLastError;
 };
 
 QMPRINT_PUBLIC_END

@@ -1,8 +1,8 @@
 #include "platform/print/TCupsPrinterDevice.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/pdf/PdfDocument_p.h"
 #include "platform/print/PagePixels_p.h"
-#include "platform/print/PdfCanvas_p.h"
 
 #include <QDir>
 #include <QPrinter>

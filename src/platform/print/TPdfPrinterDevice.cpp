@@ -1,8 +1,8 @@
 #include "platform/print/TPdfPrinterDevice.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/pdf/PdfDocument_p.h"
 #include "platform/print/PagePixels_p.h"
-#include "platform/print/PdfCanvas_p.h"
 #include "platform/text/Utf8.h"
 
 #include <QDir>
@@ -191,7 +191,9 @@ void TPdfPrinterDevice::BeginDoc(const std::string& title, int)
         FReserved = true;
     }
     FFile = std::make_unique<QSaveFile>(QString::fromStdString(FTarget));
-    if (!FFile->open(QIODevice::WriteOnly)) {
+    // Unbuffered: the document buffers its own writes, and a write that fails at once keeps
+    // the system's reason, which a failed flush of the device's buffer loses.
+    if (!FFile->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const std::string message = "Cannot write the PDF file " + FTarget + ": " + FFile->errorString().toStdString();
         Discard();
         throw EPrinterError(message);
@@ -213,10 +215,15 @@ void TPdfPrinterDevice::EndDoc()
 {
     if (!FDocument)
         throw EPrinterError("Printer is not currently printing");
-    const bool written = FDocument->Finish();
+    bool written = FDocument->Finish();
+    std::string reason = FDocument->Error();
     FDocument.reset();
-    if (!written || !FFile->commit()) {
-        const std::string message = "Cannot write the PDF file " + FTarget + ": " + FFile->errorString().toStdString();
+    if (written && !FFile->commit()) {
+        written = false;
+        reason = FFile->errorString().toStdString();
+    }
+    if (!written) {
+        const std::string message = "Cannot write the PDF file " + FTarget + ": " + reason;
         Discard();
         throw EPrinterError(message);
     }

@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 constexpr char32_t Replacement = 0xFFFD;
@@ -11,12 +15,14 @@ bool IsContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
-bool IsAscii(std::string_view text)
+// Eight bytes at a time: whether any of them is outside printable ASCII (below a blank,
+// DEL, or above).
+bool AnyNotPrintable(std::uint64_t eight)
 {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+    const std::uint64_t below = (eight - ones * 0x20) & ~eight;
+    const std::uint64_t above = (eight + ones * (0x7F - 0x7E)) | eight;
+    return ((below | above) & highs) != 0;
 }
 
 void AppendFill(std::string& out, char32_t fill, std::size_t count)
@@ -267,4 +273,43 @@ std::string_view TrimRight(std::string_view text)
 std::string_view Trim(std::string_view text)
 {
     return TrimRight(TrimLeft(text));
+}
+
+std::size_t PrintableAsciiRun(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
+        std::memcpy(&eight, text.data() + n, 8);
+        if (AnyNotPrintable(eight))
+            break;
+    }
+    while (n < text.size() && text[n] >= 0x20 && text[n] < 0x7F)
+        ++n;
+    return n;
+}
+
+bool IsAscii(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
+        std::memcpy(&eight, text.data() + n, 8);
+        if (eight & 0x8080808080808080)
+            return false;
+    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(),
+        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsValidUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        if (ReadUtf8(bytes, i) == U'\uFFFD' && bytes.substr(start, i - start) != "\uFFFD")
+            return false;
+    }
+    return true;
 }

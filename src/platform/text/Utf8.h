@@ -47,6 +47,14 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 
+// Scans that read eight bytes at a time, for texts of any length.
+// Whether every byte is below 0x80.
+bool IsAscii(std::string_view text);
+// Whether the bytes are well-formed UTF-8 throughout (a U+FFFD written in them is).
+bool IsValidUtf8(std::string_view bytes);
+// The length of the run of printable ASCII (a blank to '~') at the start of `text`.
+std::size_t PrintableAsciiRun(std::string_view text);
+
 // Without the blanks and control characters (bytes up to 32) at the ends.
 std::string_view Trim(std::string_view text);
 std::string_view TrimLeft(std::string_view text);

@@ -24,9 +24,12 @@
 #include <QStandardPaths>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -160,6 +163,65 @@ TEST_F(PdfPrinter, ANamedOutputFileIsWrittenOnceThenTitlesNameTheFilesAgain)
     EXPECT_EQ(PrintPlain("Report"), named);
     EXPECT_TRUE(ReadFile(named).startsWith("%PDF-"));
     EXPECT_EQ(PrintPlain("Report"), folder + "/Report.pdf");
+}
+
+// Files of this process cannot grow past `bytes` while it lives: writes past it fail with
+// the system's "File too large", as they fail on a full disk, without needing one.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &FSaved);
+        FSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FSaved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &FSaved);
+        std::signal(SIGXFSZ, FSignal);
+    }
+    TFileSizeLimit(const TFileSizeLimit&) = delete;
+    TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+    rlimit FSaved{};
+    void (*FSignal)(int) = SIG_DFL;
+};
+
+// A document that cannot be written whole names the system's reason and keeps the file it
+// was to replace: a short one whose bytes all wait in the file's buffer until the end, and
+// one long enough to be written out while it is drawn.
+TEST_F(PdfPrinter, AFileThatCannotBeWrittenWholeKeepsTheOldOneAndSaysWhy)
+{
+    for (const int pages : {1, 2000}) {
+        SCOPED_TRACE(pages);
+        const std::string named = dir.File("chosen.pdf");
+        WriteFile(named, "old");
+        pdf.SetNextOutputFile(named);
+        TPrinter& printer = scope.Get();
+        printer.SetTitle("Too large");
+        printer.BeginDoc();
+        for (int i = 0; i < pages; ++i) {
+            if (i > 0)
+                printer.NewPage();
+            printer.Canvas().Line({100, 100 + i % 50}, {2000, 100});
+        }
+        std::string error;
+        {
+            const TFileSizeLimit limit(100);
+            try {
+                printer.EndDoc();
+            } catch (const EPrinterError& e) {
+                error = e.what();
+            }
+        }
+        EXPECT_EQ(error, "Cannot write the PDF file " + named + ": " + std::strerror(EFBIG));
+        EXPECT_EQ(ReadFile(named), "old");
+        EXPECT_EQ(FilesIn(dir.Path()), QStringList{"chosen.pdf"});
+        EXPECT_FALSE(printer.Printing());
+    }
 }
 
 TEST(PdfFileNames, ComeFromTheTitleWithoutLeavingTheFolder)

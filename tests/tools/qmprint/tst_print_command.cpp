@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -198,6 +199,32 @@ TEST_F(PrintCommand, PdfNamedByTheUserHoldsEveryCopyAndTheToolSaysWhere)
     const std::regex page(R"(/Type\s*/Page(?![A-Za-z]))");
     const auto pages = std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator());
     EXPECT_EQ(pages, 6);
+}
+
+// A PDF onto a full file system: a tmpfs of a few blocks, where the system lets this test
+// mount one, filled but for the old file it must keep.
+TEST_F(PrintCommand, PdfOnAFullDiskKeepsTheOldFileAndSaysWhy)
+{
+    const std::string disk = dir.File("disk");
+    ASSERT_EQ(mkdir(disk.c_str(), 0700), 0);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small tmpfs here: " << std::strerror(errno);
+    const std::string pdf = disk + "/notes.pdf";
+    WriteFile(pdf, "old");
+    {
+        std::ofstream fill(disk + "/fill", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (fill.write(block.data(), static_cast<std::streamsize>(block.size())))
+            ;
+    }
+    const TRun run = Qmprint({Text("notes.txt", "one\n\ftwo\n"), "--pdf", QString::fromStdString(pdf)});
+    const std::string kept = ReadFile(pdf);
+    umount(disk.c_str());
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("Cannot write the PDF file " + pdf + ": No space left on device"), std::string::npos)
+        << run.Err;
+    EXPECT_EQ(kept, "old");
 }
 
 TEST_F(PrintCommand, TransliterationChoosesTheCodePage)

@@ -175,6 +175,57 @@ TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
     EXPECT_EQ(query.At(12, 4).Format, "0.00");
 }
 
+// The sales database cut to its first half, as a copy that stopped midway leaves it: the
+// header is made to agree with the length, so that SQLite opens the file and finds the
+// damage only when a walk reaches the pages that are gone.
+void CutDatabaseInHalf(const std::string& path)
+{
+    std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), 100u);
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const std::size_t pageSize = byte(16) == 0 && byte(17) == 1 ? 65536 : (byte(16) << 8 | byte(17));
+    const std::uint32_t pages = static_cast<std::uint32_t>(bytes.size() / pageSize) / 2;
+    bytes.resize(pages * pageSize);
+    for (int i = 0; i < 4; ++i)
+        bytes[28 + i] = static_cast<char>(pages >> (8 * (3 - i)));
+    WriteFile(path, bytes);
+}
+
+// A report whose dataset fails is not a success: over the damaged file each output exits 1
+// with SQLite's reason and leaves no file of its own, and an older spreadsheet stays. The
+// sample's order reads every record before the first; without one, the walk fails midway.
+TEST_F(RunCommand, ADamagedDatabaseFailsWithItsReasonAndKeepsTheOldFile)
+{
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(db_)));
+    GenerateSalesDatabase(db_, 40000);
+    CutDatabaseInHalf(db_);
+    const std::string unordered = FormWith("unordered.qmf", "TablaIndice = 'Country;City;InvoiceDate'", "");
+    for (const std::string& form : {kForm, unordered}) {
+        for (const auto& [output, name] : std::vector<std::pair<std::string, std::string>>{
+                 {"--port", "out.prn"}, {"--pdf", "out.pdf"}, {"--xlsx", "out.xlsx"}}) {
+            SCOPED_TRACE(form + " " + output);
+            const std::string target = dir_.File(name);
+            if (output == "--xlsx")
+                WriteFile(target, "an older file");
+            const TResult r = Run(form, {QString::fromStdString(output), QString::fromStdString(target)});
+            EXPECT_EQ(r.Exit, 1);
+            EXPECT_EQ(r.Out, "");
+            EXPECT_EQ(
+                r.Err.rfind("qmprint run: " + form + ": SalesByCountry stopped reading its records: SalesTable: ", 0),
+                0u)
+                << r.Err;
+            EXPECT_THAT(r.Err, HasSubstr("database disk image is malformed"));
+            if (output == "--xlsx")
+                EXPECT_EQ(ReadFile(target), "an older file");
+            else
+                EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(target)));
+        }
+    }
+    EXPECT_EQ(
+        QDir(QString::fromStdString(dir_.Path())).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        (QStringList{"out.xlsx", "sales.db", "unordered.qmf"}));
+}
+
 TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
 {
     struct Case {

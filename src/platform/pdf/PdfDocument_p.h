@@ -35,8 +35,10 @@ public:
     void NewPage();
     // Writes the rest of the file; false when the surface or the output failed.
     bool Finish();
+    // Why writing to the output failed (the device's own text); empty while it has not.
+    std::string Error() const;
 
-    // What the canvases of the document share (PdfCanvas_p.cpp).
+    // What the canvases of the document share (PdfDocumentState_p.h).
     struct TState;
 
 private:

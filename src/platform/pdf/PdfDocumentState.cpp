@@ -1,0 +1,152 @@
+#include "platform/pdf/PdfDocumentState_p.h"
+
+#include "platform/graphics/TQtCanvas.h"
+
+#include <QFontMetricsF>
+
+using namespace qmprint::detail::pdf;
+
+double TPdfDocument::TState::Move(double from, double to, double& last) const
+{
+    if (std::abs(from + last - to) > Near)
+        last = std::round((to - from) * 100.0) / 100.0;
+    return last;
+}
+
+TFace& TPdfDocument::TState::Face(const TCanvasFont& font)
+{
+    for (const auto& face : Faces)
+        if (face->Key == font)
+            return *face;
+    auto face = std::make_unique<TFace>();
+    face->Key = font;
+    const QFont qfont = TQtCanvas::ToQFont(font);
+    face->Font = qfont;
+    const QFontMetricsF metrics(qfont);
+    face->PixelSize = qfont.pixelSize();
+    face->Height = metrics.height();
+    face->Ascent = metrics.ascent();
+    face->UnderlinePos = metrics.underlinePos();
+    face->LineWidth = metrics.lineWidth();
+    if (TFaceFile where; FindFace(qfont, where))
+        face->File = File(where);
+    return *Faces.emplace_back(std::move(face));
+}
+
+TFontFile* TPdfDocument::TState::File(const TFaceFile& where)
+{
+    auto found = FileAt.find(where);
+    if (found == FileAt.end()) {
+        auto file = std::make_unique<TFontFile>(where, static_cast<int>(Files.size()) + 1);
+        TFontFile* made = file->IsValid() ? file.get() : nullptr;
+        if (made)
+            Files.push_back(std::move(file));
+        found = FileAt.emplace(where, made).first;
+    }
+    return found->second;
+}
+
+TPdfDocument::TState::TGlyph TPdfDocument::TState::Glyph(TFontFile* file, const QFont& font, char32_t c)
+{
+    if (const std::uint16_t glyph = file->Glyph(c); glyph != 0 || c < 0x20)
+        return {file, glyph};
+    auto found = Fallbacks.find({file, c});
+    if (found == Fallbacks.end()) {
+        TFontFile* other = nullptr;
+        if (TFaceFile where; FindFace(font, where, c))
+            other = File(where);
+        if (other && other->Glyph(c) == 0)
+            other = nullptr;
+        found = Fallbacks.emplace(std::make_pair(file, c), other).first;
+    }
+    if (found->second)
+        return {found->second, found->second->Glyph(c)};
+    return {file, 0};
+}
+
+TFontFile* TPdfDocument::TState::FileFor(const QFont& font)
+{
+    const QString key = font.key();
+    auto found = PictureFonts.find(key);
+    if (found == PictureFonts.end()) {
+        TFontFile* file = nullptr;
+        if (TFaceFile where; FindFace(font, where))
+            file = File(where);
+        found = PictureFonts.emplace(key, file).first;
+    }
+    return found->second;
+}
+
+void TPdfDocument::TState::Show(const std::vector<TGlyph>& glyphs, double size)
+{
+    std::string& c = Content;
+    bool open = false;
+    for (const auto& [file, glyph] : glyphs) {
+        const TFontFile::TCode code = file->Code(glyph);
+        const int font = (file->Id << 8) | code.Slot;
+        if (font != TextFont || size != TextSize) {
+            if (open)
+                c += ")Tj";
+            c += "/F" + std::to_string(file->Id) + '_' + std::to_string(code.Slot) + ' ';
+            AppendNumber(c, size);
+            c += " Tf";
+            TextFont = font;
+            TextSize = size;
+            open = false;
+        }
+        if (!open) {
+            c += '(';
+            open = true;
+        }
+        // Code() never gives out a byte a string must escape.
+        c += code.Byte;
+    }
+    c += ")Tj\n";
+}
+
+void TPdfDocument::TState::EndText()
+{
+    if (InText) {
+        Content += "ET\n";
+        InText = false;
+    }
+}
+
+void TPdfDocument::TState::SetColor(QColor& current, const QColor& color, bool stroke)
+{
+    if (color.rgb() == current.rgb())
+        return;
+    current = color;
+    AppendColor(Content, color, stroke);
+}
+
+void TPdfDocument::TState::ForgetText()
+{
+    TextFont = -1;
+    TextSize = 0;
+    TextScale = -1;
+}
+
+void TPdfDocument::TState::StartPage()
+{
+    Content = PageStart;
+    InText = false;
+    TextFont = -1;
+    TextSize = 0;
+    TextScale = 100;
+    Fill = Stroke = Qt::black;
+    Dotted = false;
+    Marks.Clear(PageHeight);
+}
+
+void TPdfDocument::TState::EndPage()
+{
+    EndText();
+    const int contents = Out.Reserve();
+    const int page = Out.Reserve();
+    Out.Stream(contents, {}, Content);
+    // The sheet and the resources are the document's, given once in the page tree.
+    Out.Object(
+        page, "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/Contents " + std::to_string(contents) + " 0 R>>");
+    PageObjects.push_back(page);
+}
