@@ -422,7 +422,7 @@ void TDesignerWindow::Select(TComponent* component)
             FPreview->Schedule();
         FLastReport = report->Name();
     }
-    RefreshViews();
+    SyncSelection();
     if (changed)
         FInspector->SetComponent(component ? component : FForm.get(), this);
 }
@@ -533,6 +533,24 @@ void TDesignerWindow::RefreshViews()
     FTree->expandAll();
     if (!FSelected)
         FSurface->scrollToTop();
+    FSyncing = false;
+}
+
+void TDesignerWindow::SyncSelection()
+{
+    // Only the marks move: the items stay, so that the second click of a double click
+    // still meets the item its first click selected.
+    FSyncing = true;
+    const QString selected = FSelected ? Q(FSelected->Name()) : QString();
+    for (int i = 0; i < FSurface->count(); ++i) {
+        QListWidgetItem* item = FSurface->item(i);
+        item->setSelected(!selected.isEmpty() && item->data(Qt::UserRole).toString() == selected);
+    }
+    if (QTreeWidgetItem* top = FTree->topLevelItem(0)) {
+        top->setSelected(selected.isEmpty());
+        for (int i = 0; i < top->childCount(); ++i)
+            top->child(i)->setSelected(top->child(i)->data(0, Qt::UserRole).toString() == selected);
+    }
     FSyncing = false;
 }
 

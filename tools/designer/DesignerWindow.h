@@ -92,6 +92,7 @@ private:
     void RestoreSnapshot(const std::string& text);
     void ResetForm(std::unique_ptr<TForm> form, const std::string& fileName);
     void RefreshViews();
+    void SyncSelection();
     void UpdateTitle();
     bool MayDiscard();
     std::string FormText() const;
