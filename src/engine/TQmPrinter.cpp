@@ -14,7 +14,6 @@ const TClassInfo& TQmPrinter::StaticClass()
 {
     static const TClassInfo info
         = TClassBuilder<TQmPrinter>("TQmPrinter", &TComponent::StaticClass())
-              .Placeholder("About", "TQmAboutBoxProperty")
               .Integer("PageContinuousJump", &TQmPrinter::PageContinuousJump, &TQmPrinter::SetPageContinuousJump, 5)
               .Enum<TPageSize>(
                   "PageSize", PageSizeNames(), &TQmPrinter::PageSize, &TQmPrinter::SetPageSize, std::nullopt)
@@ -42,6 +41,7 @@ const TClassInfo& TQmPrinter::StaticClass()
               .Integer("WinMarginTop", &TQmPrinter::WinMarginTop, &TQmPrinter::SetWinMarginTop, 0)
               .Integer("WinMarginBottom", &TQmPrinter::WinMarginBottom, &TQmPrinter::SetWinMarginBottom, 0)
               .String("WinFont", &TQmPrinter::WinFont, &TQmPrinter::SetWinFont, std::string("Courier New"))
+              .Placeholder("About", "TQmAboutBoxProperty")
               .Build();
     return info;
 }

@@ -12,11 +12,11 @@
 const TClassInfo& TQmPrinters::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TQmPrinters>("TQmPrinters", &TComponent::StaticClass())
-                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Enum<TQmSaveMode>("SaveMode", {"smNoSave", "smFile", "smRegistry"},
                                            &TQmPrinters::SaveMode, &TQmPrinters::SetSaveMode, std::nullopt)
                                        .String("SaveTo", &TQmPrinters::SaveTo, &TQmPrinters::SetSaveTo,
                                            std::string("SOFTWARE\\Quorvane\\Printers"))
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }

@@ -27,7 +27,6 @@ const std::vector<std::string>& AlignNames()
 const TClassInfo& TQmBaseReport::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TQmBaseReport>("TQmBaseReport", &TComponent::StaticClass())
-                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Enum<TPageSize>("PageSize", PageSizeNames(), &TQmBaseReport::PageSize,
                                            &TQmBaseReport::SetPageSize, pzDefault)
                                        .Integer(

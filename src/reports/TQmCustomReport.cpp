@@ -8,7 +8,6 @@ const TClassInfo& TQmCustomReport::StaticClass()
 {
     using R = TQmCustomReport;
     static const TClassInfo info = TClassBuilder<R>("TQmCustomReport", &TComponent::StaticClass())
-                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Enum<TPageSize>(
                                            "PageSize", PageSizeNames(), &R::PageSize, &R::SetPageSize, pzDefault)
                                        .Integer("PageLength", &R::PageLength, &R::SetPageLength, 0)
@@ -21,6 +20,7 @@ const TClassInfo& TQmCustomReport::StaticClass()
                                        .Event("OnGenerate", &R::OnGenerate)
                                        .Event("OnBuildGrid", &R::OnBuildGrid)
                                        .Event("OnSendToExcel", &R::OnSendToExcel)
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }

@@ -6,7 +6,6 @@
 const TClassInfo& TQmReportColumn::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TQmReportColumn>("TQmReportColumn", &TComponent::StaticClass())
-                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Integer("Indice", &TQmReportColumn::GetIndice, &TQmReportColumn::SetIndice, 0)
                                        .Reference<TQmBaseReport>(
                                            "Reporte", &TQmReportColumn::Reporte, &TQmReportColumn::SetReporte)
@@ -20,6 +19,7 @@ const TClassInfo& TQmReportColumn::StaticClass()
                                        .Event("OnGetText", &TQmReportColumn::OnGetText)
                                        .Enum<TQmAlign>("Alignment", AlignNames(), &TQmReportColumn::Alignment,
                                            &TQmReportColumn::SetAlignment, alLeft)
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }

@@ -8,7 +8,6 @@
 const TClassInfo& TQmReportGroup::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TQmReportGroup>("TQmReportGroup", &TComponent::StaticClass())
-                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Integer("Indice", &TQmReportGroup::Indice, &TQmReportGroup::SetIndice, 0)
                                        .Reference<TQmReport>(
                                            "Reporte", &TQmReportGroup::Reporte, &TQmReportGroup::SetReporte)
@@ -23,6 +22,7 @@ const TClassInfo& TQmReportGroup::StaticClass()
                                            &TQmReportGroup::SetFormatoTotal, std::string(",0.00"))
                                        .String("Titulo", &TQmReportGroup::Titulo, &TQmReportGroup::SetTitulo)
                                        .Event("OnEndGroupQuery", &TQmReportGroup::OnEndGroupQuery)
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }
