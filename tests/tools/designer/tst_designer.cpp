@@ -444,6 +444,17 @@ TEST_F(Designer, TheLivePreviewFollowsEachChangeAndShowsAFailedRunInPlace)
     EXPECT_EQ(preview.Error(), "");
     ASSERT_TRUE(window_->SaveForm());
     EXPECT_THAT(ReadFile(window_->FileName()), HasSubstr("Ancho = 8"));
+    if (!QFileInfo(kTool).isExecutable())
+        return;
+    const TProcessResult run = RunProgram(kTool,
+        {"run", QString::fromStdString(window_->FileName()), "--port",
+            QString::fromStdString(temp_.File("sales.prn"))});
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    EXPECT_THAT(run.Out, HasSubstr("Sent 1 page(s) of SalesByCountry"));
+    // The customer's name is cut to the new width.
+    const std::string bytes = ReadFile(temp_.File("sales.prn"));
+    EXPECT_THAT(bytes, HasSubstr("Castilla"));
+    EXPECT_THAT(bytes, ::testing::Not(HasSubstr("Castilla Foods")));
 }
 
 TEST_F(Designer, TheScreenshotShowsTheFormAndItsFirstReport)
