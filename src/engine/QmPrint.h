@@ -108,6 +108,13 @@ public:
     // as jobs of a bounded number of pages. Every page starts with the printer's reset, so
     // the pages print as one job's would; in the same font the bytes are the same too.
     void PrintAllContinued();
+    // PrintAll for one part of a long print. Each part but the first continues the one
+    // queued before it (as PrintAllContinued); each part but the last leaves the print open
+    // for the next, so that a file port writes every part into the one file of the print and
+    // puts it in the target's place once, after the last part: a print that fails, is killed,
+    // or whose last part never comes (the printer goes, or a new print starts) leaves the
+    // target as it was. A print that is cancelled keeps the pages it sent, as a job does.
+    void PrintAllPart(TPrintPart Part);
     bool PrintPage(int PageNo);
     void BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
     // The same drawing onto any canvas (a recording one shows every rectangle and line).

@@ -79,6 +79,14 @@ enum TPrinterModel : std::uint8_t {
 // clang-format on
 inline constexpr int PrinterModelCount = 13;
 
+// Where a Fast job stands in a long print queued as several jobs (TQmPrinter::PrintAllPart).
+enum class TPrintPart : std::uint8_t {
+    Whole,   // the print is this one job (PrintAll)
+    First,   // the first job of a print that more jobs continue
+    Middle,  // continues the job before, and more jobs continue it
+    Last,    // continues the job before and ends the print (PrintAllContinued)
+};
+
 // State of a Fast-mode port before a page is sent.
 enum class TStatus : std::uint8_t { OnLine, OffLine, PaperOut, TurnedOff, Unknown };
 

@@ -54,24 +54,34 @@ TFastJobSettings FastJobSettingsOf(const TQmPrinter& printer, std::string title,
     return job;
 }
 
-void TQmPrinter::Impl::QueueFast(std::string title, std::size_t first, std::size_t count, bool continues)
+void TQmPrinter::Impl::QueueFast(
+    std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater)
 {
     TFastJobSettings job = FastJobSettingsOf(Q, std::move(title), first, count);
     job.Continues = continues;
+    job.ContinuedLater = continuedLater;
     FSpooler->Queue(std::move(job));
 }
 
 void TQmPrinter::Impl::PrintAllFast()
 {
-    QueueFast(FTitle, 0, FPages.size(), false);
+    QueueFast(FTitle, 0, FPages.size(), false, false);
 }
 
 void TQmPrinter::PrintAllContinued()
 {
-    if (d->FMode == pmWindows)
+    PrintAllPart(TPrintPart::Last);
+}
+
+void TQmPrinter::PrintAllPart(TPrintPart Part)
+{
+    if (d->FMode == pmWindows) {
         d->PrintAllWindows();
-    else
-        d->QueueFast(d->FTitle, 0, d->FPages.size(), true);
+        return;
+    }
+    const bool continues = Part == TPrintPart::Middle || Part == TPrintPart::Last;
+    const bool continuedLater = Part == TPrintPart::First || Part == TPrintPart::Middle;
+    d->QueueFast(d->FTitle, 0, d->FPages.size(), continues, continuedLater);
 }
 
 bool TQmPrinter::Impl::PrintPageFast(int PageNo)
@@ -79,7 +89,7 @@ bool TQmPrinter::Impl::PrintPageFast(int PageNo)
     // A page the document does not hold prints nothing.
     if (!Q.HasPage(PageNo))
         return false;
-    QueueFast(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false);
+    QueueFast(FTitle + "Page " + std::to_string(PageNo), static_cast<std::size_t>(PageNo - 1), 1, false, false);
     return true;
 }
 

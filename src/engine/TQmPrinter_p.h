@@ -31,7 +31,7 @@ public:
     void RaisePrinterError();
     bool PrintPageWindows(int PageNo);
     // Hands `count` pages from `first` (0-based) to the spooler as one job named `title`.
-    void QueueFast(std::string title, std::size_t first, std::size_t count, bool continues);
+    void QueueFast(std::string title, std::size_t first, std::size_t count, bool continues, bool continuedLater);
     void PrintAllFast();
     bool PrintPageFast(int PageNo);
 

@@ -40,6 +40,9 @@ struct TFastJobSettings {
     // Goes on from the job queued before it: its pages follow that job's on the port, and
     // nothing prints when that job did not complete.
     bool Continues = false;
+    // A job continues this one: its port stays open for it, and a file port puts the print
+    // in the target's place only after the print's last job.
+    bool ContinuedLater = false;
 };
 
 // The settings of a job of `count` pages of `printer`'s document from `first` (0-based),

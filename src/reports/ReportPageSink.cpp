@@ -60,8 +60,13 @@ void TReportPageSink::GrandTotal(bool complete)
 {
     if (!complete || !FWalk->AnyTotal())
         return;
-    Advance(static_cast<std::uint8_t>(FWalk->Policy().GrandTotalGap() - 1));
-    Advance(1);
+    const TReportPolicy& policy = FWalk->Policy();
+    if (policy.GrandTotalInOneStep()) {
+        Advance(static_cast<std::uint8_t>(policy.GrandTotalGap()));
+    } else {
+        Advance(static_cast<std::uint8_t>(policy.GrandTotalGap() - 1));
+        Advance(1);
+    }
     Write(FLayout.LeftMargin, "TOTAL GENERAL");
     WriteColumnTotals();
 }
@@ -138,7 +143,7 @@ void TReportPageSink::WriteColumnTotals()
 {
     for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
         if (FWalk->Column(k).Sum) {
-            ColumnTotalText(FWalk->Column(k), FWalk->Total(k), FText);
+            FWalk->Policy().TotalText(k, FWalk->Column(k), FWalk->Total(k), FText);
             Write(FWalk->Position(k), FText);
         }
 }

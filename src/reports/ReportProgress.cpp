@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -65,6 +66,27 @@ TReportProgress::TReportProgress(const char* caption, std::function<void()> canc
 }
 
 TReportProgress::~TReportProgress() = default;
+
+void TReportProgress::ShowBar()
+{
+    if (!FWindow || FBar)
+        return;
+    // Along the bottom edge, below the button: the window keeps its size.
+    FWindow->layout()->setContentsMargins(4, 4, 4, 12);
+    FBar = new QProgressBar(FWindow.get());
+    FBar->setObjectName(QStringLiteral("ProgressBar"));
+    FBar->setRange(0, 100);
+    FBar->setValue(0);
+    FBar->setTextVisible(false);
+    FBar->setGeometry(0, FWindow->height() - 8, FWindow->width(), 8);
+    FBar->show();
+}
+
+void TReportProgress::MoveBar(int percent)
+{
+    FBarValue = percent;
+    FBar->setValue(percent);
+}
 
 void TReportProgress::SetStatus(const std::string& text)
 {

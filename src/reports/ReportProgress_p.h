@@ -12,6 +12,7 @@
 #include <string>
 
 class QLabel;
+class QProgressBar;
 class QWidget;
 
 namespace qmprint::detail {
@@ -31,12 +32,24 @@ public:
     // a hundred thousand records is not spent polling an idle event queue, and the window
     // still answers at once.
     void Tick() { FEvents.ProcessMessages(); }
+    // Adds a bar 8 pixels high along the window's bottom edge, from 0 to 100 ("ProgressBar").
+    void ShowBar();
+    // Moves the bar to `percent`; shown with the next pending events.
+    void SetBar(int percent)
+    {
+        if (FBar && percent != FBarValue)
+            MoveBar(percent);
+    }
     bool Visible() const { return FWindow != nullptr; }
 
 private:
     std::unique_ptr<QWidget> FWindow;
     QLabel* FStatus = nullptr;
+    QProgressBar* FBar = nullptr;
+    int FBarValue = 0;
     TEventPacer FEvents;
+
+    void MoveBar(int percent);
 };
 
 }  // namespace qmprint::detail

@@ -5,11 +5,23 @@
 #include "platform/data/TField.h"
 #include "platform/text/NumberText.h"
 
+#include <cmath>
+
 namespace qmprint::detail {
 
 void TReportPolicy::CellText(std::size_t, const TReportColumnView& column, std::string& out) const
 {
     RecordText(column, MemoAsText(), out);
+}
+
+bool TReportPolicy::FieldText(std::size_t, const TReportColumnView&, std::string&) const
+{
+    return false;
+}
+
+void TReportPolicy::TotalText(std::size_t, const TReportColumnView& column, double total, std::string& out) const
+{
+    ColumnTotalText(column, total, out);
 }
 
 bool TReportPolicy::CellValue(
@@ -66,6 +78,12 @@ void TReportWalk::Walk()
     if (dataSet) {
         FPolicy.Prepare();
         FPolicy.Bind(*dataSet);
+        FRecordCount = 0;
+        FRecordCounter = 1;
+        if (FPolicy.ProgressBar() && FProgress.Visible()) {
+            FRecordCount = static_cast<double>(dataSet->RecordCount());
+            FProgress.ShowBar();
+        }
     }
     for (std::size_t k = 0; k < FViews.size(); ++k)
         FViews[k] = FPolicy.Column(k);
@@ -108,8 +126,11 @@ void TReportWalk::Walk()
         }
         Record();
         first = false;
-        if (dataSet)
+        if (dataSet) {
             dataSet->Next();
+            if (FRecordCount > 0)
+                FProgress.SetBar(static_cast<int>(std::lround(++FRecordCounter / FRecordCount * 100)));
+        }
         FProgress.Tick();
         end = FPolicy.AtEnd();
         reachedEnd = end;
@@ -162,6 +183,8 @@ void TReportWalk::Record()
             FCell.ChangedByHost = FHostText != FCell.Text;
             FCell.Text.swap(FHostText);
         }
+        if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
+            FColumns[k].HasDecimals = true;
         FSink.Cell(k, FCell);
         double value = 0;
         if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))

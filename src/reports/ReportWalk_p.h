@@ -68,6 +68,19 @@ public:
     // shown text reads as. Returns whether it adds anything.
     virtual bool CellValue(
         std::size_t k, const TReportColumnView& column, const std::string& shown, bool texts, double& value) const;
+    // A kind's own text of a cell that the host's OnGetText left as the field's display text
+    // (the columnar report's texts by data type), for every output alike. Returns whether
+    // it shows a fractional value. The default leaves the text.
+    virtual bool FieldText(std::size_t k, const TReportColumnView& column, std::string& text) const;
+    // The text of column k's total on the pages, aligned and never cut; the default is
+    // ColumnTotalText.
+    virtual void TotalText(std::size_t k, const TReportColumnView& column, double total, std::string& out) const;
+    // Whether the pages' grand total goes down its gap in one step, so that a page break
+    // lands it on the first record line of the next page, rather than line by line.
+    virtual bool GrandTotalInOneStep() const { return false; }
+    // Whether the progress window shows a bar of the records walked (the run counts the
+    // dataset's records first, when the window shows).
+    virtual bool ProgressBar() const { return false; }
 
     TQmBaseReport& Report;
 };
@@ -169,6 +182,9 @@ private:
     std::vector<TColumnRun> FColumns;
     std::vector<TGroupRun> FGroups;
     bool FAnyTotal = false;
+    // The records of the progress bar: walked so far (from 1) and in all (0: no bar).
+    double FRecordCounter = 1;
+    double FRecordCount = 0;
     bool FPositioned = false;
     bool FReset = false;  // the totals were reset: the run's state is the columns' now
     TReportCell FCell;    // reused for every cell

@@ -41,6 +41,12 @@ mode_t CurrentUmask()
 
 using Clock = std::chrono::steady_clock;
 
+bool IsFifo(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 // A write to a pipe whose reader went away raises SIGPIPE in the writing thread; the port
 // wants the EPIPE error instead, and must not kill the host. The signal is held while a
 // page is open (once per page, not per write) and a pending one dropped at the close.
@@ -74,7 +80,7 @@ void TDevicePort::Fail(const std::string& what, int error) const
 
 // The job's file is made in the target's folder, so that the rename at the end stays on
 // one file system. Without a name (O_TMPFILE) it vanishes by itself if the host is killed.
-bool TDevicePort::BeginJobFile()
+bool TDevicePort::BeginJobFile(bool keepContent)
 {
     struct stat st {};
     const bool exists = ::stat(FAddress.Path.c_str(), &st) == 0;
@@ -112,6 +118,44 @@ bool TDevicePort::BeginJobFile()
         ::fchmod(FJobFd, 0666 & ~CurrentUmask());
     }
     FJobFailed = false;
+    // A job that goes on from the file's content starts from a copy of it, so that the file
+    // stays whole until the job's end here too.
+    if (keepContent && exists) {
+        const int from = ::open(FTarget.c_str(), O_RDONLY | O_CLOEXEC);
+        int error = from < 0 ? errno : 0;
+        bool inKernel = true;
+        for (ssize_t n = 1; error == 0 && n > 0;) {
+            if (inKernel) {
+                n = ::copy_file_range(from, nullptr, FJobFd, nullptr, 1 << 30, 0);
+                // Some file systems copy only by hand.
+                if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                    inKernel = false;
+                    n = 1;
+                }
+            } else {
+                char buffer[64 * 1024];
+                n = ::read(from, buffer, sizeof buffer);
+                for (ssize_t done = 0; n > 0 && done < n;) {
+                    const ssize_t w = ::write(FJobFd, buffer + done, static_cast<std::size_t>(n - done));
+                    if (w < 0 && errno != EINTR) {
+                        n = -1;
+                        break;
+                    }
+                    done += w > 0 ? w : 0;
+                }
+            }
+            if (n < 0 && errno != EINTR)
+                error = errno;
+            else if (n < 0)
+                n = 1;
+        }
+        if (from >= 0)
+            ::close(from);
+        if (error != 0) {
+            DropJobFile();
+            Fail("copy the file's content for", error);
+        }
+    }
     return true;
 }
 
@@ -189,7 +233,7 @@ void TDevicePort::EndJob(bool)
 void TDevicePort::OpenPage(bool firstPageOfJob)
 {
     ClosePage();
-    if (FAddress.Kind == TPortKind::File && (FJobFd >= 0 || (firstPageOfJob && BeginJobFile()))) {
+    if (FAddress.Kind == TPortKind::File && (FJobFd >= 0 || BeginJobFile(!firstPageOfJob))) {
         FFd = FJobFd;
         FRegular = true;
         return;
@@ -210,6 +254,9 @@ void TDevicePort::OpenPage(bool firstPageOfJob)
         }
         if (errno == EINTR)
             continue;
+        if (errno == ENXIO && IsFifo(FAddress.Path))
+            throw EPrinterError(Reason("open", errno) + "; no program read from it for "
+                + std::to_string(TSpoolerGlobals::Timing().WriteTimeoutMs / 1000.0).substr(0, 4) + " s");
         Fail("open", errno);
     }
     BlockSigpipe(true, &FSignals);

@@ -16,7 +16,8 @@ namespace qmprint::detail {
 // A regular file (or a name where none exists yet) receives its job in a new file beside
 // it, open from the first page to the end of the job, which then takes the file's place in
 // one step: a job that fails or is killed leaves the file as it was, and removing the name
-// meanwhile loses nothing. When that last step fails (a full disk, a folder made read-only
+// meanwhile loses nothing. A job that adds to the file (one that continues another) starts
+// its file from a copy of it. When that last step fails (a full disk, a folder made read-only
 // or removed), the file stays as it was too and the job fails with the reason. Devices and
 // FIFOs are opened for every page.
 class TDevicePort : public TPrintPort {
@@ -41,7 +42,8 @@ public:
     static void SetUnnamedJobFiles(bool on) { FUnnamedJobFiles.store(on); }
 
 private:
-    bool BeginJobFile();
+    // `keepContent`: the job adds to what the file holds.
+    bool BeginJobFile(bool keepContent);
     // Closes the job's file and removes its name; false when the name could not go.
     bool DropJobFile();
     // Links the unnamed job file to a free name beside the target; 0 or the reason.

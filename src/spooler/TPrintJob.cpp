@@ -26,6 +26,7 @@ std::unique_ptr<TPrintJob> TPrintJob::FromSettings(TFastJobSettings settings)
             page->Metafiles.empty() ? std::move(page) : std::make_shared<const TPage>(page->CopyWithoutPictures()));
     job->Copies = settings.Copies;
     job->Continues = settings.Continues;
+    job->ContinuedLater = settings.ContinuedLater;
     job->FastFont = settings.FastFont;
     job->FastPort = std::move(settings.FastPort);
     job->Lines = settings.Lines;

@@ -25,6 +25,9 @@ struct TPrintJob {
     // Goes on from the job queued before it: its first page is added to what that job left
     // on the port, and nothing prints when that job did not complete.
     bool Continues = false;
+    // A job continues this one: its port stays open for it, and a file port puts the print
+    // in the target's place only after the print's last job.
+    bool ContinuedLater = false;
     TFastFont FastFont;
     std::string FastPort;
     int Lines = 0;

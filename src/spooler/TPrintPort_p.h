@@ -1,8 +1,9 @@
 #pragma once
 
 // The open end of a FastPort: opened once per page, written with whole lines, closed after
-// the page end. A job keeps one port object for all its pages and copies, so that a file
-// keeps the whole job and a CUPS queue gets one job for it. Every failure raises
+// the page end. A job keeps one port object for all its pages and copies, and a print of
+// several jobs one for all its jobs, so that a file keeps the whole print and a CUPS queue
+// gets one job for it. Every failure raises
 // EPrinterError with the reason; Abandon never raises.
 
 #include "spooler/TPortName_p.h"

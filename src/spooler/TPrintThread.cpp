@@ -169,6 +169,9 @@ TStatus TPrintThread::CheckPort()
 bool TPrintThread::PrintFast(int PageNo)
 {
     WaitWhilePaused();
+    // A cancel that ended the pause (or came before the page) begins no page.
+    if (TSpoolerGlobals::Cancelling() || FStop.load())
+        return false;
     if (CheckPort() != TStatus::OnLine)
         return false;
     bool result = true;
@@ -185,6 +188,12 @@ bool TPrintThread::PrintFast(int PageNo)
         FPort->Write(FOut);
         if (CheckPort() != TStatus::OnLine)
             throw EPrinterError("The printing has beeing canceled");
+        // A cancel that lands after the printer's reset, before any line, ends nothing: a page
+        // end would eject a blank sheet.
+        if (TSpoolerGlobals::Cancelling()) {
+            FPort->ClosePage();
+            return false;
+        }
         // Every line up to and including the job's last usable one.
         const int lines = FStream->LineCount(page);
         for (int line = 1; line <= lines && !TSpoolerGlobals::Cancelling(); ++line) {
@@ -236,6 +245,16 @@ void TPrintThread::Execute()
         while (FJob) {
             FAddress = ResolvePortName(FJob->FastPort);
             FFirstPage = !FJob->Continues;
+            // The rest of a print that stopped is not printed after the gap.
+            const bool skip = FJob->Continues && !FPreviousCompleted;
+            {
+                // A print left open goes on in this job; one that no job continues (a new
+                // print began, or the next part names another port) is dropped unfinished.
+                std::string openPort;
+                std::unique_ptr<TPrintPort> open = FSpooler.TakeOpenPrint(openPort);
+                if (open && FJob->Continues && !skip && openPort == FJob->FastPort)
+                    FPort = std::move(open);
+            }
             FResult = TPrintJobResult{};
             FResult.Title = FJob->Title;
             FResult.Port = FJob->FastPort;
@@ -244,8 +263,6 @@ void TPrintThread::Execute()
             const int pages = static_cast<int>(FJob->Pages.size());
             FResult.Pages = pages;
             FResult.Copies = FJob->Copies;
-            // The rest of a print that stopped is not printed after the gap.
-            const bool skip = FJob->Continues && !FPreviousCompleted;
             for (int copy = 0; copy < FJob->Copies && !skip; ++copy)
                 for (int p = 1; p <= pages; ++p)
                     if (!TSpoolerGlobals::Cancelling() && !FStop.load() && ok) {
@@ -259,7 +276,11 @@ void TPrintThread::Execute()
             if (!FResult.Failed)
                 FResult.PagesFailed = 0;
             FResult.Cancelled = !FResult.Failed && FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0);
-            if (FPort) {
+            if (FPort && FJob->ContinuedLater && FResult.Completed()) {
+                // The print goes on in the next job; its file takes the target's place after
+                // the print's last job.
+                FSpooler.KeepOpenPrint(std::move(FPort), FJob->FastPort);
+            } else if (FPort) {
                 try {
                     FPort->EndJob(!FResult.Failed && !FResult.Cancelled);
                 } catch (const std::exception& e) {

@@ -19,6 +19,8 @@ TPrinterJobQueue::TPrinterJobQueue(TQmPrinter& printer) : FPrinter(printer) {}
 TPrinterJobQueue::~TPrinterJobQueue()
 {
     Stop();
+    // A print whose last job never came: its port goes without putting anything in place.
+    FOpenPrint.reset();
 }
 
 void TPrinterJobQueue::Queue(TFastJobSettings settings)
@@ -146,4 +148,23 @@ void TPrinterJobQueue::JobEnded(const TPrintJobResult& result, bool tell)
         } catch (...) {
         }
     }
+}
+
+void TPrinterJobQueue::KeepOpenPrint(std::unique_ptr<TPrintPort> port, std::string fastPort)
+{
+    std::unique_ptr<TPrintPort> previous;
+    {
+        std::lock_guard lock(FOpenPrintLock);
+        previous = std::move(FOpenPrint);
+        FOpenPrint = std::move(port);
+        FOpenPrintPort = std::move(fastPort);
+    }
+}
+
+std::unique_ptr<TPrintPort> TPrinterJobQueue::TakeOpenPrint(std::string& fastPort)
+{
+    std::lock_guard lock(FOpenPrintLock);
+    fastPort = std::move(FOpenPrintPort);
+    FOpenPrintPort.clear();
+    return std::move(FOpenPrint);
 }

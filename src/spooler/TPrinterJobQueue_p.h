@@ -6,6 +6,7 @@
 
 #include "engine/QmPrint.h"
 #include "engine/TSpoolerInterface_p.h"
+#include "spooler/TPrintPort_p.h"
 
 #include <memory>
 #include <mutex>
@@ -48,6 +49,11 @@ public:
     void JobEnded(const TPrintJobResult& result, bool tell);
     // Worker thread: hands a sent page to the page observer.
     void PageSent(const TPrintJobResult& soFar, int pages);
+    // Worker threads: the port of a print whose next job is still to come, kept between its
+    // jobs (and its workers). Taking it leaves none; a kept port that no job takes is
+    // dropped with the spooler, which leaves its target as it was.
+    void KeepOpenPrint(std::unique_ptr<TPrintPort> port, std::string fastPort);
+    std::unique_ptr<TPrintPort> TakeOpenPrint(std::string& fastPort);
 
 private:
     TQmPrinter& FPrinter;
@@ -58,4 +64,7 @@ private:
     std::vector<TPrintJobResult> FJobResults;
     mutable std::mutex FObserverLock;
     std::shared_ptr<TPageObserver> FPageObserver;  // under FObserverLock
+    std::mutex FOpenPrintLock;
+    std::unique_ptr<TPrintPort> FOpenPrint;  // under FOpenPrintLock
+    std::string FOpenPrintPort;
 };

@@ -1,6 +1,7 @@
 // The package's design-time part: what the units' registrations register and in which
 // order, the editor each property and component gets, the package's own editors, the
 // editors of the property kinds, and the palette bitmaps.
+#include "columnar/TQmColumnarReport.h"
 #include "design/PaletteBitmaps.h"
 #include "design/QmPrintEditors.h"
 #include "design/QmPrintRegister.h"
@@ -81,9 +82,29 @@ TEST_F(Registration, TheMainUnitMakesItsCallsInItsOrder)
     EXPECT_EQ(DesignRegistry().Pages().size(), 1u);
 }
 
-TEST_F(Registration, ThePackageAddsThePrinterListEditorAndNoOtherComponentEditorOfTheMainUnit)
+TEST_F(Registration, TheColumnarUnitPutsTheReportOnThePageWithItsAboutAndItsEditor)
+{
+    QmPrintColumnarReport::Register();
+    std::vector<std::string> calls;
+    for (const TRegistration& r : DesignRegistry().Registrations())
+        calls.push_back(Describe(r));
+    EXPECT_THAT(calls,
+        ElementsAre("page QmPrint: TQmColumnarReport",
+            "TQmAboutBoxProperty for TQmAboutBoxProperty TQmColumnarReport.ABOUT",
+            "TQmColumnarReportComponentEditor edits TQmColumnarReport"));
+}
+
+TEST_F(Registration, ThePackageShowsNineComponentsAndAddsThePrinterListEditor)
 {
     RegisterQmPrintPackage();
+    std::vector<std::string> nine = MainUnitClasses;
+    nine.push_back("TQmColumnarReport");
+    EXPECT_EQ(PageClasses(DesignRegistry(), "QmPrint"), nine);
+    EXPECT_EQ(
+        DesignRegistry().ComponentEditorName(TQmColumnarReport::StaticClass()), "TQmColumnarReportComponentEditor");
+    EXPECT_EQ(DesignRegistry().PropertyEditorName(
+                  TQmColumnarReport::StaticClass(), *TQmColumnarReport::StaticClass().FindProperty("About")),
+        "TQmAboutBoxProperty");
     EXPECT_EQ(DesignRegistry().ComponentEditorName(TQmPrinters::StaticClass()), "TQmPrintersComponentEditor");
     for (const std::string& c : MainUnitClasses)
         EXPECT_EQ(
@@ -159,7 +180,9 @@ TEST_F(Editors, AboutReadsAboutQmPrintIsReadOnlyAndItsButtonShowsTheMessage)
 {
     auto answerer = std::make_shared<TScriptedAnswerer>();
     const TScopedAnswerer scoped(answerer);
-    for (const std::string& c : MainUnitClasses) {
+    std::vector<std::string> nine = MainUnitClasses;
+    nine.push_back("TQmColumnarReport");
+    for (const std::string& c : nine) {
         TComponent* component = FindClass(c)->Create()(&form_);
         auto about = EditorOf(*component, "About");
         EXPECT_EQ(about->GetValue(), "About QmPrint...") << c;
@@ -167,7 +190,7 @@ TEST_F(Editors, AboutReadsAboutQmPrintIsReadOnlyAndItsButtonShowsTheMessage)
         about->Edit();
         delete component;
     }
-    ASSERT_EQ(answerer->Requests().size(), MainUnitClasses.size());
+    ASSERT_EQ(answerer->Requests().size(), nine.size());
     for (const auto& record : answerer->Requests()) {
         EXPECT_EQ(record.Request.Kind, TDialogKind::ShowMessage);
         EXPECT_THAT(record.Request.Text, HasSubstr("QmPrint"));

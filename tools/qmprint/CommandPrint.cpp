@@ -416,24 +416,26 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
     std::size_t jobs = 0;
     bool readOk = true;
     std::size_t pages = 0;  // of all copies; 0 while the text's count of pages is not known
+    // Copies come whole one after another: a file is read once for each, and a text from a
+    // pipe printed more than once is held whole, as one job of all its copies.
+    const bool readEachCopy = r.Copies > 1 && in.Seekable();
     {
         // Taken over before the worker starts, so that no signal finds the default action.
         const TInterruptScope interrupt(printer);
         const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
         // Each window of pages is one job of the print, queued while the next is read; the
         // spooler holds at most one more, so memory stays bounded whatever the text's size.
-        // Copies come whole one after another: a file is read once for each, and a text from
-        // a pipe printed more than once is held whole, as one job of all its copies.
-        const bool readEachCopy = r.Copies > 1 && in.Seekable();
         if (readEachCopy)
             printer.SetCopies(1);
         const std::size_t window = r.Copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
-        auto queue = [&] {
+        // The jobs are the parts of one print: a file port takes them all, or keeps its old
+        // content when the print does not finish.
+        auto queue = [&](bool more) {
             pagesRead += printer.PageCount();
             if (jobs++ == 0)
-                printer.PrintAll();
+                printer.PrintAllPart(more ? TPrintPart::First : TPrintPart::Whole);
             else
-                printer.PrintAllContinued();
+                printer.PrintAllPart(more ? TPrintPart::Middle : TPrintPart::Last);
         };
         auto stopped = [&] {
             const std::vector<TPrintJobResult>& done = printer.JobResults();
@@ -442,7 +444,7 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
         auto windowFull = [&] {
             if (stopped())
                 return false;
-            queue();
+            queue(true);  // the text goes on
             while (jobs - printer.JobResults().size() > 1 && !stopped()) {
                 CheckSynchronize(20);
                 QCoreApplication::processEvents();
@@ -461,7 +463,7 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
                 pages = (pagesRead + printer.PageCount()) * static_cast<std::size_t>(r.Copies);
                 progress.SetTotal(static_cast<int>(pages));
             }
-            queue();
+            queue(readEachCopy && pass + 1 < r.Copies);
         }
         printer.EndDoc();  // the jobs hold the pages they print
         interrupted = WaitForJob(printer, interrupt);
@@ -483,8 +485,10 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
             result.Failed = part.Failed;
         }
     }
+    // A file that grows or shrinks between its copies prints what was read each time.
+    const std::size_t queued = pagesRead * static_cast<std::size_t>(readEachCopy || r.Copies < 1 ? 1 : r.Copies);
     const bool completed = !results.empty() && results.size() == jobs && !result.Failed && !result.Cancelled
-        && pages > 0 && result.PagesSent == static_cast<int>(pages);
+        && queued > 0 && result.PagesSent == static_cast<int>(queued);
     if (interrupted) {
         std::cerr << "qmprint print: interrupted: " << result.PagesSent << ofPages << " page(s) sent to '"
                   << printer.FastPort() << "'\n";

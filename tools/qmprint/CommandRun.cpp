@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "OutputTargets.h"
 
+#include "columnar/QmPrintColumnarReport.h"
 #include "engine/QmPrint.h"
 #include "fast/TFastPageStream.h"
 #include "platform/automation/ExcelApplication.h"
@@ -34,7 +35,7 @@ namespace {
 
 const char* const Details
     = "FILE is a form file holding a printer (TQmPrinter), a database connection, a dataset and a\n"
-      "report (TQmReport or TQmQueryReport); --component names the report (the form's first one\n"
+      "report (TQmReport, TQmQueryReport or TQmColumnarReport); --component names the report (the form's first one\n"
       "unless given). --db FILE points the form's connection at another SQLite database; a relative\n"
       "database name in the form is taken from the form file's folder.\n"
       "--output print generates the pages and prints them in the report's mode on the printer's port\n"
@@ -74,6 +75,8 @@ TQmPrinter* ReportPrinter(TQmBaseReport& report)
         return table->Printer();
     if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
         return query->Printer();
+    if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report))
+        return columnar->Printer();
     return nullptr;
 }
 
@@ -97,15 +100,23 @@ std::optional<std::string> CheckFields(TQmBaseReport& report)
     const bool wasOpen = dataSet->Active();
     dataSet->Open();
     std::optional<std::string> problem;
-    auto check = [&](const TComponent& owner, const std::string& field) {
+    auto check = [&](const std::string& owner, const std::string& field) {
         if (!problem && !field.empty() && !dataSet->FindField(field))
-            problem = owner.Name() + ": there is no field '" + field + "' in " + dataSet->Name();
+            problem = owner + ": there is no field '" + field + "' in " + dataSet->Name();
     };
     for (const TQmReportColumn* column : ReportColumns(report))
-        check(*column, column->DataFieldName());
+        check(column->Name(), column->DataFieldName());
     if (auto* table = dynamic_cast<TQmReport*>(&report))
         for (const TQmReportGroup* group : table->Groups())
-            check(*group, group->CampoClaveName());
+            check(group->Name(), group->CampoClaveName());
+    // A columnar report prints a column whose field is missing as empty; from a form file,
+    // where no handler can fill it, that is a misspelt name.
+    if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report)) {
+        for (const TQmColumnarReportColumn& column : columnar->Columns())
+            check(report.Name() + " column " + column.Title, column.FieldName);
+        for (const TQmColumnarReportGroup& group : columnar->Groups())
+            check(report.Name() + " group " + group.Name, group.FieldName);
+    }
     if (!wasOpen)
         dataSet->Close();
     return problem;
@@ -127,6 +138,8 @@ void SetPreview(TQmBaseReport& report, TQmPreviewType preview)
         table->SetPreview(preview);
     else if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
         query->SetPreview(preview);
+    else if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report))
+        columnar->SetPreview(preview);
 }
 
 void SetMode(TQmBaseReport& report, TQmPrinterMode mode)
@@ -135,6 +148,8 @@ void SetMode(TQmBaseReport& report, TQmPrinterMode mode)
         table->SetModoImpresion(mode);
     else if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
         query->SetPrintMode(mode);
+    else if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report))
+        columnar->SetPrintMode(mode);
 }
 
 TQmPreviewType OwnPreview(TQmBaseReport& report)
@@ -143,6 +158,8 @@ TQmPreviewType OwnPreview(TQmBaseReport& report)
         return table->Preview();
     if (auto* query = dynamic_cast<TQmQueryReport*>(&report))
         return query->Preview();
+    if (auto* columnar = dynamic_cast<TQmColumnarReport*>(&report))
+        return columnar->Preview();
     return pDefault;
 }
 

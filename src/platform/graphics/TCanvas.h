@@ -10,6 +10,7 @@
 #include "platform/core/Export.h"
 #include "platform/graphics/TColor.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -21,13 +22,24 @@ class TMetafile;
 // Plain geometry under generic names: in namespace qmprint, with the T... names hosts use.
 namespace qmprint {
 
+namespace detail {
+// to - from, held within the range of an int: a rectangle may span every int there is.
+constexpr int SaturatedSpan(int from, int to)
+{
+    const long long span = static_cast<long long>(to) - from;
+    return span > INT_MAX ? INT_MAX : span < INT_MIN ? INT_MIN : static_cast<int>(span);
+}
+}  // namespace detail
+
 struct TRect {
     int Left = 0;
     int Top = 0;
     int Right = 0;
     int Bottom = 0;
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
+    // Right - Left, at most INT_MAX (and at least INT_MIN) however far apart the sides lie.
+    int Width() const { return detail::SaturatedSpan(Left, Right); }
+    // Bottom - Top, held within the range of an int alike.
+    int Height() const { return detail::SaturatedSpan(Top, Bottom); }
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 

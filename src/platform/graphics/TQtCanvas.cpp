@@ -12,6 +12,8 @@
 #include <QPalette>
 #include <QRawFont>
 
+#include <algorithm>
+
 namespace {
 
 // A canvas is given fixed colours; a scheme colour would come from the default palette.
@@ -20,9 +22,12 @@ QColor ToQColor(TColor color)
     return ColorToQColor(color, QPalette());
 }
 
+// Measured in floating point: the sides of a rectangle may lie further apart than an int
+// reaches.
 QRectF ToQRect(const TRect& rect)
 {
-    return QRectF(rect.Left, rect.Top, rect.Width(), rect.Height());
+    return QRectF(
+        rect.Left, rect.Top, static_cast<double>(rect.Right) - rect.Left, static_cast<double>(rect.Bottom) - rect.Top);
 }
 
 }  // namespace
@@ -174,7 +179,8 @@ void TQtCanvas::SetPen(TPen pen)
 QFont TQtCanvas::ToQFont(const TCanvasFont& font)
 {
     QFont qfont(QString::fromStdString(font.Name));
-    qfont.setPixelSize(qMax(1, qRound(font.Size * 96.0 / 72.0)));
+    // Held to a size beyond any page, so that a huge point size still makes a whole number.
+    qfont.setPixelSize(qRound(std::clamp(font.Size * 96.0 / 72.0, 1.0, 1e9)));
     qfont.setFixedPitch(font.FixedPitch);
     if (font.FixedPitch)
         qfont.setStyleHint(QFont::TypeWriter);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include <QFontInfo>
@@ -188,6 +189,32 @@ TEST(QtCanvas, ColoursAreTheOnesTheyName)
     });
     EXPECT_EQ(image.pixel(5, 5), QColor(Qt::red).rgb());
     EXPECT_EQ(image.pixel(10, 15), QColor(Qt::blue).rgb());
+}
+
+// The far ends of what a host may hand a canvas: rectangles over every int there is, a
+// point size of one and a half billion. They draw what fits, without overflowing on the way.
+TEST(QtCanvas, ExtremeRectanglesAndFontSizesDrawWhatFits)
+{
+    const TRect everything{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    EXPECT_EQ(everything.Width(), INT_MAX);
+    EXPECT_EQ((TRect{INT_MAX, 0, INT_MIN, 0}).Width(), INT_MIN);
+    EXPECT_EQ((TRect{-5, 0, 5, 0}).Width(), 10);
+    TCanvasFont huge;
+    huge.Size = 1'600'000'000;
+    EXPECT_EQ(TQtCanvas::ToQFont(huge).pixelSize(), 1'000'000'000);
+    const QImage image = Paint({20, 20}, [&](QPainter& p) {
+        TQtCanvas canvas(p);
+        canvas.SetBrushColor(clRed);
+        canvas.FillRect(everything);
+        canvas.Rectangle(everything);
+        canvas.StretchPaint(everything, [](TCanvas& inner) { inner.FillRect({0, 0, 1, 1}); });
+        canvas.SetFont(huge);
+        canvas.StretchText({INT_MIN, 0, INT_MAX, 10}, "text");
+        canvas.SetBrushColor(clBlue);
+        canvas.FillRect({5, 5, 6, 6});
+    });
+    EXPECT_EQ(image.pixel(15, 15), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixel(5, 5), QColor(Qt::blue).rgb());
 }
 
 TEST(QtCanvas, CourierNewIsAFixedPitchFaceOfTheSameMetrics)

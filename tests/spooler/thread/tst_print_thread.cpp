@@ -11,6 +11,7 @@
 #include "platform/components/TForm.h"
 #include "platform/ui/Synchronize.h"
 #include "platform/ui/TScriptedAnswerer.h"
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -327,6 +329,160 @@ TEST_F(PrintThread, ContinuedJobsPrintAsOneAndStopWithTheJobBefore)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.File("rest.prn"))));
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Pages `from` to `to` of a long print, each marked "<Pn>", with `lines` lines of 100
+// characters.
+void Part(TQmPrinter& printer, int from, int to, int lines = 1)
+{
+    printer.SetLinesPerPage(66);
+    printer.SetPageSize(pzLetter);
+    printer.StartDoc();
+    for (int p = from; p <= to; ++p) {
+        if (p > from)
+            printer.NewPage();
+        printer.Write(1, 1, "<P" + std::to_string(p) + ">", {});
+        for (int l = 2; l <= lines; ++l)
+            printer.Write(1, static_cast<std::uint8_t>(l), std::string(100, 'a' + l % 26), {});
+    }
+}
+
+// A print of several parts goes into one file, which takes the target's place after the
+// last part only: until then the old file stays, a target removed meanwhile loses nothing,
+// and a print whose last part never comes leaves the old file as it was.
+TEST_F(PrintThread, APrintOfSeveralPartsReplacesItsTargetOnceAfterTheLastPart)
+{
+    auto* whole = new TQmPrinter(&owner);
+    whole->SetFastPuerto(dir.File("whole.prn"));
+    Part(*whole, 1, 5);
+    whole->PrintAll();
+    whole->WaitForPrinting();
+
+    const std::string target = dir.File("out/parts.prn");
+    WriteFile(target, "old content");
+    auto* parts = new TQmPrinter(&owner);
+    parts->SetFastPuerto(target);
+    Part(*parts, 1, 2);
+    parts->PrintAllPart(TPrintPart::First);
+    parts->WaitForPrinting();  // each part may find the worker gone
+    EXPECT_EQ(ReadFile(target), "old content");
+    EXPECT_EQ(FolderNames(dir.File("out")), std::vector<std::string>{"parts.prn"});
+    Part(*parts, 3, 4);
+    parts->PrintAllPart(TPrintPart::Middle);
+    parts->WaitForPrinting();
+    EXPECT_EQ(ReadFile(target), "old content");
+    std::filesystem::remove(target);
+    Part(*parts, 5, 5);
+    parts->PrintAllPart(TPrintPart::Last);
+    parts->WaitForPrinting();
+    EXPECT_EQ(ReadFile(target), ReadFile(dir.File("whole.prn")));
+    ASSERT_EQ(Results().size(), 4u);
+    for (const TPrintJobResult& r : Results())
+        EXPECT_TRUE(r.Completed()) << r.Title;
+
+    // A print whose rest never comes: a new print begins, or the printer goes.
+    WriteFile(target, "old content");
+    Part(*parts, 1, 2);
+    parts->PrintAllPart(TPrintPart::First);
+    parts->SetFastPuerto(dir.File("other.prn"));
+    parts->PrintAllPart(TPrintPart::Whole);
+    parts->WaitForPrinting();
+    EXPECT_EQ(ReadFile(target), "old content");
+    EXPECT_EQ(PageMarks(ReadFile(dir.File("other.prn"))), "1 2 ");
+    parts->SetFastPuerto(target);
+    parts->PrintAllPart(TPrintPart::First);
+    parts->PrintAllPart(TPrintPart::Middle);
+    delete parts;
+    EXPECT_EQ(ReadFile(target), "old content");
+    EXPECT_EQ(FolderNames(dir.File("out")), std::vector<std::string>{"parts.prn"});
+}
+
+// A disk that fills in the middle of a long print fails the print with the reason and keeps
+// the old file; the parts after it print nothing.
+TEST_F(PrintThread, ADiskThatFillsInTheMiddleOfAPrintKeepsTheOldFile)
+{
+    const SmallDisk disk(64);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Problem();
+    const std::string target = disk.File("out.prn");
+    const std::string old(1000, 'o');
+    WriteFile(target, old);
+    auto* printer = new TQmPrinter(&owner);
+    printer->SetFastPuerto(target);
+    Part(*printer, 1, 10, 20);  // some 20 kB: the first part fits
+    printer->PrintAllPart(TPrintPart::First);
+    Part(*printer, 11, 40, 20);  // the second does not
+    printer->PrintAllPart(TPrintPart::Middle);
+    Part(*printer, 41, 41);
+    printer->PrintAllPart(TPrintPart::Last);
+    printer->WaitForPrinting();
+
+    EXPECT_TRUE(ReadFile(target) == old);
+    EXPECT_EQ(FolderNames(disk.Path()), std::vector<std::string>{"out.prn"});
+    const std::vector<TPrintJobResult>& r = printer->JobResults();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_TRUE(r[0].Completed());
+    EXPECT_TRUE(r[1].Failed);
+    EXPECT_NE(r[1].Error.find("No space left on device"), std::string::npos) << r[1].Error;
+    EXPECT_NE(r[1].Error.find(target), std::string::npos) << r[1].Error;
+    EXPECT_EQ(r[2].PagesSent, 0);
+    EXPECT_FALSE(r[2].Completed());
+    // The operator is told once, with the reason.
+    ASSERT_EQ(answerer->Requests().size(), 1u);
+    EXPECT_EQ(answerer->Requests()[0].Request.Text, r[1].Error);
+
+    // A print of one part alike; the space comes back once the print has failed.
+    Part(*printer, 1, 40, 20);
+    printer->PrintAll();
+    printer->WaitForPrinting();
+    EXPECT_TRUE(ReadFile(target) == old);
+    ASSERT_EQ(printer->JobResults().size(), 4u);
+    EXPECT_NE(printer->JobResults()[3].Error.find("No space left on device"), std::string::npos);
+    Part(*printer, 1, 2);
+    printer->PrintAll();
+    printer->WaitForPrinting();
+    EXPECT_EQ(PageMarks(ReadFile(target)), "1 2 ");
+}
+
+// A cancel that comes while the worker holds before a page, or just after the page's reset,
+// ends no page: no blank sheet comes out, and none is counted as sent.
+TEST_F(PrintThread, ACancelBetweenPagesEjectsNoBlankSheet)
+{
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 3);
+    printer->SetFastPuerto(dir.File("out.prn"));
+    std::atomic<bool> held{false};
+    printer->SetPageSentObserver([&held](const TPrintJobResult& soFar, int) {
+        if (soFar.PagesSent == 1) {
+            TSpoolerGlobals::SetPausedFlag(true);
+            held.store(true);
+        }
+    });
+    printer->PrintAll();
+    while (!held.load())
+        Pump();
+    // The worker goes on to page 2 and holds there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    printer->CancelPrinting();
+    printer->RestorePrinting();
+    printer->WaitForPrinting();
+
+    const std::string out = ReadFile(dir.File("out.prn"));
+    EXPECT_EQ(PageMarks(out), "1 ");
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), 1);
+    ASSERT_EQ(printer->JobResults().size(), 1u);
+    EXPECT_TRUE(printer->JobResults()[0].Cancelled);
+    EXPECT_EQ(printer->JobResults()[0].PagesSent, 1);
+}
+
 // The job holds the document's pages: writing to one after queueing, or ending the document
 // while it prints, leaves what the job prints as it was queued.
 TEST_F(PrintThread, AQueuedJobPrintsThePagesAsTheyWereWhenQueued)
@@ -592,6 +748,156 @@ TEST_F(PrintThread, PortFailingInMidPageFailsThePageAndTheNextJobPrints)
     EXPECT_EQ(r[0].PagesFailed, 1);
     EXPECT_NE(r[0].Error.find("Broken pipe"), std::string::npos) << r[0].Error;
     EXPECT_EQ(PageMarks(ReadFile(dir.File("next.prn"))), "1 ");
+}
+
+// A printer that goes away in the middle of a job: a FIFO whose reader leaves between two
+// pages (the next page finds nobody to read it within the write time-out), a device that
+// disappears (a terminal whose other end closes, as a printer unplugged). The
+// job fails with a reason that names the port, and the next job prints.
+TEST_F(PrintThread, APrinterThatGoesAwayMidJobFailsItWithAClearReason)
+{
+    TSpoolerGlobals::SetTiming({1, 1, 300});
+    struct Case {
+        const char* name;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"FIFO reader leaves between pages", "No such device or address; no program read from it for 0.30 s"},
+        // The system's reason varies: its node is gone, or taken by another terminal.
+        {"device disappears between pages", "Cannot open the port"},
+    };
+    for (const Case& c : cases) {
+        const bool fifo = std::string(c.name).rfind("FIFO", 0) == 0;
+        std::optional<TFifoReader> reader;
+        int master = -1;
+        std::string port;
+        if (fifo) {
+            port = dir.File("fifo");
+            reader.emplace(port);
+        } else {
+            master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+            ASSERT_GE(master, 0);
+            ASSERT_EQ(::grantpt(master), 0);
+            ASSERT_EQ(::unlockpt(master), 0);
+            port = ::ptsname(master);
+        }
+        auto* printer = new TQmPrinter(&owner);
+        // The worker waits after page 1 until the printer has gone.
+        std::atomic<bool> gone{false};
+        printer->SetPageSentObserver([&gone, port](const TPrintJobResult& soFar, int) {
+            while (soFar.Port == port && soFar.PagesSent == 1 && !gone.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        Document(*printer, 3, 60);
+        printer->SetFastPuerto(port);
+        printer->PrintAll();
+        Document(*printer, 1);
+        printer->SetFastPuerto(dir.File("next.prn"));
+        printer->PrintAll();
+        if (fifo) {
+            reader->ReadToEnd();  // page 1, then the reader goes
+            reader->Close();
+        } else {
+            std::string got;
+            char buffer[1024];
+            while (got.size() < 1000) {
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n > 0)
+                    got.append(buffer, static_cast<std::size_t>(n));
+                else
+                    Pump();
+            }
+            ::close(master);
+        }
+        gone.store(true);
+        printer->WaitForPrinting();
+        const std::vector<TPrintJobResult>& r = printer->JobResults();
+        ASSERT_EQ(r.size(), 2u) << c.name;
+        EXPECT_TRUE(r[0].Failed) << c.name;
+        EXPECT_EQ(r[0].PagesSent, 1) << c.name;
+        EXPECT_NE(r[0].Error.find("'" + port + "'"), std::string::npos) << r[0].Error;
+        EXPECT_NE(r[0].Error.find(c.reason), std::string::npos) << r[0].Error;
+        EXPECT_TRUE(r[1].Completed()) << c.name;
+        EXPECT_EQ(PageMarks(ReadFile(dir.File("next.prn"))), "1 ") << c.name;
+        if (fifo) {
+            EXPECT_EQ(PageMarks(reader->Data()), "1 ");
+        }
+        delete printer;
+        answerer->Clear();
+    }
+}
+
+// Many printers printing at once while other threads pause, resume and cancel at random:
+// every job ends once, printed whole or cancelled, and its file holds exactly the pages it
+// says it sent, each once and each ended once.
+TEST_F(PrintThread, PauseAndCancelStormsFromOtherThreadsLoseNoJobAndPrintNoneTwice)
+{
+    constexpr int Printers = 6;
+    constexpr int JobsEach = 8;
+    std::vector<TQmPrinter*> printers;
+    for (int i = 0; i < Printers; ++i) {
+        auto* printer = new TQmPrinter(&owner);
+        Document(*printer, 4, 20);
+        printers.push_back(printer);
+    }
+    auto name = [](int i, int k) { return "p" + std::to_string(i) + "-j" + std::to_string(k); };
+    std::atomic<bool> calm{false};
+    auto storm = [&](unsigned seed, bool cancels) {
+        while (!calm.load()) {
+            seed = seed * 1103515245u + 12345u;
+            const unsigned roll = (seed >> 16) % 100;
+            if (cancels && roll < 4)
+                printers[roll % Printers]->CancelPrinting();
+            else if (roll < 50)
+                printers[roll % Printers]->PausePrinting();
+            else
+                printers[roll % Printers]->RestorePrinting();
+            std::this_thread::sleep_for(std::chrono::microseconds(200 + roll * 10));
+        }
+    };
+    std::thread pauser(storm, 7u, false);
+    std::thread canceller(storm, 11u, true);
+    for (int k = 0; k < JobsEach; ++k)
+        for (int i = 0; i < Printers; ++i) {
+            printers[static_cast<std::size_t>(i)]->SetTitle(name(i, k));
+            printers[static_cast<std::size_t>(i)]->SetFastPuerto(dir.File(name(i, k) + ".prn"));
+            printers[static_cast<std::size_t>(i)]->PrintAll();
+            Pump();
+        }
+    const auto stormsEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::any_of(printers.begin(), printers.end(), [](TQmPrinter* p) { return p->Printing(); })) {
+        if (std::chrono::steady_clock::now() > stormsEnd && !calm.exchange(true)) {
+            pauser.join();
+            canceller.join();
+            TSpoolerGlobals::SetPausedFlag(false);
+        }
+        Pump();
+    }
+    if (!calm.exchange(true)) {
+        pauser.join();
+        canceller.join();
+    }
+
+    std::map<std::string, int> ended;
+    int printed = 0, cancelled = 0;
+    for (const TPrintJobResult& r : Results()) {
+        ++ended[r.Title];
+        EXPECT_FALSE(r.Failed) << r.Title << ": " << r.Error;
+        const std::string out = ReadFile(dir.File(r.Title + ".prn"));
+        std::string marks;
+        for (int p = 1; p <= r.PagesSent; ++p)
+            marks += std::to_string(p) + " ";
+        EXPECT_EQ(PageMarks(out), marks) << r.Title;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), r.PagesSent) << r.Title;
+        EXPECT_TRUE(r.Completed() || r.Cancelled) << r.Title;
+        ++(r.Completed() ? printed : cancelled);
+    }
+    for (int i = 0; i < Printers; ++i)
+        for (int k = 0; k < JobsEach; ++k)
+            EXPECT_EQ(ended[name(i, k)], 1) << name(i, k);
+    EXPECT_EQ(printed + cancelled, Printers * JobsEach);
+    EXPECT_GT(printed, 0);
+    EXPECT_EQ(CountTrays(owner), 0);
 }
 
 TEST_F(PrintThread, PortThatTakesNoMoreBytesFailsAfterTheWriteTimeOut)

@@ -2,6 +2,7 @@
 // to file ports and devices, read back with the emulator.
 #include "fast/TFastEmulator.h"
 
+#include "support/SmallDisk.h"
 #include "support/TempDir.h"
 
 #include <QFileInfo>
@@ -18,10 +19,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <vector>
@@ -155,6 +161,195 @@ TEST_F(PrintCommand, ALongTextPrintsAsItsPartsOneAfterAnother)
         ASSERT_EQ(copies.Exit, 0) << copies.Err;
         EXPECT_EQ(copies.Out, "Sent " + std::to_string(2 * sent) + " page(s) to " + out + " as EPSON FX/LX/LQ\n");
         EXPECT_TRUE(ReadFile(out) == expected + expected) << (pipe ? "pipe" : "file");
+    }
+}
+
+// `count` pages of one line each ("page N " and dashes, `width` bytes with the line end),
+// for --lines 1.
+std::string OneLinePages(int from, int count, std::size_t width = 20)
+{
+    std::string text;
+    for (int p = from; p < from + count; ++p) {
+        std::string line = "page " + std::to_string(p) + " ";
+        line.resize(width - 1, '-');
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A text of more pages than one job holds, read from a pipe, meets a fault after its first
+// job has printed: the file port keeps its old content until the whole print is in, so a
+// killed print or a full disk leaves it as it was and a target removed meanwhile gets all.
+TEST_F(PrintCommand, ALongPrintReplacesItsTargetOnlyOnceItIsWhole)
+{
+    enum class Fault { Killed, TargetRemoved, DiskFull };
+    for (const Fault fault : {Fault::Killed, Fault::TargetRemoved, Fault::DiskFull}) {
+        std::optional<SmallDisk> disk;
+        std::string folder = dir.Path();
+        if (fault == Fault::DiskFull) {
+            disk.emplace(96);  // the first job's pages fit, the whole print does not
+            if (!disk->Mounted()) {
+                std::cerr << "full disk not tried: " << disk->Problem() << "\n";
+                continue;
+            }
+            folder = disk->Path();
+        }
+        const std::string out = folder + "/out.prn";
+        const std::string old = "old content\n";
+        WriteFile(out, old);
+        QProcess p;
+        p.start(kQmprint, {"print", "-", "--lines", "1", "--port", QString::fromStdString(out)});
+        ASSERT_TRUE(p.waitForStarted());
+        const std::string first = OneLinePages(1, 2500);
+        p.write(first.data(), static_cast<qint64>(first.size()));
+        p.waitForBytesWritten(10000);
+        ::usleep(800000);  // the first job of 2,000 pages has printed
+        EXPECT_TRUE(ReadFile(out) == old) << "the old file stays while the print goes on";
+        if (fault == Fault::Killed) {
+            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+            p.waitForFinished(10000);
+            EXPECT_TRUE(ReadFile(out) == old);
+            EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.prn"});
+            continue;
+        }
+        if (fault == Fault::TargetRemoved)
+            std::filesystem::remove(out);
+        const std::string rest = OneLinePages(2501, 2500);
+        p.write(rest.data(), static_cast<qint64>(rest.size()));
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const std::string err = p.readAllStandardError().toStdString();
+        const std::string printed = ReadFile(out);
+        if (fault == Fault::TargetRemoved) {
+            EXPECT_EQ(p.exitCode(), 0) << err;
+            EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 5000);
+            EXPECT_NE(printed.find("page 1 "), std::string::npos);
+            EXPECT_NE(printed.find("page 5000 "), std::string::npos);
+        } else {
+            EXPECT_EQ(p.exitCode(), 1) << err;
+            EXPECT_NE(err.find("qmprint print: printing to '" + out + "' failed after "), std::string::npos) << err;
+            EXPECT_NE(err.find("No space left on device"), std::string::npos) << err;
+            EXPECT_TRUE(printed == old);
+        }
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.prn"});
+    }
+}
+
+// Whether process `pid` holds a file open in `folder`, waiting up to `seconds` for it; false
+// once the process has ended.
+bool WaitUntilWritingIn(qint64 pid, const std::string& folder, int seconds)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            std::error_code unreadable;
+            if (std::filesystem::read_symlink(fd.path(), unreadable).string().rfind(folder + "/", 0) == 0)
+                return true;
+        }
+        if (error)
+            return false;
+        ::usleep(1000);
+    }
+    return false;
+}
+
+// A PDF that cannot be finished, on a full disk or because the print is killed while it is
+// written, leaves the old file as it was and nothing beside it.
+TEST_F(PrintCommand, APdfThatCannotBeFinishedKeepsTheOldFile)
+{
+    const QString text = Text("long.txt", OneLinePages(1, 100000));
+    {
+        const SmallDisk disk(64);
+        if (disk.Mounted()) {
+            const std::string out = disk.File("out.pdf");
+            WriteFile(out, "old content");
+            const TRun run = Qmprint({text, "--lines", "60", "--pdf", QString::fromStdString(out)}, true);
+            EXPECT_EQ(run.Exit, 1) << run.Err;
+            EXPECT_NE(run.Err.find("Cannot write the PDF file " + out + ": No space left on device"), std::string::npos)
+                << run.Err;
+            EXPECT_EQ(run.Out, "");
+            EXPECT_EQ(ReadFile(out), "old content");
+            EXPECT_EQ(FolderNames(disk.Path()), std::vector<std::string>{"out.pdf"});
+        } else {
+            std::cerr << "full disk not tried: " << disk.Problem() << "\n";
+        }
+    }
+    const std::string folder = dir.File("pdf");
+    const std::string out = folder + "/out.pdf";
+    WriteFile(out, "old content");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(kQmprint, {"print", text, "--lines", "1", "--pdf", QString::fromStdString(out)});
+    ASSERT_TRUE(p.waitForStarted());
+    const bool writing = WaitUntilWritingIn(p.processId(), folder, 60);
+    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.waitForFinished(10000);
+    ASSERT_TRUE(writing) << "the print ended before it could be killed while writing";
+    EXPECT_EQ(ReadFile(out), "old content");
+    EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"out.pdf"});
+}
+
+// Copies of a file read it once for each: one that grows or shrinks while it prints gives
+// copies of what was read each time, and the print is whole.
+TEST_F(PrintCommand, CopiesOfAFileThatChangesWhileItPrintsAreAllSent)
+{
+    const struct {
+        const char* name;
+        int pagesAfter;  // of the file when the second copy reads its end
+    } cases[] = {{"grows", 3010}, {"shrinks", 2900}};
+    for (const auto& c : cases) {
+        const std::string text = dir.File("long.txt");
+        WriteFile(text, OneLinePages(1, 3000, 400));
+        // A port that takes a few bytes at a time, read by the test: the print waits for it
+        // while the second copy is still being read.
+        const std::string fifo = dir.File(std::string("port-") + c.name);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        ::fcntl(fd, F_SETPIPE_SZ, 4096);
+        QProcess p;
+        p.start(kQmprint,
+            {"print", QString::fromStdString(text), "--lines", "1", "--copies", "2", "--port",
+                QString::fromStdString(fifo)});
+        ASSERT_TRUE(p.waitForStarted());
+        ::usleep(500000);
+        if (c.pagesAfter > 3000) {
+            std::ofstream(text, std::ios::app) << OneLinePages(3001, c.pagesAfter - 3000, 400);
+        } else {
+            std::filesystem::resize_file(text, static_cast<std::uintmax_t>(c.pagesAfter) * 400);
+        }
+        ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);  // the rest flows freely
+        std::string bytes;
+        char buffer[65536];
+        for (bool ended = false;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                bytes.append(buffer, static_cast<std::size_t>(n));
+            else if (ended)
+                break;  // and all it wrote is read
+            else
+                ended = p.state() == QProcess::NotRunning || p.waitForFinished(5);
+        }
+        ::close(fd);
+        const std::string err = p.readAllStandardError().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << c.name << ": " << err;
+        EXPECT_EQ(p.readAllStandardOutput().toStdString(),
+            "Sent " + std::to_string(3000 + c.pagesAfter) + " page(s) to " + fifo + " as EPSON FX/LX/LQ\n")
+            << c.name;
+        EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3000 + c.pagesAfter) << c.name;
     }
 }
 

@@ -16,6 +16,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -113,6 +120,57 @@ TEST_F(RunCommand, PrintsTheSalesReportInWindowsModeToPdfAndTheQueryReportToo)
     EXPECT_THAT(pages, HasSubstr("Sales per city"));
     EXPECT_THAT(pages, HasSubstr("TOTAL GENERAL"));
     EXPECT_THAT(pages, HasSubstr("19,346.20"));
+}
+
+// Whether process `pid` holds a file open in `folder` (a file being written there, named or
+// not yet), waiting up to `seconds` for it; false once the process has ended.
+bool WaitUntilWritingIn(qint64 pid, const std::string& folder, int seconds)
+{
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            std::error_code unreadable;
+            const std::string target = std::filesystem::read_symlink(fd.path(), unreadable).string();
+            if (target.rfind(folder + "/", 0) == 0)
+                return true;
+        }
+        if (error)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// A run killed while it writes its output leaves the old file as it was, and nothing of its
+// own beside it.
+TEST_F(RunCommand, KilledWhileItWritesKeepsTheOldFile)
+{
+    const std::string big = dir_.File("big.db");
+    GenerateSalesDatabase(big, 40000);
+    for (const char* option : {"--port", "--pdf"}) {
+        const std::string folder = dir_.File(std::string("out") + option);
+        const std::string out = folder + "/sales.out";
+        WriteFile(out, "old content");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(kTool,
+            {"run", QString::fromStdString(kForm), "--db", QString::fromStdString(big), option,
+                QString::fromStdString(out)});
+        ASSERT_TRUE(p.waitForStarted());
+        const bool writing = WaitUntilWritingIn(p.processId(), folder, 60);
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        p.waitForFinished(10000);
+        ASSERT_TRUE(writing) << option << ": the run ended before it could be killed while writing";
+        EXPECT_EQ(ReadFile(out), "old content") << option;
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"sales.out"}) << option;
+    }
 }
 
 TEST_F(RunCommand, GrabsTheGridWindow)
@@ -240,6 +298,10 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
         {"missing table", FormWith("table.qmf", "TableName = 'Sales'", "TableName = 'Salez'"), {}, "Salez"},
         {"missing field", FormWith("field.qmf", "DataField = 'Customer'", "DataField = 'Custom'"), {},
             "ColCustomer: there is no field 'Custom' in SalesTable"},
+        {"missing field of a columnar column",
+            FormWith("columnar.qmf", "InvoiceDate, Customer, Amount from", "InvoiceDate, Amount from"),
+            {"--component", "SalesColumnar"},
+            "SalesColumnar column Customer: there is no field 'Customer' in SalesInOrder"},
         {"bad port", kForm, {"--port", File("no/such/folder/out.prn")},
             "printing to '" + dir_.File("no/such/folder/out.prn")},
         {"bad spreadsheet folder", kForm, {"--xlsx", File("no/such/folder/out.xlsx")},
@@ -256,3 +318,43 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
 }
 
 }  // namespace
+
+// The sample's columnar report to a port, to PDF and to a spreadsheet: its records with the
+// amounts in their number format, the grand total, and its footer on the page's own line.
+TEST_F(RunCommand, RunsTheColumnarReportToEveryTarget)
+{
+    TResult r = Run(kForm, {"--component", "SalesColumnar", "--port", File("columnar.prn")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Sent 1 page(s) of SalesColumnar to " + dir_.File("columnar.prn") + " as EPSON FX/LX/LQ\n");
+    const std::string pages = TFastEmulator::FormatText(
+        TFastEmulator(Epson_FX).Run(ReadFile(dir_.File("columnar.prn"))));
+    EXPECT_THAT(pages, HasSubstr("  3 |                                 Sales list\n"));
+    EXPECT_THAT(pages, HasSubstr("  6 |Country        City           Date       Customer             Amount\n"));
+    EXPECT_THAT(
+        pages, HasSubstr("  8 |Argentina      Buenos Aires   1/17/2024  A\xC3\xB1o Nuevo S.A.               310.40\n"));
+    EXPECT_THAT(
+        pages, HasSubstr(" 19 |TOTAL GENERAL                                                      19,346.20\n"));
+    EXPECT_THAT(pages, HasSubstr(" 61 |                     Quorvane Trading Co. - confidential\n"));
+
+    r = Run(kForm, {"--component", "SalesColumnar", "--pdf", File("columnar.pdf")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-layout", File("columnar.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string pdf = text.readAllStandardOutput().toStdString();
+    EXPECT_THAT(pdf, HasSubstr("Every invoice, by country"));
+    EXPECT_THAT(pdf, HasSubstr("19,346.20"));
+
+    r = Run(kForm, {"--component", "SalesColumnar", "--xlsx", File("columnar.xlsx")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const std::vector<TXlsxSheet> book = ReadXlsx(dir_.File("columnar.xlsx"));
+    ASSERT_EQ(book.size(), 1u);
+    const TXlsxSheet& sheet = book.front();
+    EXPECT_EQ(sheet.At(2, 1).Value, "Sales list");
+    EXPECT_EQ(sheet.At(4, 5).Value, "Amount");
+    EXPECT_EQ(sheet.At(6, 1).Value, "Argentina");
+    EXPECT_EQ(sheet.At(6, 3).Type, "d");
+    EXPECT_EQ(sheet.At(6, 5).Value, "310.4");
+    EXPECT_EQ(sheet.At(18, 1).Value, "TOTAL GENERAL");
+    EXPECT_EQ(sheet.At(18, 5).Value, "19346.2");
+}
