@@ -178,6 +178,7 @@ void TDesignerWindow::BuildPalette()
         auto* tab = new QWidget(FPalette);
         tab->setObjectName(QStringLiteral("PalettePage_%1").arg(Q(page.Name).remove(QLatin1Char(' '))));
         auto* layout = new QHBoxLayout(tab);
+        layout->setObjectName(tab->objectName() + QStringLiteral("Layout"));
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(2);
         for (const TClassInfo* info : page.Classes) {

@@ -3,6 +3,7 @@
 #include "FormRun.h"
 
 #include "platform/graphics/TMetafile.h"
+#include "platform/ui/TScriptedAnswerer.h"
 #include "preview/QmPrintV.h"
 
 #include <QDialog>
@@ -102,15 +103,26 @@ void TLivePreview::Rebuild()
             }
             return static_cast<int>(QDialog::Rejected);
         });
-        const TRunOutcome outcome = RunFormCopy(
-            *source.Form, source.FormFolder, {"--component", source.Report, "--output", "preview"});
+        // A question the run would ask is refused and told here: a rebuild after every
+        // change must never put a message box in the developer's way.
+        auto asked = std::make_shared<TScriptedAnswerer>();
+        TRunOutcome outcome;
+        {
+            const TScopedAnswerer quiet(asked);
+            outcome = RunFormCopy(
+                *source.Form, source.FormFolder, {"--component", source.Report, "--output", "preview"});
+        }
         TPrintPreview::SetShowModalHook(std::move(previous));
+        for (const TScriptedAnswerer::TRecord& record : asked->Requests())
+            if (!record.Request.Text.empty())
+                FError += (FError.empty() ? "" : "\n") + record.Request.Text;
         if (outcome.Exit != 0) {
-            FError = outcome.Problem();
+            if (!outcome.Problem().empty())
+                FError = outcome.Problem() + (FError.empty() ? "" : "\n" + FError);
             if (FError.empty())
                 FError = "The report " + source.Report + " could not be run.";
             FPages.clear();
-        } else if (FPages.empty()) {
+        } else if (FPages.empty() && FError.empty()) {
             FError = "The report " + source.Report + " made no pages.";
         }
     }

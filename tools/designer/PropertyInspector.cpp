@@ -104,6 +104,7 @@ void TPropertyInspector::AddRow(std::unique_ptr<TPropertyEditor> editor)
     const QString name = Q(row->Name);
     row->Item = new QTreeWidgetItem(this, {name});
     auto* cell = new QWidget(this);
+    cell->setObjectName(QStringLiteral("Cell_%1").arg(name));
     auto* layout = new QHBoxLayout(cell);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

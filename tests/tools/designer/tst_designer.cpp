@@ -457,6 +457,61 @@ TEST_F(Designer, TheLivePreviewFollowsEachChangeAndShowsAFailedRunInPlace)
     EXPECT_THAT(bytes, ::testing::Not(HasSubstr("Castilla Foods")));
 }
 
+TEST_F(Designer, UndoTakesBackAddedAndDeletedComponents)
+{
+    Click(QStringLiteral("Palette_TQmPrinter"));
+    Click(QStringLiteral("Palette_TTable"));
+    ASSERT_NE(Component("Table1"), nullptr);
+    Find<QAction>(QStringLiteral("ActionDelete"))->trigger();
+    EXPECT_EQ(Component("Table1"), nullptr);
+    Find<QAction>(QStringLiteral("ActionUndo"))->trigger();
+    ASSERT_NE(Component("Table1"), nullptr);
+    Find<QAction>(QStringLiteral("ActionUndo"))->trigger();
+    EXPECT_EQ(Component("Table1"), nullptr);
+    EXPECT_NE(Component("QmPrinter1"), nullptr);
+    EXPECT_EQ(Find<QListWidget>(QStringLiteral("FormSurface"))->count(), 1);
+}
+
+// The Run menu's targets, each as `qmprint run` makes it: the port asked for in a question,
+// the files named.
+TEST_F(Designer, RunSendsTheReportWhereQmprintRunWould)
+{
+    ASSERT_TRUE(window_->OpenForm(SampleCopy()));
+    answerer_->PushInput(true, temp_.File("menu.prn"));
+    Find<QAction>(QStringLiteral("ActionRunPort"))->trigger();
+    ASSERT_EQ(answerer_->Requests().size(), 1u);
+    EXPECT_EQ(answerer_->Requests()[0].Request.Value, "sales.prn");
+    answerer_->Clear();
+    EXPECT_THAT(ReadFile(temp_.File("menu.prn")), HasSubstr("TOTAL GENERAL"));
+
+    struct TCase {
+        const char* Option;
+        const char* File;
+        const char* Says;
+    };
+    for (const TCase& c : {TCase{"--pdf", "menu.pdf", "Printed SalesByCountry to "},
+             TCase{"--xlsx", "menu.xlsx", "Exported SalesByCountry to "}}) {
+        const TRunOutcome outcome = window_->RunReport({c.Option, temp_.File(c.File)});
+        EXPECT_EQ(outcome.Exit, 0) << outcome.Err;
+        EXPECT_THAT(outcome.Out, HasSubstr(c.Says));
+        EXPECT_GT(QFileInfo(QString::fromStdString(temp_.File(c.File))).size(), 1000) << c.File;
+    }
+    // The columnar report runs too, when it is the one selected.
+    ClickOnSurface(QStringLiteral("SalesColumnar"));
+    const TRunOutcome columnar = window_->RunReport({"--port", temp_.File("columnar.prn")});
+    EXPECT_EQ(columnar.Exit, 0) << columnar.Err;
+    EXPECT_THAT(ReadFile(temp_.File("columnar.prn")), HasSubstr("Sales list"));
+    // A failure is told once, with the tool's reason.
+    ClickOnSurface(QStringLiteral("SalesTable"));
+    Type(QStringLiteral("TableName"), QStringLiteral("Gone"));
+    ClickOnSurface(QStringLiteral("SalesByCountry"));
+    const TRunOutcome failed = window_->RunReport({"--port", temp_.File("failed.prn")});
+    EXPECT_EQ(failed.Exit, 1);
+    ASSERT_EQ(answerer_->Requests().size(), 1u);
+    EXPECT_THAT(answerer_->Requests()[0].Request.Text, HasSubstr("Gone"));
+    answerer_->Clear();
+}
+
 TEST_F(Designer, TheScreenshotShowsTheFormAndItsFirstReport)
 {
     if (!QFileInfo(kDesigner).isExecutable())
