@@ -29,6 +29,7 @@ public:
     virtual std::string GetVerb(int) const { return {}; }
     virtual void ExecuteVerb(int) {}
 
+    // The component double-clicked, and the designer to tell of changes (may be null).
     TComponent& Component() const { return FComponent; }
     TFormDesigner* Designer() const { return FDesigner; }
 

@@ -22,8 +22,8 @@ class TFormDesigner;
 
 // One page of the component palette: its caption and its classes in registration order.
 struct TPalettePage {
-    std::string Name;
-    std::vector<const TClassInfo*> Classes;
+    std::string Name;                        // the tab's caption ("QmPrint")
+    std::vector<const TClassInfo*> Classes;  // its buttons, left to right
 };
 
 // One registration call, as it was made: kept in order so that a package's registration
@@ -38,8 +38,10 @@ struct TRegistration {
     std::string EditorName;    // the editor class
 };
 
+// Makes the editor of a registration for the components and property it is asked for.
 using TPropertyEditorFactory = std::function<std::unique_ptr<TPropertyEditor>(
     TFormDesigner* Designer, std::vector<TComponent*> Components, const TPropInfo& Prop)>;
+// Makes the component editor of a registration for the component double-clicked.
 using TComponentEditorFactory
     = std::function<std::unique_ptr<TComponentEditor>(TComponent& Component, TFormDesigner* Designer)>;
 
@@ -58,9 +60,12 @@ public:
     void RegisterComponentEditor(
         const TClassInfo& ComponentClass, const std::string& EditorName, TComponentEditorFactory Factory);
 
+    // The palette pages in the order they were first registered.
     const std::vector<TPalettePage>& Pages() const { return FPages; }
     // The page called `Name` (letter case ignored); null when there is none.
     const TPalettePage* FindPage(const std::string& Name) const;
+    // Every registration call so far, in order (a RegisterComponents of several classes
+    // counts once per class).
     const std::vector<TRegistration>& Registrations() const { return FRegistrations; }
 
     // The editor of `Prop` for the components (all of the first one's class or below):

@@ -31,9 +31,12 @@ enum TPropertyAttribute : unsigned {
 // A set of TPropertyAttribute.
 class TPropertyAttributes {
 public:
+    // The empty set, and the set of one attribute.
     constexpr TPropertyAttributes() = default;
     constexpr TPropertyAttributes(TPropertyAttribute a) : FBits(a) {}
+    // Whether the set holds `a`.
     constexpr bool Contains(TPropertyAttribute a) const { return (FBits & a) != 0; }
+    // The set as bits of TPropertyAttribute.
     constexpr unsigned Bits() const { return FBits; }
     friend constexpr TPropertyAttributes operator|(TPropertyAttributes a, TPropertyAttributes b)
     {
@@ -80,8 +83,11 @@ public:
 
     // The property's name as the inspector shows it.
     const std::string& GetName() const { return FProp.name; }
+    // The property's table entry.
     const TPropInfo& PropInfo() const { return FProp; }
+    // The form designer told of changes; may be null.
     TFormDesigner* Designer() const { return FDesigner; }
+    // The components edited, the first one being the one whose value the row shows.
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* GetComponent(int Index) const { return FComponents.at(static_cast<std::size_t>(Index)); }
 
@@ -102,6 +108,7 @@ private:
 class TStringProperty : public TPropertyEditor {
 public:
     using TPropertyEditor::TPropertyEditor;
+    // The text as it stands; any text is taken.
     std::string GetValue() const override;
     void SetValue(const std::string& Value) override;
 };

@@ -297,9 +297,10 @@ void TDesignerWindow::Modified()
 
 void TDesignerWindow::RestoreSnapshot(const std::string& text)
 {
+    // Read in the designer's state, as every component on the form sits in it.
     auto form = std::make_unique<TForm>(nullptr);
-    ReadComponentFromText(text, form.get());
     form->SetDesigning(true);
+    ReadComponentFromText(text, form.get());
     const std::string selected = FSelected ? FSelected->Name() : std::string();
     FInspector->SetComponent(nullptr, nullptr);
     FSelected = nullptr;
@@ -345,6 +346,7 @@ void TDesignerWindow::NewForm()
 bool TDesignerWindow::OpenForm(const std::string& path)
 {
     auto form = std::make_unique<TForm>(nullptr);
+    form->SetDesigning(true);
     try {
         LoadComponentFromFile(path, form.get());
     } catch (const std::exception& e) {
