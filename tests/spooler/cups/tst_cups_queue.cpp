@@ -203,6 +203,19 @@ public:
         return jobs;
     }
 
+    // The server marks a job completed a moment after its backend has written the file, so a
+    // test that has seen the pages waits for the count rather than reading it once.
+    int CompletedJobsAfterWaiting(const std::string& queue, int expected)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        int jobs = CompletedJobs(queue);
+        while (jobs < expected && std::chrono::steady_clock::now() < until) {
+            QThread::msleep(20);
+            jobs = CompletedJobs(queue);
+        }
+        return jobs;
+    }
+
     // The state of every job of a queue, oldest first (IPP job-state: 7 cancelled, 9 completed).
     std::vector<int> JobStates(const std::string& queue)
     {
@@ -352,7 +365,7 @@ TEST_F(CupsQueue, TwoPageJobReachesTheQueuesFileAsOneCupsJob)
     EXPECT_EQ(e.Pages[0].EndedBy, "form feed");
     EXPECT_EQ(e.Pages[1].Text(1), "Second page");
     EXPECT_TRUE(e.Issues.empty()) << TFastEmulator::FormatText(e);
-    EXPECT_EQ(server->CompletedJobs("Office_Raw"), 1);
+    EXPECT_EQ(server->CompletedJobsAfterWaiting("Office_Raw", 1), 1);
 }
 
 TEST_F(CupsQueue, AWindowsModeDocumentReachesTheQueueAsOnePdf)
@@ -380,7 +393,7 @@ TEST_F(CupsQueue, AWindowsModeDocumentReachesTheQueueAsOnePdf)
         out = ReadFile(device);
     }
     ASSERT_EQ(out.rfind("%PDF-", 0), 0u) << out.substr(0, 200);
-    EXPECT_EQ(server->CompletedJobs("Office_Pdf"), 1);
+    EXPECT_EQ(server->CompletedJobsAfterWaiting("Office_Pdf", 1), 1);
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {QString::fromStdString(device), QStringLiteral("-")});
     if (!text.waitForFinished(30000))

@@ -1063,12 +1063,20 @@ TEST_F(PrintThread, PortFailuresReachTheOperatorAndTheHost)
 
 TEST_F(PrintThread, DestroyingThePrinterAfterTheOperatorChoseToAbortStopsAfterTheCurrentPage)
 {
-    // A reader that stays for the whole test, so that no page fails for want of one.
+    // A reader that stays for the whole test, so that no page fails for want of one. It
+    // holds a small pipe and reads nothing until the operator has answered, so the worker is
+    // still inside the first job when the abort lands however fast this machine is.
     mkfifo(dir.File("fifo").c_str(), 0600);
     std::string received;
     std::atomic<bool> done{false};
+    std::atomic<bool> answered{false};
+    std::atomic<bool> opened{false};
     std::thread reader([&] {
         const int fd = ::open(dir.File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+        fcntl(fd, F_SETPIPE_SZ, 4096);
+        opened.store(true);
+        while (!answered.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         char buf[4096];
         while (true) {
             const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -1081,6 +1089,8 @@ TEST_F(PrintThread, DestroyingThePrinterAfterTheOperatorChoseToAbortStopsAfterTh
         }
         ::close(fd);
     });
+    while (!opened.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     TForm form(nullptr);
     auto* printer = new TQmPrinter(&form);
     Document(*printer, 50, 60);
@@ -1090,7 +1100,9 @@ TEST_F(PrintThread, DestroyingThePrinterAfterTheOperatorChoseToAbortStopsAfterTh
     for (int i = 0; i < 5; ++i)
         Pump();
     answerer->Push(mrYes);  // "Do you want to abort the printings?"
-    ASSERT_TRUE(form.CloseQuery());
+    const bool closes = form.CloseQuery();
+    answered.store(true);
+    ASSERT_TRUE(closes);
     delete printer;
     done.store(true);
     reader.join();
