@@ -32,8 +32,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QUndoCommand>
 #include <QUndoStack>
+
+#include <map>
 
 namespace {
 
@@ -155,7 +158,7 @@ TDesignerWindow::TDesignerWindow(QWidget* parent) : QMainWindow(parent)
     previewDock->setWidget(FPreview);
     addDockWidget(Qt::RightDockWidgetArea, previewDock);
     splitDockWidget(inspectorDock, previewDock, Qt::Horizontal);
-    resizeDocks({treeDock, inspectorDock, previewDock}, {230, 380, TLivePreview::PageWidth + 50}, Qt::Horizontal);
+    resizeDocks({treeDock, inspectorDock, previewDock}, {300, 380, TLivePreview::PageWidth + 50}, Qt::Horizontal);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     BuildPalette();
@@ -519,18 +522,31 @@ void TDesignerWindow::RefreshViews()
     FTree->clear();
     auto* top = new QTreeWidgetItem(FTree, {Q(FForm->Name() + ": " + FForm->ClassName())});
     top->setData(0, Qt::UserRole, QString());
+    // The tree shows a report's columns and groups under it, the rest under the form.
+    std::map<const TComponent*, QTreeWidgetItem*> nodes;
+    auto nodeOf = [&](TComponent* c) {
+        auto* node = new QTreeWidgetItem({Q(c->Name() + ": " + c->ClassName())});
+        node->setIcon(0, ClassIcon(c->ClassInfo()));
+        node->setData(0, Qt::UserRole, Q(c->Name()));
+        nodes[c] = node;
+        return node;
+    };
     for (TComponent* c : FForm->ComponentList()) {
         auto* item = new QListWidgetItem(ClassIcon(c->ClassInfo()), Q(c->Name()), FSurface);
         item->setData(Qt::UserRole, Q(c->Name()));
         item->setToolTip(Q(c->Name() + ": " + c->ClassName()));
-        auto* node = new QTreeWidgetItem(top, {Q(c->Name() + ": " + c->ClassName())});
-        node->setIcon(0, ClassIcon(c->ClassInfo()));
-        node->setData(0, Qt::UserRole, Q(c->Name()));
-        if (c == FSelected) {
-            item->setSelected(true);
-            node->setSelected(true);
-        }
+        item->setSelected(c == FSelected);
+        if (!dynamic_cast<TQmReportColumn*>(c) && !dynamic_cast<TQmReportGroup*>(c))
+            top->addChild(nodeOf(c));
     }
+    for (TComponent* c : FForm->ComponentList())
+        if (dynamic_cast<TQmReportColumn*>(c) || dynamic_cast<TQmReportGroup*>(c)) {
+            TQmBaseReport* report = ReportOf(c);
+            const auto parent = report ? nodes.find(report) : nodes.end();
+            (parent != nodes.end() ? parent->second : top)->addChild(nodeOf(c));
+        }
+    for (const auto& [c, node] : nodes)
+        node->setSelected(c == FSelected);
     if (!FSelected)
         top->setSelected(true);
     FTree->expandAll();
@@ -549,11 +565,8 @@ void TDesignerWindow::SyncSelection()
         QListWidgetItem* item = FSurface->item(i);
         item->setSelected(!selected.isEmpty() && item->data(Qt::UserRole).toString() == selected);
     }
-    if (QTreeWidgetItem* top = FTree->topLevelItem(0)) {
-        top->setSelected(selected.isEmpty());
-        for (int i = 0; i < top->childCount(); ++i)
-            top->child(i)->setSelected(top->child(i)->data(0, Qt::UserRole).toString() == selected);
-    }
+    for (QTreeWidgetItemIterator it(FTree); *it; ++it)
+        (*it)->setSelected((*it)->data(0, Qt::UserRole).toString() == selected);
     FSyncing = false;
 }
 

@@ -407,6 +407,17 @@ TEST_F(Designer, AFormThatFailsToLoadSaysWhereAndWhyAndChangesNothing)
     EXPECT_EQ(window_->Root()->Name(), "SalesReports");
     EXPECT_EQ(window_->Root()->ComponentList().size(), components);
     EXPECT_FALSE(window_->IsModified());
+
+    // A save that cannot be made says why, and the form stays unsaved under its old name.
+    ClickOnSurface(QStringLiteral("SalesByCountry"));
+    Type(QStringLiteral("Titulo"), QStringLiteral("Changed"));
+    EXPECT_FALSE(window_->SaveFormAs(temp_.File("no/such/folder/sales.qmf")));
+    ASSERT_EQ(answerer_->Requests().size(), 1u);
+    EXPECT_THAT(answerer_->Requests()[0].Request.Text, HasSubstr("no/such/folder"));
+    answerer_->Clear();
+    EXPECT_TRUE(window_->IsModified());
+    EXPECT_EQ(window_->FileName(), sample);
+    EXPECT_EQ(ReadFile(sample), ReadFile(kSample));
 }
 
 TEST_F(Designer, TheLivePreviewFollowsEachChangeAndShowsAFailedRunInPlace)
