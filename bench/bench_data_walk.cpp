@@ -5,6 +5,8 @@
 //
 //   bench_data_walk [rows]      (default 1000000; the table has 6 columns)
 
+#include "BenchReport.h"
+
 #include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TTable.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,17 +178,20 @@ int main(int argc, char** argv)
     std::printf("generated %ld invoices in %.2f s\n", rows,
         std::chrono::duration<double>(std::chrono::steady_clock::now() - generating).count());
 
-    // Each side twice, alternating, the better run counting: the first pass also warms
-    // the page cache for the second.
+    // A warming pass of each side for the page cache, then three runs each, alternating;
+    // the medians count.
+    WalkDataset(path);
+    WalkCApi(api, path);
     Result ours, peer;
-    for (int round = 0; round < 2; ++round) {
-        Result a = WalkDataset(path);
-        Result b = WalkCApi(api, path);
-        if (round == 0 || a.seconds < ours.seconds)
-            ours = a;
-        if (round == 0 || b.seconds < peer.seconds)
-            peer = b;
+    std::vector<double> oursRuns, peerRuns;
+    for (int round = 0; round < 3; ++round) {
+        ours = WalkDataset(path);
+        peer = WalkCApi(api, path);
+        oursRuns.push_back(ours.seconds);
+        peerRuns.push_back(peer.seconds);
     }
+    ours.seconds = bench::Median(oursRuns);
+    peer.seconds = bench::Median(peerRuns);
     if (ours.characters != peer.characters || ours.rows != peer.rows)
         std::printf("WARNING: the two sides produced different texts (%zu vs %zu characters)\n", ours.characters,
             peer.characters);
@@ -193,9 +199,7 @@ int main(int argc, char** argv)
     std::printf("%-28s %10ld %12.3f %11.1f MB\n", "TTable (QSQLITE connection)", ours.rows, ours.seconds,
         ours.growthKb / 1024.0);
     std::printf("%-28s %10ld %12.3f %11.1f MB\n", "sqlite3 C API", peer.rows, peer.seconds, peer.growthKb / 1024.0);
-    const double ratio = ours.seconds / peer.seconds;
-    std::printf("data_walk: ratio %.2f (ours %.3f s, peer %.3f s), memory growth %.1f MB"
-                " (targets: ratio at most 2, growth under 64 MB)\n",
-        ratio, ours.seconds, peer.seconds, ours.growthKb / 1024.0);
+    bench::Ratio("data_walk", ours.seconds, peer.seconds, "s", "the sqlite3 C API", bench::AtMost(1.1));
+    bench::Bound("data_walk_memory", ours.growthKb / 1024.0, "MB", "memory growth of the walk", bench::AtMost(64));
     return 0;
 }

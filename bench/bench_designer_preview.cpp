@@ -3,6 +3,7 @@
 // wait before the rebuild included. The peer is what a developer does without the live
 // preview: save the form and run `qmprint run FILE --output preview` from the shell, timed
 // from the start of the program to its exit (the preview window closed at once).
+#include "BenchReport.h"
 #include "DesignerSetup.h"
 #include "DesignerWindow.h"
 #include "LivePreview.h"
@@ -31,12 +32,6 @@ namespace {
 
 constexpr int Changes = 30;
 constexpr double TargetMs = 100;
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 }  // namespace
 
@@ -91,17 +86,15 @@ int main(int argc, char** argv)
         runs.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
     }
 
-    const double ours = Median(latencies), worst = *std::max_element(latencies.begin(), latencies.end());
-    const double peer = Median(runs);
-    std::printf("designer_preview: ratio %.3g (ours %.1f ms from a change to the rebuilt pages, peer %.1f ms for "
-                "qmprint run --output preview)\n",
-        ours / peer, ours, peer);
-    std::printf("ours: %d changes of a column's width: median %.1f ms (%d ms of it the wait before the rebuild, "
-                "the run %.1f ms), worst %.1f ms\n",
-        Changes, ours, TLivePreview::DelayMs, Median(rebuilds), worst);
-    std::printf("target: the live preview rebuilds within %.0f ms of a property change: %s (median %.1f ms, worst "
-                "%.1f ms)\n",
-        TargetMs, worst <= TargetMs ? "met" : (ours <= TargetMs ? "met at the median, not for the worst" : "not met"),
-        ours, worst);
+    const double ours = bench::Median(latencies), worst = *std::max_element(latencies.begin(), latencies.end());
+    const double peer = bench::Median(runs);
+    std::printf("ours: %d changes of a column's width, from the change to the rebuilt pages: median %.1f ms (%d ms "
+                "of it the wait before the rebuild, the run itself %.1f ms), worst %.1f ms\n",
+        Changes, ours, TLivePreview::DelayMs, bench::Median(rebuilds), worst);
+    bench::Figure("designer_preview_median", ours, "ms");
+    bench::Bound("designer_preview_rebuild", worst, "ms",
+        "the worst wait from a property change to the rebuilt preview", bench::AtMost(TargetMs));
+    bench::Ratio(
+        "designer_preview", ours, peer, "ms", "saving and running qmprint run --output preview", bench::AtMost(1));
     return 0;
 }

@@ -3,8 +3,11 @@
 // paginating the same text into as many pages (`pr -t -l 66`), and against cat copying
 // our own output (the limit: the bytes alone). Then `qmprint print` of that text against
 // the same two, with its peak memory; and the memory of the job's page copies against the
-// document's own. Each timing is the median of three runs, the sides taking turns.
+// document's own. At 100,000 pages the tool is timed against cat of its own output too,
+// and its memory against its bound. Each timing is the median of three runs, the sides
+// taking turns.
 #include "BenchProcess.h"
+#include "BenchReport.h"
 
 #include "engine/QmPrint.h"
 #include "engine/TSpoolerInterface_p.h"
@@ -42,11 +45,7 @@ double Since(Clock::time_point from)
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::Median;
 
 constexpr int Pages = 10000;
 constexpr int LinesOfItems = 60;
@@ -196,10 +195,8 @@ int main(int argc, char** argv)
         const long long start = Live();
         auto job = TPrintJob::FromSettings(FastJobSettingsOf(printer, "bench", 0, printer.PageCount()));
         const long long jobBytes = Live() - start;
-        std::printf("fast_stream_memory: ratio %.3f (job %.2f MB, document %.1f MB)\n",
-            double(jobBytes) / double(document), jobBytes / 1e6, document / 1e6);
-        std::printf("target for the job: at most 0.05x the document: %s\n",
-            double(jobBytes) <= 0.05 * double(document) ? "met" : "not yet");
+        bench::Ratio("fast_stream_memory", double(jobBytes) / 1e6, double(document) / 1e6, "MB",
+            "the document's own memory (the job's page copies)", bench::AtMost(0.05));
     }
 
     const std::string prCommand = "exec pr -t -l " + std::to_string(PaperLines) + " " + Quoted(text) + " > "
@@ -230,10 +227,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const double oursTime = Median(oursRuns), prTime = Median(prRuns), catTime = Median(catRuns);
-    std::printf("fast_stream: ratio %.2f (ours %.3f s, peer %.3f s) against pr -t -l 66\n", oursTime / prTime, oursTime,
-        prTime);
-    std::printf("fast_stream_limit: ratio %.2f (ours %.3f s, peer %.3f s) against cat of our output\n",
-        oursTime / catTime, oursTime, catTime);
+    bench::Ratio("fast_stream", oursTime, prTime, "s", "pr -t -l 66", bench::AtMost(0.5));
+    bench::Ratio("fast_stream_limit", oursTime, catTime, "s", "cat of our output", bench::AtMost(5));
 
 #ifdef QMPRINT_TOOL
     // The tool prints the text the peer paginates, 66 lines to a page as pr makes them (a
@@ -260,33 +255,35 @@ int main(int argc, char** argv)
     const double toolTime = Median(toolRuns), toolPr = Median(toolPrRuns), toolCat = Median(toolCatRuns);
     std::printf("qmprint print wrote %lld bytes; peak memory %.1f MB, %.1f KB a page\n", FileSize(toolOut), toolPeakMB,
         toolPeakMB * 1024.0 / Pages);
-    std::printf("qmprint_print: ratio %.2f (ours %.3f s, peer %.3f s) against pr -t -l 66\n", toolTime / toolPr,
-        toolTime, toolPr);
-    std::printf("qmprint_print_limit: ratio %.2f (ours %.3f s, peer %.3f s) against cat of its output\n",
-        toolTime / toolCat, toolTime, toolCat);
-    std::printf("target for qmprint print: at most 1.0x pr and 8x cat: %s\n",
-        toolTime <= toolPr && toolTime <= 8 * toolCat ? "met" : "not yet");
+    bench::Figure("qmprint_print_peak", toolPeakMB, "MB");
+    bench::Ratio("qmprint_print", toolTime, toolPr, "s", "pr -t -l 66", bench::AtMost(0.5));
+    bench::Ratio("qmprint_print_limit", toolTime, toolCat, "s", "cat of its output", bench::AtMost(3));
 
     // The tool's memory on texts far larger than the window of pages it holds, against the
-    // bound it must stay under; the port is /dev/null, so that nothing but the tool is timed.
-    const double memoryLimitMB = 200;
+    // bound it must stay under. At 100,000 pages the port is a file that cat then copies (the
+    // limit of the work); the 200 MB text goes to /dev/null, so that nothing but the tool is
+    // timed.
+    const double memoryLimitMB = 100;
     const long long bytesPerPage = FileSize(text) / Pages;
     struct TLargeText {
         const char* name;
         const char* what;
         int pages;
+        bool toFile;
     };
     const TLargeText large[] = {
-        {"qmprint_print_memory_100k", "100,000 pages", 100000},
-        {"qmprint_print_memory_200mb", "a 200 MB text", int((200'000'000 + bytesPerPage - 1) / bytesPerPage)},
+        {"100k", "100,000 pages", 100000, true},
+        {"200mb", "a 200 MB text", int((200'000'000 + bytesPerPage - 1) / bytesPerPage), false},
     };
     const std::string bigText = dir.filePath("big.txt").toStdString();
-    bool withinLimit = true;
+    const std::string bigOut = dir.filePath("big.prn").toStdString();
     for (const TLargeText& t : large) {
         WriteText(bigText, t.pages);
+        const std::string port = t.toFile ? Quoted(bigOut) : std::string("/dev/null");
         const std::string command = std::string("exec ") + Quoted(QMPRINT_TOOL) + " print " + Quoted(bigText)
-            + " --page-size Letter --lines 66 --port /dev/null > /dev/null";
-        std::vector<double> seconds, peaks;
+            + " --page-size Letter --lines 66 --port " + port + " > /dev/null";
+        const std::string catBig = "exec cat " + Quoted(bigOut) + " > " + Quoted(copy);
+        std::vector<double> seconds, peaks, cats;
         for (int run = 0; run < Repeats; ++run) {
             const bench::ProcessRun tool = RunMeasured(command, dir.path().toStdString());
             if (!tool.ok) {
@@ -295,17 +292,27 @@ int main(int argc, char** argv)
             }
             seconds.push_back(tool.seconds);
             peaks.push_back(tool.peakMB);
+            if (t.toFile) {
+                const bench::ProcessRun cat = bench::RunProcess(catBig);
+                if (!cat.ok) {
+                    std::fprintf(stderr, "bench_fast_stream: cat of %s failed\n", t.what);
+                    return 1;
+                }
+                cats.push_back(cat.seconds);
+            }
         }
-        const double peak = Median(peaks);
-        withinLimit = withinLimit && peak < memoryLimitMB;
-        std::printf("%s: ratio %.2f (ours %.1f MB, limit %.0f MB) peak memory of qmprint print for %s "
-                    "(%d pages, %.0f MB of text) in %.3f s\n",
-            t.name, peak / memoryLimitMB, peak, memoryLimitMB, t.what, t.pages, double(FileSize(bigText)) / 1e6,
-            Median(seconds));
+        char what[160];
+        std::snprintf(what, sizeof what, "peak memory of qmprint print for %s (%d pages, %.0f MB of text, %.3f s)",
+            t.what, t.pages, double(FileSize(bigText)) / 1e6, Median(seconds));
+        bench::Bound(
+            std::string("qmprint_print_memory_") + t.name, Median(peaks), "MB", what, bench::AtMost(memoryLimitMB));
+        if (t.toFile)
+            bench::Ratio(std::string("qmprint_print_limit_") + t.name, Median(seconds), Median(cats), "s",
+                "cat of its output", bench::AtMost(3));
+        std::remove(bigOut.c_str());
+        std::remove(copy.c_str());
     }
     std::remove(bigText.c_str());
-    std::printf("target for qmprint print's memory: under %.0f MB for 100,000 pages and a 200 MB text: %s\n",
-        memoryLimitMB, withinLimit ? "met" : "not yet");
 #endif
     return 0;
 }

@@ -2,8 +2,10 @@
 // items to a std::vector of structs reserved for all of them and freeing it: the cost of
 // keeping items ordered and split into pages. 2,000,000 text items, 60 lines x 4 items a
 // page, 8 to 15 characters each. A cold run meets a fresh heap in a process of its own
-// (the median of three is reported); the warm figure is the best of five runs in one
+// (the median of three is reported); the warm figure is the median of three runs in one
 // process, the two sides taking turns.
+#include "BenchReport.h"
+
 #include "engine/QmPrint.h"
 
 #include <QApplication>
@@ -23,7 +25,7 @@ namespace {
 constexpr int Items = 2'000'000;
 constexpr int LinesPerPage = 60;
 constexpr int ItemsPerLine = 4;
-constexpr int WarmRuns = 5;
+constexpr int WarmRuns = 3;
 constexpr int ColdRuns = 3;  // each a process of its own; the median is reported
 
 struct PlainItem {
@@ -135,8 +137,8 @@ Run Median(std::vector<Run> runs)
 
 void Print(const char* name, const Run& ours, const Run& peer)
 {
-    std::printf("%s: ratio %.2f (ours %.3f s, peer %.3f s), end of document ours %.3f s, peer %.3f s\n", name,
-        ours.seconds / peer.seconds, ours.seconds, peer.seconds, ours.endSeconds, peer.endSeconds);
+    std::printf("%s: end of document ours %.3f s, peer %.3f s\n", name, ours.endSeconds, peer.endSeconds);
+    bench::Ratio(name, ours.seconds, peer.seconds, "s", "a reserved vector", bench::AtMost(3));
 }
 
 }  // namespace
@@ -161,22 +163,16 @@ int main(int argc, char** argv)
         }
     const Run coldOurs = Median(coldOursRuns), coldPeer = Median(coldPeerRuns);
 
-    Run warmOurs{1e9, 0, 0}, warmPeer{1e9, 0, 0};
+    std::vector<Run> warmOursRuns, warmPeerRuns;
     for (int run = 0; run < WarmRuns; ++run) {
-        if (const Run r = Ours(texts); r.seconds < warmOurs.seconds)
-            warmOurs = r;
-        if (const Run r = Peer(texts); r.seconds < warmPeer.seconds)
-            warmPeer = r;
+        warmOursRuns.push_back(Ours(texts));
+        warmPeerRuns.push_back(Peer(texts));
     }
+    const Run warmOurs = Median(warmOursRuns), warmPeer = Median(warmPeerRuns);
 
-    const double coldRatio = coldOurs.seconds / coldPeer.seconds;
-    const double warmRatio = warmOurs.seconds / warmPeer.seconds;
-    const bool met = coldRatio <= 3.0 && warmRatio <= 3.0 && warmOurs.bytesPerItem <= 64.0;
-    std::printf("heap per item: ours %.1f bytes, peer %.1f bytes (target: at most 64)\n", warmOurs.bytesPerItem,
-        warmPeer.bytesPerItem);
-    std::printf("target: at most 3x the reserved vector's time, cold and warm, and 64 bytes an item: %s\n",
-        met ? "met" : "MISSED");
+    bench::Bound("page_store_heap", warmOurs.bytesPerItem, "bytes",
+        "of heap an item (the reserved vector " + std::to_string(int(warmPeer.bytesPerItem)) + ")", bench::AtMost(64));
     Print("page_store_cold", coldOurs, coldPeer);
     Print("page_store_warm", warmOurs, warmPeer);
-    return met ? 0 : 1;
+    return 0;
 }

@@ -3,6 +3,8 @@
 // text on the same pages (base-14 Courier, one show-text per line, zlib-compressed pages).
 // Both sides start from the text already in memory and end with the file written; the
 // time and the bytes a page are reported side by side.
+#include "BenchReport.h"
+
 #include "engine/QmPrint.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
@@ -168,9 +170,7 @@ int main(int argc, char** argv)
         Median(ours), oursKb);
     std::printf(
         "minimal PDF writer, the same text in base-14 Courier: median %.3f s, %.2f KB a page\n", Median(peer), peerKb);
-    std::printf("target: time at most 5.00, at most 1.20 KB a page\n");
-    std::printf("pdf_output: ratio %.2f (ours %.3f s, peer %.3f s)\n", Median(ratios), Median(ours), Median(peer));
-    std::printf(
-        "pdf_output_size: ratio %.2f (ours %.2f KB a page, peer %.2f KB a page)\n", oursKb / peerKb, oursKb, peerKb);
+    bench::Ratio("pdf_output", Median(ours), Median(peer), "s", "the minimal PDF writer", bench::AtMost(1.5));
+    bench::Ratio("pdf_output_size", oursKb, peerKb, "KB a page", "the minimal PDF writer", bench::AtMost(1.0));
     return 0;
 }

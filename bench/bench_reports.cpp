@@ -5,10 +5,13 @@
 //      against `sqlite3 -column` of the same query piped through `pr -l 66` into a file;
 //   2. the page store the same report's Generate holds, per record;
 //   3. the report's grid build for the same records against filling a QStandardItemModel
-//      with the same cell texts from the same table walk.
-// Targets: at most 1.5 times the peer for 1 and 3.
+//      with the same cell texts from the same table walk, and against the least a model can
+//      do: a QAbstractTableModel over one vector of the same cell texts.
+// Each time is the median of three runs.
 //
 //   bench_reports [records]      (default 100000)
+
+#include "BenchReport.h"
 
 #include "engine/QmPrint.h"
 #include "platform/data/SalesDatabase.h"
@@ -20,6 +23,7 @@
 #include "preview/QmPrintG.h"
 #include "reports/QmPrintReports.h"
 
+#include <QAbstractTableModel>
 #include <QApplication>
 #include <QFileInfo>
 #include <QProcess>
@@ -45,14 +49,45 @@ double Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of `runs` timings: the least disturbed by the other programs of the machine.
+// The median of `runs` timings.
 double Best(int runs, const std::function<void()>& work)
 {
-    double best = 1e9;
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i)
-        best = std::min(best, Seconds(work));
-    return best;
+        times.push_back(Seconds(work));
+    return bench::Median(times);
 }
+
+// The least a grid model can be: the cell texts in one vector, row by row, and the row
+// number of each row computed when asked.
+class TMinimalModel : public QAbstractTableModel {
+public:
+    explicit TMinimalModel(int columns) : columns_(columns) {}
+
+    void Append(QString text) { cells_.push_back(std::move(text)); }
+    void Finish()
+    {
+        beginResetModel();
+        rows_ = static_cast<int>(cells_.size()) / columns_;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_ + 1; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        if (index.column() == 0)
+            return QString::number(index.row() + 1);
+        return cells_[static_cast<std::size_t>(index.row() * columns_ + index.column() - 1)];
+    }
+
+private:
+    int columns_;
+    int rows_ = 0;
+    std::vector<QString> cells_;
+};
 
 std::size_t HeapInUse()
 {
@@ -133,8 +168,9 @@ int main(int argc, char** argv)
     const qint64 ourBytes = QFileInfo(QString::fromStdString(ours)).size();
     const qint64 peerBytes = QFileInfo(QString::fromStdString(theirs)).size();
     std::printf("report to Fast file   %ld records: %.3f s (%lld bytes)   sqlite3 -column | pr -l 66: %.3f s "
-                "(%lld bytes)   ratio %.2f (target <= 1.5)\n",
-        records, report, static_cast<long long>(ourBytes), peer, static_cast<long long>(peerBytes), report / peer);
+                "(%lld bytes)\n",
+        records, report, static_cast<long long>(ourBytes), peer, static_cast<long long>(peerBytes));
+    bench::Ratio("report_fast", report, peer, "s", "sqlite3 -column | pr -l 66", bench::AtMost(0.7));
 
     // Where the time goes: the table walk alone, and the pages without the spooler.
     const double walk = Best(3, [&] {
@@ -165,20 +201,26 @@ int main(int argc, char** argv)
     sales.printer->EndDoc();
     std::printf("page store            %zu pages, %.1f bytes per record (heap in use after Generate)\n", pages,
         static_cast<double>(after - before) / static_cast<double>(records));
+    bench::Figure(
+        "report_bytes_per_record", static_cast<double>(after - before) / static_cast<double>(records), "bytes");
+    bench::Bound("report_memory", static_cast<double>(after - before) / 1e6, "MB",
+        "of heap after Generate of " + std::to_string(records) + " records (the bound holds whatever the size)",
+        bench::AtMost(100));
 
     // 3. The grid build against a QStandardItemModel filled from the same walk.
-    double grid = 1e9;
+    std::vector<double> grids;
     int gridRows = 0;
     for (int run = 0; run < 3; ++run) {
         TGridForm form(nullptr);
         TQmPrintGrid adapter(&form);
-        grid = std::min(grid, Seconds([&] { sales.report->BuildGrid(adapter); }));
+        grids.push_back(Seconds([&] { sales.report->BuildGrid(adapter); }));
         gridRows = adapter.GetRowCount();
     }
-    double model = 1e9;
+    const double grid = bench::Median(grids);
+    std::vector<double> models;
     for (int run = 0; run < 3; ++run) {
         QStandardItemModel items;
-        model = std::min(model, Seconds([&] {
+        models.push_back(Seconds([&] {
             TTable& table = *sales.table;
             table.SetIndexFieldNames("Country");
             table.Open();
@@ -199,8 +241,33 @@ int main(int argc, char** argv)
             table.SetIndexFieldNames(std::string());
         }));
     }
-    std::printf("grid build            %d rows: %.3f s   QStandardItemModel from the same walk: %.3f s   ratio %.2f "
-                "(target <= 1.5)\n",
-        gridRows, grid, model, grid / model);
+    const double model = bench::Median(models);
+    std::vector<double> minimals;
+    for (int run = 0; run < 3; ++run) {
+        TMinimalModel minimal(static_cast<int>(sales.report->Columns().size()));
+        minimals.push_back(Seconds([&] {
+            TTable& table = *sales.table;
+            table.SetIndexFieldNames("Country");
+            table.Open();
+            const std::vector<TQmReportColumn*>& columns = sales.report->Columns();
+            for (; !table.Eof(); table.Next())
+                for (const TQmReportColumn* column : columns) {
+                    const TField& field = *column->DataField();
+                    const std::string text = field.DataType() == ftCurrency ? FormatFloat("0.00", field.AsFloat())
+                                                                            : field.DisplayText();
+                    minimal.Append(QString::fromStdString(text));
+                }
+            minimal.Finish();
+            table.Close();
+            table.SetIndexFieldNames(std::string());
+        }));
+    }
+    const double minimal = bench::Median(minimals);
+    std::printf("grid build            %d rows: %.3f s   QStandardItemModel from the same walk: %.3f s   "
+                "minimal QAbstractTableModel: %.3f s\n",
+        gridRows, grid, model, minimal);
+    bench::Ratio("grid_build", grid, model, "s", "QStandardItemModel from the same walk", bench::AtMost(0.5));
+    bench::Ratio(
+        "grid_build_limit", grid, minimal, "s", "a minimal QAbstractTableModel from the same walk", bench::AtMost(1.5));
     return 0;
 }

@@ -3,10 +3,15 @@
 // does it (a late-bound call sequence per cell, pending events let run before every cell,
 // a number format per amount cell, fitted columns, the file written when shown), against
 // openpyxl of the system Python writing the same cells in write-only mode, with the same
-// number format and column widths. The peer is timed inside its script (the interpreter's
-// start and imports are shown apart).
+// number format and column widths, and against the limit: a C program writing the same
+// cells with libxlsxwriter in constant-memory mode. The peers are timed inside their
+// programs (the interpreter's start and imports are shown apart). Each figure is the median
+// of three runs, the sides taking turns.
 //
 //   bench_spreadsheet_export [rows]      (default 100000)
+
+#include "BenchProcess.h"
+#include "BenchReport.h"
 
 #include "excel/TQmExcel.h"
 #include "platform/automation/ExcelApplication.h"
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +141,31 @@ TRun Ours(int rows, const QString& folder)
     return run;
 }
 
+// The C program, timed inside it, with the peak memory it reads of itself.
+TRun CPeer(int rows, const QString& path, double& peakMB)
+{
+    TRun run;
+#ifdef XLSXWRITER_PEER
+    const std::string output = path.toStdString() + ".seconds";
+    const bench::ProcessRun process = bench::RunProcess(std::string("exec '") + XLSXWRITER_PEER + "' "
+        + std::to_string(rows) + " '" + path.toStdString() + "' > '" + output + "'");
+    std::ifstream in(output);
+    long peakKb = 0;
+    if (!process.ok || !(in >> run.seconds >> peakKb))
+        return {};
+    run.wall = process.seconds;
+    peakMB = double(peakKb) / 1024.0;
+    run.bytes = QFileInfo(path).size();
+    QFile::remove(path);
+    QFile::remove(QString::fromStdString(output));
+#else
+    (void)rows;
+    (void)path;
+    (void)peakMB;
+#endif
+    return run;
+}
+
 TRun Peer(int rows, const QString& path)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -164,25 +195,39 @@ int main(int argc, char** argv)
 
     TRun ours;
     TRun peer;
+    TRun limit;
+    double limitPeakMB = 0;
+    std::vector<double> oursRuns, peerRuns, limitRuns;
     for (int round = 0; round < 3; ++round) {
-        const TRun a = Ours(rows, dir.path());
-        const TRun b = Peer(rows, dir.filePath(QStringLiteral("peer.xlsx")));
-        if (a.seconds <= 0 || b.seconds <= 0) {
+        ours = Ours(rows, dir.path());
+        peer = Peer(rows, dir.filePath(QStringLiteral("peer.xlsx")));
+        limit = CPeer(rows, dir.filePath(QStringLiteral("limit.xlsx")), limitPeakMB);
+        if (ours.seconds <= 0 || peer.seconds <= 0 || limit.seconds <= 0) {
             std::printf("spreadsheet_export: a side failed, no comparison\n");
             return 1;
         }
-        if (round == 0 || a.seconds < ours.seconds)
-            ours = a;
-        if (round == 0 || b.seconds < peer.seconds)
-            peer = b;
+        oursRuns.push_back(ours.seconds);
+        peerRuns.push_back(peer.seconds);
+        limitRuns.push_back(limit.seconds);
     }
-    std::printf("%-44s %10s %12s %10s\n", "100,000 rows x 5 cells into .xlsx", "seconds", "with start", "file");
+    ours.seconds = bench::Median(oursRuns);
+    peer.seconds = bench::Median(peerRuns);
+    limit.seconds = bench::Median(limitRuns);
+    const double oursPeakMB = PeakResidentKb() / 1024.0;
+    const std::string title = std::to_string(rows) + " rows x 5 cells into .xlsx";
+    std::printf("%-44s %10s %12s %10s\n", title.c_str(), "seconds", "with start", "file");
     std::printf("%-44s %10.3f %12.3f %7.1f MB\n", "TQmExcel, built-in spreadsheet application", ours.seconds, ours.wall,
         ours.bytes / 1e6);
     std::printf(
         "%-44s %10.3f %12.3f %7.1f MB\n", "openpyxl, write-only mode", peer.seconds, peer.wall, peer.bytes / 1e6);
+    std::printf("%-44s %10.3f %12.3f %7.1f MB\n", "C program, libxlsxwriter constant memory", limit.seconds, limit.wall,
+        limit.bytes / 1e6);
     std::printf(
-        "spreadsheet_export: ratio %.2f (ours %.3f s, peer %.3f s), peak memory %.1f MB (target: at most 0.50)\n",
-        ours.seconds / peer.seconds, ours.seconds, peer.seconds, PeakResidentKb() / 1024.0);
+        "peak memory: ours %.1f MB (the whole bench process), the C program %.1f MB\n", oursPeakMB, limitPeakMB);
+    bench::Figure("spreadsheet_export_peak", oursPeakMB, "MB");
+    bench::Figure("spreadsheet_export_limit_peak", limitPeakMB, "MB");
+    bench::Ratio("spreadsheet_export", ours.seconds, peer.seconds, "s", "openpyxl write-only", bench::AtMost(0.5));
+    bench::Ratio("spreadsheet_export_limit", ours.seconds, limit.seconds, "s",
+        "a C program with libxlsxwriter (constant memory)", bench::AtMost(1.5));
     return 0;
 }

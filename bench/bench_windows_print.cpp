@@ -5,6 +5,7 @@
 // turns; the bytes a page of each PDF go beside. Also the median time of one BuildPage of
 // such a page for the screen.
 #include "BenchProcess.h"
+#include "BenchReport.h"
 #include "MinimalPdfWriter.h"
 
 #include "engine/QmPrint.h"
@@ -76,11 +77,6 @@ int PdfPages(const std::string& path)
     return pages;
 }
 
-void PrintLine(const char* name, double ours, double peer, const char* against)
-{
-    std::printf("%s: ratio %.2f (ours %.3f s, peer %.3f s) against %s\n", name, ours / peer, ours, peer, against);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -131,6 +127,7 @@ int main(int argc, char** argv)
     std::nth_element(renders.begin(), renders.begin() + Renders / 2, renders.end());
     std::printf("BuildPage for the screen, one page of 240 items and a box: median %.3f ms over %d renders\n",
         renders[Renders / 2] * 1e3, Renders);
+    bench::Figure("build_page_screen", renders[Renders / 2] * 1e3, "ms");
 
     const bool havePeer = !QStandardPaths::findExecutable(QStringLiteral("enscript")).isEmpty()
         && !QStandardPaths::findExecutable(QStringLiteral("ps2pdf")).isEmpty();
@@ -176,10 +173,9 @@ int main(int argc, char** argv)
         }
     }
     if (havePeer)
-        PrintLine("windows_print", Median(ours), Median(peer), "enscript + ps2pdf");
-    PrintLine("windows_print_limit", Median(ours), Median(minimal), "a minimal PDF writer");
-    const double oursKBPerPage = double(FileSize(oursPdf)) / 1024.0 / Pages;
-    std::printf("target for our PDF: at most 5x the minimal writer and 1.2 KB a page: %s\n",
-        Median(ours) <= 5 * Median(minimal) && oursKBPerPage <= 1.2 ? "met" : "not yet");
+        bench::Ratio("windows_print", Median(ours), Median(peer), "s", "enscript + ps2pdf", bench::AtMost(1.0));
+    bench::Ratio("windows_print_limit", Median(ours), Median(minimal), "s", "a minimal PDF writer", bench::AtMost(5));
+    bench::Bound("windows_print_size", double(FileSize(oursPdf)) / 1024.0 / Pages, "KB", "a page of our PDF",
+        bench::AtMost(1.2));
     return 0;
 }

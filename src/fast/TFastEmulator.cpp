@@ -4,7 +4,11 @@
 
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +32,61 @@ std::string Shown(unsigned char b)
     return "<" + std::to_string(b) + ">";
 }
 
+// The UTF-8 of every byte of a code page, worked out once: the text of a page is then
+// copied out a table entry a column, with no decoding per character.
+struct TUtf8Table {
+    struct Entry {
+        std::uint8_t Length = 0;
+        char Bytes[4] = {};
+    };
+    std::array<Entry, 256> Of;
+
+    explicit TUtf8Table(TCodePage codePage)
+    {
+        for (int b = 0; b < 256; ++b) {
+            std::string utf8;
+            const auto byte = static_cast<unsigned char>(b);
+            AppendUtf8(utf8, b == 0 ? U' ' : byte < 128 ? char32_t(byte) : DecodeCharFromCodePage(byte, codePage));
+            Of[static_cast<std::size_t>(b)].Length = static_cast<std::uint8_t>(utf8.size());
+            utf8.copy(Of[static_cast<std::size_t>(b)].Bytes, utf8.size());
+        }
+    }
+
+    void Append(std::string& out, std::uint8_t byte) const
+    {
+        const Entry& e = Of[byte];
+        out.append(e.Bytes, e.Length);
+    }
+
+    // Writes the UTF-8 of `byte` at `to`, which has room for four bytes; returns the end.
+    char* Put(char* to, std::uint8_t byte) const
+    {
+        const Entry& e = Of[byte];
+        std::memcpy(to, e.Bytes, 4);
+        return to + e.Length;
+    }
+};
+
+const TUtf8Table& Utf8TableOf(TCodePage codePage)
+{
+    static const TUtf8Table cp437(TCodePage::CP437);
+    static const TUtf8Table cp850(TCodePage::CP850);
+    static const TUtf8Table cp1252(TCodePage::CP1252);
+    switch (codePage) {
+    case TCodePage::CP850: return cp850;
+    case TCodePage::CP1252: return cp1252;
+    case TCodePage::CP437: break;
+    }
+    return cp437;
+}
+
+void AppendNumber(std::string& out, std::size_t n)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+}
+
 // A switch that takes 0/1 or the digits '0'/'1'.
 std::optional<bool> OnOff(unsigned char n)
 {
@@ -40,7 +99,10 @@ std::optional<bool> OnOff(unsigned char n)
 
 class TRun {
 public:
-    TRun(TPrinterLanguage language, TCodePage codePage) : FLanguage(language), FCodePage(codePage) {}
+    TRun(TPrinterLanguage language, TCodePage codePage) : FLanguage(language), FCodePage(codePage)
+    {
+        FPage.CodePage = codePage;
+    }
 
     // Reads `bytes`, which start at `base` in the stream, into `out` and returns how many it
     // took. Unless they are the `last` ones, the final Lookahead bytes wait for what follows,
@@ -54,6 +116,10 @@ public:
         const std::size_t limit = last ? bytes.size() : (bytes.size() > Lookahead ? bytes.size() - Lookahead : 0);
         std::size_t i = 0;
         while (i < limit && FError.empty()) {
+            if (Printable(static_cast<unsigned char>(bytes[i]))) {
+                i = PrintRun(i, limit);
+                continue;
+            }
             if (++FLineBytes > MaxLineBytes) {
                 Fail(i, "more than " + std::to_string(MaxLineBytes / 1024) + " KB without a line end");
                 break;
@@ -77,7 +143,6 @@ public:
                 ++i;
                 continue;
             }
-            Print(b);
             ++i;
         }
         if (last && FError.empty() && !FPage.Lines.empty())
@@ -94,6 +159,8 @@ public:
     // goes on far longer is no printer's page, and is refused rather than held in memory.
     static constexpr std::size_t MaxLineBytes = 64 * 1024;
     static constexpr int MaxPageLines = 10000;
+    // Room for a line of wide paper at once, so that a line grows without copies.
+    static constexpr std::size_t LineCapacity = 160;
 
 private:
     void Fail(std::size_t offset, const std::string& what)
@@ -102,11 +169,13 @@ private:
             + std::to_string(FBase + offset) + "): " + what + "; the data is not a page that a printer would end";
     }
 
-    double Width() const
+    // The head's step in tenths of a column: whole numbers keep every position exact, so
+    // that characters struck at one place are known to overprint.
+    int Width() const
     {
         if (FFont.Contains(TFontType::DobleWide))
-            return 2.0;
-        return FFont.Contains(TFontType::Compress) ? 0.6 : 1.0;
+            return 20;
+        return FFont.Contains(TFontType::Compress) ? 6 : 10;
     }
 
     void Set(TFontType type, bool on)
@@ -137,6 +206,7 @@ private:
         ++FPagesEnded;
         FPage = TEmulatedPage{};
         FPage.PageLength = length;
+        FPage.CodePage = FCodePage;
         FLine = 1;
         FLineBytes = 0;
     }
@@ -163,21 +233,60 @@ private:
         FPage.PageLength = lines;
     }
 
-    void Print(unsigned char b)
+    static bool Printable(unsigned char b) { return b >= 32 && b != 127; }
+
+    // Prints the bytes from `i` up to the first that is not printable (or `limit`), all in
+    // the same attributes, and returns where it stopped. Most of a stream is such runs.
+    std::size_t PrintRun(std::size_t i, std::size_t limit)
     {
-        if (b != ' ') {
-            const char32_t c = b < 128 ? char32_t(b) : DecodeCharFromCodePage(b, FCodePage);
-            std::vector<TEmulatedCell>& cells = CurrentLine();
-            auto col = static_cast<std::size_t>(std::floor(FX + 1e-9));
-            // Narrow characters that share a column are shown side by side; a character
-            // struck at the very same place overprints.
-            while (col < cells.size() && cells[col].Char != 0 && std::fabs(cells[col].X - FX) > 1e-6)
-                ++col;
-            if (cells.size() <= col)
-                cells.resize(col + 1);
-            cells[col] = TEmulatedCell{c, FFont, FX};
+        std::size_t end = i;
+        while (end < limit && Printable(static_cast<unsigned char>(FBytes[end])))
+            ++end;
+        const bool tooLong = end - i > MaxLineBytes - FLineBytes;
+        if (tooLong)
+            end = i + (MaxLineBytes - FLineBytes);
+        FLineBytes += end - i;
+        std::vector<TEmulatedCell>* cells = nullptr;
+        // The head and the attributes in locals: the cells written between would otherwise
+        // make the compiler read them back from the object for every byte.
+        const int width = Width();
+        const TFastFont font = FFont;
+        const char* bytes = FBytes.data();
+        std::int32_t x = FX;
+        for (; i < end; ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b != ' ') {
+                if (!cells)
+                    cells = &CurrentLine();
+                Strike(*cells, b, font, x);
+            }
+            x += width;
         }
-        FX += Width();
+        FX = x;
+        if (tooLong) {
+            ++FLineBytes;
+            Fail(i, "more than " + std::to_string(MaxLineBytes / 1024) + " KB without a line end");
+        }
+        return i;
+    }
+
+    static void Strike(std::vector<TEmulatedCell>& cells, unsigned char b, TFastFont font, std::int32_t x)
+    {
+        auto col = static_cast<std::size_t>(x / 10);
+        const std::size_t size = cells.size();
+        // Narrow characters that share a column are shown side by side; a character struck
+        // at the very same place overprints.
+        while (col < size && cells[col].Byte != 0 && cells[col].X != x)
+            ++col;
+        if (col < size) {
+            cells[col] = TEmulatedCell{b, font, x};
+            return;
+        }
+        if (cells.capacity() == 0)
+            cells.reserve(LineCapacity);
+        if (col > size)
+            cells.resize(col);
+        cells.push_back(TEmulatedCell{b, font, x});
     }
 
     void Control(std::size_t offset, unsigned char b)
@@ -392,7 +501,7 @@ private:
     TEmulatedPage FPage;
     TFastFont FFont;
     int FLine = 1;
-    double FX = 0;
+    std::int32_t FX = 0;  // the head, in tenths of a column
 };
 
 std::string FontName(TFastFont font)
@@ -422,6 +531,35 @@ void EscapeHtml(std::string& out, char32_t c)
     }
 }
 
+void EscapeHtml(std::string& out, const TUtf8Table& table, std::uint8_t byte)
+{
+    switch (byte) {
+    case '&': out += "&amp;"; return;
+    case '<': out += "&lt;"; return;
+    case '>': out += "&gt;"; return;
+    default: table.Append(out, byte);
+    }
+}
+
+// The printed characters of `cells` as UTF-8, blanks between, none at the end.
+void AppendText(std::string& out, const std::vector<TEmulatedCell>& cells, const TUtf8Table& table)
+{
+    std::size_t last = cells.size();
+    while (last > 0 && cells[last - 1].Byte == 0)
+        --last;
+    // A piece of a line at a time goes through a buffer with room for the longest UTF-8 of
+    // each column, so that a line is copied out without a call per character.
+    constexpr std::size_t Piece = 256;
+    char buffer[4 * Piece];
+    for (std::size_t from = 0; from < last; from += Piece) {
+        const std::size_t to = std::min(last, from + Piece);
+        char* end = buffer;
+        for (std::size_t c = from; c < to; ++c)
+            end = table.Put(end, cells[c].Byte);
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
+    }
+}
+
 }  // namespace
 
 std::string TEmulatedPage::Text(int line) const
@@ -429,10 +567,19 @@ std::string TEmulatedPage::Text(int line) const
     std::string out;
     if (line < 1 || line > LineCount())
         return out;
-    for (const TEmulatedCell& cell : Lines[static_cast<std::size_t>(line - 1)])
-        AppendUtf8(out, cell.Char ? cell.Char : U' ');
-    out.erase(out.find_last_not_of(' ') + 1);
+    AppendText(out, Lines[static_cast<std::size_t>(line - 1)], Utf8TableOf(CodePage));
     return out;
+}
+
+char32_t TEmulatedPage::CharAt(int line, int col) const
+{
+    if (line < 1 || line > LineCount() || col < 1)
+        return 0;
+    const auto& cells = Lines[static_cast<std::size_t>(line - 1)];
+    if (static_cast<std::size_t>(col) > cells.size())
+        return 0;
+    const std::uint8_t b = cells[static_cast<std::size_t>(col - 1)].Byte;
+    return b == 0 ? 0 : b < 128 ? char32_t(b) : DecodeCharFromCodePage(b, CodePage);
 }
 
 TFastFont TEmulatedPage::FontAt(int line, int col) const
@@ -447,7 +594,7 @@ bool TEmulatedPage::Blank() const
 {
     for (const auto& line : Lines)
         for (const TEmulatedCell& cell : line)
-            if (cell.Char)
+            if (cell.Byte)
                 return false;
     return true;
 }
@@ -519,30 +666,41 @@ std::string TFastEmulator::FormatText(const TEmulation& emulation, std::size_t f
     std::string out;
     for (std::size_t p = 0; p < emulation.Pages.size(); ++p) {
         const TEmulatedPage& page = emulation.Pages[p];
+        const TUtf8Table& table = Utf8TableOf(page.CodePage);
         out += "--- " + PageHeader(page, firstPage - 1 + p) + " ---\n";
-        for (int line = 1; line <= page.LineCount(); ++line) {
-            std::string number = std::to_string(line);
-            out += std::string(number.size() < 3 ? 3 - number.size() : 0, ' ') + number + " |" + page.Text(line) + "\n";
+        for (std::size_t line = 1; line <= page.Lines.size(); ++line) {
+            if (line < 100)
+                out.append(line < 10 ? 2 : 1, ' ');
+            AppendNumber(out, line);
+            out += " |";
+            const auto& cells = page.Lines[line - 1];
+            AppendText(out, cells, table);
+            out += '\n';
             // The attribute runs of the line, by column.
-            const auto& cells = page.Lines[static_cast<std::size_t>(line - 1)];
-            std::string runs;
+            bool runs = false;
             for (std::size_t c = 0; c < cells.size();) {
-                if (!cells[c].Char || cells[c].Font.Empty()) {
+                if (!cells[c].Byte || cells[c].Font.Empty()) {
                     ++c;
                     continue;
                 }
                 std::size_t end = c;
                 while (end + 1 < cells.size()
                     && (cells[end + 1].Font == cells[c].Font
-                        || (!cells[end + 1].Char && end + 2 < cells.size() && cells[end + 2].Char
+                        || (!cells[end + 1].Byte && end + 2 < cells.size() && cells[end + 2].Byte
                             && cells[end + 2].Font == cells[c].Font)))
                     ++end;
-                runs += " [" + std::to_string(c + 1) + "-" + std::to_string(end + 1) + " " + FontName(cells[c].Font)
-                    + "]";
+                out += runs ? " [" : "    ^ [";
+                runs = true;
+                AppendNumber(out, c + 1);
+                out += '-';
+                AppendNumber(out, end + 1);
+                out += ' ';
+                out += FontName(cells[c].Font);
+                out += ']';
                 c = end + 1;
             }
-            if (!runs.empty())
-                out += "    ^" + runs + "\n";
+            if (runs)
+                out += '\n';
         }
     }
     for (const TEmulatorIssue& issue : emulation.Issues)
@@ -577,15 +735,16 @@ std::string TFastEmulator::HtmlPages(const TEmulation& emulation, std::size_t fi
     std::string out;
     for (std::size_t p = 0; p < emulation.Pages.size(); ++p) {
         const TEmulatedPage& page = emulation.Pages[p];
+        const TUtf8Table& table = Utf8TableOf(page.CodePage);
         out += "<h2>" + PageHeader(page, firstPage - 1 + p) + "</h2>\n<pre>";
         for (const auto& cells : page.Lines) {
             TFastFont open;
             bool inSpan = false;
             std::size_t last = cells.size();
-            while (last > 0 && !cells[last - 1].Char)
+            while (last > 0 && !cells[last - 1].Byte)
                 --last;
             for (std::size_t c = 0; c < last; ++c) {
-                const TFastFont font = cells[c].Char ? cells[c].Font : TFastFont();
+                const TFastFont font = cells[c].Byte ? cells[c].Font : TFastFont();
                 if (!inSpan || !(font == open)) {
                     if (inSpan)
                         out += "</span>";
@@ -599,7 +758,7 @@ std::string TFastEmulator::HtmlPages(const TEmulation& emulation, std::size_t fi
                         out += "<span class=\"" + classes + "\">";
                     }
                 }
-                EscapeHtml(out, cells[c].Char ? cells[c].Char : U' ');
+                EscapeHtml(out, table, cells[c].Byte);
             }
             if (inSpan)
                 out += "</span>";

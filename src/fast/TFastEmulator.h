@@ -12,6 +12,7 @@
 #include "platform/text/CodePage.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,20 +21,28 @@
 
 QMPRINT_PUBLIC_BEGIN
 
+// What one column of a line holds: the code-page byte struck there and the attributes it
+// was struck with. Eight bytes a column, so that a page of dense text stays small.
 struct TEmulatedCell {
-    char32_t Char = 0;  // 0: nothing printed in this column
-    TFastFont Font;
-    double X = 0;  // where the head stood, in columns from the left edge
+    std::uint8_t Byte = 0;  ///< the byte as sent, in the page's code page; 0: nothing printed here
+    TFastFont Font;         ///< the attributes in force when it was struck
+    std::int32_t X = 0;     ///< where the head stood, in tenths of a column from the left edge
+
+    /// The head position in columns (compressed characters are 0.6 of one, double-wide 2).
+    double Column() const { return X / 10.0; }
 };
 
 struct TEmulatedPage {
     int PageLength = 0;                             // the lines the printer was told (0: never told)
     std::string EndedBy;                            // "form feed", "page length", "new page length", "end of data"
+    TCodePage CodePage = TCodePage::CP437;          // how the cells' bytes read
     std::vector<std::vector<TEmulatedCell>> Lines;  // Lines[0] is line 1, cell 0 column 1
 
     int LineCount() const { return static_cast<int>(Lines.size()); }
     // The printed characters of a line (1-based) as UTF-8, blanks between, none at the end.
     std::string Text(int line) const;
+    // The character at column `col` of `line` (both 1-based), 0 where nothing was printed.
+    char32_t CharAt(int line, int col) const;
     // The attributes of the character at column `col` of `line` (both 1-based).
     TFastFont FontAt(int line, int col) const;
     bool Blank() const;

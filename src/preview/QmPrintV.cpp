@@ -16,6 +16,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace detail;
 
 const TClassInfo& TPrintPreview::StaticClass()
@@ -45,6 +47,10 @@ void SetCloseCaption(const TPreviewControlSet& s, const char* caption)
 TPrintPreview::Impl::Impl(TPrintPreview* form) : Form(form), Dialog(static_cast<TPreviewDialog*>(form->Window()))
 {
     Dialog->setObjectName("PrintPreview");
+    FPrefetchTimer = new QTimer(Dialog);
+    FPrefetchTimer->setSingleShot(true);
+    FPrefetchTimer->setInterval(0);
+    QObject::connect(FPrefetchTimer, &QTimer::timeout, Dialog, [this] { PrefetchOne(); });
     QFont font("MS Sans Serif");
     font.setPixelSize(11);
     Dialog->setFont(font);
@@ -292,6 +298,8 @@ void TPrintPreview::FormShow()
     SetCloseCaption(d->V, "&Cancel");
     SetCloseCaption(d->H, "&Cancel");
     d->FShown = true;
+    if (PageCount() > 0)
+        d->SchedulePrefetch(1, 1);
 }
 
 void TPrintPreview::Impl::NewPagePicture()
@@ -329,7 +337,63 @@ void TPrintPreview::GetHoja(int Page, TMetafile& Metafile, bool FirstShow)
 
 void TPrintPreview::ClearPageCache()
 {
+    // Pages queued ahead belong to the document as it was.
+    d->CancelPrefetch();
     d->Cache.Clear();
+}
+
+void TPrintPreview::Impl::SchedulePrefetch(int page, int direction)
+{
+    FPrefetch.clear();
+    const int count = PageCount();
+    // At either end of the document the only way on is back.
+    if (page + direction < 1 || page + direction > count)
+        direction = -direction;
+    for (const int p : {page + 1, page - 1, page + 2 * direction, page + 3 * direction})
+        if (p >= 1 && p <= count && p != page && !Cache.Contains(static_cast<std::size_t>(p))
+            && std::find(FPrefetch.begin(), FPrefetch.end(), p) == FPrefetch.end())
+            FPrefetch.push_back(p);
+    if (FPrefetch.empty())
+        FPrefetchTimer->stop();
+    else
+        FPrefetchTimer->start();
+}
+
+void TPrintPreview::Impl::CancelPrefetch()
+{
+    ++FPrefetchGeneration;
+    FPrefetch.clear();
+    FPrefetchTimer->stop();
+}
+
+void TPrintPreview::Impl::PrefetchOne()
+{
+    while (!FPrefetch.empty()) {
+        const int page = FPrefetch.front();
+        FPrefetch.pop_front();
+        if (page > PageCount() || Cache.Contains(static_cast<std::size_t>(page)))
+            continue;
+        try {
+            const unsigned generation = FPrefetchGeneration;
+            TMetafile picture;
+            FPrinter->BuildPage(page, picture, false, FPrinter->Mode(), false);
+            if (generation != FPrefetchGeneration)
+                return;
+            if (!Cache.StoreIfRoom(static_cast<std::size_t>(page), picture)) {
+                // The cache is full of pages already seen: they stay, the rest is not read ahead.
+                FPrefetch.clear();
+                return;
+            }
+            ++Prefetched;
+        } catch (const std::exception&) {
+            // The operator meets the error when turning to the page, as without reading ahead.
+            FPrefetch.clear();
+            return;
+        }
+        break;
+    }
+    if (!FPrefetch.empty())
+        FPrefetchTimer->start();
 }
 
 // --- Painting and zoom ------------------------------------------------------------------
@@ -363,6 +427,8 @@ void TPrintPreview::ZoomShowerVChange(QWidget* Sender)
         other->setValue(changed->value());
     }
     d->FZoom = d->V.ZoomShower->value();
+    // The operator is looking closer at this page: rendering others now would only delay it.
+    d->CancelPrefetch();
     ShowerPaint();
 }
 
@@ -441,9 +507,11 @@ void TPrintPreview::Impl::ChangePage(int page)
         Form->GetHoja(page, picture, false);
     }
     *FPage = std::move(picture);
+    const int direction = page < FCurrentPage ? -1 : 1;
     FCurrentPage = page;
     SyncPageControls();
     Form->ShowerPaint();
+    SchedulePrefetch(page, direction);
 }
 
 void TPrintPreview::Impl::Navigate(int operation)
@@ -577,6 +645,11 @@ int TPrintPreview::RenderedPages() const
 {
     return d->Rendered;
 }
+int TPrintPreview::PrefetchedPages() const
+{
+    return d->Prefetched;
+}
+
 int TPrintPreview::CachedLoads() const
 {
     return d->Loaded;

@@ -110,6 +110,8 @@ public:
     // Pages rendered through BuildPage, and pages shown from the cache, since creation.
     int RenderedPages() const;
     int CachedLoads() const;
+    // Pages rendered ahead of a visit while the window was idle (not in RenderedPages).
+    int PrefetchedPages() const;
     // Pages cached and their compressed bytes.
     std::size_t CachedPageCount() const;
     std::size_t CachedBytes() const;

@@ -18,7 +18,10 @@
 
 #include <QSignalBlocker>
 
+#include <QTimer>
+
 #include <array>
+#include <deque>
 #include <memory>
 
 class TPrintPreview::Impl {
@@ -40,6 +43,19 @@ public:
     bool FShown = false;  // the show sequence has finished
     int Rendered = 0;
     int Loaded = 0;
+    int Prefetched = 0;
+    // The pages to render ahead while the operator reads, the first next; one is rendered
+    // each time the window has nothing else to do.
+    std::deque<int> FPrefetch;
+    QTimer* FPrefetchTimer = nullptr;
+    // Counts the cancellations: a page being read ahead when the operator zooms or the
+    // document is rendered anew (rendering lets window events run) is not kept.
+    unsigned FPrefetchGeneration = 0;
+    // Queues the neighbours of `page` (the next, the previous, then two more in the
+    // direction of travel, +1 or -1, turned back at either end) that the cache does not hold.
+    void SchedulePrefetch(int page, int direction);
+    void CancelPrefetch();
+    void PrefetchOne();
 
     std::array<detail::TPreviewControlSet*, 2> Sets() { return {&V, &H}; }
     // Applies `apply` to the control `member` of both sets with its signals blocked, so

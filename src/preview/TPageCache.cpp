@@ -124,6 +124,20 @@ void TPageCache::Store(std::size_t page, const TMetafile& metafile)
     Trim();
 }
 
+bool TPageCache::StoreIfRoom(std::size_t page, const TMetafile& metafile)
+{
+    if (Contains(page))
+        return true;
+    QByteArray stream = Deflate(metafile.Save());
+    const std::size_t bytes = static_cast<std::size_t>(stream.size());
+    if (bytes > FMaxBytes - std::min(FBytes, FMaxBytes))
+        return false;
+    FBytes += bytes;
+    FEntries.push_front({page, std::move(stream), bytes});
+    FIndex.emplace(page, FEntries.begin());
+    return true;
+}
+
 void TPageCache::Clear()
 {
     FIndex.clear();

@@ -34,6 +34,11 @@ public:
     // (replacing one held), dropping the least recently used entries while the streams
     // exceed MaxBytes(). A stream larger than MaxBytes() on its own is not kept.
     void Store(std::size_t page, const TMetafile& metafile);
+    // Keeps `metafile` for `page` only if its stream fits beside those held without dropping
+    // any, as the least recently used entry (the first to go when room is needed): a page
+    // rendered ahead of a visit never costs the place of one the operator has seen. True
+    // when kept (or already held).
+    bool StoreIfRoom(std::size_t page, const TMetafile& metafile);
     void Clear();
 
     // The most bytes of compressed streams held at once.

@@ -79,9 +79,10 @@ int main(int argc, char** argv)
     Arguments args(argv + 2, argv + argc);
     // Windows need an application object; without a display the offscreen platform
     // keeps every command usable from a plain shell. Fast printing draws nothing: without
-    // a GUI application it neither needs a display nor warns about the lack of one.
+    // a GUI application it neither needs a display nor warns about the lack of one; nor
+    // does reading a Fast stream back.
     std::unique_ptr<QCoreApplication> app;
-    if (c == &PrintCommand && !PrintUsesWindows(args)) {
+    if ((c == &PrintCommand && !PrintUsesWindows(args)) || c == &EmulateCommand) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

@@ -108,7 +108,7 @@ std::string IsoText(TDateTime value, TFieldType type)
 
 std::string ValueToUtf8(const QVariant& v)
 {
-    switch (v.typeId()) {
+    switch (ValueTypeId(v)) {
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
         // Most texts of a table are ASCII: narrowed straight into the result, they need
@@ -139,7 +139,7 @@ std::string ValueToUtf8(const QVariant& v)
 
 bool ValueToFloat(const QVariant& v, double& out)
 {
-    switch (v.typeId()) {
+    switch (ValueTypeId(v)) {
     case QMetaType::Double: out = *static_cast<const double*>(v.constData()); return true;
     case QMetaType::Float: out = *static_cast<const float*>(v.constData()); return true;
     case QMetaType::LongLong: out = static_cast<double>(*static_cast<const qlonglong*>(v.constData())); return true;
@@ -167,7 +167,7 @@ bool ValueToFloat(const QVariant& v, double& out)
 
 bool ValueToInteger(const QVariant& v, std::int64_t& out)
 {
-    switch (v.typeId()) {
+    switch (ValueTypeId(v)) {
     case QMetaType::LongLong: out = *static_cast<const qlonglong*>(v.constData()); return true;
     case QMetaType::Int:
     case QMetaType::Short:
@@ -179,7 +179,7 @@ bool ValueToInteger(const QVariant& v, std::int64_t& out)
     case QMetaType::QTime:
     case QMetaType::QDateTime: return false;
     default: {
-        if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        if (ValueTypeId(v) == QMetaType::QString || ValueTypeId(v) == QMetaType::QByteArray) {
             std::string text = ValueToUtf8(v);
             if (TryStrToInt64(text, out))
                 return true;
@@ -195,7 +195,7 @@ bool ValueToInteger(const QVariant& v, std::int64_t& out)
 
 bool ValueToBoolean(const QVariant& v, bool& out)
 {
-    switch (v.typeId()) {
+    switch (ValueTypeId(v)) {
     case QMetaType::Bool: out = *static_cast<const bool*>(v.constData()); return true;
     case QMetaType::QString:
     case QMetaType::QByteArray: {
@@ -212,8 +212,8 @@ bool ValueToBoolean(const QVariant& v, bool& out)
     }
     default: {
         std::int64_t i = 0;
-        if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QTime || v.typeId() == QMetaType::QDateTime
-            || !ValueToInteger(v, i))
+        if (ValueTypeId(v) == QMetaType::QDate || ValueTypeId(v) == QMetaType::QTime
+            || ValueTypeId(v) == QMetaType::QDateTime || !ValueToInteger(v, i))
             return false;
         out = i != 0;
         return true;
@@ -223,7 +223,7 @@ bool ValueToBoolean(const QVariant& v, bool& out)
 
 bool ValueToDateTime(const QVariant& v, TDateTime& out)
 {
-    switch (v.typeId()) {
+    switch (ValueTypeId(v)) {
     case QMetaType::QDate: {
         QDate d = v.toDate();
         if (!d.isValid())
@@ -248,6 +248,22 @@ bool ValueToDateTime(const QVariant& v, TDateTime& out)
     case QMetaType::QString: {
         // Read in place: this runs for every date of every record a report prints.
         const QString& s = *static_cast<const QString*>(v.constData());
+        if (s.size() == 10) {
+            // A date alone, the form SQLite's date() gives, read straight from the text.
+            const auto* c = reinterpret_cast<const char16_t*>(s.constData());
+            int digits[8];
+            int k = 0;
+            bool ok = c[4] == u'-' && c[7] == u'-';
+            for (int i = 0; i < 10 && ok; ++i) {
+                if (i == 4 || i == 7)
+                    continue;
+                ok = c[i] >= u'0' && c[i] <= u'9';
+                digits[k++] = c[i] - u'0';
+            }
+            if (ok)
+                return TryEncodeDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
+                    digits[4] * 10 + digits[5], digits[6] * 10 + digits[7], out);
+        }
         char buffer[40];
         if (s.size() >= qsizetype(sizeof buffer))
             return false;
@@ -350,7 +366,7 @@ QVariant BindableValue(const QVariant& v)
     if (IsNullValue(v))
         return v;
     TDateTime t = 0;
-    switch (v.typeId()) {
+    switch (ValueTypeId(v)) {
     case QMetaType::QDate: return QString::fromStdString(IsoText(QDateToDateTime(v.toDate()), ftDate));
     case QMetaType::QTime: return QString::fromStdString(IsoText(QTimeToDateTime(v.toTime()), ftTime));
     case QMetaType::QDateTime:

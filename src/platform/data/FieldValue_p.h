@@ -15,10 +15,27 @@
 
 namespace qmprint::detail {
 
-// An invalid variant is null too ("no initialized value").
+// The type of `v`, read inline: QVariant's own typeId() is a library call, and this runs
+// for every field of every record a walk reads.
+inline int ValueTypeId(const QVariant& v)
+{
+    return v.data_ptr().typeId();
+}
+
+// An invalid variant is null too ("no initialized value"). The value kinds a cursor hands
+// out are null only when marked so; QVariant's own test, a library call, is left for the
+// others (a null pointer stored in a variant is null too).
 inline bool IsNullValue(const QVariant& v)
 {
-    return v.isNull();
+    if (v.data_ptr().is_null)
+        return true;
+    switch (ValueTypeId(v)) {
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+    case QMetaType::QString:
+    case QMetaType::QByteArray: return false;
+    default: return v.isNull();
+    }
 }
 
 // Each returns false when the value is not of a kind that converts (a text that is no

@@ -1,6 +1,7 @@
 #include "platform/data/Cursor_p.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/data/FieldValue_p.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -47,7 +48,7 @@ void SetText(QVariant& cell, const char* text, int bytes)
     bool ascii = true;
     for (int i = 0; i < bytes; ++i)
         ascii &= static_cast<unsigned char>(text[i]) < 0x80;
-    if (ascii && cell.typeId() == QMetaType::QString && !cell.isNull()) {
+    if (ascii && ValueTypeId(cell) == QMetaType::QString && !IsNullValue(cell)) {
         QString& s = *static_cast<QString*>(cell.data());
         s.resize(bytes);
         char16_t* out = reinterpret_cast<char16_t*>(s.data());
@@ -71,7 +72,7 @@ void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
         case SQLITE_FLOAT: cell.setValue(sqlite3_value_double(value)); break;
         case SQLITE_NULL:
             // A cell this buffer held null already (the record before last) is left as it is.
-            if (cell.typeId() != QMetaType::QString || !cell.isNull())
+            if (ValueTypeId(cell) != QMetaType::QString || !IsNullValue(cell))
                 cell = QVariant(QMetaType::fromType<QString>());
             break;
         case SQLITE_BLOB:

@@ -60,11 +60,15 @@ TAlignment TField::Alignment() const
     return IsNumeric() ? taRightJustify : taLeftJustify;
 }
 
+namespace {
+// What a field off a record reads; at namespace scope so that the read guards no static.
+const QVariant NoValue;
+}  // namespace
+
 const QVariant& TField::RawValue() const
 {
-    static const QVariant null;
     const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
-    return record ? record[FIndex] : null;
+    return record ? record[FIndex] : NoValue;
 }
 
 bool TField::IsNull() const
@@ -195,9 +199,9 @@ std::string TField::DisplayText() const
     if (FDataType == ftMemo || FDataType == ftBlob) {
         bool hasData = false;
         if (!detail::IsNullValue(raw)) {
-            if (raw.typeId() == QMetaType::QString)
+            if (detail::ValueTypeId(raw) == QMetaType::QString)
                 hasData = !static_cast<const QString*>(raw.constData())->isEmpty();
-            else if (raw.typeId() == QMetaType::QByteArray)
+            else if (detail::ValueTypeId(raw) == QMetaType::QByteArray)
                 hasData = !static_cast<const QByteArray*>(raw.constData())->isEmpty();
             else
                 hasData = !detail::ValueToUtf8(raw).empty();

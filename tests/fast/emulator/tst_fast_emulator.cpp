@@ -150,10 +150,10 @@ TEST(FastEmulator, CompressedTextLeavesTheHeadAtTheNextNormalColumn)
     const auto& cells = e.Pages.at(0).Lines.at(0);
     double x = -1;
     for (const TEmulatedCell& c : cells)
-        if (c.Char == U'N')
-            x = c.X;
+        if (c.Byte == 'N')
+            x = c.Column();
     EXPECT_DOUBLE_EQ(x, 11.0);  // column 12
-    EXPECT_NEAR(cells.at(4).X, 4.0, 1e-9);
+    EXPECT_DOUBLE_EQ(cells.at(4).Column(), 4.0);
     EXPECT_TRUE(e.Issues.empty());
 }
 
@@ -199,9 +199,19 @@ TEST(FastEmulator, NamesWhatItDoesNotUnderstandWithItsOffset)
 
 TEST(FastEmulator, DecodesTextInTheChosenCodePage)
 {
-    const std::string bytes("\xd5\xa4", 2);
-    EXPECT_EQ(TFastEmulator(Epson_FX, TCodePage::CP437).Run(bytes).Pages.at(0).Text(1), "╒ñ");
-    EXPECT_EQ(TFastEmulator(Epson_FX, TCodePage::CP850).Run(bytes).Pages.at(0).Text(1), "ıñ");
+    const std::string bytes("\xd5\xa4 x", 4);
+    const TEmulatedPage cp437 = TFastEmulator(Epson_FX, TCodePage::CP437).Run(bytes).Pages.at(0);
+    const TEmulatedPage cp850 = TFastEmulator(Epson_FX, TCodePage::CP850).Run(bytes).Pages.at(0);
+    EXPECT_EQ(cp437.Text(1), "╒ñ x");
+    EXPECT_EQ(cp850.Text(1), "ıñ x");
+    // The cells keep the bytes as sent; a character is read in the page's code page.
+    EXPECT_EQ(cp437.Lines.at(0).at(0).Byte, 0xd5);
+    EXPECT_EQ(cp437.CharAt(1, 1), U'╒');
+    EXPECT_EQ(cp850.CharAt(1, 1), U'ı');
+    EXPECT_EQ(cp850.CharAt(1, 4), U'x');
+    for (const int col : {0, 3, 5})
+        EXPECT_EQ(cp850.CharAt(1, col), 0) << "nothing printed at column " << col;
+    EXPECT_EQ(cp850.CharAt(2, 1), 0) << "no line 2";
 }
 
 TEST(FastEmulator, FindsModelsByIdentifierOrDisplayName)

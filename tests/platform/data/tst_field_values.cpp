@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <optional>
+
 namespace {
 
 TFormatSettings European()
@@ -161,6 +163,43 @@ TEST_F(FieldValues, NullsAndEmptyMemos)
     GoTo(2);  // a memo keeps its line ends and its non-ASCII text
     EXPECT_EQ(table_.FieldByName("Notes")->AsString(), "Prefers e-mail.\r\nClosed in January.");
     EXPECT_EQ(Text("Name"), "Año Nuevo S.A.");
+}
+
+TEST_F(FieldValues, DateColumnsReadTheTextsSqliteKeeps)
+{
+    db_->ExecSQL("CREATE TABLE Days (Id INTEGER PRIMARY KEY, Day DATE)");
+    const struct {
+        const char* text;
+        std::optional<TDateTime> value;  // none: the text is no date
+    } cases[] = {
+        {"2024-02-29", EncodeDate(2024, 2, 29)},
+        {"2024-02-29 13:45:00", EncodeDate(2024, 2, 29) + EncodeTime(13, 45, 0, 0)},
+        {"12:30:00.5", EncodeTime(12, 30, 0, 500)},  // ten characters, and a time
+        {"2023-02-29", std::nullopt}, {"2024-2-029", std::nullopt}, {"2024/02/29", std::nullopt},
+        {"\uFF12024-01-01", std::nullopt},  // a full-width digit
+    };
+    std::int64_t id = 0;
+    for (const auto& c : cases) {
+        db_->ExecSQL(
+            "INSERT INTO Days VALUES (?, ?)", {QVariant::fromValue<qlonglong>(++id), QString::fromUtf8(c.text)});
+    }
+    TTable days(nullptr);
+    days.SetDatabase(db_.get());
+    days.SetTableName("Days");
+    days.Open();
+    TField* day = days.FieldByName("Day");
+    ASSERT_EQ(day->DataType(), ftDate);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_FALSE(days.Eof());
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(day->AsDateTime(), *c.value);
+        } else {
+            EXPECT_THROW(day->AsDateTime(), EConvertError);
+            EXPECT_THROW(day->DisplayText(), EConvertError);
+        }
+        days.Next();
+    }
 }
 
 TEST_F(FieldValues, ClosedDatasetReadsAsNull)

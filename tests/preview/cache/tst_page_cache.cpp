@@ -162,3 +162,31 @@ TEST(PageCache, DropsTheLeastRecentlyUsedPagesToStayWithinItsBytes)
     EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{3}));
     EXPECT_FALSE(cache.Contains(5));
 }
+
+TEST(PageCache, APageReadAheadTakesOnlyFreeRoomAndIsTheFirstToGo)
+{
+    TPageCache cache;
+    const TMetafile page = TextPage("Same ");
+    cache.Store(1, page);
+    const std::size_t one = cache.CompressedBytes();
+    cache.SetMaxBytes(3 * one);
+    cache.Store(2, page);
+
+    EXPECT_TRUE(cache.StoreIfRoom(3, page));
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{3, 1, 2}));
+    EXPECT_TRUE(cache.StoreIfRoom(2, page)) << "a page held stays as it is";
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{3, 1, 2}));
+    EXPECT_FALSE(cache.StoreIfRoom(4, page)) << "the cache is full: nothing is pushed out";
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{3, 1, 2}));
+    EXPECT_EQ(cache.CompressedBytes(), 3 * one);
+
+    cache.Store(5, page);  // a page shown makes room, the one read ahead going first
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{1, 2, 5}));
+    TMetafile loaded;
+    cache.StoreIfRoom(6, page);
+    EXPECT_FALSE(cache.Contains(6));
+    cache.SetMaxBytes(4 * one);
+    ASSERT_TRUE(cache.StoreIfRoom(6, page));
+    ASSERT_TRUE(cache.Load(6, loaded));
+    EXPECT_EQ(Render(loaded), Render(page));
+}

@@ -399,3 +399,104 @@ TEST_F(Window, TheWaitWindowsCancelStopsTheFirstRenderUnderTheModalPreview)
         EXPECT_TRUE(printer->Cancelled());
     });
 }
+
+namespace {
+
+// The window left alone for a while, as while the operator reads a page: what it does when
+// idle gets its turn.
+void Idle()
+{
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(Window, PagesNextToTheOneShownAreReadAheadAndTurnedToFromTheCache)
+{
+    WritePages(8);
+    Preview([&](TPrintPreview& form) {
+        Idle();
+        // From page 1, forwards: the next page and two more.
+        EXPECT_EQ(form.PrefetchedPages(), 3);
+        EXPECT_EQ(form.CachedPageCount(), 4u);
+        Click(form, "BtnPagSigH");
+        Click(form, "BtnPagSigH");
+        EXPECT_EQ(form.CurrentPage(), 3);
+        EXPECT_EQ(form.RenderedPages(), 1) << "both turns found their page rendered";
+        EXPECT_EQ(form.CachedLoads(), 2);
+        EXPECT_EQ(Text(form, "LPagNV"), "03");
+
+        // Backwards from the last page: the previous page, then further back.
+        Click(form, "BtnPagUltV");
+        Idle();
+        const std::vector<std::size_t> held = detail::PageCacheOf(form).PageNumbers();
+        for (const std::size_t page : {5u, 6u, 7u})
+            EXPECT_NE(std::find(held.begin(), held.end(), page), held.end()) << page;
+        const int rendered = form.RenderedPages();
+        Click(form, "BtnPagAntV");
+        EXPECT_EQ(form.CurrentPage(), 7);
+        EXPECT_EQ(form.RenderedPages(), rendered);
+    });
+}
+
+TEST_F(Window, ReadingAheadStopsOnZoomAndOnANewRendering)
+{
+    WritePages(8);
+    const std::pair<const char*, std::function<void(TPrintPreview&)>> interruptions[] = {
+        {"zoom", [](TPrintPreview& form) { form.SetZoom(form.Zoom() >= 200 ? 150 : 250); }},
+        {"cache cleared", [](TPrintPreview& form) { form.ClearPageCache(); }},
+        {"mode switch",
+            [](TPrintPreview& form) {
+                Find<detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click();
+            }},
+    };
+    for (const auto& [name, interrupt] : interruptions) {
+        SCOPED_TRACE(name);
+        Preview([&](TPrintPreview& form) {
+            interrupt(form);
+            Idle();
+            EXPECT_EQ(form.PrefetchedPages(), 0);
+            // A turn reads ahead again.
+            Click(form, "BtnPagSigH");
+            Idle();
+            EXPECT_GT(form.PrefetchedPages(), 0);
+        });
+        printer->SetMode(pmWindows);
+    }
+}
+
+TEST_F(Window, ReadingAheadStaysWithinTheCacheBoundAndKeepsThePagesSeen)
+{
+    WritePages(8);
+    Preview([&](TPrintPreview& form) {
+        detail::TPageCache& cache = detail::PageCacheOf(form);
+        ASSERT_EQ(cache.Count(), 1u);
+        // Room for the page shown and about one more.
+        cache.SetMaxBytes(cache.CompressedBytes() * 2 + cache.CompressedBytes() / 2);
+        Idle();
+        EXPECT_LE(cache.CompressedBytes(), cache.MaxBytes());
+        EXPECT_TRUE(cache.Contains(1)) << "the page seen keeps its place";
+        EXPECT_LT(form.PrefetchedPages(), 3);
+        // A page the operator turns to still comes in, pushing out what was read ahead first.
+        Click(form, "BtnPagUltH");
+        EXPECT_TRUE(cache.Contains(8));
+        EXPECT_LE(cache.CompressedBytes(), cache.MaxBytes());
+    });
+}
+
+TEST_F(Window, APageBeingReadAheadWhenTheDocumentIsRenderedAnewIsNotKept)
+{
+    WritePages(8);
+    Preview([&](TPrintPreview& form) {
+        // Rendering lets window events run: this timer, started after the window's own,
+        // comes due while page 2 is being read ahead.
+        QTimer renderAnew;
+        renderAnew.setSingleShot(true);
+        QObject::connect(&renderAnew, &QTimer::timeout, [&] { form.ClearPageCache(); });
+        renderAnew.start(0);
+        Idle();
+        EXPECT_EQ(form.PrefetchedPages(), 0);
+        EXPECT_EQ(form.CachedPageCount(), 0u) << "nothing of the document as it was";
+    });
+}
