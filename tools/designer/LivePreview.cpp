@@ -61,6 +61,7 @@ TLivePreview::TLivePreview(TSourceFunction source, QWidget* parent) : QWidget(pa
     FScroll->setWidgetResizable(true);
     FScroll->setBackgroundRole(QPalette::Dark);
     FPagesBox = new QWidget(FScroll);
+    FPagesBox->setObjectName(QStringLiteral("LivePreviewPageList"));
     FPagesLayout = new QVBoxLayout(FPagesBox);
     FPagesLayout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     FPagesLayout->setSpacing(10);

@@ -20,14 +20,19 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -466,6 +471,30 @@ TEST_F(Designer, TheLivePreviewFollowsEachChangeAndShowsAFailedRunInPlace)
     const std::string bytes = ReadFile(temp_.File("sales.prn"));
     EXPECT_THAT(bytes, HasSubstr("Castilla"));
     EXPECT_THAT(bytes, ::testing::Not(HasSubstr("Castilla Foods")));
+}
+
+// Tests and headless hosts find every control by its name.
+TEST_F(Designer, EveryWindowAndControlHasAnObjectName)
+{
+    ASSERT_TRUE(window_->OpenForm(SampleCopy()));
+    WaitForPreview();
+    ClickOnSurface(QStringLiteral("Printer"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList unnamed;
+    for (QWidget* w : window_->findChildren<QWidget*>()) {
+        // The parts Qt builds inside a control (a list's popup, a view's header, a dock's
+        // buttons) are reached through the control.
+        bool part = qobject_cast<QHeaderView*>(w) || qobject_cast<QScrollBar*>(w) || qobject_cast<QSizeGrip*>(w)
+            || w->objectName().startsWith(QLatin1String("qt_"))
+            || (qobject_cast<QMenu*>(w) && qobject_cast<QMenu*>(w)->title().isEmpty());
+        for (QWidget* p = w->parentWidget(); p && !part; p = p->parentWidget())
+            part = qobject_cast<QComboBox*>(p) != nullptr;
+        if (w->objectName().isEmpty() && !part)
+            unnamed << QStringLiteral("%1 in %2")
+                           .arg(w->metaObject()->className(),
+                               w->parentWidget() ? w->parentWidget()->objectName() : QString());
+    }
+    EXPECT_EQ(unnamed, QStringList());
 }
 
 TEST_F(Designer, UndoTakesBackAddedAndDeletedComponents)
