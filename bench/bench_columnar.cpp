@@ -14,12 +14,12 @@
 
 #include "columnar/QmPrintColumnarReport.h"
 #include "engine/QmPrint.h"
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
 #include "platform/data/TTable.h"
 #include "platform/text/FormatSettings.h"
 #include "reports/TQmBaseReport.h"
+#include "support/SalesDatabase.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -7,13 +7,13 @@
 
 #include "BenchReport.h"
 
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TTable.h"
 #include "platform/text/DateTime.h"
 #include "platform/text/FormatDateTime.h"
 #include "platform/text/FormatSettings.h"
 #include "platform/text/NumberText.h"
+#include "support/SalesDatabase.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

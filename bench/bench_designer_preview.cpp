@@ -11,8 +11,8 @@
 
 #include "design/TPropertyEditor.h"
 #include "platform/components/FormFile.h"
-#include "platform/data/SalesDatabase.h"
 #include "reports/TQmReportColumn.h"
+#include "support/SalesDatabase.h"
 
 #include <QApplication>
 #include <QDir>

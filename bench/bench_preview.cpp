@@ -10,10 +10,10 @@
 
 #include "engine/QmPrint.h"
 #include "platform/graphics/TQtCanvas.h"
-#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "preview/QmPrintV.h"
 #include "preview/TPageCache_p.h"
+#include "support/TFakePrinterDevice.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -132,7 +132,7 @@ Figures RunOurs(TQmPrinter& printer)
         r.growthMB = HeapMB() - heapAtOpen;
         r.cacheMB = double(form.CachedBytes()) / (1024.0 * 1024.0);
         r.cachedPages = form.CachedPageCount();
-        detail::TPageCache& cache = detail::PageCacheOf(form);
+        qmprint::detail::TPageCache& cache = qmprint::detail::PageCacheOf(form);
         r.boundMB = double(cache.MaxBytes()) / (1024.0 * 1024.0);
         // A smaller bound gives back what it no longer holds.
         cache.SetMaxBytes(SmallBound);

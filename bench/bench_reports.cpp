@@ -14,7 +14,6 @@
 #include "BenchReport.h"
 
 #include "engine/QmPrint.h"
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
 #include "platform/data/TTable.h"
@@ -22,6 +21,7 @@
 #include "platform/text/FormatSettings.h"
 #include "preview/QmPrintG.h"
 #include "reports/QmPrintReports.h"
+#include "support/SalesDatabase.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>

@@ -23,35 +23,35 @@ public:
     constexpr TFastFont(std::initializer_list<TFontType> types)
     {
         for (TFontType t : types)
-            bits_ |= Bit(t);
+            FBits |= Bit(t);
     }
     static constexpr TFastFont FromBits(std::int64_t bits)
     {
         TFastFont f;
-        f.bits_ = static_cast<std::uint8_t>(bits & 0x1F);
+        f.FBits = static_cast<std::uint8_t>(bits & 0x1F);
         return f;
     }
-    constexpr std::uint8_t Bits() const { return bits_; }
-    constexpr bool Contains(TFontType t) const { return bits_ & Bit(t); }
-    constexpr bool Empty() const { return bits_ == 0; }
+    constexpr std::uint8_t Bits() const { return FBits; }
+    constexpr bool Contains(TFontType t) const { return FBits & Bit(t); }
+    constexpr bool Empty() const { return FBits == 0; }
     constexpr TFastFont& Include(TFontType t)
     {
-        bits_ |= Bit(t);
+        FBits |= Bit(t);
         return *this;
     }
     constexpr TFastFont& Exclude(TFontType t)
     {
-        bits_ &= static_cast<std::uint8_t>(~Bit(t));
+        FBits &= static_cast<std::uint8_t>(~Bit(t));
         return *this;
     }
-    friend constexpr TFastFont operator+(TFastFont a, TFastFont b) { return FromBits(a.bits_ | b.bits_); }
-    friend constexpr TFastFont operator-(TFastFont a, TFastFont b) { return FromBits(a.bits_ & ~b.bits_); }
-    friend constexpr TFastFont operator*(TFastFont a, TFastFont b) { return FromBits(a.bits_ & b.bits_); }
+    friend constexpr TFastFont operator+(TFastFont a, TFastFont b) { return FromBits(a.FBits | b.FBits); }
+    friend constexpr TFastFont operator-(TFastFont a, TFastFont b) { return FromBits(a.FBits & ~b.FBits); }
+    friend constexpr TFastFont operator*(TFastFont a, TFastFont b) { return FromBits(a.FBits & b.FBits); }
     friend constexpr bool operator==(TFastFont a, TFastFont b) = default;
 
 private:
     static constexpr std::uint8_t Bit(TFontType t) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(t)); }
-    std::uint8_t bits_ = 0;
+    std::uint8_t FBits = 0;
 };
 
 enum TLineType : std::uint8_t { ltSingle, ltDouble };

@@ -50,8 +50,8 @@ void TQmPrinter::SetPrinterIndex(int Value)
     const TQmPrn entry = *d->FPrinters->GetPrinter(Value);
     SetModelName(entry.FastModel);
     SetFastPuerto(entry.FastPort);
-    detail::SelectInstalledPrinter(entry.WinModel);
-    d->FDeviceName = detail::CurrentPrinterName();
+    qmprint::detail::SelectInstalledPrinter(entry.WinModel);
+    d->FDeviceName = qmprint::detail::CurrentPrinterName();
     SetWinMarginTop(entry.MarginTop);
     SetWinMarginBottom(entry.MarginBottom);
     SetMode(entry.Mode);

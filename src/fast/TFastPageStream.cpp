@@ -1,5 +1,6 @@
 #include "fast/TFastPageStream.h"
 
+#include "engine/TFastPageWriter_p.h"
 #include "platform/core/Exceptions.h"
 #include "platform/text/Utf8.h"
 
@@ -285,4 +286,27 @@ void TFastPageStream::WritePage(const TPage& page, std::string& out)
     for (int line = 1; line <= lines; ++line)
         Line(line, out);
     PageEnd(out);
+}
+
+namespace {
+
+// The spooler's view of the stream.
+class TStreamPageWriter final : public TFastPageWriter {
+public:
+    explicit TStreamPageWriter(const TFastFormat& format) : FStream(format) {}
+
+    int LineCount(const TPage& page) const override { return FStream.LineCount(page); }
+    void PageStart(const TPage& page, std::string& out) override { FStream.PageStart(page, out); }
+    void Line(int line, std::string& out) override { FStream.Line(line, out); }
+    void PageEnd(std::string& out) override { FStream.PageEnd(out); }
+
+private:
+    TFastPageStream FStream;
+};
+
+}  // namespace
+
+std::unique_ptr<TFastPageWriter> CreateFastPageWriter(const TFastFormat& format)
+{
+    return std::make_unique<TStreamPageWriter>(format);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/PageGeometry.h"
 #include "engine/QmPrintTypes.h"
+#include "engine/TFastFormat.h"
 #include "engine/TPage.h"
 #include "platform/core/Export.h"
 #include "platform/text/CodePage.h"
@@ -19,20 +20,6 @@
 #include <string_view>
 
 QMPRINT_PUBLIC_BEGIN
-
-// What a job fixes for the byte stream of every one of its pages.
-struct TFastFormat {
-    TPageSize PageSize = pzLegal;
-    std::uint8_t PageLength = 0;  // only pzContinuous uses it (0: 84 lines and empty lines at the end)
-    TFastFont FastFont;           // the base attributes of every page
-    int Lines = 0;                // the last line of a page that may be printed
-    // Set: item texts go out in CodePage (CP437 unless CP850 is chosen). Not set: in the
-    // host's 8-bit code page, CP1252. Either way one character is one byte.
-    bool Transliterate = true;
-    TCodePage CodePage = TCodePage::CP437;
-    TControlSequences Sequences;
-    std::uint8_t PageContinuousJump = 5;  // empty lines that end a page on continuous paper
-};
 
 // "27 40 115" -> the bytes 27, 40, 115. Pieces are decimal numbers 0 to 255 separated by
 // blanks (leading zeros allowed); anything else raises EConvertError.

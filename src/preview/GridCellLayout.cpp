@@ -44,4 +44,4 @@ GridBackground GridOwnBackground(GridCellState state, bool rowListed)
     return rowListed ? GridBackground::RowColor : GridBackground::White;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

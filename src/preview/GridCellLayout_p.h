@@ -46,5 +46,4 @@ enum class GridBackground { Fixed, Selection, RowColor, White };
 // any other cell takes its row's colour when the row is listed, white otherwise.
 GridBackground GridOwnBackground(GridCellState state, bool rowListed);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

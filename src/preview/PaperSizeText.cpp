@@ -47,4 +47,4 @@ std::optional<std::uint8_t> PageLengthChange(double heightInches, std::uint8_t c
     return LinesPerPageFor(heightInches, marginTop, marginBottom);
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -26,5 +26,4 @@ std::uint8_t LinesPerPageFor(double heightInches, int marginTop, int marginBotto
 std::optional<std::uint8_t> PageLengthChange(
     double heightInches, std::uint8_t current, int marginTop, int marginBottom);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

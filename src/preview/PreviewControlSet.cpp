@@ -226,4 +226,4 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
     return s;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -59,5 +59,4 @@ struct TPreviewControlSet {
 // labels at "01" and " / 01".
 TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

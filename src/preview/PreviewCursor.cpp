@@ -12,4 +12,4 @@ QCursor ZoomCursor()
     return QCursor(image, 12, 12);
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

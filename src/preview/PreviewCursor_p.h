@@ -9,5 +9,4 @@ namespace qmprint::detail {
 
 QCursor ZoomCursor();
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -58,4 +58,4 @@ void RunPrinterSetup(QWidget* parent)
     Printer().ExecuteSetupDialog(parent);
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

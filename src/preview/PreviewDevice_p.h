@@ -28,5 +28,4 @@ bool RunDocumentProperties(QWidget* parent);
 // The printer setup dialog, where the operator may also pick another printer.
 void RunPrinterSetup(QWidget* parent);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

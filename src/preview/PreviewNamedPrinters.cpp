@@ -37,4 +37,4 @@ void EditNamedPrinter(TQmPrinter& printer, int index)
         printer.Printers()->ConfigPrinter(index);
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -16,5 +16,4 @@ std::string NamedPrinterWinModel(const TQmPrinter& printer, int index);
 // Opens the edit dialog of entry `index`.
 void EditNamedPrinter(TQmPrinter& printer, int index);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

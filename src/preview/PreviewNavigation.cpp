@@ -75,4 +75,4 @@ TKeyDecision DecideKey(int key, Qt::KeyboardModifiers modifiers, const TNavigati
     }
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -51,5 +51,4 @@ struct TKeyDecision {
 // Alt do nothing; a page key whose button is disabled is left to the control.
 TKeyDecision DecideKey(int key, Qt::KeyboardModifiers modifiers, const TNavigationButtons& enabled);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

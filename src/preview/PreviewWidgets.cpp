@@ -119,4 +119,4 @@ void OnKeyDown(QWidget* widget, std::function<bool(QKeyEvent&)> handler)
     }));
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

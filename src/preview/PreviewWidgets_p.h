@@ -61,5 +61,4 @@ void OnLabelClick(QWidget* widget, std::function<void()> handler);
 // returning true consumes the key.
 void OnKeyDown(QWidget* widget, std::function<bool(QKeyEvent&)> handler);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

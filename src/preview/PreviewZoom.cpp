@@ -72,4 +72,4 @@ int ScrollStep(int position, int maximum, int delta)
     return position > 0 ? std::max(position + delta, 0) : position;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

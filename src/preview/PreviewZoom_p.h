@@ -43,5 +43,4 @@ int ScreenExtent(int pictureExtent, double zoom);
 int ScrollStep(int position, int maximum, int delta);
 inline constexpr int KeyScrollStep = 20;
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

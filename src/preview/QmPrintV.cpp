@@ -18,7 +18,7 @@
 
 #include <algorithm>
 
-using namespace detail;
+using namespace qmprint::detail;
 
 const TClassInfo& TPrintPreview::StaticClass()
 {
@@ -663,7 +663,7 @@ std::size_t TPrintPreview::CachedBytes() const
     return d->Cache.CompressedBytes();
 }
 
-TPageCache& detail::PageCacheOf(TPrintPreview& form)
+TPageCache& qmprint::detail::PageCacheOf(TPrintPreview& form)
 {
     return form.d->Cache;
 }

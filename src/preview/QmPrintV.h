@@ -30,7 +30,7 @@ class TPrintPreview;
 namespace qmprint::detail {
 class TPageCache;
 TPageCache& PageCacheOf(TPrintPreview& form);
-}  // namespace detail
+}  // namespace qmprint::detail
 
 class QDialog;
 class QWidget;

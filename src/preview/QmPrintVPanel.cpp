@@ -14,7 +14,7 @@
 
 #include <QString>
 
-using namespace detail;
+using namespace qmprint::detail;
 
 namespace {
 

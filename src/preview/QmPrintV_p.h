@@ -29,17 +29,17 @@ public:
     explicit Impl(TPrintPreview* form);
 
     TPrintPreview* Form;
-    detail::TPreviewDialog* Dialog;
-    detail::TPreviewControlSet V;
-    detail::TPreviewControlSet H;
+    qmprint::detail::TPreviewDialog* Dialog;
+    qmprint::detail::TPreviewControlSet V;
+    qmprint::detail::TPreviewControlSet H;
     QScrollArea* Scroller = nullptr;
-    detail::TShower* Shower = nullptr;
+    qmprint::detail::TShower* Shower = nullptr;
 
     TQmPrinter* FPrinter = nullptr;
     int FCurrentPage = 1;
-    double FZoom = detail::MinZoom;
+    double FZoom = qmprint::detail::MinZoom;
     std::unique_ptr<TMetafile> FPage;
-    detail::TPageCache Cache;
+    qmprint::detail::TPageCache Cache;
     bool FShown = false;  // the show sequence has finished
     int Rendered = 0;
     int Loaded = 0;
@@ -57,19 +57,19 @@ public:
     void CancelPrefetch();
     void PrefetchOne();
 
-    std::array<detail::TPreviewControlSet*, 2> Sets() { return {&V, &H}; }
+    std::array<qmprint::detail::TPreviewControlSet*, 2> Sets() { return {&V, &H}; }
     // Applies `apply` to the control `member` of both sets with its signals blocked, so
     // that a state the window sets on the vertical and the horizontal twin alike does not
     // come back as an operator's change.
     template <class W, class Apply>
-    void Mirror(W* detail::TPreviewControlSet::*member, Apply apply)
+    void Mirror(W* qmprint::detail::TPreviewControlSet::*member, Apply apply)
     {
-        for (detail::TPreviewControlSet* s : Sets()) {
+        for (qmprint::detail::TPreviewControlSet* s : Sets()) {
             const QSignalBlocker block(s->*member);
             apply(*(s->*member));
         }
     }
-    detail::TPreviewControlSet& Other(QWidget* sender);
+    qmprint::detail::TPreviewControlSet& Other(QWidget* sender);
     int PageCount() const;
 
     // Writes the page labels, the totals and the navigation buttons of both layouts from
@@ -123,5 +123,4 @@ private:
 namespace qmprint::detail {
 // The window's page cache, for tests that damage an entry.
 TPageCache& PageCacheOf(TPrintPreview& form);
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

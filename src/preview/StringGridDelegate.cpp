@@ -65,4 +65,4 @@ QSize StringGridDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInde
     return {FGrid->ColWidths(index.column()), FGrid->DefaultRowHeight()};
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -21,5 +21,4 @@ private:
     TStringGrid* FGrid;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -100,4 +100,4 @@ void StringGridCorner::mouseReleaseEvent(QMouseEvent*)
     FSizingCol = -1;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

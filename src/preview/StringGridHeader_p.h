@@ -51,5 +51,4 @@ private:
     int FSizingStartWidth = 0;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

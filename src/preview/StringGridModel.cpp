@@ -106,4 +106,4 @@ void StringGridModel::SetCell(int col, int row, const std::string& value)
     }
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -39,5 +39,4 @@ private:
     int FFixedCols = 1;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -218,34 +218,36 @@ QRect TGridForm::CellTextRect(int ACol, int ARow) const
     const QRect cell = Grid->CellRect(ACol, ARow);
     const QFontMetrics metrics(Grid->font());
     const int width = metrics.horizontalAdvance(QString::fromStdString(Grid->Cells(ACol, ARow)));
-    const int left = detail::GridCellHasOwnDrawing(d->FAlignments, ACol, ARow)
-        ? detail::GridAlignedTextLeft(d->FAlignments[static_cast<std::size_t>(ACol)], cell.left(), cell.width(), width)
-        : detail::GridDefaultTextLeft(cell.left());
-    return {left, detail::GridTextTop(cell.top()), width, metrics.height()};
+    const int left = qmprint::detail::GridCellHasOwnDrawing(d->FAlignments, ACol, ARow)
+        ? qmprint::detail::GridAlignedTextLeft(
+            d->FAlignments[static_cast<std::size_t>(ACol)], cell.left(), cell.width(), width)
+        : qmprint::detail::GridDefaultTextLeft(cell.left());
+    return {left, qmprint::detail::GridTextTop(cell.top()), width, metrics.height()};
 }
 
 void TGridForm::GridDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect, TGridDrawState State)
 {
-    if (!detail::GridCellHasOwnDrawing(d->FAlignments, ACol, ARow))
+    if (!qmprint::detail::GridCellHasOwnDrawing(d->FAlignments, ACol, ARow))
         return;
     const QString text = QString::fromStdString(Grid->Cells(ACol, ARow));
     const int width = painter.fontMetrics().horizontalAdvance(text);
-    const int left = detail::GridAlignedTextLeft(
+    const int left = qmprint::detail::GridAlignedTextLeft(
         d->FAlignments[static_cast<std::size_t>(ACol)], Rect.left(), Rect.width(), width);
-    const int top = detail::GridTextTop(Rect.top());
+    const int top = qmprint::detail::GridTextTop(Rect.top());
 
-    const auto cellState = State.Fixed ? detail::GridCellState::Fixed
-        : State.Selected               ? detail::GridCellState::Selected
-                                       : detail::GridCellState::Normal;
-    const int listed = detail::GridColoredRowIndex(d->FColoredRows, ARow);
+    const auto cellState = State.Fixed ? qmprint::detail::GridCellState::Fixed
+        : State.Selected               ? qmprint::detail::GridCellState::Selected
+                                       : qmprint::detail::GridCellState::Normal;
+    const int listed = qmprint::detail::GridColoredRowIndex(d->FColoredRows, ARow);
     QColor background;
-    switch (detail::GridOwnBackground(cellState, listed >= 0)) {
-    case detail::GridBackground::Fixed: background = Grid->FixedColor(); break;
-    case detail::GridBackground::Selection: background = Grid->SelectionColor(); break;
-    case detail::GridBackground::RowColor:
-        background = ColorToQColor(detail::GridRowColor(d->FColoredRows, d->FRowColors, ARow), Grid->palette());
+    switch (qmprint::detail::GridOwnBackground(cellState, listed >= 0)) {
+    case qmprint::detail::GridBackground::Fixed: background = Grid->FixedColor(); break;
+    case qmprint::detail::GridBackground::Selection: background = Grid->SelectionColor(); break;
+    case qmprint::detail::GridBackground::RowColor:
+        background = ColorToQColor(
+            qmprint::detail::GridRowColor(d->FColoredRows, d->FRowColors, ARow), Grid->palette());
         break;
-    case detail::GridBackground::White: background = ColorToQColor(clWhite, Grid->palette()); break;
+    case qmprint::detail::GridBackground::White: background = ColorToQColor(clWhite, Grid->palette()); break;
     }
     painter.fillRect(Rect, background);
     // The whole text, whatever its length; the painter's clip keeps it inside the cell.
@@ -327,12 +329,12 @@ int TGridForm::ColAlignment(int ACol) const
 
 TColor TGridForm::RowColor(int Row) const
 {
-    return detail::GridRowColor(d->FColoredRows, d->FRowColors, Row);
+    return qmprint::detail::GridRowColor(d->FColoredRows, d->FRowColors, Row);
 }
 
 void TGridForm::SetRowColor(int Row, TColor Color)
 {
-    const int index = detail::GridColoredRowIndex(d->FColoredRows, Row);
+    const int index = qmprint::detail::GridColoredRowIndex(d->FColoredRows, Row);
     if (index < 0) {
         d->FColoredRows.push_back(Row);
         d->FRowColors.push_back(Color);

@@ -166,4 +166,4 @@ QByteArray* TPageCache::StreamOf(std::size_t page)
     return found == FIndex.end() ? nullptr : &found->second->stream;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -71,5 +71,4 @@ private:
     std::size_t FMaxBytes = DefaultMaxBytes;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

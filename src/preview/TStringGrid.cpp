@@ -23,16 +23,16 @@ void CheckIndex(int value)
 
 TStringGrid::TStringGrid(QWidget* parent) : QTableView(parent)
 {
-    FModel = new detail::StringGridModel(this);
-    FDelegate = new detail::StringGridDelegate(this);
-    FTop = new detail::StringGridHeader(Qt::Horizontal, this);
-    FSide = new detail::StringGridHeader(Qt::Vertical, this);
+    FModel = new qmprint::detail::StringGridModel(this);
+    FDelegate = new qmprint::detail::StringGridDelegate(this);
+    FTop = new qmprint::detail::StringGridHeader(Qt::Horizontal, this);
+    FSide = new qmprint::detail::StringGridHeader(Qt::Vertical, this);
     setHorizontalHeader(FTop);
     setVerticalHeader(FSide);
     setModel(FModel);
     setItemDelegate(FDelegate);
     setCornerButtonEnabled(false);
-    FCorner = new detail::StringGridCorner(this);
+    FCorner = new qmprint::detail::StringGridCorner(this);
     horizontalHeader()->setMinimumSectionSize(1);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     verticalHeader()->setMinimumSectionSize(1);

@@ -30,7 +30,7 @@ class StringGridModel;
 class StringGridDelegate;
 class StringGridHeader;
 class StringGridCorner;
-}  // namespace detail
+}  // namespace qmprint::detail
 
 struct TGridDrawState {
     bool Selected = false;

@@ -12,12 +12,11 @@ namespace qmprint::detail {
 
 class TLinkWatcher final : public TComponent {
 public:
-    explicit TLinkWatcher(TQmPrinters& list) : TComponent(nullptr), list_(list) {}
+    explicit TLinkWatcher(TQmPrinters& list) : TComponent(nullptr), FList(list) {}
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
-    TQmPrinters& list_;
+    TQmPrinters& FList;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -38,16 +38,16 @@ std::string ValueName(std::size_t index, const char* field)
 }
 }  // namespace
 
-void detail::TLinkWatcher::Notification(TComponent* component, TOperation operation)
+void qmprint::detail::TLinkWatcher::Notification(TComponent* component, TOperation operation)
 {
     TComponent::Notification(component, operation);
     if (operation == opRemove && component)
-        list_.RemoveLink(component);
+        FList.RemoveLink(component);
 }
 
 TQmPrinters::TQmPrinters(TComponent* AOwner)
     : TPrinterList(AOwner),
-      FWatcher(std::make_unique<detail::TLinkWatcher>(*this))
+      FWatcher(std::make_unique<qmprint::detail::TLinkWatcher>(*this))
 {
     // A damaged store must not stop the host's form from being created. The operator is
     // told; the file stays as it is until the user saves a new list, which sets it aside.

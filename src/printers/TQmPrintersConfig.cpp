@@ -46,7 +46,8 @@ void TQmPrinters::Config()
     for (const auto& entry : FList)
         names.push_back(entry->Name);
     {
-        detail::TQmPrintersForm form(names, {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DelClick(); }});
+        qmprint::detail::TQmPrintersForm form(
+            names, {[this] { AddClick(); }, [this] { EditClick(); }, [this] { DelClick(); }});
         FEntryList = form.EntryList();
         form.exec();
         FEntryList = nullptr;
@@ -59,7 +60,8 @@ void TQmPrinters::AddClick()
     std::vector<std::string> models;
     if (LinkedPrinter())
         TQmPrinter::GetModels(models);
-    detail::TQmPrnForm form(ParentWindow(FEntryList), "Adding a new printer", detail::InstalledPrinterNames(), models);
+    qmprint::detail::TQmPrnForm form(
+        ParentWindow(FEntryList), "Adding a new printer", qmprint::detail::InstalledPrinterNames(), models);
     if (form.exec() != QDialog::Accepted)
         return;
     const TQmPrn entry = form.Entry();
@@ -107,7 +109,8 @@ void TQmPrinters::ConfigPrinter(int Index)
     std::vector<std::string> models;
     if (LinkedPrinter())
         TQmPrinter::GetModels(models);
-    detail::TQmPrnForm form(ParentWindow(FEntryList), "Editing a printer", detail::InstalledPrinterNames(), models);
+    qmprint::detail::TQmPrnForm form(
+        ParentWindow(FEntryList), "Editing a printer", qmprint::detail::InstalledPrinterNames(), models);
     form.Fill(*FList[static_cast<std::size_t>(Index)]);
     if (form.exec() != QDialog::Accepted)
         return;

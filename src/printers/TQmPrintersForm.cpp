@@ -82,4 +82,4 @@ TQmPrintersForm::TQmPrintersForm(const std::vector<std::string>& names, Handlers
         move(screen->availableGeometry().center() - QPoint(FormWidth / 2, FormHeight / 2));
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -27,5 +27,4 @@ private:
     QListWidget* FEntryList;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -169,4 +169,4 @@ std::string TQmPrnForm::NameText() const
     return EdName->text().toStdString();
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

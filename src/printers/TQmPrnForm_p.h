@@ -47,5 +47,4 @@ private:
     QRadioButton* RbWindows;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -110,4 +110,4 @@ TCupsQueueState QueryCupsQueue(const std::string& queue)
     return state;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

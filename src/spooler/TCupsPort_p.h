@@ -35,5 +35,4 @@ private:
 // false. Bounded by a connection time-out: an absent server answers at once.
 TCupsQueueState QueryCupsQueue(const std::string& queue);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -367,4 +367,4 @@ void TDevicePort::Abandon()
     }
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -67,5 +67,4 @@ private:
     static std::atomic<bool> FUnnamedJobFiles;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -25,7 +25,7 @@ public:
     TStatus Query(const TPortAddress& port) override
     {
         if (port.Kind == TPortKind::Cups)
-            return StatusFromCupsQueue(detail::QueryCupsQueue(port.Queue));
+            return StatusFromCupsQueue(qmprint::detail::QueryCupsQueue(port.Queue));
         return QueryDeviceStatus(port);
     }
 };

@@ -6,8 +6,8 @@
 // are the document's own, shared: the document copies one before it writes to it again.
 
 #include "engine/QmPrint.h"
+#include "engine/TFastFormat.h"
 #include "engine/TSpoolerInterface_p.h"
-#include "fast/TFastPageStream.h"
 
 #include <cstddef>
 #include <memory>

@@ -8,8 +8,8 @@ std::unique_ptr<TPrintPort> CreatePrintPort(
     const TPortAddress& address, const std::string& jobTitle, const std::atomic<bool>* stop)
 {
     switch (address.Kind) {
-    case TPortKind::Cups: return std::make_unique<detail::TCupsPort>(address, jobTitle);
+    case TPortKind::Cups: return std::make_unique<qmprint::detail::TCupsPort>(address, jobTitle);
     case TPortKind::Invalid: throw EPrinterError(address.Error);
-    default: return std::make_unique<detail::TDevicePort>(address, stop);
+    default: return std::make_unique<qmprint::detail::TDevicePort>(address, stop);
     }
 }

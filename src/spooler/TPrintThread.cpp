@@ -180,7 +180,7 @@ bool TPrintThread::PrintFast(int PageNo)
         if (!FPort)
             FPort = CreatePrintPort(FAddress, FJob->Title, &FStop);
         if (!FStream)
-            FStream = std::make_unique<TFastPageStream>(FJob->Format());
+            FStream = CreateFastPageWriter(FJob->Format());
         FPort->OpenPage(FFirstPage);
         FFirstPage = false;
         FOut.clear();

@@ -14,6 +14,7 @@
 // Each finished job's result goes to the spooler on the main thread; a failed page is shown
 // to the operator, naming the port and the reason, and raises the printer's OnPrinterError.
 
+#include "engine/TFastPageWriter_p.h"
 #include "spooler/TPortName_p.h"
 #include "spooler/TPrintJob_p.h"
 #include "spooler/TPrintPort_p.h"
@@ -88,7 +89,7 @@ private:
     // State of the job being printed (worker only).
     TPortAddress FAddress;
     std::unique_ptr<TPrintPort> FPort;
-    std::unique_ptr<TFastPageStream> FStream;
+    std::unique_ptr<TFastPageWriter> FStream;
     bool FFirstPage = true;
     bool FPreviousCompleted = true;
     std::string FOut;

@@ -3,8 +3,8 @@
 // A platform printer holding fake devices of the given names, in place for one test; the
 // first one is current.
 
-#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPrinter.h"
+#include "support/TFakePrinterDevice.h"
 
 #include <memory>
 #include <string>

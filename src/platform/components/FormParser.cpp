@@ -43,10 +43,10 @@ int HexValue(char c)
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text)
+    explicit Parser(std::string_view text) : FText(text)
     {
-        if (text_.substr(0, 3) == "\xEF\xBB\xBF")
-            pos_ = lineStart_ = 3;
+        if (FText.substr(0, 3) == "\xEF\xBB\xBF")
+            FPos = FLineStart = 3;
     }
 
     TFormObject ParseFile()
@@ -67,16 +67,16 @@ private:
         const TFormPosition start = Here();
         if (!SameText(ReadIdentifier("'object'"), "object"))
             Fail(start, "Expected 'object'");
-        if (depth_ == MaxFormNesting)
+        if (FDepth == MaxFormNesting)
             Fail(start, "Objects nested more than " + std::to_string(MaxFormNesting) + " levels deep");
-        ++depth_;
+        ++FDepth;
         TFormObject object;
         object.where = start;
         SkipBlanks();
         std::string first = ReadIdentifier("a component name or class");
         SkipBlanks();
         if (Peek() == ':') {
-            ++pos_;
+            ++FPos;
             SkipBlanks();
             object.name = std::move(first);
             object.className = ReadIdentifier("a class name");
@@ -91,18 +91,18 @@ private:
             const TFormPosition where = Here();
             std::string word = ReadIdentifier("a property, 'object' or 'end'");
             if (SameText(word, "end")) {
-                --depth_;
+                --FDepth;
                 return object;
             }
             if (SameText(word, "object")) {
-                pos_ = Offset(where);
+                FPos = Offset(where);
                 object.children.push_back(ParseObject());
                 continue;
             }
             SkipBlanks();
             if (Peek() != '=')
                 Fail(Here(), "Expected '=' after " + word + " but found " + Describe());
-            ++pos_;
+            ++FPos;
             SkipBlanks();
             TFormProperty property;
             property.name = std::move(word);
@@ -122,16 +122,16 @@ private:
             value.text = ReadString();
             // Long texts are written as pieces joined by '+', over several lines.
             for (;;) {
-                const std::size_t save = pos_, saveLineStart = lineStart_;
-                const int saveLine = line_;
+                const std::size_t save = FPos, saveLineStart = FLineStart;
+                const int saveLine = FLine;
                 SkipBlanks();
                 if (Peek() != '+') {
-                    pos_ = save;
-                    lineStart_ = saveLineStart;
-                    line_ = saveLine;
+                    FPos = save;
+                    FLineStart = saveLineStart;
+                    FLine = saveLine;
                     break;
                 }
-                ++pos_;
+                ++FPos;
                 SkipBlanks();
                 if (Peek() != '\'' && Peek() != '#')
                     Fail(Here(), "Expected a string after '+' but found " + Describe());
@@ -144,10 +144,10 @@ private:
             value.text = ReadIdentifier("a value");
         } else if (c == '[') {
             value.kind = TFormValue::Set;
-            ++pos_;
+            ++FPos;
             SkipBlanks();
             if (Peek() == ']') {
-                ++pos_;
+                ++FPos;
                 return value;
             }
             for (;;) {
@@ -155,12 +155,12 @@ private:
                 value.elements.push_back(ReadIdentifier("a set element"));
                 SkipBlanks();
                 if (Peek() == ']') {
-                    ++pos_;
+                    ++FPos;
                     break;
                 }
                 if (Peek() != ',')
                     Fail(Here(), "Expected ',' or ']' in the set but found " + Describe());
-                ++pos_;
+                ++FPos;
             }
         } else if (c == '{') {
             value.kind = TFormValue::Binary;
@@ -180,32 +180,32 @@ private:
         while (Peek() == '\'' || Peek() == '#') {
             const TFormPosition start = Here();
             if (Peek() == '\'') {
-                ++pos_;
+                ++FPos;
                 for (;;) {
                     if (AtEnd() || Peek() == '\n' || Peek() == '\r')
                         Fail(start, "Unterminated string");
-                    const char ch = text_[pos_++];
+                    const char ch = FText[FPos++];
                     if (ch == '\'') {
                         if (Peek() != '\'')
                             break;
-                        ++pos_;
+                        ++FPos;
                     }
                     out += ch;
                 }
             } else {
-                ++pos_;
+                ++FPos;
                 std::uint32_t code = 0;
                 const bool hex = Peek() == '$';
                 if (hex)
-                    ++pos_;
-                const std::size_t digitsFrom = pos_;
+                    ++FPos;
+                const std::size_t digitsFrom = FPos;
                 while (!AtEnd() && (hex ? IsHexDigit(Peek()) : IsDigit(Peek()))) {
                     code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(HexValue(Peek()));
                     if (code > 0x10FFFF)
                         Fail(start, "Invalid character code: beyond U+10FFFF");
-                    ++pos_;
+                    ++FPos;
                 }
-                if (pos_ == digitsFrom)
+                if (FPos == digitsFrom)
                     Fail(start, "Invalid character code: digits expected after '#'");
                 if (code >= 0xD800 && code <= 0xDFFF)
                     Fail(start, "Invalid character code: #" + std::to_string(code) + " is a surrogate");
@@ -217,50 +217,50 @@ private:
 
     void ReadNumber(TFormValue& value)
     {
-        const std::size_t from = pos_;
+        const std::size_t from = FPos;
         if (Peek() == '$') {
-            ++pos_;
-            const std::size_t digits = pos_;
+            ++FPos;
+            const std::size_t digits = FPos;
             while (IsHexDigit(Peek()))
-                ++pos_;
+                ++FPos;
             std::uint64_t bits = 0;
-            auto [end, ec] = std::from_chars(text_.data() + digits, text_.data() + pos_, bits, 16);
-            if (pos_ == digits || ec != std::errc() || end != text_.data() + pos_)
-                Fail(value.where, "Invalid number " + std::string(text_.substr(from, pos_ - from)));
+            auto [end, ec] = std::from_chars(FText.data() + digits, FText.data() + FPos, bits, 16);
+            if (FPos == digits || ec != std::errc() || end != FText.data() + FPos)
+                Fail(value.where, "Invalid number " + std::string(FText.substr(from, FPos - from)));
             value.kind = TFormValue::Integer;
             value.integer = static_cast<std::int64_t>(bits);
             value.text = std::to_string(value.integer);
             return;
         }
         if (Peek() == '-' || Peek() == '+')
-            ++pos_;
-        const std::size_t digits = pos_;
+            ++FPos;
+        const std::size_t digits = FPos;
         bool isFloat = false;
         while (IsDigit(Peek()))
-            ++pos_;
-        if (pos_ == digits)
+            ++FPos;
+        if (FPos == digits)
             Fail(value.where, "Expected a number after the sign but found " + Describe());
         if (Peek() == '.') {
             isFloat = true;
-            ++pos_;
+            ++FPos;
             while (IsDigit(Peek()))
-                ++pos_;
+                ++FPos;
         }
         if (Peek() == 'e' || Peek() == 'E') {
             isFloat = true;
-            ++pos_;
+            ++FPos;
             if (Peek() == '-' || Peek() == '+')
-                ++pos_;
-            const std::size_t exponent = pos_;
+                ++FPos;
+            const std::size_t exponent = FPos;
             while (IsDigit(Peek()))
-                ++pos_;
-            if (pos_ == exponent)
-                Fail(value.where, "Invalid number " + std::string(text_.substr(from, pos_ - from)));
+                ++FPos;
+            if (FPos == exponent)
+                Fail(value.where, "Invalid number " + std::string(FText.substr(from, FPos - from)));
         }
         if (IsIdentChar(Peek()))
-            Fail(value.where, "Invalid number " + std::string(text_.substr(from, pos_ + 1 - from)));
+            Fail(value.where, "Invalid number " + std::string(FText.substr(from, FPos + 1 - from)));
         // from_chars takes no leading '+'.
-        std::string_view number = text_.substr(from, pos_ - from);
+        std::string_view number = FText.substr(from, FPos - from);
         if (number.front() == '+')
             number.remove_prefix(1);
         value.text = std::string(number);
@@ -280,7 +280,7 @@ private:
 
     void ReadBinary(TFormValue& value)
     {
-        ++pos_;  // '{'
+        ++FPos;  // '{'
         int high = -1;
         for (;;) {
             if (AtEnd())
@@ -288,14 +288,14 @@ private:
                     "Unexpected end of file in the binary value begun on line " + std::to_string(value.where.line));
             const char c = Peek();
             if (c == '}') {
-                ++pos_;
+                ++FPos;
                 break;
             }
             if (IsBlank(c)) {
                 if (c == '\n')
                     NewLine();
                 else
-                    ++pos_;
+                    ++FPos;
                 continue;
             }
             if (!IsHexDigit(c))
@@ -306,7 +306,7 @@ private:
                 value.bytes.push_back(static_cast<std::uint8_t>(high * 16 + HexValue(c)));
                 high = -1;
             }
-            ++pos_;
+            ++FPos;
         }
         if (high >= 0)
             Fail(value.where, "Invalid binary value: an odd number of hexadecimal digits");
@@ -319,10 +319,10 @@ private:
                 Fail(Here(), std::string("Unexpected end of file: expected ") + expected);
             Fail(Here(), std::string("Expected ") + expected + " but found " + Describe());
         }
-        const std::size_t from = pos_;
+        const std::size_t from = FPos;
         while (IsIdentChar(Peek()))
-            ++pos_;
-        return std::string(text_.substr(from, pos_ - from));
+            ++FPos;
+        return std::string(FText.substr(from, FPos - from));
     }
 
     void SkipBlanks()
@@ -331,15 +331,15 @@ private:
             if (Peek() == '\n')
                 NewLine();
             else
-                ++pos_;
+                ++FPos;
         }
     }
 
     void NewLine()
     {
-        ++pos_;
-        ++line_;
-        lineStart_ = pos_;
+        ++FPos;
+        ++FLine;
+        FLineStart = FPos;
     }
 
     std::string Describe() const
@@ -347,13 +347,13 @@ private:
         if (AtEnd())
             return "the end of the file";
         if (IsIdentStart(Peek())) {
-            std::size_t end = pos_;
-            while (end < text_.size() && IsIdentChar(text_[end]))
+            std::size_t end = FPos;
+            while (end < FText.size() && IsIdentChar(FText[end]))
                 ++end;
-            return "'" + std::string(text_.substr(pos_, end - pos_)) + "'";
+            return "'" + std::string(FText.substr(FPos, end - FPos)) + "'";
         }
-        std::size_t at = pos_;
-        const char32_t c = ReadUtf8(text_, at);
+        std::size_t at = FPos;
+        const char32_t c = ReadUtf8(FText, at);
         if (c >= 0x20 && c < 0x7F)
             return "'" + std::string(1, static_cast<char>(c)) + "'";
         return "character #" + std::to_string(static_cast<std::uint32_t>(c));
@@ -361,13 +361,13 @@ private:
 
     TFormPosition Here() const
     {
-        return {line_, static_cast<int>(CharCount(text_.substr(lineStart_, pos_ - lineStart_))) + 1};
+        return {FLine, static_cast<int>(CharCount(FText.substr(FLineStart, FPos - FLineStart))) + 1};
     }
 
     // Byte offset of a position on the current line (used to step back over a keyword).
     std::size_t Offset(const TFormPosition& where) const
     {
-        return lineStart_ + CharOffset(text_.substr(lineStart_), static_cast<std::size_t>(where.column - 1));
+        return FLineStart + CharOffset(FText.substr(FLineStart), static_cast<std::size_t>(where.column - 1));
     }
 
     [[noreturn]] static void Fail(const TFormPosition& where, const std::string& problem)
@@ -375,14 +375,14 @@ private:
         throw EReadError(FormErrorPrefix(where) + problem);
     }
 
-    bool AtEnd() const { return pos_ >= text_.size(); }
-    char Peek() const { return AtEnd() ? '\0' : text_[pos_]; }
+    bool AtEnd() const { return FPos >= FText.size(); }
+    char Peek() const { return AtEnd() ? '\0' : FText[FPos]; }
 
-    std::string_view text_;
-    std::size_t pos_ = 0;
-    std::size_t lineStart_ = 0;
-    int line_ = 1;
-    int depth_ = 0;
+    std::string_view FText;
+    std::size_t FPos = 0;
+    std::size_t FLineStart = 0;
+    int FLine = 1;
+    int FDepth = 0;
 };
 
 }  // namespace
@@ -392,4 +392,4 @@ TFormObject ParseFormText(std::string_view text)
     return Parser(text).ParseFile();
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -49,5 +49,4 @@ TFormObject ParseFormText(std::string_view text);
 // "Line 3, column 7: " — the start of every message about a form file.
 std::string FormErrorPrefix(const TFormPosition& where);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

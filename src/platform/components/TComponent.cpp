@@ -46,17 +46,17 @@ bool TPropInfo::IsStored(const TComponent& c) const
 std::vector<const TPropInfo*> TClassInfo::AllProperties() const
 {
     std::vector<const TPropInfo*> out;
-    if (parent_)
-        out = parent_->AllProperties();
-    for (const auto& p : properties_)
+    if (FParent)
+        out = FParent->AllProperties();
+    for (const auto& p : FProperties)
         out.push_back(&p);
     return out;
 }
 
 const TPropInfo* TClassInfo::FindProperty(std::string_view name) const
 {
-    for (const TClassInfo* c = this; c; c = c->parent_)
-        for (const auto& p : c->properties_)
+    for (const TClassInfo* c = this; c; c = c->FParent)
+        for (const auto& p : c->FProperties)
             if (SameText(p.name, name))
                 return &p;
     return nullptr;
@@ -64,7 +64,7 @@ const TPropInfo* TClassInfo::FindProperty(std::string_view name) const
 
 bool TClassInfo::InheritsFrom(const TClassInfo& other) const
 {
-    for (const TClassInfo* c = this; c; c = c->parent_)
+    for (const TClassInfo* c = this; c; c = c->FParent)
         if (c == &other)
             return true;
     return false;
@@ -72,8 +72,8 @@ bool TClassInfo::InheritsFrom(const TClassInfo& other) const
 
 bool TClassInfo::InheritsFrom(std::string_view className) const
 {
-    for (const TClassInfo* c = this; c; c = c->parent_)
-        if (SameText(c->className_, className))
+    for (const TClassInfo* c = this; c; c = c->FParent)
+        if (SameText(c->FClassName, className))
             return true;
     return false;
 }

@@ -24,22 +24,21 @@ public:
 
     void DefineBinaryProperty(const std::string& name, BinaryReader read, BinaryWriter write, bool hasData) override
     {
-        entries_.push_back({name, std::move(read), std::move(write), hasData});
+        FEntries.push_back({name, std::move(read), std::move(write), hasData});
     }
 
-    const std::vector<Entry>& Entries() const { return entries_; }
+    const std::vector<Entry>& Entries() const { return FEntries; }
     // Letter case ignored, as property names are in form files.
     const Entry* Find(std::string_view name) const
     {
-        for (const Entry& e : entries_)
+        for (const Entry& e : FEntries)
             if (SameText(e.name, name))
                 return &e;
         return nullptr;
     }
 
 private:
-    std::vector<Entry> entries_;
+    std::vector<Entry> FEntries;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

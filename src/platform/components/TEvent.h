@@ -18,32 +18,32 @@ public:
 
     TEvent() = default;
     template <class F, class = std::enable_if_t<std::is_constructible_v<Handler, F>>>
-    TEvent(F&& f) : handler_(std::forward<F>(f))
+    TEvent(F&& f) : FHandler(std::forward<F>(f))
     {
     }  // NOLINT: implicit on purpose, like a method pointer
 
     TEvent& Assign(Handler handler, std::string methodName = {})
     {
-        handler_ = std::move(handler);
-        methodName_ = handler_ ? std::move(methodName) : std::string();
+        FHandler = std::move(handler);
+        FMethodName = FHandler ? std::move(methodName) : std::string();
         return *this;
     }
     void Reset() { Assign(nullptr); }
 
-    explicit operator bool() const { return static_cast<bool>(handler_); }
-    const Handler& handler() const { return handler_; }
+    explicit operator bool() const { return static_cast<bool>(FHandler); }
+    const Handler& handler() const { return FHandler; }
     // The method name this event was bound by in a form file; empty for handlers set in code.
-    const std::string& MethodName() const { return methodName_; }
+    const std::string& MethodName() const { return FMethodName; }
 
     template <class... Args>
     auto operator()(Args&&... args) const
     {
-        return handler_(std::forward<Args>(args)...);
+        return FHandler(std::forward<Args>(args)...);
     }
 
 private:
-    Handler handler_;
-    std::string methodName_;
+    Handler FHandler;
+    std::string FMethodName;
 };
 
 QMPRINT_PUBLIC_END

@@ -5,12 +5,12 @@
 
 class TForm::CloseFilter : public QObject {
 public:
-    explicit CloseFilter(TForm* form) : form_(form) {}
+    explicit CloseFilter(TForm* form) : FForm(form) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && watched == form_->FWindow && !form_->CloseQuery()) {
+        if (event->type() == QEvent::Close && watched == FForm->FWindow && !FForm->CloseQuery()) {
             event->ignore();
             return true;
         }
@@ -18,7 +18,7 @@ protected:
     }
 
 private:
-    TForm* form_;
+    TForm* FForm;
 };
 
 const TClassInfo& TForm::StaticClass()

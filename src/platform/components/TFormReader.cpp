@@ -11,11 +11,11 @@
 #include <set>
 #include <type_traits>
 
-using detail::FormErrorPrefix;
-using detail::TFormObject;
-using detail::TFormPosition;
-using detail::TFormProperty;
-using detail::TFormValue;
+using qmprint::detail::FormErrorPrefix;
+using qmprint::detail::TFormObject;
+using qmprint::detail::TFormPosition;
+using qmprint::detail::TFormProperty;
+using qmprint::detail::TFormValue;
 
 namespace {
 
@@ -50,15 +50,15 @@ struct PlannedObject {
     const TClassInfo* cls = nullptr;
     std::vector<PlannedProperty> properties;
     TComponent* instance = nullptr;
-    std::unique_ptr<detail::TDefinedProperties> blocks;
+    std::unique_ptr<qmprint::detail::TDefinedProperties> blocks;
 };
 
 class Reader {
 public:
     Reader(const TFormObject& tree, TComponent* root, const TMethodTable* methods)
-        : tree_(tree),
-          root_(root),
-          methods_(methods)
+        : FTree(tree),
+          FRoot(root),
+          FMethods(methods)
     {
     }
 
@@ -73,9 +73,9 @@ private:
 
     void Plan()
     {
-        AddObject(tree_, true);
+        AddObject(FTree, true);
         CheckNames();
-        for (PlannedObject& object : objects_)
+        for (PlannedObject& object : FObjects)
             for (const TFormProperty& property : object.source->properties)
                 object.properties.push_back(PlanProperty(object, property));
     }
@@ -84,12 +84,12 @@ private:
     {
         PlannedObject object;
         object.source = &source;
-        if (top && root_) {
-            if (!root_->ClassInfo().InheritsFrom(source.className))
+        if (top && FRoot) {
+            if (!FRoot->ClassInfo().InheritsFrom(source.className))
                 Fail(source.where,
                     "The form file holds a " + source.className + ", which cannot be read into "
-                        + (root_->Name().empty() ? std::string("a ") : root_->Name() + ", a ") + root_->ClassName());
-            object.cls = &root_->ClassInfo();
+                        + (FRoot->Name().empty() ? std::string("a ") : FRoot->Name() + ", a ") + FRoot->ClassName());
+            object.cls = &FRoot->ClassInfo();
         } else {
             object.cls = FindClass(source.className);
             if (!object.cls)
@@ -97,7 +97,7 @@ private:
             if (!object.cls->Create())
                 Fail(source.where, "Class " + source.className + " cannot be created (it is abstract)");
         }
-        objects_.push_back(std::move(object));
+        FObjects.push_back(std::move(object));
         for (const TFormObject& child : source.children)
             AddObject(child, false);
     }
@@ -105,25 +105,25 @@ private:
     void CheckNames()
     {
         std::set<std::string> taken;
-        if (root_)
-            for (const TComponent* c : root_->ComponentList())
+        if (FRoot)
+            for (const TComponent* c : FRoot->ComponentList())
                 if (!c->Name().empty())
                     taken.insert(LowerCase(c->Name()));
-        const TFormObject& top = *objects_.front().source;
-        if (root_ && !top.name.empty() && root_->Owner()) {
-            const TComponent* other = root_->Owner()->FindComponent(top.name);
-            if (other && other != root_)
+        const TFormObject& top = *FObjects.front().source;
+        if (FRoot && !top.name.empty() && FRoot->Owner()) {
+            const TComponent* other = FRoot->Owner()->FindComponent(top.name);
+            if (other && other != FRoot)
                 Fail(top.where, "Duplicate component name " + top.name);
         }
-        topName_ = top.name.empty() && root_ ? root_->Name() : top.name;
-        for (const PlannedObject& object : objects_) {
-            const std::string& name = object.source == &top ? topName_ : object.source->name;
+        FTopName = top.name.empty() && FRoot ? FRoot->Name() : top.name;
+        for (const PlannedObject& object : FObjects) {
+            const std::string& name = object.source == &top ? FTopName : object.source->name;
             if (name.empty())
                 continue;
             if (!taken.insert(LowerCase(name)).second)
                 Fail(object.source->where, "Duplicate component name " + name);
         }
-        names_ = std::move(taken);
+        FNames = std::move(taken);
     }
 
     PlannedProperty PlanProperty(PlannedObject& object, const TFormProperty& property)
@@ -136,8 +136,8 @@ private:
         if (!planned.info) {
             // A binary block of DefineProperties: the root's are known now, those of the
             // components this read creates once they exist.
-            if (root_ && &object == &objects_.front())
-                CheckBinary(object, property, detail::TDefinedProperties(*root_).Find(property.name));
+            if (FRoot && &object == &FObjects.front())
+                CheckBinary(object, property, qmprint::detail::TDefinedProperties(*FRoot).Find(property.name));
             return planned;
         }
         const TPropInfo& info = *planned.info;
@@ -195,13 +195,13 @@ private:
         case TPropKind::Reference:
             if (v.kind != TFormValue::Identifier)
                 Invalid(object, property, "expected a component name, found " + DescribeValue(v));
-            if (!names_.count(LowerCase(v.text)))
+            if (!FNames.count(LowerCase(v.text)))
                 Fail(v.where, "Unknown reference " + v.text + " in " + Describe(object) + "." + info.name);
             break;
         case TPropKind::Event:
             if (v.kind != TFormValue::Identifier)
                 Invalid(object, property, "expected a method name, found " + DescribeValue(v));
-            planned.handler = methods_ ? methods_->Find(v.text) : nullptr;
+            planned.handler = FMethods ? FMethods->Find(v.text) : nullptr;
             if (!planned.handler)
                 Fail(v.where, "Method " + v.text + " not found for event " + Describe(object) + "." + info.name);
             if (info.acceptsHandler && !info.acceptsHandler(*planned.handler))
@@ -213,7 +213,7 @@ private:
     }
 
     void CheckBinary(const PlannedObject& object, const TFormProperty& property,
-        const detail::TDefinedProperties::Entry* block) const
+        const qmprint::detail::TDefinedProperties::Entry* block) const
     {
         if (!block || !block->read)
             Fail(property.where, "Property " + property.name + " does not exist in class " + object.cls->ClassName());
@@ -236,7 +236,7 @@ private:
 
     std::string Describe(const PlannedObject& object) const
     {
-        const std::string& name = &object == &objects_.front() ? topName_ : object.source->name;
+        const std::string& name = &object == &FObjects.front() ? FTopName : object.source->name;
         return name.empty() ? object.cls->ClassName() : name;
     }
 
@@ -244,31 +244,31 @@ private:
 
     TComponent* Build()
     {
-        PlannedObject& top = objects_.front();
-        const bool rootWasLoading = root_ && root_->IsLoading();
+        PlannedObject& top = FObjects.front();
+        const bool rootWasLoading = FRoot && FRoot->IsLoading();
         try {
-            top.instance = root_ ? root_ : Guarded(top, [&] { return top.cls->Create()(nullptr); });
-            if (!root_)
-                created_ = top.instance;
+            top.instance = FRoot ? FRoot : Guarded(top, [&] { return top.cls->Create()(nullptr); });
+            if (!FRoot)
+                FCreated = top.instance;
             top.instance->SetLoading(true);
-            if (root_ && top.instance->Name() != topName_)
-                Undoable(*root_, [name = root_->Name()](TComponent& c) { c.SetName(name); });
-            Guarded(top, [&] { top.instance->SetName(topName_); });
+            if (FRoot && top.instance->Name() != FTopName)
+                Undoable(*FRoot, [name = FRoot->Name()](TComponent& c) { c.SetName(name); });
+            Guarded(top, [&] { top.instance->SetName(FTopName); });
             ApplyProperties(top);
-            for (std::size_t i = 1; i < objects_.size(); ++i) {
-                PlannedObject& object = objects_[i];
+            for (std::size_t i = 1; i < FObjects.size(); ++i) {
+                PlannedObject& object = FObjects[i];
                 object.instance = Guarded(object, [&] { return object.cls->Create()(top.instance); });
-                if (root_)
-                    createdOwned_.push_back(object.instance);
+                if (FRoot)
+                    FCreatedOwned.push_back(object.instance);
                 object.instance->SetLoading(true);
                 Guarded(object, [&] { object.instance->SetName(object.source->name); });
                 ApplyProperties(object);
             }
-            for (PlannedObject& object : objects_)
+            for (PlannedObject& object : FObjects)
                 FixUpReferences(object);
-            for (PlannedObject& object : objects_)
+            for (PlannedObject& object : FObjects)
                 Guarded(object, [&] { object.instance->Loaded(); });
-            for (PlannedObject& object : objects_)
+            for (PlannedObject& object : FObjects)
                 object.instance->SetLoading(false);
             return top.instance;
         } catch (...) {
@@ -306,7 +306,7 @@ private:
     {
         TComponent& c = *object.instance;
         if (!object.blocks)
-            object.blocks = std::make_unique<detail::TDefinedProperties>(c);
+            object.blocks = std::make_unique<qmprint::detail::TDefinedProperties>(c);
         const auto* block = object.blocks->Find(property.name);
         CheckBinary(object, property, block);
         Guarded(object, property, [&] {
@@ -321,7 +321,7 @@ private:
 
     void FixUpReferences(PlannedObject& object)
     {
-        TComponent& top = *objects_.front().instance;
+        TComponent& top = *FObjects.front().instance;
         for (const PlannedProperty& p : object.properties) {
             if (!p.info || p.info->kind != TPropKind::Reference)
                 continue;
@@ -344,25 +344,25 @@ private:
     // components this read creates, which are destroyed on failure.
     void Undoable(const TComponent& changed, std::function<void(TComponent&)> undo)
     {
-        if (&changed == root_)
-            undo_.push_back(std::move(undo));
+        if (&changed == FRoot)
+            FUndo.push_back(std::move(undo));
     }
 
     void RollBack(bool rootWasLoading)
     {
-        for (auto it = createdOwned_.rbegin(); it != createdOwned_.rend(); ++it)
+        for (auto it = FCreatedOwned.rbegin(); it != FCreatedOwned.rend(); ++it)
             delete *it;
-        delete created_;
-        if (!root_)
+        delete FCreated;
+        if (!FRoot)
             return;
-        for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+        for (auto it = FUndo.rbegin(); it != FUndo.rend(); ++it) {
             try {
-                (*it)(*root_);
+                (*it)(*FRoot);
             } catch (...) {
                 // Putting back an earlier value must not hide the error that made us undo.
             }
         }
-        root_->SetLoading(rootWasLoading);
+        FRoot->SetLoading(rootWasLoading);
     }
 
     // Runs host code (constructors, setters, readers, Loaded) on behalf of one object, so that
@@ -388,23 +388,23 @@ private:
         }
     }
 
-    const TFormObject& tree_;
-    TComponent* root_;
-    const TMethodTable* methods_;
-    std::vector<PlannedObject> objects_;  // creation order: the top object first
-    std::string topName_;
-    std::set<std::string> names_;            // lower-case names a reference may use
-    TComponent* created_ = nullptr;          // the top object, when this read created it
-    std::vector<TComponent*> createdOwned_;  // components created into a root passed in
-    std::vector<std::function<void(TComponent&)>> undo_;
+    const TFormObject& FTree;
+    TComponent* FRoot;
+    const TMethodTable* FMethods;
+    std::vector<PlannedObject> FObjects;  // creation order: the top object first
+    std::string FTopName;
+    std::set<std::string> FNames;            // lower-case names a reference may use
+    TComponent* FCreated = nullptr;          // the top object, when this read created it
+    std::vector<TComponent*> FCreatedOwned;  // components created into a root passed in
+    std::vector<std::function<void(TComponent&)>> FUndo;
 };
 
 }  // namespace
 
 TComponent* TFormReader::Read(std::string_view text, TComponent* root) const
 {
-    const TFormObject tree = detail::ParseFormText(text);
-    return Reader(tree, root, methods_).Run();
+    const TFormObject tree = qmprint::detail::ParseFormText(text);
+    return Reader(tree, root, FMethods).Run();
 }
 
 TComponent* ReadComponentFromText(std::string_view text, TComponent* root, const TMethodTable* methods)

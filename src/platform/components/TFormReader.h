@@ -32,12 +32,12 @@ class TFormReader {
 public:
     // Event handlers named in the file are looked up in `methods`; a file that names one
     // when there is no table is an error.
-    explicit TFormReader(const TMethodTable* methods = nullptr) : methods_(methods) {}
+    explicit TFormReader(const TMethodTable* methods = nullptr) : FMethods(methods) {}
 
     TComponent* Read(std::string_view text, TComponent* root = nullptr) const;
 
 private:
-    const TMethodTable* methods_;
+    const TMethodTable* FMethods;
 };
 
 TComponent* ReadComponentFromText(

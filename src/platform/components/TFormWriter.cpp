@@ -31,56 +31,56 @@ bool IsIdentifier(const std::string& s)
 
 class Writer {
 public:
-    explicit Writer(const TComponent& root) : root_(root) {}
+    explicit Writer(const TComponent& root) : FRoot(root) {}
 
     std::string Run()
     {
-        WriteObject(root_, 0);
-        return std::move(out_);
+        WriteObject(FRoot, 0);
+        return std::move(FOut);
     }
 
 private:
     void WriteObject(const TComponent& c, int depth)
     {
         const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-        out_ += indent + "object ";
-        out_ += c.Name().empty() ? c.ClassName() : c.Name() + ": " + c.ClassName();
-        out_ += '\n';
+        FOut += indent + "object ";
+        FOut += c.Name().empty() ? c.ClassName() : c.Name() + ": " + c.ClassName();
+        FOut += '\n';
         for (const TPropInfo* p : c.ClassInfo().AllProperties())
             if (p->IsStored(c))
                 WriteProperty(c, *p, indent + "  ");
         // DefineProperties only declares the blocks; it changes nothing.
-        const detail::TDefinedProperties blocks(const_cast<TComponent&>(c));
+        const qmprint::detail::TDefinedProperties blocks(const_cast<TComponent&>(c));
         for (const auto& block : blocks.Entries())
             if (block.hasData && block.write)
                 WriteBinary(block, indent + "  ");
-        if (&c == &root_)
-            for (const TComponent* owned : root_.ComponentList())
+        if (&c == &FRoot)
+            for (const TComponent* owned : FRoot.ComponentList())
                 WriteObject(*owned, depth + 1);
-        out_ += indent + "end\n";
+        FOut += indent + "end\n";
     }
 
     void WriteProperty(const TComponent& c, const TPropInfo& p, const std::string& indent)
     {
         const TPropValue value = p.get(c);
-        out_ += indent + p.name + " =";
+        FOut += indent + p.name + " =";
         switch (p.kind) {
-        case TPropKind::Integer: out_ += ' ' + std::to_string(std::get<std::int64_t>(value)); break;
+        case TPropKind::Integer: FOut += ' ' + std::to_string(std::get<std::int64_t>(value)); break;
         case TPropKind::Float: {
             const double v = std::get<double>(value);
             if (!std::isfinite(v))
                 Fail(c, p, "the value is not a finite number");
             char buffer[32];
             auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-            out_ += ' ' + std::string(buffer, end);
+            FOut += ' ' + std::string(buffer, end);
             break;
         }
-        case TPropKind::Bool: out_ += std::get<bool>(value) ? " True" : " False"; break;
+        case TPropKind::Bool: FOut += std::get<bool>(value) ? " True" : " False"; break;
         case TPropKind::Enum: {
             const std::int64_t ordinal = std::get<std::int64_t>(value);
             if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= p.names.size())
                 Fail(c, p, "the ordinal " + std::to_string(ordinal) + " has no identifier");
-            out_ += ' ' + p.names[static_cast<std::size_t>(ordinal)];
+            FOut += ' ' + p.names[static_cast<std::size_t>(ordinal)];
             break;
         }
         case TPropKind::Set: {
@@ -93,26 +93,26 @@ private:
                     Fail(c, p, "element " + std::to_string(i) + " of the set has no identifier");
                 text += (text.empty() ? "" : ", ") + p.names[i];
             }
-            out_ += " [" + text + "]";
+            FOut += " [" + text + "]";
             break;
         }
-        case TPropKind::Reference: out_ += ' ' + ReferenceName(c, p, std::get<TComponent*>(value)); break;
+        case TPropKind::Reference: FOut += ' ' + ReferenceName(c, p, std::get<TComponent*>(value)); break;
         case TPropKind::Event: {
             const std::string& method = std::get<std::string>(value);
             if (!IsIdentifier(method))
                 Fail(c, p, "the method name '" + method + "' is not an identifier");
-            out_ += ' ' + method;
+            FOut += ' ' + method;
             break;
         }
         case TPropKind::String: WriteString(c, p, std::get<std::string>(value), indent); return;
         }
-        out_ += '\n';
+        FOut += '\n';
     }
 
     std::string ReferenceName(const TComponent& c, const TPropInfo& p, const TComponent* target)
     {
-        if (target != &root_ && (!target || target->Owner() != &root_))
-            Fail(c, p, "it refers to a component outside " + Describe(root_));
+        if (target != &FRoot && (!target || target->Owner() != &FRoot))
+            Fail(c, p, "it refers to a component outside " + Describe(FRoot));
         if (target->Name().empty())
             Fail(c, p, "it refers to a component without a name");
         return target->Name();
@@ -155,27 +155,27 @@ private:
         }
         closePiece();
         if (pieces.size() == 1) {
-            out_ += ' ' + (pieces[0].empty() ? std::string("''") : pieces[0]) + '\n';
+            FOut += ' ' + (pieces[0].empty() ? std::string("''") : pieces[0]) + '\n';
             return;
         }
-        out_ += '\n';
+        FOut += '\n';
         for (std::size_t i = 0; i < pieces.size(); ++i)
-            out_ += indent + "  " + pieces[i] + (i + 1 < pieces.size() ? " +\n" : "\n");
+            FOut += indent + "  " + pieces[i] + (i + 1 < pieces.size() ? " +\n" : "\n");
     }
 
-    void WriteBinary(const detail::TDefinedProperties::Entry& block, const std::string& indent)
+    void WriteBinary(const qmprint::detail::TDefinedProperties::Entry& block, const std::string& indent)
     {
         std::vector<std::uint8_t> bytes;
         block.write(bytes);
-        out_ += indent + block.name + " = {";
+        FOut += indent + block.name + " = {";
         static const char digits[] = "0123456789ABCDEF";
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             if (i % (HexDigitsPerLine / 2) == 0)
-                out_ += '\n' + indent + "  ";
-            out_ += digits[bytes[i] >> 4];
-            out_ += digits[bytes[i] & 0xF];
+                FOut += '\n' + indent + "  ";
+            FOut += digits[bytes[i] >> 4];
+            FOut += digits[bytes[i] & 0xF];
         }
-        out_ += "}\n";
+        FOut += "}\n";
     }
 
     static std::string Describe(const TComponent& c) { return c.Name().empty() ? c.ClassName() : c.Name(); }
@@ -185,8 +185,8 @@ private:
         throw EWriteError("Cannot write " + Describe(c) + "." + p.name + ": " + why);
     }
 
-    const TComponent& root_;
-    std::string out_;
+    const TComponent& FRoot;
+    std::string FOut;
 };
 
 }  // namespace

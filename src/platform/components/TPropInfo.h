@@ -35,16 +35,16 @@ public:
     template <class Signature>
     void Add(const std::string& name, std::function<Signature> handler)
     {
-        methods_[name] = std::move(handler);
+        FMethods[name] = std::move(handler);
     }
     const std::any* Find(const std::string& name) const
     {
-        auto it = methods_.find(name);
-        return it == methods_.end() ? nullptr : &it->second;
+        auto it = FMethods.find(name);
+        return it == FMethods.end() ? nullptr : &it->second;
     }
 
 private:
-    std::map<std::string, std::any> methods_;
+    std::map<std::string, std::any> FMethods;
 };
 
 struct TPropInfo {
@@ -78,27 +78,27 @@ class TClassInfo {
 public:
     using Factory = std::function<TComponent*(TComponent* owner)>;
 
-    TClassInfo(std::string className, const TClassInfo* parent) : className_(std::move(className)), parent_(parent) {}
+    TClassInfo(std::string className, const TClassInfo* parent) : FClassName(std::move(className)), FParent(parent) {}
 
-    const std::string& ClassName() const { return className_; }
-    const TClassInfo* Parent() const { return parent_; }
+    const std::string& ClassName() const { return FClassName; }
+    const TClassInfo* Parent() const { return FParent; }
     // Own properties in declaration order; AllProperties() adds the ancestors' first.
-    const std::vector<TPropInfo>& OwnProperties() const { return properties_; }
+    const std::vector<TPropInfo>& OwnProperties() const { return FProperties; }
     std::vector<const TPropInfo*> AllProperties() const;
     // Case-insensitive, as property names are in form files.
     const TPropInfo* FindProperty(std::string_view name) const;
     bool InheritsFrom(const TClassInfo& other) const;
     bool InheritsFrom(std::string_view className) const;
     // Null for abstract classes; creates a component owned by `owner`.
-    const Factory& Create() const { return factory_; }
+    const Factory& Create() const { return FFactory; }
 
 private:
     template <class T>
     friend class TClassBuilder;
-    std::string className_;
-    const TClassInfo* parent_;
-    std::vector<TPropInfo> properties_;
-    Factory factory_;
+    std::string FClassName;
+    const TClassInfo* FParent;
+    std::vector<TPropInfo> FProperties;
+    Factory FFactory;
 };
 
 // Builds the property table of a class T derived from TComponent:
@@ -110,10 +110,10 @@ private:
 template <class T>
 class TClassBuilder {
 public:
-    TClassBuilder(std::string className, const TClassInfo* parent) : info_(std::move(className), parent)
+    TClassBuilder(std::string className, const TClassInfo* parent) : FInfo(std::move(className), parent)
     {
         if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
-            info_.factory_ = [](TComponent* owner) -> TComponent* { return new T(owner); };
+            FInfo.FFactory = [](TComponent* owner) -> TComponent* { return new T(owner); };
     }
 
     template <class G, class S>
@@ -178,7 +178,7 @@ public:
                 return std::get<TComponent*>(v) ? dynamic_cast<R*>(std::get<TComponent*>(v)) : nullptr;
             },
             TPropValue(static_cast<TComponent*>(nullptr)));
-        info_.properties_.back().accepts = [](const TComponent* c) { return !c || dynamic_cast<const R*>(c); };
+        FInfo.FProperties.back().accepts = [](const TComponent* c) { return !c || dynamic_cast<const R*>(c); };
         return *this;
     }
     // An entry of the class type `typeName` that holds no data, shown by the form designer
@@ -194,7 +194,7 @@ public:
         p.set = [](TComponent&, const TPropValue&) {};
         p.defaultValue = TPropValue(std::string());
         p.stored = [](const TComponent&) { return false; };
-        info_.properties_.push_back(std::move(p));
+        FInfo.FProperties.push_back(std::move(p));
         return *this;
     }
     // An event member of type TEvent<Sig>.
@@ -227,17 +227,17 @@ public:
                        TComponent& target) { static_cast<T&>(target).*member = saved; };
         };
         p.defaultValue = TPropValue(std::string());
-        info_.properties_.push_back(std::move(p));
+        FInfo.FProperties.push_back(std::move(p));
         return *this;
     }
     // Stored rule for the property added last.
     TClassBuilder& StoredIf(std::function<bool(const T&)> rule)
     {
-        info_.properties_.back().stored = [rule](const TComponent& c) { return rule(static_cast<const T&>(c)); };
+        FInfo.FProperties.back().stored = [rule](const TComponent& c) { return rule(static_cast<const T&>(c)); };
         return *this;
     }
 
-    TClassInfo Build() { return std::move(info_); }
+    TClassInfo Build() { return std::move(FInfo); }
 
 private:
     static std::optional<TPropValue> Wrap(const std::optional<std::int64_t>& v)
@@ -287,11 +287,11 @@ private:
         if constexpr (!std::is_same_v<S, std::nullptr_t>)
             p.set = [set, from](TComponent& c, const TPropValue& v) { std::invoke(set, static_cast<T&>(c), from(v)); };
         p.defaultValue = std::move(def);
-        info_.properties_.push_back(std::move(p));
+        FInfo.FProperties.push_back(std::move(p));
         return *this;
     }
 
-    TClassInfo info_;
+    TClassInfo FInfo;
 };
 
 QMPRINT_PUBLIC_END

@@ -118,5 +118,4 @@ private:
 std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds, int columns,
     const QString& countSql, std::string context);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -376,4 +376,4 @@ QVariant BindableValue(const QVariant& v)
     }
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -61,5 +61,4 @@ bool NormaliseValue(const QVariant& in, TFieldType type, QVariant& out);
 // and no driver gets to move a date-time to another time zone on the way.
 QVariant BindableValue(const QVariant& v);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

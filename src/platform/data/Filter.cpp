@@ -744,4 +744,4 @@ bool TFilter::Accept(const QVariant* row) const
     return Evaluate(*FRoot, row) == TTruth::True;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -56,5 +56,4 @@ private:
     std::unique_ptr<TFilterNode> FRoot;
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -265,4 +265,4 @@ std::vector<std::pair<std::string, std::string>> IndexColumns(
     return columns;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

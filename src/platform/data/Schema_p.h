@@ -48,5 +48,4 @@ std::vector<std::pair<std::string, std::string>> IndexColumns(
 // Raises EDatabaseError "<context>: <what>: <driver's reason>".
 [[noreturn]] void FailQuery(const std::string& context, const std::string& what, const class QSqlQuery& query);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

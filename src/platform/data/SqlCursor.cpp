@@ -112,4 +112,4 @@ std::int64_t TSqlCursor::Count(const std::function<bool(const QVariant*)>& accep
     return count;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

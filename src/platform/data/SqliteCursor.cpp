@@ -231,4 +231,4 @@ std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, s
     return cursor;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

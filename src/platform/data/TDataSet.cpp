@@ -70,7 +70,7 @@ void TDataSet::Loaded()
     }
 }
 
-std::unique_ptr<detail::TFilter> TDataSet::ParseFilter(const std::vector<TFieldDef>& defs) const
+std::unique_ptr<qmprint::detail::TFilter> TDataSet::ParseFilter(const std::vector<TFieldDef>& defs) const
 {
     if (!FFiltered)
         return nullptr;
@@ -80,12 +80,12 @@ std::unique_ptr<detail::TFilter> TDataSet::ParseFilter(const std::vector<TFieldD
             blank = false;
     if (blank)
         return nullptr;
-    std::vector<detail::TFilterField> fields;
+    std::vector<qmprint::detail::TFilterField> fields;
     fields.reserve(defs.size());
     for (const TFieldDef& d : defs)
         fields.push_back({d.Name, d.Type});
     try {
-        return detail::TFilter::Parse(FFilter, fields);
+        return qmprint::detail::TFilter::Parse(FFilter, fields);
     } catch (const EDatabaseError& e) {
         throw EDatabaseError(DisplayName() + ": " + e.what());
     }
@@ -114,8 +114,8 @@ void TDataSet::Reopen()
     // Everything that can fail happens before the dataset changes: a failure leaves it
     // as it was (closed, or open on its previous rows).
     std::vector<TFieldDef> defs;
-    std::unique_ptr<detail::TCursor> cursor = Read([&] { return OpenCursor(defs); });
-    std::unique_ptr<detail::TFilter> filter = FiltersInSource() ? nullptr : ParseFilter(defs);
+    std::unique_ptr<qmprint::detail::TCursor> cursor = Read([&] { return OpenCursor(defs); });
+    std::unique_ptr<qmprint::detail::TFilter> filter = FiltersInSource() ? nullptr : ParseFilter(defs);
 
     BuildFields(defs);
     FCursor = std::move(cursor);
@@ -232,7 +232,7 @@ std::int64_t TDataSet::RecordCount()
     CheckActive("count the records");
     if (!FRecordCount) {
         if (FMemoryFilter) {
-            const detail::TFilter* filter = FMemoryFilter.get();
+            const qmprint::detail::TFilter* filter = FMemoryFilter.get();
             FRecordCount = Read(
                 [&] { return FCursor->Count([filter](const QVariant* row) { return filter->Accept(row); }); });
         } else {

@@ -28,7 +28,7 @@ namespace qmprint::detail {
 class TCursor;
 class TFilter;
 struct TFilterField;
-}  // namespace detail
+}  // namespace qmprint::detail
 
 // A place in a dataset, taken by GetBookmark. An empty bookmark (from an empty dataset,
 // or after FreeBookmark) leads nowhere: GotoBookmark ignores it.

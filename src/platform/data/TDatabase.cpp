@@ -220,12 +220,12 @@ void TDatabase::Open()
         db.setPassword(QString::fromStdString(FPassword));
         db.setConnectOptions(QString::fromStdString(FConnectOptions));
         if (!db.open()) {
-            failure = "cannot connect: " + detail::SqlErrorText(db.lastError());
+            failure = "cannot connect: " + qmprint::detail::SqlErrorText(db.lastError());
         } else if (sqlite) {
             // Opening a file that is not a database succeeds; the first read says so.
             QSqlQuery probe(db);
             if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-                failure = "cannot read the database: " + detail::SqlErrorText(probe.lastError());
+                failure = "cannot read the database: " + qmprint::detail::SqlErrorText(probe.lastError());
         }
         if (!failure.empty())
             db.close();
@@ -266,15 +266,15 @@ std::int64_t TDatabase::ExecSQL(std::string_view sql, const std::vector<QVariant
     // without values runs as it is.
     if (params.empty()) {
         if (!q.exec(text))
-            detail::FailQuery(DisplayName(), "the statement failed", q);
+            qmprint::detail::FailQuery(DisplayName(), "the statement failed", q);
         return q.numRowsAffected();
     }
     if (!q.prepare(text))
-        detail::FailQuery(DisplayName(), "the statement was refused", q);
+        qmprint::detail::FailQuery(DisplayName(), "the statement was refused", q);
     for (const QVariant& p : params)
-        q.addBindValue(detail::BindableValue(p));
+        q.addBindValue(qmprint::detail::BindableValue(p));
     if (!q.exec())
-        detail::FailQuery(DisplayName(), "the statement failed", q);
+        qmprint::detail::FailQuery(DisplayName(), "the statement failed", q);
     return q.numRowsAffected();
 }
 
@@ -288,21 +288,22 @@ void TDatabase::StartTransaction()
 {
     QSqlDatabase db = Connection();
     if (!db.transaction())
-        throw EDatabaseError(DisplayName() + ": cannot start a transaction: " + detail::SqlErrorText(db.lastError()));
+        throw EDatabaseError(
+            DisplayName() + ": cannot start a transaction: " + qmprint::detail::SqlErrorText(db.lastError()));
 }
 
 void TDatabase::Commit()
 {
     QSqlDatabase db = Connection();
     if (!db.commit())
-        throw EDatabaseError(DisplayName() + ": cannot commit: " + detail::SqlErrorText(db.lastError()));
+        throw EDatabaseError(DisplayName() + ": cannot commit: " + qmprint::detail::SqlErrorText(db.lastError()));
 }
 
 void TDatabase::Rollback()
 {
     QSqlDatabase db = Connection();
     if (!db.rollback())
-        throw EDatabaseError(DisplayName() + ": cannot roll back: " + detail::SqlErrorText(db.lastError()));
+        throw EDatabaseError(DisplayName() + ": cannot roll back: " + qmprint::detail::SqlErrorText(db.lastError()));
 }
 
 std::vector<std::string> TDatabase::TableNames()

@@ -73,12 +73,12 @@ const QVariant& TField::RawValue() const
 
 bool TField::IsNull() const
 {
-    return detail::IsNullValue(RawValue());
+    return qmprint::detail::IsNullValue(RawValue());
 }
 
 void TField::ConvertFailed(const char* target) const
 {
-    std::string shown = detail::ValueToUtf8(RawValue());
+    std::string shown = qmprint::detail::ValueToUtf8(RawValue());
     if (shown.size() > 40)
         shown = shown.substr(0, 40) + "...";
     std::string where = FDataSet && !FDataSet->Name().empty() ? FDataSet->Name() + "." + FFieldName : FFieldName;
@@ -89,10 +89,10 @@ void TField::ConvertFailed(const char* target) const
 QVariant TField::Value() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return QVariant();
     QVariant out;
-    if (!detail::NormaliseValue(raw, FDataType, out))
+    if (!qmprint::detail::NormaliseValue(raw, FDataType, out))
         ConvertFailed(FieldTypeName(FDataType).data());
     return out;
 }
@@ -100,12 +100,12 @@ QVariant TField::Value() const
 double TField::AsFloat() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return 0;
     if (IsDateTimeType(FDataType))
         return AsDateTime();
     double d = 0;
-    if (FDataType == ftBoolean || FDataType == ftBlob || !detail::ValueToFloat(raw, d))
+    if (FDataType == ftBoolean || FDataType == ftBlob || !qmprint::detail::ValueToFloat(raw, d))
         ConvertFailed("a floating point value");
     return d;
 }
@@ -113,10 +113,11 @@ double TField::AsFloat() const
 std::int64_t TField::AsInteger() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return 0;
     std::int64_t i = 0;
-    if (FDataType == ftBoolean || FDataType == ftBlob || IsDateTimeType(FDataType) || !detail::ValueToInteger(raw, i))
+    if (FDataType == ftBoolean || FDataType == ftBlob || IsDateTimeType(FDataType)
+        || !qmprint::detail::ValueToInteger(raw, i))
         ConvertFailed("an integer value");
     return i;
 }
@@ -124,10 +125,10 @@ std::int64_t TField::AsInteger() const
 bool TField::AsBoolean() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return false;
     bool b = false;
-    if (FDataType == ftBlob || IsDateTimeType(FDataType) || !detail::ValueToBoolean(raw, b))
+    if (FDataType == ftBlob || IsDateTimeType(FDataType) || !qmprint::detail::ValueToBoolean(raw, b))
         ConvertFailed("a boolean value");
     return b;
 }
@@ -135,13 +136,13 @@ bool TField::AsBoolean() const
 TDateTime TField::AsDateTime() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return 0;
     TDateTime t = 0;
     if (IsDateTimeType(FDataType) || FDataType == ftString || FDataType == ftMemo) {
-        if (detail::ValueToDateTime(raw, t))
+        if (qmprint::detail::ValueToDateTime(raw, t))
             return t;
-    } else if (IsNumericType(FDataType) && detail::ValueToFloat(raw, t)) {
+    } else if (IsNumericType(FDataType) && qmprint::detail::ValueToFloat(raw, t)) {
         return t;
     }
     ConvertFailed("a date and time");
@@ -164,15 +165,15 @@ std::string BlobText(const char* name, bool hasData)
 std::string TField::AsString() const
 {
     const QVariant& raw = RawValue();
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return std::string();
     const TFormatSettings& settings = FormatSettings();
     // A value stored in a form its type does not read (SQLite keeps any text in any
     // column) is shown as it is stored; the typed accessors raise for it.
     if (FDataType != ftString && FDataType != ftMemo && FDataType != ftBlob) {
         QVariant normalised;
-        if (!detail::NormaliseValue(raw, FDataType, normalised))
-            return detail::ValueToUtf8(raw);
+        if (!qmprint::detail::NormaliseValue(raw, FDataType, normalised))
+            return qmprint::detail::ValueToUtf8(raw);
     }
     switch (FDataType) {
     case ftSmallint:
@@ -189,7 +190,7 @@ std::string TField::AsString() const
     case ftDate: return DateToStr(AsDateTime(), settings);
     case ftTime: return TimeToStr(AsDateTime(), settings);
     case ftDateTime: return DateTimeToStr(AsDateTime(), settings);
-    default: return detail::ValueToUtf8(raw);
+    default: return qmprint::detail::ValueToUtf8(raw);
     }
 }
 
@@ -198,17 +199,17 @@ std::string TField::DisplayText() const
     const QVariant& raw = RawValue();
     if (FDataType == ftMemo || FDataType == ftBlob) {
         bool hasData = false;
-        if (!detail::IsNullValue(raw)) {
-            if (detail::ValueTypeId(raw) == QMetaType::QString)
+        if (!qmprint::detail::IsNullValue(raw)) {
+            if (qmprint::detail::ValueTypeId(raw) == QMetaType::QString)
                 hasData = !static_cast<const QString*>(raw.constData())->isEmpty();
-            else if (detail::ValueTypeId(raw) == QMetaType::QByteArray)
+            else if (qmprint::detail::ValueTypeId(raw) == QMetaType::QByteArray)
                 hasData = !static_cast<const QByteArray*>(raw.constData())->isEmpty();
             else
-                hasData = !detail::ValueToUtf8(raw).empty();
+                hasData = !qmprint::detail::ValueToUtf8(raw).empty();
         }
         return BlobText(FDataType == ftMemo ? "Memo" : "Blob", hasData);
     }
-    if (detail::IsNullValue(raw))
+    if (qmprint::detail::IsNullValue(raw))
         return std::string();
     const TFormatSettings& settings = FormatSettings();
     // The value read as AsInteger, AsFloat and AsDateTime read it for these types, from
@@ -220,7 +221,7 @@ std::string TField::DisplayText() const
     case ftAutoInc:
     case ftLargeint: {
         std::int64_t i = 0;
-        if (!detail::ValueToInteger(raw, i))
+        if (!qmprint::detail::ValueToInteger(raw, i))
             ConvertFailed("an integer value");
         if (FDisplayFormat.empty())
             return IntToStr(i);
@@ -229,7 +230,7 @@ std::string TField::DisplayText() const
     case ftFloat:
     case ftCurrency: {
         double d = 0;
-        if (!detail::ValueToFloat(raw, d))
+        if (!qmprint::detail::ValueToFloat(raw, d))
             ConvertFailed("a floating point value");
         if (!FDisplayFormat.empty())
             return FormatFloat(FDisplayFormat, d, settings);
@@ -241,7 +242,7 @@ std::string TField::DisplayText() const
     case ftTime:
     case ftDateTime: {
         TDateTime t = 0;
-        if (!detail::ValueToDateTime(raw, t))
+        if (!qmprint::detail::ValueToDateTime(raw, t))
             ConvertFailed("a date and time");
         if (!FDisplayFormat.empty())
             return FormatDateTime(FDisplayFormat, t, settings);
@@ -252,7 +253,7 @@ std::string TField::DisplayText() const
         return DateTimeToStr(t, settings);
     }
     case ftBoolean: return AsBoolean() ? "True" : "False";
-    default: return detail::ValueToUtf8(raw);
+    default: return qmprint::detail::ValueToUtf8(raw);
     }
 }
 

@@ -20,7 +20,7 @@ const TClassInfo& TMemDataSet::StaticClass()
 namespace {
 const bool registered = (RegisterClass(TMemDataSet::StaticClass()), true);
 
-class TMemoryCursor : public detail::TCursor {
+class TMemoryCursor : public qmprint::detail::TCursor {
 public:
     explicit TMemoryCursor(const std::deque<std::vector<QVariant>>& rows) : FRows(rows) {}
 
@@ -80,7 +80,7 @@ void TMemDataSet::AppendRecord(const std::vector<QVariant>& values)
             + std::to_string(FDefs.size()) + " fields");
     std::vector<QVariant> row(values.size());
     for (std::size_t i = 0; i < values.size(); ++i)
-        if (!detail::NormaliseValue(values[i], FDefs[i].Type, row[i]))
+        if (!qmprint::detail::NormaliseValue(values[i], FDefs[i].Type, row[i]))
             throw EConvertError(DisplayName() + ": '" + values[i].toString().toStdString() + "' cannot be stored in "
                 + std::string(FieldTypeName(FDefs[i].Type)) + " field '" + FDefs[i].Name + "'");
     FRows.push_back(std::move(row));
@@ -93,7 +93,7 @@ void TMemDataSet::ClearRecords()
     FRows.clear();
 }
 
-std::unique_ptr<detail::TCursor> TMemDataSet::OpenCursor(std::vector<TFieldDef>& defs)
+std::unique_ptr<qmprint::detail::TCursor> TMemDataSet::OpenCursor(std::vector<TFieldDef>& defs)
 {
     if (FDefs.empty())
         throw EDatabaseError(DisplayName() + ": no fields are defined");

@@ -168,7 +168,7 @@ std::vector<QVariant> TQuery::BoundValues() const
         const TParam& p = FParams[static_cast<std::size_t>(index)];
         if (!p.IsBound())
             throw EDatabaseError(DisplayName() + ": no value for parameter '" + p.Name() + "'");
-        values.push_back(detail::BindableValue(p.Value()));
+        values.push_back(qmprint::detail::BindableValue(p.Value()));
     }
     return values;
 }
@@ -179,7 +179,7 @@ void TQuery::CheckOneStatement() const
         throw EDatabaseError(DisplayName() + ": the SQL holds more than one statement; a query runs one at a time");
 }
 
-std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs)
+std::unique_ptr<qmprint::detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs)
 {
     const std::string context = DisplayName();
     bool blank = FSQL.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -187,7 +187,7 @@ std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs
         throw EDatabaseError(context + ": no SQL statement is set (SQL)");
     CheckOneStatement();
     QSqlDatabase db = Connection();
-    auto cursor = std::make_unique<detail::TSqlCursor>(
+    auto cursor = std::make_unique<qmprint::detail::TSqlCursor>(
         db, QString::fromStdString(FPositionalSQL), BoundValues(), 0, QString(), context + ": running the query");
     cursor->Execute();
     const QSqlRecord record = cursor->Record();
@@ -195,7 +195,7 @@ std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs
         throw EDatabaseError(context + ": the statement returns no rows; use ExecSQL for it");
 
     // The declared types of the columns the result comes from, one schema per table.
-    std::map<std::string, std::vector<detail::TColumnInfo>> schemas;
+    std::map<std::string, std::vector<qmprint::detail::TColumnInfo>> schemas;
     defs.clear();
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
@@ -205,8 +205,8 @@ std::unique_ptr<detail::TCursor> TQuery::OpenCursor(std::vector<TFieldDef>& defs
         if (!table.empty()) {
             auto it = schemas.find(table);
             if (it == schemas.end())
-                it = schemas.emplace(table, detail::TableColumns(db, table)).first;
-            for (const detail::TColumnInfo& c : it->second)
+                it = schemas.emplace(table, qmprint::detail::TableColumns(db, table)).first;
+            for (const qmprint::detail::TColumnInfo& c : it->second)
                 if (SameText(c.Name, f.name().toStdString())) {
                     def.Type = c.Type;
                     def.Size = c.Size;
@@ -228,10 +228,10 @@ std::int64_t TQuery::ExecSQL()
     QSqlDatabase db = Connection();
     QSqlQuery q(db);
     if (!q.prepare(QString::fromStdString(FPositionalSQL)))
-        detail::FailQuery(DisplayName(), "the statement was refused", q);
+        qmprint::detail::FailQuery(DisplayName(), "the statement was refused", q);
     for (const QVariant& v : BoundValues())
         q.addBindValue(v);
     if (!q.exec())
-        detail::FailQuery(DisplayName(), "the statement failed", q);
+        qmprint::detail::FailQuery(DisplayName(), "the statement failed", q);
     return q.numRowsAffected();
 }

@@ -71,17 +71,17 @@ void TTable::SetIndexName(const std::string& value)
     ApplyOrder(FIndexName, value, FIndexFieldNames);
 }
 
-std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs)
+std::unique_ptr<qmprint::detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs)
 {
     const std::string context = DisplayName();
     if (Trim(FTableName).empty())
         throw EDatabaseError(context + ": no table name is set (TableName)");
     QSqlDatabase db = Connection();
-    const std::string table = detail::FindTable(db, Trim(FTableName));
+    const std::string table = qmprint::detail::FindTable(db, Trim(FTableName));
     if (table.empty())
         throw EDatabaseError(context + ": table '" + FTableName + "' does not exist in "
             + (Database()->DatabaseName().empty() ? Database()->DriverName() : "'" + Database()->DatabaseName() + "'"));
-    const std::vector<detail::TColumnInfo> columns = detail::TableColumns(db, table);
+    const std::vector<qmprint::detail::TColumnInfo> columns = qmprint::detail::TableColumns(db, table);
     if (columns.empty())
         throw EDatabaseError(context + ": table '" + table + "' has no columns that can be read");
 
@@ -89,7 +89,7 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
     std::string select = "SELECT ";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         defs.push_back({columns[i].Name, columns[i].Type, columns[i].Size});
-        select += (i ? ", " : "") + detail::QuoteName(db, columns[i].Name, false);
+        select += (i ? ", " : "") + qmprint::detail::QuoteName(db, columns[i].Name, false);
     }
     auto columnIndex = [&](const std::string& name) {
         for (std::size_t i = 0; i < columns.size(); ++i)
@@ -100,7 +100,7 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
 
     // Key columns for bookmarks: rowid as an extra column, or the primary key's columns.
     std::vector<int> keyColumns;
-    const detail::TRowKey key = detail::RowKey(db, table, columns);
+    const qmprint::detail::TRowKey key = qmprint::detail::RowKey(db, table, columns);
     std::vector<std::string> keyOrder;
     int extra = 0;
     for (const std::string& expression : key.Expressions) {
@@ -110,22 +110,24 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
             keyOrder.push_back(expression);
         } else if (int i = columnIndex(expression); i >= 0) {
             keyColumns.push_back(i);
-            keyOrder.push_back(detail::QuoteName(db, columns[static_cast<std::size_t>(i)].Name, false));
+            keyOrder.push_back(qmprint::detail::QuoteName(db, columns[static_cast<std::size_t>(i)].Name, false));
         }
     }
     if (keyColumns.size() != key.Expressions.size()) {
         keyColumns.clear();
         keyOrder.clear();
     }
-    const std::string from = " FROM " + detail::QuoteName(db, table, true);
+    const std::string from = " FROM " + qmprint::detail::QuoteName(db, table, true);
 
     std::string where;
     std::vector<QVariant> binds;
     FFilterInMemory = false;
-    if (std::unique_ptr<detail::TFilter> filter = ParseFilter(defs)) {
+    if (std::unique_ptr<qmprint::detail::TFilter> filter = ParseFilter(defs)) {
         int depth = 0;
         const std::string condition = filter->ToSql(
-            [&](int field) { return detail::QuoteName(db, columns[static_cast<std::size_t>(field)].Name, false); },
+            [&](int field) {
+                return qmprint::detail::QuoteName(db, columns[static_cast<std::size_t>(field)].Name, false);
+            },
             binds, &depth);
         // SQLite's parser takes a few dozen nested parentheses and 32766 bound values; a
         // filter beyond either is still a valid filter, so the rows are filtered here instead.
@@ -152,14 +154,14 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
             int i = columnIndex(name);
             if (i < 0)
                 throw EDatabaseError(context + ": index field '" + name + "' not found in table '" + table + "'");
-            addOrder(detail::QuoteName(db, columns[static_cast<std::size_t>(i)].Name, false));
+            addOrder(qmprint::detail::QuoteName(db, columns[static_cast<std::size_t>(i)].Name, false));
             if (end == std::string::npos)
                 break;
             start = end + 1;
         }
     } else if (!Trim(FIndexName).empty()) {
-        for (const auto& [name, words] : detail::IndexColumns(db, table, Trim(FIndexName), context))
-            addOrder(detail::QuoteName(db, name, false) + words);
+        for (const auto& [name, words] : qmprint::detail::IndexColumns(db, table, Trim(FIndexName), context))
+            addOrder(qmprint::detail::QuoteName(db, name, false) + words);
     }
     // Without an index the records come in the order of their key, as a table's records
     // do; with one, equal index values keep one order from one opening to the next, which
@@ -168,11 +170,11 @@ std::unique_ptr<detail::TCursor> TTable::OpenCursor(std::vector<TFieldDef>& defs
         addOrder(k);
 
     for (QVariant& b : binds)
-        b = detail::BindableValue(b);
+        b = qmprint::detail::BindableValue(b);
     const std::string sql = select + from + where + order;
     const std::string countSql = "SELECT COUNT(*)" + from + where;
-    std::unique_ptr<detail::TCursor> cursor = detail::RunCursor(db, QString::fromStdString(sql), std::move(binds),
-        static_cast<int>(columns.size()) + extra, QString::fromStdString(countSql),
+    std::unique_ptr<qmprint::detail::TCursor> cursor = qmprint::detail::RunCursor(db, QString::fromStdString(sql),
+        std::move(binds), static_cast<int>(columns.size()) + extra, QString::fromStdString(countSql),
         context + ": reading table '" + table + "'");
     cursor->KeyColumns = std::move(keyColumns);
     return cursor;

@@ -25,4 +25,4 @@ bool SelectInstalledPrinter(const std::string& name)
     return true;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -16,5 +16,4 @@ std::string CurrentPrinterName();
 // has that name or a document is being printed on the current one.
 bool SelectInstalledPrinter(const std::string& name);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

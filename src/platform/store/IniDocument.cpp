@@ -122,40 +122,40 @@ void CheckValueName(std::string_view name)
 
 const TIniValue* TIniKey::Find(std::string_view valueName) const
 {
-    auto it = index_.find(LowerCase(valueName));
-    return it == index_.end() ? nullptr : &values_[it->second].second;
+    auto it = FIndex.find(LowerCase(valueName));
+    return it == FIndex.end() ? nullptr : &FValues[it->second].second;
 }
 
 void TIniKey::Set(const std::string& valueName, TIniValue value)
 {
     const std::string lower = LowerCase(valueName);
-    if (auto it = index_.find(lower); it != index_.end()) {
-        values_[it->second].second = std::move(value);
+    if (auto it = FIndex.find(lower); it != FIndex.end()) {
+        FValues[it->second].second = std::move(value);
         return;
     }
-    index_.emplace(lower, values_.size());
-    values_.emplace_back(valueName, std::move(value));
+    FIndex.emplace(lower, FValues.size());
+    FValues.emplace_back(valueName, std::move(value));
 }
 
 TIniKey* TIniDocument::Find(std::string_view path)
 {
-    auto it = index_.find(LowerCase(path));
-    return it == index_.end() ? nullptr : it->second;
+    auto it = FIndex.find(LowerCase(path));
+    return it == FIndex.end() ? nullptr : it->second;
 }
 
 const TIniKey* TIniDocument::Find(std::string_view path) const
 {
-    auto it = index_.find(LowerCase(path));
-    return it == index_.end() ? nullptr : it->second;
+    auto it = FIndex.find(LowerCase(path));
+    return it == FIndex.end() ? nullptr : it->second;
 }
 
 TIniKey& TIniDocument::FindOrAdd(const std::string& path)
 {
     if (TIniKey* key = Find(path))
         return *key;
-    keys_.push_back(std::make_unique<TIniKey>(path));
-    index_.emplace(LowerCase(path), keys_.back().get());
-    return *keys_.back();
+    FKeys.push_back(std::make_unique<TIniKey>(path));
+    FIndex.emplace(LowerCase(path), FKeys.back().get());
+    return *FKeys.back();
 }
 
 TIniDocument TIniDocument::Parse(std::string_view bytes, const std::string& fileName)
@@ -277,13 +277,13 @@ TIniDocument TIniDocument::Parse(std::string_view bytes, const std::string& file
 std::string TIniDocument::Serialise() const
 {
     std::string out;
-    for (const auto& key : keys_) {
+    for (const auto& key : FKeys) {
         if (!out.empty())
             out += '\n';
         out += '[';
-        out += key->name_;
+        out += key->FName;
         out += "]\n";
-        for (const auto& [name, value] : key->values_) {
+        for (const auto& [name, value] : key->FValues) {
             out += name;
             out += '=';
             if (value.kind == TIniValue::Kind::Integer)
@@ -296,4 +296,4 @@ std::string TIniDocument::Serialise() const
     return out;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -24,18 +24,18 @@ struct TIniValue {
 
 class TIniKey {
 public:
-    explicit TIniKey(std::string name) : name_(std::move(name)) {}
+    explicit TIniKey(std::string name) : FName(std::move(name)) {}
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return FName; }
     const TIniValue* Find(std::string_view valueName) const;
     void Set(const std::string& valueName, TIniValue value);
-    std::size_t Count() const { return values_.size(); }
+    std::size_t Count() const { return FValues.size(); }
 
 private:
     friend class TIniDocument;
-    std::string name_;
-    std::vector<std::pair<std::string, TIniValue>> values_;  // file order
-    std::map<std::string, std::size_t, std::less<>> index_;  // lower-case name -> position
+    std::string FName;
+    std::vector<std::pair<std::string, TIniValue>> FValues;  // file order
+    std::map<std::string, std::size_t, std::less<>> FIndex;  // lower-case name -> position
 };
 
 class TIniDocument {
@@ -50,8 +50,8 @@ public:
     TIniKey& FindOrAdd(const std::string& path);
 
 private:
-    std::vector<std::unique_ptr<TIniKey>> keys_;
-    std::map<std::string, TIniKey*, std::less<>> index_;
+    std::vector<std::unique_ptr<TIniKey>> FKeys;
+    std::map<std::string, TIniKey*, std::less<>> FIndex;
 };
 
 // "\SOFTWARE\\Quorvane\" -> "SOFTWARE\Quorvane": separators are backslashes (a slash counts
@@ -63,5 +63,4 @@ void CheckValueName(std::string_view name);
 // Whole text is a decimal 32-bit integer, optionally signed.
 bool ParseInt32(std::string_view text, std::int32_t& value);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

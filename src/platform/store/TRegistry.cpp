@@ -63,7 +63,7 @@ private:
     int FFd = -1;
 };
 
-detail::TIniDocument ReadDocument(const std::string& fileName)
+qmprint::detail::TIniDocument ReadDocument(const std::string& fileName)
 {
     QFile file(QFileNameOf(fileName));
     if (!file.exists())
@@ -73,7 +73,7 @@ detail::TIniDocument ReadDocument(const std::string& fileName)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw EReadError("Cannot read the store file " + fileName + ": " + file.errorString().toStdString());
-    return detail::TIniDocument::Parse(
+    return qmprint::detail::TIniDocument::Parse(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), fileName);
 }
 
@@ -81,9 +81,9 @@ detail::TIniDocument ReadDocument(const std::string& fileName)
 
 struct TRegistry::Private {
     std::string fileName;
-    std::optional<detail::TIniDocument> document;
+    std::optional<qmprint::detail::TIniDocument> document;
     std::string currentPath;
-    detail::TIniKey* key = nullptr;
+    qmprint::detail::TIniKey* key = nullptr;
     bool writable = false;
     bool dirty = false;
     std::unique_ptr<TStoreLock> lock;
@@ -98,7 +98,7 @@ struct TRegistry::Private {
         lock.reset();  // releases the lock
     }
 
-    detail::TIniKey& WritableKey()
+    qmprint::detail::TIniKey& WritableKey()
     {
         if (!key)
             throw EInvalidOperation("No key of the store " + fileName + " is open");
@@ -107,7 +107,7 @@ struct TRegistry::Private {
         return *key;
     }
 
-    const detail::TIniValue* Value(const std::string& name) const
+    const qmprint::detail::TIniValue* Value(const std::string& name) const
     {
         if (!key)
             throw EInvalidOperation("No key of the store " + fileName + " is open");
@@ -146,8 +146,8 @@ const std::string& TRegistry::FileName() const
 
 bool TRegistry::KeyExists(const std::string& key) const
 {
-    const detail::TIniDocument document = ReadDocument(d->fileName);
-    return document.Find(detail::NormaliseKeyPath(key)) != nullptr;
+    const qmprint::detail::TIniDocument document = ReadDocument(d->fileName);
+    return document.Find(qmprint::detail::NormaliseKeyPath(key)) != nullptr;
 }
 
 std::string TRegistry::SetDamagedFileAside()
@@ -165,7 +165,7 @@ std::string TRegistry::SetDamagedFileAside()
         return {};
     file.close();
     try {
-        detail::TIniDocument::Parse(
+        qmprint::detail::TIniDocument::Parse(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), d->fileName);
         return {};
     } catch (const EReadError&) {
@@ -185,7 +185,7 @@ std::string TRegistry::SetDamagedFileAside()
 bool TRegistry::OpenKey(const std::string& key, bool canCreate)
 {
     d->Reset();
-    const std::string path = detail::NormaliseKeyPath(key);
+    const std::string path = qmprint::detail::NormaliseKeyPath(key);
 
     const QFileInfo info(QFileNameOf(d->fileName));
     if (!QDir().mkpath(info.absolutePath()))
@@ -194,7 +194,7 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
         QFile::encodeName(info.absoluteFilePath() + QStringLiteral(".lock")).toStdString(), d->fileName);
 
     // Read under the lock, so that what another program saved meanwhile is kept.
-    detail::TIniDocument document = ReadDocument(d->fileName);
+    qmprint::detail::TIniDocument document = ReadDocument(d->fileName);
     const bool exists = document.Find(path) != nullptr;
     if (!exists && !canCreate)
         return false;
@@ -210,8 +210,8 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate)
 bool TRegistry::OpenKeyReadOnly(const std::string& key)
 {
     d->Reset();
-    const std::string path = detail::NormaliseKeyPath(key);
-    detail::TIniDocument document = ReadDocument(d->fileName);
+    const std::string path = qmprint::detail::NormaliseKeyPath(key);
+    qmprint::detail::TIniDocument document = ReadDocument(d->fileName);
     if (!document.Find(path))
         return false;
     d->document = std::move(document);
@@ -261,17 +261,17 @@ bool TRegistry::ValueExists(const std::string& name) const
 
 std::string TRegistry::ReadString(const std::string& name) const
 {
-    const detail::TIniValue* value = d->Value(name);
+    const qmprint::detail::TIniValue* value = d->Value(name);
     return value ? value->text : std::string();
 }
 
 std::int32_t TRegistry::ReadInteger(const std::string& name) const
 {
-    const detail::TIniValue* value = d->Value(name);
+    const qmprint::detail::TIniValue* value = d->Value(name);
     if (!value)
         throw EReadError(
             "The value " + name + " of the key " + d->currentPath + " is missing in the store file " + d->fileName);
-    if (value->kind != detail::TIniValue::Kind::Integer)
+    if (value->kind != qmprint::detail::TIniValue::Kind::Integer)
         throw EReadError("The value " + name + " of the key " + d->currentPath + " is not an integer in the store file "
             + d->fileName);
     return value->number;
@@ -279,16 +279,16 @@ std::int32_t TRegistry::ReadInteger(const std::string& name) const
 
 void TRegistry::WriteString(const std::string& name, const std::string& value)
 {
-    detail::TIniKey& key = d->WritableKey();
-    detail::CheckValueName(name);
-    key.Set(name, {detail::TIniValue::Kind::String, value, 0});
+    qmprint::detail::TIniKey& key = d->WritableKey();
+    qmprint::detail::CheckValueName(name);
+    key.Set(name, {qmprint::detail::TIniValue::Kind::String, value, 0});
     d->dirty = true;
 }
 
 void TRegistry::WriteInteger(const std::string& name, std::int32_t value)
 {
-    detail::TIniKey& key = d->WritableKey();
-    detail::CheckValueName(name);
-    key.Set(name, {detail::TIniValue::Kind::Integer, std::to_string(value), value});
+    qmprint::detail::TIniKey& key = d->WritableKey();
+    qmprint::detail::CheckValueName(name);
+    key.Set(name, {qmprint::detail::TIniValue::Kind::Integer, std::to_string(value), value});
     d->dirty = true;
 }

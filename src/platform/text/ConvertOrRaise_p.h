@@ -21,5 +21,4 @@ T ConvertOrRaise(std::string_view text, const char* what, TryConvert tryConvert)
     return value;
 }
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

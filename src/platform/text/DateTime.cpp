@@ -80,7 +80,7 @@ TTimeStamp DateTimeToTimeStamp(TDateTime value)
     return stamp;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail
 
 bool IsLeapYear(int year)
 {
@@ -147,7 +147,8 @@ TDateTime ComposeDateTime(TDateTime date, TDateTime time)
 
 void DecodeDate(TDateTime value, int& year, int& month, int& day)
 {
-    const detail::TCivilDate date = detail::CivilFromDays(detail::DateTimeToTimeStamp(value).Days);
+    const qmprint::detail::TCivilDate date = qmprint::detail::CivilFromDays(
+        qmprint::detail::DateTimeToTimeStamp(value).Days);
     year = date.Year;
     month = date.Month;
     day = date.Day;
@@ -155,7 +156,7 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day)
 
 void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& millisecond)
 {
-    const int ms = detail::DateTimeToTimeStamp(value).Milliseconds;
+    const int ms = qmprint::detail::DateTimeToTimeStamp(value).Milliseconds;
     hour = ms / 3'600'000;
     minute = ms / 60'000 % 60;
     second = ms / 1000 % 60;
@@ -165,8 +166,8 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& milli
 void DecodeDateTime(
     TDateTime value, int& year, int& month, int& day, int& hour, int& minute, int& second, int& millisecond)
 {
-    const detail::TTimeStamp stamp = detail::DateTimeToTimeStamp(value);
-    const detail::TCivilDate date = detail::CivilFromDays(stamp.Days);
+    const qmprint::detail::TTimeStamp stamp = qmprint::detail::DateTimeToTimeStamp(value);
+    const qmprint::detail::TCivilDate date = qmprint::detail::CivilFromDays(stamp.Days);
     year = date.Year;
     month = date.Month;
     day = date.Day;
@@ -179,7 +180,7 @@ void DecodeDateTime(
 int DayOfWeek(TDateTime value)
 {
     // 1899-12-30 was a Saturday.
-    const std::int64_t days = detail::DateTimeToTimeStamp(value).Days;
+    const std::int64_t days = qmprint::detail::DateTimeToTimeStamp(value).Days;
     return static_cast<int>(((days + 6) % 7 + 7) % 7) + 1;
 }
 
@@ -207,13 +208,13 @@ QDate DateTimeToQDate(TDateTime value)
 
 QTime DateTimeToQTime(TDateTime value)
 {
-    return QTime::fromMSecsSinceStartOfDay(detail::DateTimeToTimeStamp(value).Milliseconds);
+    return QTime::fromMSecsSinceStartOfDay(qmprint::detail::DateTimeToTimeStamp(value).Milliseconds);
 }
 
 QDateTime DateTimeToQDateTime(TDateTime value)
 {
-    const detail::TTimeStamp stamp = detail::DateTimeToTimeStamp(value);
-    const detail::TCivilDate date = detail::CivilFromDays(stamp.Days);
+    const qmprint::detail::TTimeStamp stamp = qmprint::detail::DateTimeToTimeStamp(value);
+    const qmprint::detail::TCivilDate date = qmprint::detail::CivilFromDays(stamp.Days);
     return QDateTime(QDate(date.Year, date.Month, date.Day), QTime::fromMSecsSinceStartOfDay(stamp.Milliseconds));
 }
 

@@ -22,5 +22,4 @@ struct TCivilDate {
 };
 TCivilDate CivilFromDays(std::int64_t days);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

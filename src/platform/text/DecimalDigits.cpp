@@ -129,4 +129,4 @@ void TDecimalDigits::RoundToSignificant(int count)
     RoundAt(*this, count);
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

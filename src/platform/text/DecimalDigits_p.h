@@ -25,5 +25,4 @@ struct TDecimalDigits {
     void RoundToSignificant(int count);
 };
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

@@ -183,4 +183,4 @@ std::string FormatArgs(
     return out;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail

@@ -79,7 +79,7 @@ TFormatArg MakeFormatArg(const T& value)
 std::string FormatArgs(
     std::string_view format, const TFormatArg* args, std::size_t count, const TFormatSettings& settings);
 
-}  // namespace detail
+}  // namespace qmprint::detail
 
 template <class... TArgs>
 std::string Format(const TFormatSettings& settings, std::string_view format, const TArgs&... args)

@@ -28,7 +28,7 @@ bool StartsWithNoCase(std::string_view s, std::size_t at, std::string_view word)
 
 bool HasDayHalf(std::string_view format)
 {
-    return detail::FindUnquoted(format, [&](std::size_t i) {
+    return qmprint::detail::FindUnquoted(format, [&](std::size_t i) {
         return StartsWithNoCase(format, i, "am/pm") || StartsWithNoCase(format, i, "a/p")
             || StartsWithNoCase(format, i, "ampm");
     }) != std::string_view::npos;
@@ -54,15 +54,15 @@ void AppendNumber(std::string& out, int value, int minDigits)
 
 class TDateTimeWriter {
 public:
-    TDateTimeWriter(TDateTime value, const TFormatSettings& settings) : m_settings(settings)
+    TDateTimeWriter(TDateTime value, const TFormatSettings& settings) : FSettings(settings)
     {
-        const detail::TTimeStamp stamp = detail::DateTimeToTimeStamp(value);
-        const detail::TCivilDate date = detail::CivilFromDays(stamp.Days);
-        m_year = date.Year;
-        m_month = date.Month;
-        m_day = date.Day;
-        m_dayOfWeek = static_cast<int>(((stamp.Days + 6) % 7 + 7) % 7);  // 0 Sunday
-        m_milliseconds = stamp.Milliseconds;
+        const qmprint::detail::TTimeStamp stamp = qmprint::detail::DateTimeToTimeStamp(value);
+        const qmprint::detail::TCivilDate date = qmprint::detail::CivilFromDays(stamp.Days);
+        FYear = date.Year;
+        FMonth = date.Month;
+        FDay = date.Day;
+        FDayOfWeek = static_cast<int>(((stamp.Days + 6) % 7 + 7) % 7);  // 0 Sunday
+        FMilliseconds = stamp.Milliseconds;
     }
 
     void Write(std::string& out, std::string_view format, int depth = 0)
@@ -72,10 +72,10 @@ public:
         if (depth > 2)
             return;
         const bool twelveHour = HasDayHalf(format);
-        const int hour = m_milliseconds / 3'600'000;
-        const int minute = m_milliseconds / 60'000 % 60;
-        const int second = m_milliseconds / 1000 % 60;
-        const int millisecond = m_milliseconds % 1000;
+        const int hour = FMilliseconds / 3'600'000;
+        const int minute = FMilliseconds / 60'000 % 60;
+        const int second = FMilliseconds / 1000 % 60;
+        const int millisecond = FMilliseconds % 1000;
         bool afterHour = false;
         for (std::size_t i = 0; i < format.size();) {
             const char c = format[i];
@@ -88,12 +88,12 @@ public:
                 continue;
             }
             if (c == '/') {
-                out += m_settings.DateSeparator;
+                out += FSettings.DateSeparator;
                 ++i;
                 continue;
             }
             if (c == ':') {
-                out += m_settings.TimeSeparator;
+                out += FSettings.TimeSeparator;
                 ++i;
                 continue;
             }
@@ -106,7 +106,7 @@ public:
                     out.push_back(format[morning ? i : i + 2]);
                     i += 3;
                 } else if (StartsWithNoCase(format, i, "ampm")) {
-                    out += morning ? m_settings.TimeAMString : m_settings.TimePMString;
+                    out += morning ? FSettings.TimeAMString : FSettings.TimePMString;
                     i += 4;
                 } else {
                     out.push_back(c);
@@ -127,20 +127,20 @@ public:
             switch (lower) {
             case 'c':
                 take(run);
-                Write(out, m_settings.ShortDateFormat, depth + 1);
-                if (m_milliseconds != 0) {
+                Write(out, FSettings.ShortDateFormat, depth + 1);
+                if (FMilliseconds != 0) {
                     out.push_back(' ');
-                    Write(out, m_settings.LongTimeFormat, depth + 1);
+                    Write(out, FSettings.LongTimeFormat, depth + 1);
                 }
                 break;
             case 'd':
                 switch (take(6)) {
-                case 1: AppendNumber(out, m_day, 1); break;
-                case 2: AppendNumber(out, m_day, 2); break;
-                case 3: out += m_settings.ShortDayNames[static_cast<std::size_t>(m_dayOfWeek)]; break;
-                case 4: out += m_settings.LongDayNames[static_cast<std::size_t>(m_dayOfWeek)]; break;
-                case 5: Write(out, m_settings.ShortDateFormat, depth + 1); break;
-                default: Write(out, m_settings.LongDateFormat, depth + 1); break;
+                case 1: AppendNumber(out, FDay, 1); break;
+                case 2: AppendNumber(out, FDay, 2); break;
+                case 3: out += FSettings.ShortDayNames[static_cast<std::size_t>(FDayOfWeek)]; break;
+                case 4: out += FSettings.LongDayNames[static_cast<std::size_t>(FDayOfWeek)]; break;
+                case 5: Write(out, FSettings.ShortDateFormat, depth + 1); break;
+                default: Write(out, FSettings.LongDateFormat, depth + 1); break;
                 }
                 break;
             case 'm': {
@@ -148,17 +148,17 @@ public:
                 if (afterHour && n <= 2)
                     AppendNumber(out, minute, n);
                 else if (n <= 2)
-                    AppendNumber(out, m_month, n);
+                    AppendNumber(out, FMonth, n);
                 else
-                    out += (n == 3 ? m_settings.ShortMonthNames
-                                   : m_settings.LongMonthNames)[static_cast<std::size_t>(m_month - 1)];
+                    out += (n == 3 ? FSettings.ShortMonthNames
+                                   : FSettings.LongMonthNames)[static_cast<std::size_t>(FMonth - 1)];
                 break;
             }
             case 'y':
                 if (take(run) <= 2)
-                    AppendNumber(out, m_year % 100, 2);
+                    AppendNumber(out, FYear % 100, 2);
                 else
-                    AppendNumber(out, m_year, 4);
+                    AppendNumber(out, FYear, 4);
                 break;
             case 'h': {
                 int shown = hour;
@@ -174,9 +174,7 @@ public:
             case 'n': AppendNumber(out, minute, take(2)); break;
             case 's': AppendNumber(out, second, take(2)); break;
             case 'z': AppendNumber(out, millisecond, take(3) == 3 ? 3 : 1); break;
-            case 't':
-                Write(out, take(2) == 1 ? m_settings.ShortTimeFormat : m_settings.LongTimeFormat, depth + 1);
-                break;
+            case 't': Write(out, take(2) == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat, depth + 1); break;
             default:
                 out.push_back(c);
                 ++i;
@@ -187,19 +185,19 @@ public:
     }
 
 private:
-    const TFormatSettings& m_settings;
-    int m_year = 0;
-    int m_month = 0;
-    int m_day = 0;
-    int m_dayOfWeek = 0;
-    int m_milliseconds = 0;
+    const TFormatSettings& FSettings;
+    int FYear = 0;
+    int FMonth = 0;
+    int FDay = 0;
+    int FDayOfWeek = 0;
+    int FMilliseconds = 0;
 };
 
 // The order of the day (d), month (m) and year (y) fields in a date format.
 std::string FieldOrder(std::string_view format)
 {
     std::string order;
-    detail::FindUnquoted(format, [&](std::size_t i) {
+    qmprint::detail::FindUnquoted(format, [&](std::size_t i) {
         const char lower = Lower(format[i]);
         if ((lower == 'd' || lower == 'm' || lower == 'y') && order.find(lower) == std::string::npos)
             order.push_back(lower);
@@ -334,6 +332,6 @@ TDateTime StrToDate(std::string_view text)
 
 TDateTime StrToDate(std::string_view text, const TFormatSettings& settings)
 {
-    return detail::ConvertOrRaise<TDateTime>(
+    return qmprint::detail::ConvertOrRaise<TDateTime>(
         text, "date", [&](TDateTime& value) { return TryStrToDate(text, value, settings); });
 }

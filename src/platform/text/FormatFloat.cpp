@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-using detail::TDecimalDigits;
+using qmprint::detail::TDecimalDigits;
 
 namespace {
 
@@ -17,7 +17,7 @@ std::string_view Section(std::string_view format, int index)
 {
     std::size_t start = 0;
     int current = 0;
-    const std::size_t end = detail::FindUnquoted(format, [&](std::size_t i) {
+    const std::size_t end = qmprint::detail::FindUnquoted(format, [&](std::size_t i) {
         if (format[i] != ';')
             return false;
         if (current == index)
@@ -51,7 +51,7 @@ TLayout ReadLayout(std::string_view s)
     TLayout layout;
     bool inFraction = false;
     int firstWholeZero = -1;
-    detail::FindUnquoted(s, [&](std::size_t i) {
+    qmprint::detail::FindUnquoted(s, [&](std::size_t i) {
         const char c = s[i];
         if (c == '0' || c == '#') {
             if (inFraction) {
@@ -81,9 +81,9 @@ TLayout ReadLayout(std::string_view s)
 class TSectionWriter {
 public:
     TSectionWriter(std::string_view section, const TLayout& layout, const TFormatSettings& settings)
-        : m_section(section),
-          m_layout(layout),
-          m_settings(settings)
+        : FSection(section),
+          FLayout(layout),
+          FSettings(settings)
     {
     }
 
@@ -98,7 +98,7 @@ public:
         int wholeIndex = 0;
         int fractionIndex = 0;
         bool inFraction = false;
-        const std::string_view s = m_section;
+        const std::string_view s = FSection;
         for (std::size_t i = 0; i < s.size(); ++i) {
             const char c = s[i];
             if (c == '\'' || c == '"') {
@@ -109,15 +109,15 @@ public:
             } else if ((c == '0' || c == '#') && !inFraction) {
                 WriteWholePlaceholder(out, wholeIndex++);
             } else if ((c == '0' || c == '#') && inFraction) {
-                if (fractionIndex < static_cast<int>(m_fraction.size()))
-                    out.push_back(m_fraction[static_cast<std::size_t>(fractionIndex)]);
+                if (fractionIndex < static_cast<int>(FFraction.size()))
+                    out.push_back(FFraction[static_cast<std::size_t>(fractionIndex)]);
                 ++fractionIndex;
             } else if (c == '.' && !inFraction) {
                 inFraction = true;
-                if (m_layout.WholePlaceholders == 0)
-                    WriteWholeDigits(out, 0, static_cast<int>(m_whole.size()));
-                if (!m_fraction.empty())
-                    out += m_settings.DecimalSeparator;
+                if (FLayout.WholePlaceholders == 0)
+                    WriteWholeDigits(out, 0, static_cast<int>(FWhole.size()));
+                if (!FFraction.empty())
+                    out += FSettings.DecimalSeparator;
             } else if (c == ',' && !inFraction) {
                 // The separators go between the digits.
             } else if (IsExponentAt(s, i)) {
@@ -147,31 +147,31 @@ public:
 private:
     void SplitDigits(const TDecimalDigits& d)
     {
-        m_whole.clear();
-        m_fraction.clear();
+        FWhole.clear();
+        FFraction.clear();
         const int count = static_cast<int>(d.Digits.size());
         auto digitAt = [&](int index) {
             return index >= 0 && index < count ? d.Digits[static_cast<std::size_t>(index)] : '0';
         };
         const int wholeCount = d.IsZero() ? 0 : std::max(d.Exponent, 0);
         for (int i = 0; i < wholeCount; ++i)
-            m_whole.push_back(digitAt(i));
-        if (static_cast<int>(m_whole.size()) < m_layout.MinWholeDigits)
-            m_whole.insert(0, static_cast<std::size_t>(m_layout.MinWholeDigits) - m_whole.size(), '0');
-        for (int j = 0; j < m_layout.FractionPlaceholders; ++j)
-            m_fraction.push_back(d.IsZero() ? '0' : digitAt(d.Exponent + j));
-        while (static_cast<int>(m_fraction.size()) > m_layout.MinFractionDigits && m_fraction.back() == '0')
-            m_fraction.pop_back();
+            FWhole.push_back(digitAt(i));
+        if (static_cast<int>(FWhole.size()) < FLayout.MinWholeDigits)
+            FWhole.insert(0, static_cast<std::size_t>(FLayout.MinWholeDigits) - FWhole.size(), '0');
+        for (int j = 0; j < FLayout.FractionPlaceholders; ++j)
+            FFraction.push_back(d.IsZero() ? '0' : digitAt(d.Exponent + j));
+        while (static_cast<int>(FFraction.size()) > FLayout.MinFractionDigits && FFraction.back() == '0')
+            FFraction.pop_back();
     }
 
     void WriteWholeDigits(std::string& out, int from, int to)
     {
-        const int count = static_cast<int>(m_whole.size());
+        const int count = static_cast<int>(FWhole.size());
         for (int k = from; k < to; ++k) {
-            out.push_back(m_whole[static_cast<std::size_t>(k)]);
+            out.push_back(FWhole[static_cast<std::size_t>(k)]);
             const int fromRight = count - 1 - k;
-            if (m_layout.Grouped && fromRight > 0 && fromRight % 3 == 0)
-                out += m_settings.ThousandSeparator;
+            if (FLayout.Grouped && fromRight > 0 && fromRight % 3 == 0)
+                out += FSettings.ThousandSeparator;
         }
     }
 
@@ -179,18 +179,18 @@ private:
     // digits that have no placeholder of their own.
     void WriteWholePlaceholder(std::string& out, int i)
     {
-        const int offset = static_cast<int>(m_whole.size()) - m_layout.WholePlaceholders;
+        const int offset = static_cast<int>(FWhole.size()) - FLayout.WholePlaceholders;
         if (i == 0)
             WriteWholeDigits(out, 0, std::max(offset + 1, 0));
         else if (i + offset >= 0)
             WriteWholeDigits(out, i + offset, i + offset + 1);
     }
 
-    std::string_view m_section;
-    const TLayout& m_layout;
-    const TFormatSettings& m_settings;
-    std::string m_whole;
-    std::string m_fraction;
+    std::string_view FSection;
+    const TLayout& FLayout;
+    const TFormatSettings& FSettings;
+    std::string FWhole;
+    std::string FFraction;
 };
 
 // Rounds the magnitude of `value` as the layout shows it; the exponent is set for
@@ -223,7 +223,7 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
 {
     if (format.empty())
         return FloatToStr(value, settings);
-    if (std::string text = detail::NonFiniteText(value); !text.empty())
+    if (std::string text = qmprint::detail::NonFiniteText(value); !text.empty())
         return text;
 
     std::string_view section = Section(format, 0);

@@ -10,7 +10,7 @@
 #include <limits>
 #include <system_error>
 
-using detail::TDecimalDigits;
+using qmprint::detail::TDecimalDigits;
 
 namespace qmprint::detail {
 
@@ -59,7 +59,7 @@ std::string FixedText(double value, int decimals, bool grouped, const TFormatSet
     return out;
 }
 
-}  // namespace detail
+}  // namespace qmprint::detail
 
 namespace {
 
@@ -104,7 +104,7 @@ std::string GeneralText(TDecimalDigits d, int precision, int expDigits, const TF
     std::string out;
     if (d.Negative)
         out.push_back('-');
-    detail::AppendFixed(out, d, 1, std::max(count - d.Exponent, 0), false, settings);
+    qmprint::detail::AppendFixed(out, d, 1, std::max(count - d.Exponent, 0), false, settings);
     return out;
 }
 
@@ -170,7 +170,7 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
 
 std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
 {
-    if (std::string text = detail::NonFiniteText(value); !text.empty())
+    if (std::string text = qmprint::detail::NonFiniteText(value); !text.empty())
         return text;
     precision = Clamp(precision, 1, 17);
     TDecimalDigits d = TDecimalDigits::FromDouble(value, std::max(precision, 15));
@@ -188,7 +188,7 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
             return ScientificText(d, precision - 1, true, 0, settings);
         d.RoundToDecimals(digits);
         std::string number;
-        detail::AppendFixed(number, d, 1, digits, format != ffFixed, settings);
+        qmprint::detail::AppendFixed(number, d, 1, digits, format != ffFixed, settings);
         const bool negative = d.Negative && !d.IsZero();
         if (format == ffCurrency)
             return CurrencyText(number, negative, settings);
@@ -205,7 +205,7 @@ std::string CurrToStr(double value)
 
 std::string CurrToStr(double value, const TFormatSettings& settings)
 {
-    if (std::string text = detail::NonFiniteText(value); !text.empty())
+    if (std::string text = qmprint::detail::NonFiniteText(value); !text.empty())
         return text;
     TDecimalDigits d = TDecimalDigits::FromDouble(value);
     d.RoundToDecimals(4);
@@ -304,7 +304,7 @@ double StrToFloat(std::string_view text)
 
 double StrToFloat(std::string_view text, const TFormatSettings& settings)
 {
-    return detail::ConvertOrRaise<double>(
+    return qmprint::detail::ConvertOrRaise<double>(
         text, "floating point value", [&](double& value) { return TryStrToFloat(text, value, settings); });
 }
 
@@ -357,7 +357,7 @@ bool TryStrToInt64(std::string_view text, std::int64_t& value)
 
 std::int64_t StrToInt64(std::string_view text)
 {
-    return detail::ConvertOrRaise<std::int64_t>(
+    return qmprint::detail::ConvertOrRaise<std::int64_t>(
         text, "integer value", [&](std::int64_t& value) { return TryStrToInt64(text, value); });
 }
 
@@ -372,7 +372,8 @@ bool TryStrToInt(std::string_view text, int& value)
 
 int StrToInt(std::string_view text)
 {
-    return detail::ConvertOrRaise<int>(text, "integer value", [&](int& value) { return TryStrToInt(text, value); });
+    return qmprint::detail::ConvertOrRaise<int>(
+        text, "integer value", [&](int& value) { return TryStrToInt(text, value); });
 }
 
 int StrToIntDef(std::string_view text, int defaultValue)

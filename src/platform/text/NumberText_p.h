@@ -16,8 +16,7 @@ void AppendFixed(std::string& out, const TDecimalDigits& d, int minDigits, int d
 // The text of a non-finite value, or empty for a finite one.
 std::string NonFiniteText(double value);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail
 
 namespace qmprint::detail {
 
@@ -25,5 +24,4 @@ namespace qmprint::detail {
 // large values; a value that rounds to zero has no minus.
 std::string FixedText(double value, int decimals, bool grouped, const TFormatSettings& settings);
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

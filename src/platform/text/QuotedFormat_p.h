@@ -29,5 +29,4 @@ std::size_t FindUnquoted(std::string_view format, Visit visit)
     return std::string_view::npos;
 }
 
-}  // namespace detail
-namespace detail = qmprint::detail;
+}  // namespace qmprint::detail

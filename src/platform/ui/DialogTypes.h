@@ -24,28 +24,28 @@ public:
     constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons)
     {
         for (TMsgDlgBtn button : buttons)
-            bits_ |= Bit(button);
+            FBits |= Bit(button);
     }
 
-    constexpr bool Contains(TMsgDlgBtn button) const { return (bits_ & Bit(button)) != 0; }
-    constexpr bool Empty() const { return bits_ == 0; }
+    constexpr bool Contains(TMsgDlgBtn button) const { return (FBits & Bit(button)) != 0; }
+    constexpr bool Empty() const { return FBits == 0; }
     constexpr int Count() const
     {
         int count = 0;
-        for (std::uint32_t bits = bits_; bits != 0; bits &= bits - 1)
+        for (std::uint32_t bits = FBits; bits != 0; bits &= bits - 1)
             ++count;
         return count;
     }
-    constexpr std::uint32_t Bits() const { return bits_; }
+    constexpr std::uint32_t Bits() const { return FBits; }
 
     constexpr TMsgDlgButtons& operator<<(TMsgDlgBtn button)
     {
-        bits_ |= Bit(button);
+        FBits |= Bit(button);
         return *this;
     }
     constexpr TMsgDlgButtons& operator>>(TMsgDlgBtn button)
     {
-        bits_ &= ~Bit(button);
+        FBits &= ~Bit(button);
         return *this;
     }
     friend constexpr bool operator==(TMsgDlgButtons, TMsgDlgButtons) = default;
@@ -55,7 +55,7 @@ public:
 
 private:
     static constexpr std::uint32_t Bit(TMsgDlgBtn button) { return std::uint32_t{1} << button; }
-    std::uint32_t bits_ = 0;
+    std::uint32_t FBits = 0;
 };
 
 inline constexpr TMsgDlgButtons mbYesNoCancel{mbYes, mbNo, mbCancel};

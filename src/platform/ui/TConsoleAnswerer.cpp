@@ -51,13 +51,13 @@ std::string CaptionOfResult(const TDialogRequest& request, TModalResult result)
 
 }  // namespace
 
-TConsoleAnswerer::TConsoleAnswerer() : in_(isatty(STDIN_FILENO) ? &std::cin : nullptr), out_(&std::cerr) {}
+TConsoleAnswerer::TConsoleAnswerer() : FIn(isatty(STDIN_FILENO) ? &std::cin : nullptr), FOut(&std::cerr) {}
 
-TConsoleAnswerer::TConsoleAnswerer(std::istream* in, std::ostream& out) : in_(in), out_(&out) {}
+TConsoleAnswerer::TConsoleAnswerer(std::istream* in, std::ostream& out) : FIn(in), FOut(&out) {}
 
 TDialogAnswer TConsoleAnswerer::Answer(const TDialogRequest& request)
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(FMutex);
     if (request.Kind == TDialogKind::InputQuery)
         return AskInput(request);
     return AskMessage(request);
@@ -65,7 +65,7 @@ TDialogAnswer TConsoleAnswerer::Answer(const TDialogRequest& request)
 
 TDialogAnswer TConsoleAnswerer::AskMessage(const TDialogRequest& request)
 {
-    std::ostream& out = *out_;
+    std::ostream& out = *FOut;
     const TDialogAnswer fallback = DefaultAnswer(request);
     if (!request.Caption.empty())
         out << request.Caption << ": ";
@@ -75,7 +75,7 @@ TDialogAnswer TConsoleAnswerer::AskMessage(const TDialogRequest& request)
     for (TMsgDlgBtn button : request.ButtonOrder())
         if (button != mbHelp)
             choices.push_back(button);
-    if (choices.size() <= 1 || in_ == nullptr) {
+    if (choices.size() <= 1 || FIn == nullptr) {
         if (choices.size() > 1)
             out << "  -> " << CaptionOfResult(request, fallback.Result) << '\n';
         out.flush();
@@ -94,7 +94,7 @@ TDialogAnswer TConsoleAnswerer::AskMessage(const TDialogRequest& request)
     while (true) {
         out << menu;
         out.flush();
-        if (!std::getline(*in_, line))
+        if (!std::getline(*FIn, line))
             return fallback;
         const std::string typed = Lower(Trimmed(line));
         if (typed.empty())
@@ -115,11 +115,11 @@ TDialogAnswer TConsoleAnswerer::AskMessage(const TDialogRequest& request)
 
 TDialogAnswer TConsoleAnswerer::AskInput(const TDialogRequest& request)
 {
-    std::ostream& out = *out_;
+    std::ostream& out = *FOut;
     if (!request.Caption.empty())
         out << request.Caption << ": ";
     out << request.Prompt;
-    if (in_ == nullptr) {
+    if (FIn == nullptr) {
         out << " -> Cancel\n";
         out.flush();
         return DefaultAnswer(request);
@@ -127,7 +127,7 @@ TDialogAnswer TConsoleAnswerer::AskInput(const TDialogRequest& request)
     out << " [" << request.Value << "] ";
     out.flush();
     std::string line;
-    if (!std::getline(*in_, line))
+    if (!std::getline(*FIn, line))
         return DefaultAnswer(request);
     if (!line.empty() && line.back() == '\r')
         line.pop_back();

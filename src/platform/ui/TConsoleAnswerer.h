@@ -26,9 +26,9 @@ private:
     TDialogAnswer AskMessage(const TDialogRequest& request);
     TDialogAnswer AskInput(const TDialogRequest& request);
 
-    std::mutex mutex_;
-    std::istream* in_;
-    std::ostream* out_;
+    std::mutex FMutex;
+    std::istream* FIn;
+    std::ostream* FOut;
 };
 
 QMPRINT_PUBLIC_END

@@ -64,15 +64,15 @@ std::shared_ptr<TDialogAnswerer> DialogAnswerer();
 class TScopedAnswerer {
 public:
     explicit TScopedAnswerer(std::shared_ptr<TDialogAnswerer> answerer)
-        : previous_(SetDialogAnswerer(std::move(answerer)))
+        : FPrevious(SetDialogAnswerer(std::move(answerer)))
     {
     }
-    ~TScopedAnswerer() { SetDialogAnswerer(std::move(previous_)); }
+    ~TScopedAnswerer() { SetDialogAnswerer(std::move(FPrevious)); }
     TScopedAnswerer(const TScopedAnswerer&) = delete;
     TScopedAnswerer& operator=(const TScopedAnswerer&) = delete;
 
 private:
-    std::shared_ptr<TDialogAnswerer> previous_;
+    std::shared_ptr<TDialogAnswerer> FPrevious;
 };
 
 QMPRINT_PUBLIC_END

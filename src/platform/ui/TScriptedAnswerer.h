@@ -46,9 +46,9 @@ private:
         std::string Value;
     };
 
-    mutable std::mutex mutex_;
-    std::deque<TScripted> script_;
-    std::vector<TRecord> records_;
+    mutable std::mutex FMutex;
+    std::deque<TScripted> FScript;
+    std::vector<TRecord> FRecords;
 };
 
 QMPRINT_PUBLIC_END

@@ -3,8 +3,8 @@
 // A platform printer holding fake devices, put in place for one test. A TQmPrinter made
 // while it is in place measures its current device.
 
-#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPrinter.h"
+#include "support/TFakePrinterDevice.h"
 
 #include <memory>
 #include <string>

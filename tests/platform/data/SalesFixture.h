@@ -4,10 +4,10 @@
 // the invariant (US) format settings while the test runs.
 
 #include "platform/core/Exceptions.h"
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TDatabase.h"
 #include "platform/text/FormatSettings.h"
+#include "support/SalesDatabase.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

@@ -8,10 +8,10 @@
 #include "platform/graphics/TMetafile.h"
 #include "platform/graphics/TMetafileCanvas.h"
 #include "platform/print/PagePixels_p.h"
-#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "preview/PaperSizeText_p.h"
+#include "support/TFakePrinterDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -260,8 +260,8 @@ TEST_F(PdfPrinter, MeasuresA4AsADriverDoes)
     // So the preview names the sheet, in either orientation.
     {
         TQmPrinter printer(nullptr);
-        EXPECT_EQ(
-            detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()), "A4 (8,27\" x 11,68\")");
+        EXPECT_EQ(qmprint::detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()),
+            "A4 (8,27\" x 11,68\")");
     }
     pdf.SetOrientation(poLandscape);
     m = pdf.Metrics();
@@ -269,7 +269,8 @@ TEST_F(PdfPrinter, MeasuresA4AsADriverDoes)
     EXPECT_EQ(m.PageHeight, 4961 - 300);
     EXPECT_EQ(m.OffsetX, 150);
     TQmPrinter printer(nullptr);
-    EXPECT_EQ(detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()), "A4 (8,27\" x 11,68\")");
+    EXPECT_EQ(
+        qmprint::detail::PaperSizeText(printer.PageWidthInches(), printer.PageHeightInches()), "A4 (8,27\" x 11,68\")");
 }
 
 // What a driver queue reports: the sheet from its millimetres, the printable area inside

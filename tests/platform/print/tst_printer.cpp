@@ -1,9 +1,9 @@
 // The platform printer: installed printers and the current one, device capabilities, the
 // document life cycle on a recording fake, the process-wide instance and its dialogs.
 #include "platform/core/Exceptions.h"
-#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
+#include "support/TFakePrinterDevice.h"
 
 #include <gtest/gtest.h>
 

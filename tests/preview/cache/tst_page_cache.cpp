@@ -13,7 +13,7 @@
 
 namespace {
 
-using detail::TPageCache;
+using qmprint::detail::TPageCache;
 
 TMetafile TextPage(const QString& text, int width = 680, int height = 880)
 {

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace detail;
+using namespace qmprint::detail;
 
 TEST(GridCellLayout, TextLeftEdgeByAlignmentCode)
 {

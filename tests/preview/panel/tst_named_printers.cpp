@@ -37,7 +37,7 @@ protected:
     }
     static int Mode(TPrintPreview& form, const char* group)
     {
-        return Find<detail::TRadioGroup>(form, group)->ItemIndex();
+        return Find<qmprint::detail::TRadioGroup>(form, group)->ItemIndex();
     }
 
     TempDir config;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace detail;
+using namespace qmprint::detail;
 
 TEST(PaperSizeText, TableOfSheets)
 {

@@ -22,7 +22,7 @@ protected:
     }
     static int Mode(TPrintPreview& form, const char* group)
     {
-        return Find<detail::TRadioGroup>(form, group)->ItemIndex();
+        return Find<qmprint::detail::TRadioGroup>(form, group)->ItemIndex();
     }
     static void Choose(TPrintPreview& form, const char* list, int index)
     {
@@ -78,7 +78,7 @@ TEST_F(Panel, ModeSwitchReplacesTheListsAndRendersAgain)
         EXPECT_EQ(Mode(form, "ModoImpresionH"), 0);
         const int rendered = form.RenderedPages();
 
-        Find<detail::TRadioGroup>(form, "ModoImpresionV")->Buttons()->button(1)->click();
+        Find<qmprint::detail::TRadioGroup>(form, "ModoImpresionV")->Buttons()->button(1)->click();
         EXPECT_EQ(printer->Mode(), pmWindows);
         EXPECT_EQ(Mode(form, "ModoImpresionH"), 1);
         const std::vector<std::string> installed{"Fake Letter", "Fake A4"};

@@ -6,9 +6,9 @@
 #include "preview/QmPrintV.h"
 
 #include "engine/QmPrint.h"
-#include "platform/print/TFakePrinterDevice.h"
 #include "platform/print/TPrinter.h"
 #include "platform/ui/TScriptedAnswerer.h"
+#include "support/TFakePrinterDevice.h"
 
 #include <gtest/gtest.h>
 

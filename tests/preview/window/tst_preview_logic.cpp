@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace detail;
+using namespace qmprint::detail;
 
 TEST(PreviewZoom, RealSizeByScreenWidth)
 {

@@ -106,7 +106,7 @@ TEST_F(Window, ZoomClicksStopAtTheLimits)
         Find<QSpinBox>(form, "ZoomShowerH")->setValue(200);
         EXPECT_EQ(form.Zoom(), 200);
         EXPECT_EQ(Find<QSpinBox>(form, "ZoomShowerV")->value(), 200);
-        EXPECT_EQ(shower->width(), detail::ScreenExtent(width, 200) + 10);
+        EXPECT_EQ(shower->width(), qmprint::detail::ScreenExtent(width, 200) + 10);
     });
 }
 
@@ -116,14 +116,14 @@ TEST_F(Window, ZoomButtonsFollowScreenAndScroller)
     printer->SetZoom(zReal);
     Preview([&](TPrintPreview& form) {
         const int screen = form.Dialog()->screen()->geometry().width();
-        EXPECT_EQ(form.Zoom(), detail::RealSizeZoom(screen)) << "zReal opens at 100%";
+        EXPECT_EQ(form.Zoom(), qmprint::detail::RealSizeZoom(screen)) << "zReal opens at 100%";
         form.SetZoom(300);
         Click(form, "BtnRealH");
-        EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : detail::RealSizeZoom(screen));
+        EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : qmprint::detail::RealSizeZoom(screen));
         auto* scroller = Find<QScrollArea>(form, "Scroller");
         Click(form, "BtnAnchoV");
-        EXPECT_EQ(
-            form.Zoom(), std::clamp(detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
+        EXPECT_EQ(form.Zoom(),
+            std::clamp(qmprint::detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
     });
 }
 
@@ -241,7 +241,7 @@ TEST_F(Window, DamagedCachedPageIsReportedDroppedAndRenderedAgain)
     Preview([&](TPrintPreview& form) {
         Click(form, "BtnPagSigH");
         Click(form, "BtnPagAntH");
-        QByteArray* stream = detail::PageCacheOf(form).StreamOf(2);
+        QByteArray* stream = qmprint::detail::PageCacheOf(form).StreamOf(2);
         ASSERT_NE(stream, nullptr);
         stream->truncate(stream->size() / 2);
         const int rendered = form.RenderedPages();
@@ -323,7 +323,8 @@ TEST_F(Window, PageKeysKeepActingAfterEveryOperationThatDisablesTheWindow)
         const std::pair<const char*, std::function<void()>> operations[] = {
             {"Prn.Page", [&] { Click(form, "BtnImpActualH"); }},
             {"Export", [&] { Click(form, "BtnExcelV"); }},
-            {"mode switch", [&] { Find<detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click(); }},
+            {"mode switch",
+                [&] { Find<qmprint::detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click(); }},
         };
         int page = form.CurrentPage();
         for (const auto& [name, operation] : operations) {
@@ -430,7 +431,7 @@ TEST_F(Window, PagesNextToTheOneShownAreReadAheadAndTurnedToFromTheCache)
         // Backwards from the last page: the previous page, then further back.
         Click(form, "BtnPagUltV");
         Idle();
-        const std::vector<std::size_t> held = detail::PageCacheOf(form).PageNumbers();
+        const std::vector<std::size_t> held = qmprint::detail::PageCacheOf(form).PageNumbers();
         for (const std::size_t page : {5u, 6u, 7u})
             EXPECT_NE(std::find(held.begin(), held.end(), page), held.end()) << page;
         const int rendered = form.RenderedPages();
@@ -448,7 +449,7 @@ TEST_F(Window, ReadingAheadStopsOnZoomAndOnANewRendering)
         {"cache cleared", [](TPrintPreview& form) { form.ClearPageCache(); }},
         {"mode switch",
             [](TPrintPreview& form) {
-                Find<detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click();
+                Find<qmprint::detail::TRadioGroup>(form, "ModoImpresionH")->Buttons()->button(0)->click();
             }},
     };
     for (const auto& [name, interrupt] : interruptions) {
@@ -470,7 +471,7 @@ TEST_F(Window, ReadingAheadStaysWithinTheCacheBoundAndKeepsThePagesSeen)
 {
     WritePages(8);
     Preview([&](TPrintPreview& form) {
-        detail::TPageCache& cache = detail::PageCacheOf(form);
+        qmprint::detail::TPageCache& cache = qmprint::detail::PageCacheOf(form);
         ASSERT_EQ(cache.Count(), 1u);
         // Room for the page shown and about one more.
         cache.SetMaxBytes(cache.CompressedBytes() * 2 + cache.CompressedBytes() / 2);

@@ -2,8 +2,8 @@
 // totals, and what failures and Cancel leave behind.
 #include "reports/ReportFixture.h"
 
-#include "platform/data/SalesDatabase.h"
 #include "platform/text/FormatDateTime.h"
+#include "support/SalesDatabase.h"
 
 #include <algorithm>
 

@@ -411,7 +411,7 @@ TEST_F(CupsQueue, PortCheckReadsTheQueueStateFromTheServer)
     EXPECT_EQ(PortStatusSource()->Query(ResolvePortName("cups:Nowhere")), TStatus::Unknown);
 
     ASSERT_EQ(server->Administer(IPP_OP_PAUSE_PRINTER, "Checked"), "");
-    const TCupsQueueState stopped = detail::QueryCupsQueue("Checked");
+    const TCupsQueueState stopped = qmprint::detail::QueryCupsQueue("Checked");
     EXPECT_TRUE(stopped.Found);
     EXPECT_EQ(stopped.State, IPP_PSTATE_STOPPED);
     EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OffLine);

@@ -303,8 +303,8 @@ TEndOfJob EndAJobAfter(const std::string& path, const std::function<void()>& fau
 
 // Named job files stand for folders that cannot make unnamed ones; the default comes back.
 struct TNamedJobFiles {
-    explicit TNamedJobFiles(bool named) { detail::TDevicePort::SetUnnamedJobFiles(!named); }
-    ~TNamedJobFiles() { detail::TDevicePort::SetUnnamedJobFiles(true); }
+    explicit TNamedJobFiles(bool named) { qmprint::detail::TDevicePort::SetUnnamedJobFiles(!named); }
+    ~TNamedJobFiles() { qmprint::detail::TDevicePort::SetUnnamedJobFiles(true); }
 };
 
 TEST(FilePort, AJobWhoseFileCannotTakeTheTargetsPlaceFailsAndKeepsTheOldFile)
@@ -450,7 +450,7 @@ TEST(CupsPort, FailsCleanlyWhenNoServerAnswers)
         EXPECT_NE(std::string(e.what()).find("Office"), std::string::npos);
     }
     port->EndJob(false);
-    EXPECT_FALSE(detail::QueryCupsQueue("Office").Found);
+    EXPECT_FALSE(qmprint::detail::QueryCupsQueue("Office").Found);
     EXPECT_EQ(PortStatusSource()->Query(ResolvePortName("cups:Office")), TStatus::Unknown);
     unsetenv("CUPS_SERVER");
 }

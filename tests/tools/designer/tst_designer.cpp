@@ -9,13 +9,13 @@
 
 #include "engine/QmPrint.h"
 #include "platform/components/TForm.h"
-#include "platform/data/SalesDatabase.h"
 #include "platform/data/TTable.h"
 #include "platform/ui/TScriptedAnswerer.h"
 #include "printers/TQmPrinters.h"
 #include "reports/TQmReport.h"
 #include "reports/TQmReportColumn.h"
 #include "support/ModalScript.h"
+#include "support/SalesDatabase.h"
 #include "support/TempDir.h"
 
 #include <QAction>

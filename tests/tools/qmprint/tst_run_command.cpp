@@ -2,7 +2,7 @@
 // port read back with the emulator, Windows mode to PDF read back with pdftotext, and the
 // one-line errors for a wrong form, component, table, field or port.
 #include "fast/TFastEmulator.h"
-#include "platform/data/SalesDatabase.h"
+#include "support/SalesDatabase.h"
 
 #include "support/TempDir.h"
 #include "support/XlsxReader.h"

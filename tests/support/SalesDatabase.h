@@ -1,15 +1,10 @@
 #pragma once
 
-// The sample sales database (countries, cities, customers, invoices) that the examples,
-// the demo, the tests and the benchmarks use. Its SQL is examples/sales.sql, built into
-// the library.
-
-#include "platform/core/Export.h"
+// The sample sales database (countries, cities, customers, invoices) that the tests and
+// the benchmarks use. Its SQL is examples/sales.sql, built into the testing library.
 
 #include <cstdint>
 #include <string>
-
-QMPRINT_PUBLIC_BEGIN
 
 // The SQL of the sample database.
 std::string SalesDatabaseSql();
@@ -19,5 +14,3 @@ std::string SalesDatabaseSql();
 // rows are the same on every run. Raises EDatabaseError when `path` exists already or
 // cannot be written.
 void GenerateSalesDatabase(const std::string& path, std::int64_t invoices = 10);
-
-QMPRINT_PUBLIC_END

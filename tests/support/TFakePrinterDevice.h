@@ -1,17 +1,14 @@
 #pragma once
 
 // A printer with given names and measurements that records every document it is sent:
-// title, copies, and each page as a recording canvas. For tests, and for hosts that want
-// to see what would be printed. It can be told to fail, to show what a fault does.
+// title, copies, and each page as a recording canvas, so that the tests and benchmarks see
+// what would be printed. It can be told to fail, to show what a fault does.
 
-#include "platform/core/Export.h"
 #include "platform/graphics/TRecordingCanvas.h"
 #include "platform/print/TPrinterDevice.h"
 
 #include <memory>
 #include <vector>
-
-QMPRINT_PUBLIC_BEGIN
 
 struct TFakePrintedDocument {
     std::string Title;
@@ -68,5 +65,3 @@ private:
     bool FOpen = false;
     std::vector<TFakePrintedDocument> FDocuments;
 };
-
-QMPRINT_PUBLIC_END

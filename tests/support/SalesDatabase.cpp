@@ -1,4 +1,4 @@
-#include "platform/data/SalesDatabase.h"
+#include "support/SalesDatabase.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/TDatabase.h"
@@ -8,9 +8,11 @@
 
 std::string SalesDatabaseSql()
 {
+    // A static library's resources are not registered until someone asks.
+    Q_INIT_RESOURCE(sales);
     QFile file(QStringLiteral(":/qmprint/data/sales.sql"));
     if (!file.open(QIODevice::ReadOnly))
-        throw EDatabaseError("The sample database's SQL is missing from the library");
+        throw EDatabaseError("The sample database's SQL is missing from the testing library");
     return file.readAll().toStdString();
 }
 

@@ -1,4 +1,4 @@
-#include "platform/print/TFakePrinterDevice.h"
+#include "support/TFakePrinterDevice.h"
 
 #include "platform/core/Exceptions.h"
 
