@@ -209,6 +209,15 @@ TEST_F(Editors, AboutInAFormFileIsReadAndNeverWritten)
         &form);
     ASSERT_NE(form.FindComponent("P"), nullptr);
     EXPECT_THAT(WriteComponentToText(form), ::testing::Not(HasSubstr("About")));
+    // It holds nothing whatever the value a file gives it.
+    for (const char* value : {"12", "1.5", "About1", "[Bold]", "{00FF}", "True"}) {
+        SCOPED_TRACE(value);
+        TForm other(nullptr);
+        ReadComponentFromText(
+            std::string("object F: TForm\n  object P: TQmPrinter\n    About = ") + value + "\n  end\nend\n", &other);
+        ASSERT_NE(other.FindComponent("P"), nullptr);
+        EXPECT_THAT(WriteComponentToText(other), ::testing::Not(HasSubstr("About")));
+    }
 }
 
 TEST_F(Editors, WinFontListsTheSystemFamiliesInTheirOrder)

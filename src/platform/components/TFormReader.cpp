@@ -166,6 +166,10 @@ private:
                 Invalid(object, property, "expected True or False, found " + DescribeValue(v));
             break;
         case TPropKind::String:
+            if (info.placeholder) {
+                planned.value = std::string();
+                break;
+            }
             if (v.kind != TFormValue::String)
                 Invalid(object, property, "expected a string, found " + DescribeValue(v));
             planned.value = v.text;
