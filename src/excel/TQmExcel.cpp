@@ -43,16 +43,12 @@ bool TQmExcel::Connect()
     }
     if (!FConnected)
         return false;
-    try {
-        FExcelApp.Get("Workbooks").Call("Add");
-        if (FExcelApp.Get("WorkSheets").Get("Count").AsInteger("Count") < 1)
-            FExcelApp.Get("WorkSheets").Call("Add");
-        FSheet = FExcelApp.Get("WorkSheets", 1);
-    } catch (...) {
-        // A workbook that cannot be opened is no connection to export into.
-        FConnected = false;
-        throw;
-    }
+    // The application stays connected when its workbook cannot be added: the failure
+    // reaches the caller, and an export that drops it still shows the application.
+    FExcelApp.Get("Workbooks").Call("Add");
+    if (FExcelApp.Get("WorkSheets").Get("Count").AsInteger("Count") < 1)
+        FExcelApp.Get("WorkSheets").Call("Add");
+    FSheet = FExcelApp.Get("WorkSheets", 1);
     return FConnected;
 }
 

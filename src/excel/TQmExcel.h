@@ -28,11 +28,12 @@ public:
     ~TQmExcel() override;
 
     // Attaches to the running application, else starts one, and adds a new workbook (one
-    // per call). Returns false, reporting nothing, when neither works.
+    // per call). Returns false, reporting nothing, when neither works. A workbook the
+    // application refuses raises EOleError with the application still connected.
     bool Connect();
     // Drops the application; Connected() becomes false.
     void Disconnect();
-    // Whether the last Connect succeeded (and no Disconnect followed).
+    // Whether the last Connect reached the application (and no Disconnect followed).
     bool Connected() const { return FConnected; }
 
     // Lets pending window events run, then writes Value as typed input into the cell.

@@ -13,10 +13,22 @@ int AlignmentCode(TQmAlign alignment)
 }
 }  // namespace
 
-void TReportGridSink::Begin(TReportWalk& walk)
+void TReportGridSink::Setup(TReportWalk& walk)
 {
     FWalk = &walk;
     FGrid.SetColCount(static_cast<int>(FWalk->ColumnCount()) + 1);
+    Align();
+}
+
+void TReportGridSink::Begin(TReportWalk& walk)
+{
+    FWalk = &walk;
+    // A field found by its name only now may have made its column right-aligned.
+    Align();
+}
+
+void TReportGridSink::Align()
+{
     FGrid.SetColAlignment(0, 1);
     for (std::size_t k = 0; k < FWalk->ColumnCount(); ++k)
         FGrid.SetColAlignment(static_cast<int>(k) + 1, AlignmentCode(FWalk->Column(k).Alignment));
@@ -51,7 +63,7 @@ void TReportGridSink::CloseGroup(const TReportGroupView& group, double total, bo
 void TReportGridSink::Cell(std::size_t k, TReportCell& cell)
 {
     const int column = static_cast<int>(k) + 1;
-    if (cell.Field && !cell.ChangedByHost) {
+    if (cell.Typed) {
         if (GridFieldText(*cell.Column, *cell.Field, FText))
             FWalk->NoteDecimals(k);
         Set(column, FText);

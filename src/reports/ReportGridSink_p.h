@@ -25,7 +25,8 @@ public:
 
     const char* Caption() const override { return "Constructing grid..."; }
     // One grid column more than the report has (the row numbers) and an alignment per
-    // column.
+    // column, before the dataset is prepared; the alignments again once fields are bound.
+    void Setup(TReportWalk& walk) override;
     void Begin(TReportWalk& walk) override;
     void Titles() override;
     void OpenGroup(const TReportGroupView& group) override;
@@ -34,9 +35,8 @@ public:
     // the group's goes on a row of its own before the running totals.
     void CloseGroup(const TReportGroupView& group, double total, bool breakPage) override;
     void StartRecord() override { AddNumbered(); }
-    // Where OnGetText changed the text, or the column has no field, the grid shows what the
-    // page prints, so that it never hides a printed text; otherwise a text by the field's
-    // type.
+    // A cell the walk types shows a text by the field's type; any other (no field, a null,
+    // a memo on one line, a host's text) shows what the page prints.
     void Cell(std::size_t k, TReportCell& cell) override;
     // The total row, also after a cancel.
     void GrandTotal(bool complete) override;
@@ -44,6 +44,7 @@ public:
     void Finish() override;
 
 private:
+    void Align();
     void AddNumbered();
     void Set(int column, const std::string& text);
     // Each summed column's total with two decimals, on the current row.

@@ -103,8 +103,8 @@ std::uint8_t TReportPageSink::Centre(const std::string& text, std::uint8_t right
                            - static_cast<int>(CharCount(text)))
         / 2;
     // A text wider than the margins starts at the left margin rather than at a column
-    // that wrapped round the byte.
-    return column < 1 ? FLayout.LeftMargin : static_cast<std::uint8_t>(column);
+    // that wrapped round the byte; one that just fits starts at 0, as centred.
+    return column < 0 ? FLayout.LeftMargin : static_cast<std::uint8_t>(column);
 }
 
 void TReportPageSink::Header()

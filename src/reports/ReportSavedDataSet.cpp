@@ -1,5 +1,6 @@
 #include "reports/ReportSavedDataSet_p.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TTable.h"
 
@@ -27,8 +28,18 @@ void TSavedTable::Prepare(TTable& table, const std::string& index, const std::st
     // A closed table is opened once, with the run's order and filter already in place.
     if (!FWasActive)
         table.Open();
-    if (first)
+    if (first) {
         table.First();
+    } else if (FWasActive && (!index.empty() || !filter.empty()) && !FBookmark.IsEmpty()) {
+        // The order or the filter reopened the table at its first record: a run asked to
+        // start from the current record starts there again, or, when the filter hides it,
+        // at the first record the filter lets through (where the reopening left the table).
+        try {
+            table.GotoBookmark(FBookmark);
+        } catch (const EDatabaseError&) {
+            table.First();
+        }
+    }
 }
 
 void TSavedTable::Restore(bool quietly)

@@ -14,7 +14,8 @@ namespace qmprint::detail {
 class TSavedTable {
 public:
     // Opens the table when closed, bookmarks it, imposes `index` and `filter` (when not
-    // empty) and goes to the first record when `first`.
+    // empty) and goes to the first record when `first`; otherwise it stays on (or returns
+    // to) the record it was on, or the first one the filter lets through.
     void Prepare(TTable& table, const std::string& index, const std::string& filter, bool first);
     // Puts back what Prepare changed: order and filter first, so that the return to the
     // bookmark is not undone by the reopening they cause, then the record; a table that was

@@ -37,10 +37,8 @@ void TReportSheetSink::CloseGroup(const TReportGroupView& group, double total, b
 
 void TReportSheetSink::Cell(std::size_t k, TReportCell& cell)
 {
-    const TField* field = cell.Field;
-    const bool typed = field && !(FWalk->Policy().MemoAsText() && field->DataType() == ftMemo) && !cell.ChangedByHost;
-    if (typed && !field->IsNull())
-        WriteField(k, *field, cell.Text);
+    if (cell.Typed)
+        WriteField(k, *cell.Field, cell.Text);
     else if (!cell.Text.empty())
         FExcel.SetStr(Sheet(k), FRow, cell.Text);
 }

@@ -34,6 +34,19 @@ bool TReportPolicy::CellValue(
     return texts && TotalsPrintedTexts() && TryStrToFloat(shown, value);
 }
 
+namespace {
+
+// A key that turns null (or stops being null) changes the group, whatever its value reads
+// as: QVariant holds a null text equal to an empty one.
+bool KeyChanged(const QVariant& last, const QVariant& next)
+{
+    if (last.isNull() != next.isNull())
+        return true;
+    return !next.isNull() && next != last;
+}
+
+}  // namespace
+
 TReportWalk::TReportWalk(TReportPolicy& policy, TReportSink& sink)
     : FPolicy(policy),
       FSink(sink),
@@ -75,9 +88,14 @@ void TReportWalk::Run()
 void TReportWalk::Walk()
 {
     TDataSet* const dataSet = FPolicy.DataSet();
+    ReadViews();
+    // The output's frame stands before the dataset is touched, so that a dataset that
+    // cannot be prepared still leaves the report's columns in view.
+    FSink.Setup(*this);
     if (dataSet) {
         FPolicy.Prepare();
         FPolicy.Bind(*dataSet);
+        ReadViews();
         FRecordCount = 0;
         FRecordCounter = 1;
         if (FPolicy.ProgressBar() && FProgress.Visible()) {
@@ -85,10 +103,6 @@ void TReportWalk::Walk()
             FProgress.ShowBar();
         }
     }
-    for (std::size_t k = 0; k < FViews.size(); ++k)
-        FViews[k] = FPolicy.Column(k);
-    for (std::size_t g = 0; g < FGroupViews.size(); ++g)
-        FGroupViews[g] = FPolicy.Group(g);
     FAnyTotal = false;
     FReset = true;
     for (std::size_t k = 0; k < FColumns.size(); ++k) {
@@ -143,6 +157,14 @@ void TReportWalk::Walk()
     FSink.Finish();
 }
 
+void TReportWalk::ReadViews()
+{
+    for (std::size_t k = 0; k < FViews.size(); ++k)
+        FViews[k] = FPolicy.Column(k);
+    for (std::size_t g = 0; g < FGroupViews.size(); ++g)
+        FGroupViews[g] = FPolicy.Group(g);
+}
+
 std::size_t TReportWalk::ChangedGroup()
 {
     std::size_t changed = FGroups.size();
@@ -153,7 +175,7 @@ std::size_t TReportWalk::ChangedGroup()
         // The value as the dataset holds it: comparing it needs no conversion per record.
         TGroupRun& run = FGroups[i];
         run.NewKey = key->RawValue();
-        if ((!run.Open || run.NewKey != run.LastKey) && changed == FGroups.size())
+        if ((!run.Open || KeyChanged(run.LastKey, run.NewKey)) && changed == FGroups.size())
             changed = i;
     }
     return changed;
@@ -185,13 +207,18 @@ void TReportWalk::Record()
         }
         if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
             FColumns[k].HasDecimals = true;
+        // A null reads as no text on the page, and a memo printed on one line as that line:
+        // a cell typed by its field would show a date of 1899, a 0 or "(MEMO)" instead.
+        const TField* field = column.Field;
+        FCell.Typed = field && !FCell.ChangedByHost && !field->IsNull()
+            && !(FPolicy.MemoAsText() && field->DataType() == ftMemo);
         FSink.Cell(k, FCell);
         double value = 0;
         if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))
             FColumns[k].Total += value;
         // Texts, booleans, dates and memos add nothing to the groups, and a null adds 0: one
         // text column must not make every totalling group fail the run.
-        if (const TField* field = column.Field; field && field->IsNumeric() && !FGroups.empty()) {
+        if (field && field->IsNumeric() && !FGroups.empty()) {
             value = field->AsFloat();
             for (std::size_t g = 0; g < FGroups.size(); ++g)
                 if (FGroupViews[g].Totals)

@@ -95,9 +95,12 @@ struct TReportCell {
     // Whether OnGetText gave a text other than the field's: the grid and the sheet then
     // show the host's text rather than a cell typed by the field.
     bool ChangedByHost = false;
+    // Whether the grid and the sheet type the cell by its field; otherwise they show Text,
+    // as the page does (a field's null, a memo on one line, a host's text).
+    bool Typed = false;
 };
 
-// An output of the walk. The calls come in this order: Begin; with records to walk, Titles,
+// An output of the walk. The calls come in this order: Setup, Begin; with records to walk, Titles,
 // then per record its group changes (CloseGroups, OpenGroup), StartRecord and Cell per
 // column; at the end CloseGroups for the groups still open, GrandTotal and Finish.
 class TReportSink {
@@ -110,6 +113,9 @@ public:
     virtual bool WalksWithoutDataSet() const { return false; }
     // Whether a fieldless summed column totals its texts here (the policy's rule applies).
     virtual bool TotalsTexts() const { return false; }
+    // Before the dataset is prepared, with the columns as they stand: what the output shows
+    // even when preparing fails.
+    virtual void Setup(TReportWalk&) {}
     // After the fields are bound and the totals reset: the output's columns.
     virtual void Begin(TReportWalk& walk) = 0;
     virtual void Titles() {}
@@ -165,6 +171,8 @@ private:
     };
 
     void Walk();
+    // The columns and groups as the policy shows them now.
+    void ReadViews();
     // The first group (in list order) whose key the current record changes, or the number
     // of groups when none changes. Raises for a group without its key field.
     std::size_t ChangedGroup();

@@ -15,6 +15,7 @@ const TClassInfo& TQmReportColumn::StaticClass()
                                            &TQmReportColumn::SetSumaColumna, false)
                                        .String("DataField", &TQmReportColumn::DataFieldName,
                                            &TQmReportColumn::SetDataFieldName)
+                                       .OrReference<TField>(&TQmReportColumn::DataField, &TQmReportColumn::SetField)
                                        .String("Formato", &TQmReportColumn::Formato, &TQmReportColumn::SetFormato)
                                        .Event("OnGetText", &TQmReportColumn::OnGetText)
                                        .Enum<TQmAlign>("Alignment", AlignNames(), &TQmReportColumn::Alignment,

@@ -45,8 +45,9 @@ public:
     // right-aligned.
     TField* DataField() const { return FDataField; }
     void SetField(TField* Value);
-    // The field's name, as form files keep it: a column read from a form finds its field
-    // in the report's dataset once that is open (at the latest when the report runs).
+    // The field's name, as form files keep it (or, for a declared field, the field
+    // itself): a column read with a name finds its field in the report's dataset once that
+    // is open (at the latest when the report runs).
     std::string DataFieldName() const;
     void SetDataFieldName(const std::string& Value);
     // FormatFloat pattern of the column's totals (and of fractional values in grids);

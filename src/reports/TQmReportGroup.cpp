@@ -7,23 +7,21 @@
 
 const TClassInfo& TQmReportGroup::StaticClass()
 {
-    static const TClassInfo info = TClassBuilder<TQmReportGroup>("TQmReportGroup", &TComponent::StaticClass())
-                                       .Integer("Indice", &TQmReportGroup::Indice, &TQmReportGroup::SetIndice, 0)
-                                       .Reference<TQmReport>(
-                                           "Reporte", &TQmReportGroup::Reporte, &TQmReportGroup::SetReporte)
-                                       .Bool("SaltaDeHoja", &TQmReportGroup::SaltaDeHoja,
-                                           &TQmReportGroup::SetSaltaDeHoja, true)
-                                       .String("TextoEncabezado", &TQmReportGroup::TextoEncabezado,
-                                           &TQmReportGroup::SetTextoEncabezado)
-                                       .String("CampoClaveDeAgrupacion", &TQmReportGroup::CampoClaveName,
-                                           &TQmReportGroup::SetCampoClaveName)
-                                       .Bool("Totaliza", &TQmReportGroup::Totaliza, &TQmReportGroup::SetTotaliza, false)
-                                       .String("FormatoTotal", &TQmReportGroup::FormatoTotal,
-                                           &TQmReportGroup::SetFormatoTotal, std::string(",0.00"))
-                                       .String("Titulo", &TQmReportGroup::Titulo, &TQmReportGroup::SetTitulo)
-                                       .Event("OnEndGroupQuery", &TQmReportGroup::OnEndGroupQuery)
-                                       .Placeholder("About", "TQmAboutBoxProperty")
-                                       .Build();
+    static const TClassInfo info
+        = TClassBuilder<TQmReportGroup>("TQmReportGroup", &TComponent::StaticClass())
+              .Integer("Indice", &TQmReportGroup::Indice, &TQmReportGroup::SetIndice, 0)
+              .Reference<TQmReport>("Reporte", &TQmReportGroup::Reporte, &TQmReportGroup::SetReporte)
+              .Bool("SaltaDeHoja", &TQmReportGroup::SaltaDeHoja, &TQmReportGroup::SetSaltaDeHoja, true)
+              .String("TextoEncabezado", &TQmReportGroup::TextoEncabezado, &TQmReportGroup::SetTextoEncabezado)
+              .String("CampoClaveDeAgrupacion", &TQmReportGroup::CampoClaveName, &TQmReportGroup::SetCampoClaveName)
+              .OrReference<TField>(&TQmReportGroup::CampoClaveDeAgrupacion, &TQmReportGroup::SetCampoClaveDeAgrupacion)
+              .Bool("Totaliza", &TQmReportGroup::Totaliza, &TQmReportGroup::SetTotaliza, false)
+              .String(
+                  "FormatoTotal", &TQmReportGroup::FormatoTotal, &TQmReportGroup::SetFormatoTotal, std::string(",0.00"))
+              .String("Titulo", &TQmReportGroup::Titulo, &TQmReportGroup::SetTitulo)
+              .Event("OnEndGroupQuery", &TQmReportGroup::OnEndGroupQuery)
+              .Placeholder("About", "TQmAboutBoxProperty")
+              .Build();
     return info;
 }
 

@@ -234,3 +234,36 @@ TEST(TQmExcel, SetFloatWritesEveryFiniteDoubleAsANumberAndTheRestAsTheirTexts)
     EXPECT_EQ(sheet.At(4, 1).Value, "NAN");
     EXPECT_EQ(sheet.At(5, 1).Value, "-INF");
 }
+
+// An application that refuses a new workbook stays connected: the failure reaches the
+// caller, and what it then shows is the application it reached.
+TEST(TQmExcel, AWorkbookTheApplicationRefusesLeavesItConnected)
+{
+    struct TNoWorkbooks : TAutomationObject {
+        bool Visible = false;
+        void SetProperty(std::string_view member, std::span<const TVariant>, const TVariant& value) override
+        {
+            if (!SameName(member, "Visible"))
+                UnknownMember(member);
+            Visible = value.AsBoolean(member);
+        }
+    };
+    struct TServer : TAutomationServer {
+        std::shared_ptr<TNoWorkbooks> Application = std::make_shared<TNoWorkbooks>();
+        TAutomationObjectPtr GetActiveObject() override { return Application; }
+        TAutomationObjectPtr CreateObject() override { return Application; }
+    };
+    auto server = std::make_shared<TServer>();
+    RegisterAutomationServer("Excel.Application", server);
+    TQmExcel excel(nullptr);
+    try {
+        excel.Connect();
+        ADD_FAILURE() << "no error";
+    } catch (const EOleError& error) {
+        EXPECT_EQ(error.Member(), "Workbooks");
+    }
+    EXPECT_TRUE(excel.Connected());
+    excel.EndExport();
+    EXPECT_TRUE(server->Application->Visible);
+    RegisterAutomationServer("Excel.Application", ExcelApplicationServer());
+}

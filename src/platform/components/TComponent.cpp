@@ -108,6 +108,8 @@ TComponent::~TComponent()
         FOwner->RemoveComponent(this);
 }
 
+void TComponent::SetParentComponent(TComponent*) {}
+
 void TComponent::SetName(const std::string& value)
 {
     if (value == FName)

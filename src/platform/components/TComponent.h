@@ -101,6 +101,14 @@ public:
     // Called once after the component and all its siblings were read from a form file.
     virtual void Loaded();
     virtual void DefineProperties(TFiler& filer);
+    // Form files nest a component inside the one it belongs to (a dataset's fields inside
+    // the dataset), while the root owns them all. The reader hands each nested component
+    // the one it sits in (the root for the root's own); the writer asks the root's
+    // components for their parent (null or the root: written at the top) and writes a
+    // component's children inside it. The base has neither.
+    virtual void SetParentComponent(TComponent* parent);
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual std::vector<TComponent*> GetChildComponents() const { return {}; }
 
 private:
     void Insert(TComponent* component);

@@ -43,11 +43,14 @@ struct PlannedProperty {
     const TPropInfo* info = nullptr;    // null: a binary block of DefineProperties
     TPropValue value;                   // the converted value of plain properties
     const std::any* handler = nullptr;  // events
+    bool byReference = false;           // a string property given as a reference
+    bool ignored = false;               // read and left alone
 };
 
 struct PlannedObject {
     const TFormObject* source = nullptr;
     const TClassInfo* cls = nullptr;
+    std::size_t parent = 0;  // the object it is nested in (the top object: itself)
     std::vector<PlannedProperty> properties;
     TComponent* instance = nullptr;
     std::unique_ptr<qmprint::detail::TDefinedProperties> blocks;
@@ -73,17 +76,18 @@ private:
 
     void Plan()
     {
-        AddObject(FTree, true);
+        AddObject(FTree, true, 0);
         CheckNames();
         for (PlannedObject& object : FObjects)
             for (const TFormProperty& property : object.source->properties)
                 object.properties.push_back(PlanProperty(object, property));
     }
 
-    void AddObject(const TFormObject& source, bool top)
+    void AddObject(const TFormObject& source, bool top, std::size_t parent)
     {
         PlannedObject object;
         object.source = &source;
+        object.parent = parent;
         if (top && FRoot) {
             if (!FRoot->ClassInfo().InheritsFrom(source.className))
                 Fail(source.where,
@@ -97,9 +101,10 @@ private:
             if (!object.cls->Create())
                 Fail(source.where, "Class " + source.className + " cannot be created (it is abstract)");
         }
+        const std::size_t self = FObjects.size();
         FObjects.push_back(std::move(object));
         for (const TFormObject& child : source.children)
-            AddObject(child, false);
+            AddObject(child, false, self);
     }
 
     void CheckNames()
@@ -133,6 +138,12 @@ private:
         const TFormValue& v = property.value;
         const std::string& className = object.cls->ClassName();
         planned.info = object.cls->FindProperty(property.name);
+        // The about entry of the design-time tools carries no data: a form that holds one
+        // reads the same where the class publishes none.
+        if (!planned.info && SameText(property.name, "About")) {
+            planned.ignored = true;
+            return planned;
+        }
         if (!planned.info) {
             // A binary block of DefineProperties: the root's are known now, those of the
             // components this read creates once they exist.
@@ -168,6 +179,12 @@ private:
         case TPropKind::String:
             if (info.placeholder) {
                 planned.value = std::string();
+                break;
+            }
+            if (v.kind == TFormValue::Identifier && info.setReference) {
+                if (!FNames.count(LowerCase(v.text)))
+                    Fail(v.where, "Unknown reference " + v.text + " in " + Describe(object) + "." + info.name);
+                planned.byReference = true;
                 break;
             }
             if (v.kind != TFormValue::String)
@@ -266,6 +283,7 @@ private:
                     FCreatedOwned.push_back(object.instance);
                 object.instance->SetLoading(true);
                 Guarded(object, [&] { object.instance->SetName(object.source->name); });
+                Guarded(object, [&] { object.instance->SetParentComponent(FObjects[object.parent].instance); });
                 ApplyProperties(object);
             }
             for (PlannedObject& object : FObjects)
@@ -286,12 +304,14 @@ private:
         TComponent& c = *object.instance;
         for (const PlannedProperty& p : object.properties) {
             const TFormProperty& property = *p.source;
+            if (p.ignored)
+                continue;
             if (!p.info) {
                 ApplyBinary(object, property);
                 continue;
             }
             const TPropInfo& info = *p.info;
-            if (info.kind == TPropKind::Reference)
+            if (info.kind == TPropKind::Reference || p.byReference)
                 continue;  // after the whole file
             Guarded(object, property, [&] {
                 if (info.kind == TPropKind::Event) {
@@ -327,7 +347,7 @@ private:
     {
         TComponent& top = *FObjects.front().instance;
         for (const PlannedProperty& p : object.properties) {
-            if (!p.info || p.info->kind != TPropKind::Reference)
+            if (!p.info || (p.info->kind != TPropKind::Reference && !p.byReference))
                 continue;
             const TFormValue& v = p.source->value;
             TComponent* target = SameText(v.text, top.Name()) ? &top : top.FindComponent(v.text);
@@ -339,7 +359,10 @@ private:
             Guarded(object, *p.source, [&] {
                 Undoable(*object.instance,
                     [&info, saved = info.get(*object.instance)](TComponent& c) { info.set(c, saved); });
-                info.set(*object.instance, target);
+                if (p.byReference)
+                    info.setReference(*object.instance, target);
+                else
+                    info.set(*object.instance, target);
             });
         }
     }

@@ -15,11 +15,14 @@
 //
 // Order, as the components see it: the top object's properties are set first (so that a
 // component created after it sees its owner's event handlers already bound), then each
-// nested object is created, named and given its properties in file order, each component
-// in loading state from then on. References are fixed up after the whole file was read
-// (forward references work), looked up among the root's components and the root itself.
-// Last, Loaded() runs once for each component in creation order, the root first, and the
-// loading state is cleared.
+// nested object is created, named, handed the object it sits in (SetParentComponent: a
+// field nested in a dataset is declared in it) and given its properties in file order,
+// each component in loading state from then on. References are fixed up after the whole
+// file was read (forward references work), looked up among the root's components and the
+// root itself; a string property that also takes a reference (a column's DataField) may be
+// given either. An About entry is read and ignored where the class publishes none. Last,
+// Loaded() runs once for each component in creation order, the root first, and the loading
+// state is cleared.
 
 #include "platform/components/TComponent.h"
 #include "platform/core/Export.h"

@@ -54,9 +54,19 @@ private:
         for (const auto& block : blocks.Entries())
             if (block.hasData && block.write)
                 WriteBinary(block, indent + "  ");
-        if (&c == &FRoot)
-            for (const TComponent* owned : FRoot.ComponentList())
-                WriteObject(*owned, depth + 1);
+        if (&c == &FRoot) {
+            for (const TComponent* owned : FRoot.ComponentList()) {
+                const TComponent* parent = owned->GetParentComponent();
+                if (!parent || parent == &FRoot || parent->Owner() != &FRoot)
+                    WriteObject(*owned, depth + 1);
+            }
+        } else {
+            // A component's children that the root owns (a dataset's declared fields)
+            // are written inside it.
+            for (const TComponent* child : c.GetChildComponents())
+                if (child->Owner() == &FRoot)
+                    WriteObject(*child, depth + 1);
+        }
         FOut += indent + "end\n";
     }
 
@@ -104,7 +114,16 @@ private:
             FOut += ' ' + method;
             break;
         }
-        case TPropKind::String: WriteString(c, p, std::get<std::string>(value), indent); return;
+        case TPropKind::String:
+            // A string that names a component of the root the reader finds again is
+            // written as the reference.
+            if (const TComponent* target = p.getReference ? p.getReference(c) : nullptr;
+                target && target->Owner() == &FRoot && !target->Name().empty()) {
+                FOut += ' ' + target->Name() + '\n';
+                return;
+            }
+            WriteString(c, p, std::get<std::string>(value), indent);
+            return;
         }
         FOut += '\n';
     }

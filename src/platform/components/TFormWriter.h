@@ -13,7 +13,8 @@
 // DefineProperties; a property is written only when TPropInfo::IsStored says so. Strings
 // stay 7-bit: quotes doubled, anything outside printable ASCII as #nnn (the code point),
 // long texts split into '…' + pieces. Only the root's own components are written, in the
-// order of its ComponentList.
+// order of its ComponentList; one whose parent is another of them (a dataset's declared
+// field) is written inside that parent.
 
 #include "platform/components/TComponent.h"
 #include "platform/core/Export.h"

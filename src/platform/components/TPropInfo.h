@@ -69,6 +69,10 @@ struct TPropInfo {
     std::function<std::function<void(TComponent&)>(const TComponent&)> saveBinding;
     // References: whether a component may be assigned (the class the property expects).
     std::function<bool(const TComponent*)> accepts;
+    // Strings that a form file may also give as a reference to a component (a field's
+    // name, or the declared field itself): the component it refers to, and its assignment.
+    std::function<TComponent*(const TComponent&)> getReference;
+    std::function<void(TComponent&, TComponent*)> setReference;
     // Equal to this, the value is left out of form files; none means always stored.
     std::optional<TPropValue> defaultValue;
     std::function<bool(const TComponent&)> stored;
@@ -232,6 +236,21 @@ public:
         };
         p.defaultValue = TPropValue(std::string());
         FInfo.FProperties.push_back(std::move(p));
+        return *this;
+    }
+    // The string property added last also takes a reference to a component of class R:
+    // `get` returns the component (or null), `set` assigns one.
+    template <class R, class G, class S>
+    TClassBuilder& OrReference(G get, S set)
+    {
+        TPropInfo& p = FInfo.FProperties.back();
+        p.getReference = [get](const TComponent& c) -> TComponent* {
+            return const_cast<R*>(static_cast<const R*>(std::invoke(get, static_cast<const T&>(c))));
+        };
+        p.setReference = [set](TComponent& c, TComponent* target) {
+            std::invoke(set, static_cast<T&>(c), dynamic_cast<R*>(target));
+        };
+        p.accepts = [](const TComponent* c) { return !c || dynamic_cast<const R*>(c); };
         return *this;
     }
     // Stored rule for the property added last.

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/data/Cursor_p.h"
 #include "platform/data/Filter_p.h"
+#include "platform/data/TFieldClasses.h"
 #include "platform/text/Utf8.h"
 
 #include <atomic>
@@ -30,6 +31,27 @@ TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {}
 TDataSet::~TDataSet()
 {
     Close();
+    for (TField* field : FDeclaredFields)
+        field->FDataSet = nullptr;
+}
+
+std::vector<TComponent*> TDataSet::GetChildComponents() const
+{
+    return {FDeclaredFields.begin(), FDeclaredFields.end()};
+}
+
+void TDataSet::AddDeclaredField(TField* field)
+{
+    FDeclaredFields.push_back(field);
+}
+
+void TDataSet::RemoveDeclaredField(TField* field)
+{
+    std::erase(FDeclaredFields, field);
+    // A field destroyed while the dataset is open leaves the fields it shows.
+    if (std::erase(FFieldList, field) != 0)
+        for (std::size_t i = 0; i < FFieldList.size(); ++i)
+            FFieldList[i]->FFieldNo = static_cast<int>(i);
 }
 
 std::string TDataSet::DisplayName() const
@@ -155,6 +177,11 @@ void TDataSet::Close()
 
 void TDataSet::BuildFields(const std::vector<TFieldDef>& defs)
 {
+    if (!FDeclaredFields.empty()) {
+        BindDeclaredFields(defs);
+        return;
+    }
+    FRowWidth = defs.size();
     // A field that is still there keeps its object, and with it the display settings the
     // host gave it and the references reports hold to it.
     std::vector<std::unique_ptr<TField>> next;
@@ -168,14 +195,15 @@ void TDataSet::BuildFields(const std::vector<TFieldDef>& defs)
                 break;
             }
         if (!field) {
-            field = std::make_unique<TField>(nullptr);
-            field->FCurrency = def.Type == ftCurrency;
+            field = CreateField(def.Type);
+            field->FDeclared = false;
         }
         field->FDataSet = this;
         field->FFieldName = def.Name;
         field->FDataType = def.Type;
         field->FSize = def.Size;
         field->FIndex = static_cast<int>(i);
+        field->FFieldNo = static_cast<int>(i);
         next.push_back(std::move(field));
     }
     FFieldList.clear();
@@ -183,6 +211,67 @@ void TDataSet::BuildFields(const std::vector<TFieldDef>& defs)
         FFieldList.push_back(f.get());
     std::swap(FFields, next);
     // `next` now holds the fields that are gone; destroying them tells their users.
+}
+
+namespace {
+
+// Whether a column of the data can be read as a field declared of `declared` type: the
+// kinds agree (numbers, texts, moments, booleans, bytes). A column whose type the data
+// does not tell (an expression of a query) is read as declared.
+bool TypesAgree(TFieldType declared, TFieldType actual)
+{
+    if (declared == actual || actual == ftUnknown)
+        return true;
+    if (IsNumericType(declared))
+        return IsNumericType(actual);
+    if (IsDateTimeType(declared))
+        return IsDateTimeType(actual);
+    switch (declared) {
+    case ftString:
+    case ftMemo: return actual == ftString || actual == ftMemo;
+    case ftBoolean: return IsIntegerType(actual);
+    case ftBlob: return actual == ftString || actual == ftMemo;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+void TDataSet::BindDeclaredFields(const std::vector<TFieldDef>& defs)
+{
+    // Every declared field is checked before any changes: a failed Open leaves them as
+    // they were.
+    std::vector<std::size_t> columns;
+    columns.reserve(FDeclaredFields.size());
+    for (const TField* field : FDeclaredFields) {
+        std::size_t column = 0;
+        while (column < defs.size() && !SameText(defs[column].Name, field->FFieldName))
+            ++column;
+        const std::string named = field->Name().empty() ? std::string() : " (" + field->Name() + ")";
+        if (column == defs.size())
+            throw EDatabaseError("Field '" + field->FFieldName + "'" + named + " not found in " + DisplayName());
+        if (&field->ClassInfo() != &TField::StaticClass() && !TypesAgree(field->FDataType, defs[column].Type))
+            throw EDatabaseError(DisplayName() + ": field '" + field->FFieldName + "'" + named + " is declared "
+                + std::string(FieldTypeName(field->FDataType)) + " but holds "
+                + std::string(FieldTypeName(defs[column].Type)));
+        columns.push_back(column);
+    }
+    FRowWidth = defs.size();
+    FFieldList.clear();
+    for (std::size_t i = 0; i < FDeclaredFields.size(); ++i) {
+        TField* field = FDeclaredFields[i];
+        field->FIndex = static_cast<int>(columns[i]);
+        field->FFieldNo = static_cast<int>(i);
+        field->FSize = defs[columns[i]].Size;
+        // A plain TField takes the type its column holds.
+        if (&field->ClassInfo() == &TField::StaticClass() && field->FDataType != defs[columns[i]].Type) {
+            field->FDataType = defs[columns[i]].Type;
+            field->FCurrency = field->FDataType == ftCurrency;
+        }
+        FFieldList.push_back(field);
+    }
+    // The fields made at an earlier opening are gone; destroying them tells their users.
+    FFields.clear();
 }
 
 bool TDataSet::Advance()
@@ -269,7 +358,7 @@ TBookmark TDataSet::GetBookmark() const
             b.FKey.push_back(FRecord[column]);
     } else {
         // Without a key that tells rows apart the record is known by all its values.
-        b.FValues.assign(FRecord, FRecord + FieldCount());
+        b.FValues.assign(FRecord, FRecord + FRowWidth);
     }
     return b;
 }
@@ -287,7 +376,7 @@ bool TDataSet::KeyMatches(const TBookmark& bookmark) const
                 return false;
         return true;
     }
-    if (bookmark.FValues.size() != static_cast<std::size_t>(FieldCount()))
+    if (bookmark.FValues.size() != FRowWidth)
         return false;
     for (std::size_t i = 0; i < bookmark.FValues.size(); ++i)
         if (!SameValue(FRecord[i], bookmark.FValues[i]))

@@ -5,6 +5,11 @@
 // current one is held, so that walking a table of any size takes the same memory;
 // going back (First, GotoBookmark) starts the source again.
 //
+// The fields are made at Open from the columns of the data, unless fields are declared
+// (TField::SetDataSet, or nested in the dataset in a form file): then the dataset shows
+// those only, and a declared field the data lacks fails the Open. Filters and orders still
+// see every column.
+//
 // After Next has passed the last record Eof() is true and the fields still show the last
 // record. A failed Open leaves the dataset closed and ready to be opened again.
 // Operations that need an open dataset raise EDatabaseError on a closed one.
@@ -86,6 +91,12 @@ public:
     }
     bool ControlsDisabled() const { return FDisableCount > 0; }
 
+    // The declared fields (TField::SetDataSet), in their order; empty: the dataset makes
+    // a field of every column of its data at Open.
+    const std::vector<TField*>& DeclaredFields() const { return FDeclaredFields; }
+    // A form file writes the declared fields inside the dataset.
+    std::vector<TComponent*> GetChildComponents() const override;
+
     int FieldCount() const { return static_cast<int>(FFieldList.size()); }
     TField* Fields(int index) const;
     const std::vector<TField*>& FieldList() const { return FFieldList; }
@@ -146,6 +157,9 @@ private:
     bool Advance();
     void ClearRecord();
     void BuildFields(const std::vector<TFieldDef>& defs);
+    void BindDeclaredFields(const std::vector<TFieldDef>& defs);
+    void AddDeclaredField(TField* field);
+    void RemoveDeclaredField(TField* field);
     bool KeyMatches(const TBookmark& bookmark) const;
     // Runs a read of the source, keeping its error's text in LastError.
     template <class F>
@@ -154,7 +168,9 @@ private:
     std::unique_ptr<qmprint::detail::TCursor> FCursor;
     std::unique_ptr<qmprint::detail::TFilter> FMemoryFilter;
     std::vector<std::unique_ptr<TField>> FFields;
+    std::vector<TField*> FDeclaredFields;
     std::vector<TField*> FFieldList;
+    std::size_t FRowWidth = 0;  // the columns of a row that hold the data's fields
     const QVariant* FRecord = nullptr;
     std::int64_t FPosition = -1;
     std::int64_t FRecNo = 0;

@@ -12,7 +12,7 @@
 const TClassInfo& TField::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TField>("TField", &TComponent::StaticClass())
-                                       .String("FieldName", &TField::FieldName, nullptr, std::nullopt)
+                                       .String("FieldName", &TField::FieldName, &TField::SetFieldName)
                                        .String(
                                            "DisplayLabel", [](const TField& f) { return f.FDisplayLabel; },
                                            &TField::SetDisplayLabel)
@@ -26,11 +26,65 @@ const TClassInfo& TField::StaticClass()
                                        .Enum<TAlignment>("Alignment", {"taLeftJustify", "taRightJustify", "taCenter"},
                                            &TField::Alignment, &TField::SetAlignment, std::nullopt)
                                        .StoredIf([](const TField& f) { return f.FAlignment.has_value(); })
+                                       .Bool("Visible", &TField::Visible, &TField::SetVisible, true)
+                                       .Bool("Required", &TField::Required, &TField::SetRequired, false)
                                        .Build();
     return info;
 }
 
-TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
+TField::TField(TComponent* AOwner) : TComponent(AOwner), FDeclared(true) {}
+
+TField::TField(TComponent* AOwner, TFieldType type) : TComponent(AOwner), FDataType(type), FDeclared(true)
+{
+    FCurrency = type == ftCurrency;
+}
+
+TField::~TField()
+{
+    if (FDeclared && FDataSet)
+        FDataSet->RemoveDeclaredField(this);
+}
+
+void TField::SetFieldName(const std::string& value)
+{
+    if (value == FFieldName)
+        return;
+    if (FDataSet && FDataSet->Active())
+        throw EDatabaseError(FDataSet->DisplayName() + ": cannot change FieldName while the dataset is open");
+    FFieldName = value;
+}
+
+void TField::SetDataSet(TDataSet* value)
+{
+    if (value == FDataSet)
+        return;
+    if (!FDeclared)
+        throw EInvalidOperation("Field '" + FFieldName + "' belongs to the dataset that made it");
+    for (const TDataSet* d : {FDataSet, value})
+        if (d && d->Active())
+            throw EDatabaseError(d->DisplayName() + ": cannot change its fields while the dataset is open");
+    if (FDataSet)
+        FDataSet->RemoveDeclaredField(this);
+    FDataSet = value;
+    if (value)
+        value->AddDeclaredField(this);
+}
+
+void TField::SetParentComponent(TComponent* parent)
+{
+    if (auto* dataSet = dynamic_cast<TDataSet*>(parent)) {
+        SetDataSet(dataSet);
+        return;
+    }
+    // The root's own components sit in the root; anything else is no place for a field.
+    if (parent && parent != Owner())
+        throw EInvalidOperation("A field belongs in a dataset, not in " + parent->ClassName());
+}
+
+TComponent* TField::GetParentComponent() const
+{
+    return FDeclared ? FDataSet : nullptr;
+}
 
 int TField::DisplayWidth() const
 {

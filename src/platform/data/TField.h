@@ -7,6 +7,12 @@
 // type. Components that point at a field are told (Notification with opRemove) when it
 // goes away.
 //
+// A dataset may instead have declared fields: components of the host's form (TFloatField,
+// TStringField, ... in TFieldClasses.h) given to the dataset with SetDataSet, or nested in
+// the dataset in a form file. Their class gives their type and their owner destroys them.
+// A dataset with declared fields shows those only, in their order, and fails to open when
+// one of them is not in its data.
+//
 // Without a current record (closed dataset, empty dataset) a field reads as null.
 
 #include "platform/components/TComponent.h"
@@ -28,15 +34,30 @@ class TField : public TComponent {
     QM_COMPONENT(TField)
 
 public:
+    // A field of no type of its own: declared in a dataset, it reads its column as the
+    // data's type.
     explicit TField(TComponent* AOwner = nullptr);
+    ~TField() override;
 
     const std::string& FieldName() const { return FFieldName; }
+    // The column a declared field reads; raises EDatabaseError while its dataset is open.
+    void SetFieldName(const std::string& value);
     TFieldType DataType() const { return FDataType; }
     // Declared length of a string field (VARCHAR(n)), 0 when unbounded; 0 for other types.
     int Size() const { return FSize; }
     // Position among the dataset's fields, from 0.
-    int Index() const { return FIndex; }
+    int Index() const { return FFieldNo; }
     TDataSet* DataSet() const { return FDataSet; }
+    // Declares the field in `value` (appended to its declared fields), taking it out of the
+    // dataset it was declared in; null takes it out only. Raises EDatabaseError while
+    // either dataset is open, and EInvalidOperation for a field the dataset made itself.
+    void SetDataSet(TDataSet* value);
+    // Whether the field is declared (a component of the host's) rather than made by its
+    // dataset at Open.
+    bool Declared() const { return FDeclared; }
+    // Nested in a dataset in a form file: declared in it.
+    void SetParentComponent(TComponent* parent) override;
+    TComponent* GetParentComponent() const override;
 
     bool IsIntegerKind() const { return IsIntegerType(FDataType); }
     bool IsFloatKind() const { return IsFloatType(FDataType); }
@@ -60,6 +81,14 @@ public:
     // Right for numeric fields, left for the others, unless set.
     TAlignment Alignment() const;
     void SetAlignment(TAlignment value) { FAlignment = value; }
+    // Kept with the form for the host's own grids and designers; the reports show a
+    // column's field whatever it says. Default True.
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool value) { FVisible = value; }
+    // Whether the field must hold a value; kept with the form for the host, as nothing
+    // here writes records. Default False.
+    bool Required() const { return FRequired; }
+    void SetRequired(bool value) { FRequired = value; }
 
     bool IsNull() const;
     // The value as a variant: QString for string and memo fields, qlonglong for integer
@@ -85,6 +114,10 @@ public:
     // The value as the driver or the memory dataset gave it (no copy).
     const QVariant& RawValue() const;
 
+protected:
+    // A declared field of `type`, for the field classes.
+    TField(TComponent* AOwner, TFieldType type);
+
 private:
     friend class TDataSet;
     [[noreturn]] void ConvertFailed(const char* target) const;
@@ -93,7 +126,11 @@ private:
     std::string FFieldName;
     TFieldType FDataType = ftUnknown;
     int FSize = 0;
-    int FIndex = 0;
+    int FIndex = 0;  // the column of the dataset's rows the field reads
+    int FFieldNo = 0;
+    bool FDeclared = false;
+    bool FVisible = true;
+    bool FRequired = false;
     std::string FDisplayLabel;
     std::optional<int> FDisplayWidth;
     std::string FDisplayFormat;

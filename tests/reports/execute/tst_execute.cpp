@@ -236,6 +236,48 @@ TEST_F(GridTest, GroupsGetTheirRowsAndTheirTotalsHideNoNumber)
             {"14", "7.00", ""}, {"15", "", ""}, {"TOTAL GENERAL", "7.00", ""}}));
 }
 
+// A null shows as the page prints it, nothing, rather than a date of 1899 or a 0; a query
+// report's memo as its one printed line, a table report's as its "(MEMO)".
+TEST_F(GridTest, NullsAndMemosShowWhatThePagePrints)
+{
+    TTable* t = MakeTable("Orders", "Day DATE, Qty INTEGER, Price FLOAT, Body MEMO",
+        {"'1999-03-05', 2, 3.5, 'one' || char(13) || char(10) || 'two'", "NULL, NULL, NULL, NULL"});
+    t->Open();
+    auto* query = new TQmQueryReport(&form_);
+    query->SetQuery(t);
+    for (TQmBaseReport* report : std::vector<TQmBaseReport*>{query, report_}) {
+        AddColumn(report, t->FieldByName("Day"), 10, alLeft);
+        AddColumn(report, t->FieldByName("Qty"), 4, alRight);
+        AddColumn(report, t->FieldByName("Price"), 6, alRight);
+        AddColumn(report, t->FieldByName("Body"), 10, alLeft);
+    }
+    for (TQmReportColumn* c : std::vector<TQmReportColumn*>(report_->Columns()))
+        if (c->DataField() && c->DataField()->DataSet() != t)
+            c->SetReporte(nullptr);
+    report_->SetTabla(t);
+    t->Close();
+    query->BuildGrid(grid_);
+    EXPECT_EQ(Cells(),
+        (Rows{{"", "Day", "Qty", "Price", "Body"}, {"1", "3/5/1999", "2", "3.50", "one/ tw "}, {"2", "", "", "", ""}}));
+    report_->BuildGrid(grid_);
+    EXPECT_EQ(Cells(),
+        (Rows{{"", "Day", "Qty", "Price", "Body"}, {"1", "3/5/1999", "2", "3.50", "(MEMO)"},
+            {"2", "", "", "", "(Memo)"}}));
+}
+
+// The grid has its columns and their alignments before the table is prepared: a table
+// that cannot be prepared leaves the report's columns in view, without rows.
+TEST_F(GridTest, ATableThatCannotBePreparedStillGivesTheColumns)
+{
+    report_->SetTablaFiltro("Nope = 1");
+    report_->BuildGrid(grid_);
+    EXPECT_EQ(form_.Grid->ColCount(), 3);
+    for (const auto& [column, code] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {2, 1}})
+        EXPECT_EQ(grid_.GetColAlignment(column), code) << column;
+    EXPECT_TRUE(grid_.GetEnabled());
+    EXPECT_FALSE(table_->Active());
+}
+
 TEST_F(GridTest, ACancelledGridIsStillTotalled)
 {
     report_->Columns()[0]->OnGetText = [](std::string&) { PressCancel(); };

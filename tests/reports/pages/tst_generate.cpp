@@ -142,6 +142,76 @@ TEST_F(GenerateTest, TitlesTooWideForTheMarginsStartAtTheLeftMargin)
     EXPECT_EQ(Items(0, 4).begin()->first, 34);
 }
 
+// Only a text wider than the margins moves to the left margin: one that just fits centres
+// at column 0, as the centring rule gives it.
+TEST_F(GenerateTest, ATextThatJustFitsCentresAtColumnZero)
+{
+    ItemsReport(0);
+    report_->SetMargenIzquierdo(4);
+    report_->SetMargenDerecho(10);
+    report_->SetEscribirFechaHora(false);
+    struct Case {
+        const char* text;
+        int column;
+    };
+    // (10 - 4 - length) div 2, truncated toward zero.
+    for (const Case& c : {Case{"Sales", 0}, Case{"Sale", 1}, Case{"Salesm", 0}, Case{"Salesmen", 4}}) {
+        SCOPED_TRACE(c.text);
+        report_->SetTitulo(c.text);
+        report_->SetSubTitulo(c.text);
+        report_->SetPieDePagina(c.text);
+        report_->Generate();
+        EXPECT_EQ(Items(0, 3).begin()->first, c.column);
+        EXPECT_EQ(Items(0, 4).begin()->first, c.column);
+        EXPECT_EQ(Items(0, 66).begin()->first, c.column);
+        printer_->EndDoc();
+    }
+}
+
+// TablaAutoFirst False: the run starts on the table's current record, also when the run's
+// order or filter reopened the table; when the filter hides that record, at the first one
+// it lets through.
+TEST_F(GenerateTest, WithoutAutoFirstTheRunStartsOnTheCurrentRecordWhateverIsImposed)
+{
+    ItemsReport(4);
+    report_->SetTablaAutoFirst(false);
+    report_->SetEscribirFechaHora(false);
+    for (TQmReportColumn* c : {name_, amount_})
+        c->SetReporte(nullptr);
+    struct Case {
+        const char* name;
+        const char* index;
+        const char* filter;
+        std::vector<std::string> codes;
+    };
+    const Case cases[] = {
+        {"nothing imposed", "", "", {"2", "3", "4"}},
+        {"an order", "Name", "", {"2", "3", "4"}},
+        {"a filter that keeps the record", "", "Code > 1", {"2", "3", "4"}},
+        {"a filter that hides it", "", "Code <> 2", {"1", "3", "4"}},
+        {"a filter that hides it and all before", "Name", "Code > 2", {"3", "4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_->Open();
+        table_->Next();  // Code 2
+        report_->SetTablaIndice(c.index);
+        report_->SetTablaFiltro(c.filter);
+        report_->Generate();
+        // The records, from line 7 on.
+        const std::vector<std::string> lines = Lines(0);
+        std::vector<std::string> codes;
+        for (std::size_t l = 6; l < lines.size(); ++l)
+            if (!Trim(lines[l]).empty())
+                codes.push_back(std::string(Trim(lines[l])));
+        EXPECT_EQ(codes, c.codes);
+        // Put back on its own record.
+        EXPECT_EQ(table_->FieldByName("Code")->AsInteger(), 2);
+        printer_->EndDoc();
+        table_->Close();
+    }
+}
+
 TEST_F(GenerateTest, WithoutTableTheHostEndsTheReportAndColumnTextsComeFromOnGetText)
 {
     auto* line = AddColumn(report_, nullptr, 8, alRight, true);
@@ -271,6 +341,29 @@ TEST_F(GroupTest, KeyChangesCloseAndOpenGroupsWithTheirTotals)
     EXPECT_EQ(at(35), TotalLine("TOTAL GENERAL", "35.00"));
     EXPECT_EQ(page.size(), 35u);
     EXPECT_DOUBLE_EQ(country_->Total(), 5);
+}
+
+// A key that goes from an empty text to null, or back, changes the group: null is a value
+// of its own, never equal to ''.
+TEST_F(GroupTest, AKeyTurningNullOrEmptyChangesTheGroup)
+{
+    TTable* notes = MakeTable("Notes", "Tag VARCHAR(5), Amount FLOAT", {"'', 1", "NULL, 2", "NULL, 4", "'', 8"});
+    notes->Open();
+    for (TQmReportColumn* c : std::vector<TQmReportColumn*>(report_->Columns()))
+        c->SetReporte(nullptr);
+    city_->SetReporte(nullptr);
+    report_->SetTabla(notes);
+    AddColumn(report_, notes->FieldByName("Tag"), 6, alLeft);
+    amount_ = AddColumn(report_, notes->FieldByName("Amount"), 10, alRight, true);
+    country_->SetCampoClaveDeAgrupacion(notes->FieldByName("Tag"));
+    country_->SetTitulo("Tag");
+    report_->Generate();
+    // The group totals, at the left margin of each total line.
+    std::vector<std::string> totals;
+    for (const std::string& line : Body())
+        if (line.find('.') != std::string::npos && line.find("TOTAL") == std::string::npos)
+            totals.push_back(std::string(Trim(line.substr(3, 6))));
+    EXPECT_EQ(totals, (std::vector<std::string>{"1.00", "6.00", "8.00"}));
 }
 
 TEST_F(GroupTest, SaltaDeHojaBreaksThePageAfterTheGroupTotal)

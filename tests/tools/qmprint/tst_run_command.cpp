@@ -122,6 +122,39 @@ TEST_F(RunCommand, PrintsTheSalesReportInWindowsModeToPdfAndTheQueryReportToo)
     EXPECT_THAT(pages, HasSubstr("19,346.20"));
 }
 
+// The sample's query report reads its amounts through a declared field whose DisplayFormat
+// groups thousands and keeps two decimals: so they print in Fast mode and in the PDF, and
+// the spreadsheet holds them as numbers with two decimals.
+TEST_F(RunCommand, TheQueryReportPrintsItsAmountsInTheDeclaredFieldsFormat)
+{
+    const QStringList query{"--component", "SalesQuery"};
+    TResult r = Run(kForm, query + QStringList{"--port", File("query.prn")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const std::string pages = TFastEmulator::FormatText(TFastEmulator(Epson_FX).Run(ReadFile(dir_.File("query.prn"))));
+    r = Run(kForm, query + QStringList{"--pdf", File("query.pdf")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {"-layout", File("query.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string pdf = text.readAllStandardOutput().toStdString();
+    for (const char* amount : {"2,310.35", "2,300.10", "780.25", "12,560.00", "1,395.50"}) {
+        EXPECT_THAT(pages, HasSubstr(std::string(amount) + "\n")) << amount;
+        EXPECT_THAT(pdf, HasSubstr(amount)) << amount;
+    }
+    EXPECT_THAT(pages, HasSubstr("|Argentina      Buenos Aires                2       2,310.35\n"));
+
+    r = Run(kForm, query + QStringList{"--xlsx", File("query.xlsx")});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    const std::vector<TXlsxSheet> book = ReadXlsx(dir_.File("query.xlsx"));
+    ASSERT_EQ(book.size(), 1u);
+    const std::vector<std::pair<int, std::string>> amounts{
+        {6, "2310.35"}, {7, "2300.1"}, {8, "780.25"}, {9, "12560"}, {10, "1395.5"}};
+    for (const auto& [row, value] : amounts) {
+        EXPECT_EQ(book[0].At(row, 4).Type + ":" + book[0].At(row, 4).Value, "n:" + value) << row;
+        EXPECT_EQ(book[0].At(row, 4).Format, "0.00") << row;
+    }
+}
+
 // Whether process `pid` holds a file open in `folder` (a file being written there, named or
 // not yet), waiting up to `seconds` for it; false once the process has ended.
 bool WaitUntilWritingIn(qint64 pid, const std::string& folder, int seconds)
@@ -296,8 +329,12 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
         {"missing form", dir_.File("none.qmf"), {}, "cannot read '" + dir_.File("none.qmf") + "'"},
         {"missing component", kForm, {"--component", "Nothing"}, "there is no report called 'Nothing'"},
         {"missing table", FormWith("table.qmf", "TableName = 'Sales'", "TableName = 'Salez'"), {}, "Salez"},
-        {"missing field", FormWith("field.qmf", "DataField = 'Customer'", "DataField = 'Custom'"), {},
-            "ColCustomer: there is no field 'Custom' in SalesTable"},
+        {"declared field missing from the data",
+            FormWith("field.qmf", "FieldName = 'Customer'", "FieldName = 'Custom'"), {},
+            "Field 'Custom' (SalesTableCustomer) not found in SalesTable"},
+        {"column the table has but does not declare",
+            FormWith("undeclared.qmf", "DataField = SalesTableCustomer", "DataField = 'Quantity'"), {},
+            "ColCustomer: there is no field 'Quantity' in SalesTable"},
         {"missing field of a columnar column",
             FormWith("columnar.qmf", "InvoiceDate, Customer, Amount from", "InvoiceDate, Amount from"),
             {"--component", "SalesColumnar"},
