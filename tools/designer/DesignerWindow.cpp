@@ -11,6 +11,8 @@
 #include "platform/components/TForm.h"
 #include "platform/components/TFormReader.h"
 #include "platform/components/TFormWriter.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
 #include "platform/ui/Dialogs.h"
 #include "reports/TQmBaseReport.h"
 #include "reports/TQmReport.h"
@@ -522,7 +524,7 @@ void TDesignerWindow::RefreshViews()
     FTree->clear();
     auto* top = new QTreeWidgetItem(FTree, {Q(FForm->Name() + ": " + FForm->ClassName())});
     top->setData(0, Qt::UserRole, QString());
-    // The tree shows a report's columns and groups under it, the rest under the form.
+    // The tree shows a report's columns and groups under it, the rest under the form,
     std::map<const TComponent*, QTreeWidgetItem*> nodes;
     auto nodeOf = [&](TComponent* c) {
         auto* node = new QTreeWidgetItem({Q(c->Name() + ": " + c->ClassName())});
@@ -531,19 +533,29 @@ void TDesignerWindow::RefreshViews()
         nodes[c] = node;
         return node;
     };
+    // and a dataset's declared fields under it; the fields stay off the surface, as they
+    // belong to their dataset rather than to the form's layout.
+    auto parentOf = [](TComponent* c) -> TComponent* {
+        if (auto* field = dynamic_cast<TField*>(c))
+            return field->DataSet();
+        if (dynamic_cast<TQmReportColumn*>(c) || dynamic_cast<TQmReportGroup*>(c))
+            return ReportOf(c);
+        return nullptr;
+    };
     for (TComponent* c : FForm->ComponentList()) {
-        auto* item = new QListWidgetItem(ClassIcon(c->ClassInfo()), Q(c->Name()), FSurface);
-        item->setData(Qt::UserRole, Q(c->Name()));
-        item->setToolTip(Q(c->Name() + ": " + c->ClassName()));
-        item->setSelected(c == FSelected);
-        if (!dynamic_cast<TQmReportColumn*>(c) && !dynamic_cast<TQmReportGroup*>(c))
+        if (!dynamic_cast<TField*>(c)) {
+            auto* item = new QListWidgetItem(ClassIcon(c->ClassInfo()), Q(c->Name()), FSurface);
+            item->setData(Qt::UserRole, Q(c->Name()));
+            item->setToolTip(Q(c->Name() + ": " + c->ClassName()));
+            item->setSelected(c == FSelected);
+        }
+        if (!parentOf(c))
             top->addChild(nodeOf(c));
     }
     for (TComponent* c : FForm->ComponentList())
-        if (dynamic_cast<TQmReportColumn*>(c) || dynamic_cast<TQmReportGroup*>(c)) {
-            TQmBaseReport* report = ReportOf(c);
-            const auto parent = report ? nodes.find(report) : nodes.end();
-            (parent != nodes.end() ? parent->second : top)->addChild(nodeOf(c));
+        if (TComponent* parent = parentOf(c)) {
+            const auto node = nodes.find(parent);
+            (node != nodes.end() ? node->second : top)->addChild(nodeOf(c));
         }
     for (const auto& [c, node] : nodes)
         node->setSelected(c == FSelected);
