@@ -4,13 +4,23 @@
 #include "platform/text/FormatFloat.h"
 #include "platform/text/Utf8.h"
 
+#include <algorithm>
+
 namespace qmprint::detail {
 
 TReportPageSink::TReportPageSink(TQmPrinter& printer, TReportLayout layout, std::uint8_t lines)
     : FPrinter(printer),
       FLayout(std::move(layout)),
-      FLines(lines)
+      FLines(lines),
+      FFooterLine(FLayout.FooterLine)
 {
+    // A footer below the page's last line would be cut off in Fast mode, where the page
+    // ends there: it goes on the last line, and the records stop above it.
+    const std::uint8_t pageLines = printer.LinesPerPage();
+    if (!FLayout.Footer.empty() && pageLines > 1 && FFooterLine > pageLines) {
+        FFooterLine = pageLines;
+        FLines = std::min(FLines, static_cast<std::uint8_t>(pageLines - 1));
+    }
 }
 
 void TReportPageSink::Begin(TReportWalk& walk)
@@ -89,7 +99,7 @@ void TReportPageSink::BreakPage(bool newPage)
     if (!FLayout.Footer.empty()) {
         const std::uint8_t column = FLayout.FooterColumn != 0 ? FLayout.FooterColumn
                                                               : Centre(FLayout.Footer, FLayout.FooterRight);
-        FPrinter.Write(column, FLayout.FooterLine, FLayout.Footer, FLayout.Font);
+        FPrinter.Write(column, FFooterLine, FLayout.Footer, FLayout.Font);
     }
     if (newPage) {
         ++FPage;

@@ -29,7 +29,8 @@ struct TReportLayout {
 
 class TReportPageSink final : public TReportSink {
 public:
-    // `lines`: the last usable line of a page.
+    // `lines`: the last line of the records. A footer below the printer's last line is
+    // written on that line, and the records then stop above it.
     TReportPageSink(TQmPrinter& printer, TReportLayout layout, std::uint8_t lines);
 
     const char* Caption() const override { return "Generating..."; }
@@ -65,7 +66,8 @@ private:
     TQmPrinter& FPrinter;
     const TReportLayout FLayout;
     TReportWalk* FWalk = nullptr;
-    std::uint8_t FLines;
+    std::uint8_t FLines;       // the records' last line
+    std::uint8_t FFooterLine;  // within the page
     std::uint8_t FLine = 1;
     int FPage = 1;
     std::string FText;  // reused for every total and header text

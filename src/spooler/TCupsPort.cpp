@@ -79,12 +79,15 @@ void TCupsPort::EndJob(bool completed)
     }
 }
 
-TCupsQueueState QueryCupsQueue(const std::string& queue)
+TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error)
 {
     TCupsQueueState state;
     http_t* http = Connect();
-    if (!http)
+    if (!http) {
+        if (error)
+            *error = std::string("the CUPS server cannot be reached: ") + cupsLastErrorString();
         return state;
+    }
     httpSetTimeout(http, ConnectTimeoutMs / 1000.0, AbortOnTimeout, nullptr);
     char uri[1024];
     httpAssembleURIf(
@@ -104,6 +107,8 @@ TCupsQueueState QueryCupsQueue(const std::string& queue)
             for (int i = 0; i < ippGetCount(a); ++i)
                 if (const char* reason = ippGetString(a, i, nullptr); reason && std::string(reason) != "none")
                     state.Reasons.emplace_back(reason);
+    } else if (error) {
+        *error = cupsLastErrorString();
     }
     ippDelete(response);
     httpClose(http);

@@ -32,7 +32,8 @@ private:
 };
 
 // Asks the server about a queue; an unreachable server or an unknown queue gives Found
-// false. Bounded by a connection time-out: an absent server answers at once.
-TCupsQueueState QueryCupsQueue(const std::string& queue);
+// false, with the server's reason in `error` when given. Bounded by a connection time-out:
+// an absent server answers at once.
+TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error = nullptr);
 
 }  // namespace qmprint::detail

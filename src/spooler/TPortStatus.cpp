@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -22,11 +24,10 @@ bool HasReason(const TCupsQueueState& queue, const std::string& keyword)
 
 class TSystemStatusSource : public TPortStatusSource {
 public:
-    TStatus Query(const TPortAddress& port) override
+    TStatus Query(const TPortAddress& port) override { return Check(port).Status; }
+    TPortCheck Check(const TPortAddress& port) override
     {
-        if (port.Kind == TPortKind::Cups)
-            return StatusFromCupsQueue(qmprint::detail::QueryCupsQueue(port.Queue));
-        return QueryDeviceStatus(port);
+        return port.Kind == TPortKind::Cups ? CheckCupsQueueStatus(port) : CheckDeviceStatus(port);
     }
 };
 
@@ -87,19 +88,42 @@ std::string StatusMessage(TStatus status)
     return "The printer has an unknown problem. Solve the problem and retry.";
 }
 
+std::string PortFailureText(const std::string& what, const TPortAddress& port, const std::string& why)
+{
+    std::string behind = port.Kind == TPortKind::Cups ? "the CUPS queue " + port.Queue : port.Path;
+    if (behind == port.Name)
+        behind.clear();
+    return "Cannot " + what + " the port '" + port.Name + "'" + (behind.empty() ? "" : " (" + behind + ")") + ": "
+        + why;
+}
+
 TStatus QueryDeviceStatus(const TPortAddress& port)
+{
+    return CheckDeviceStatus(port).Status;
+}
+
+TPortCheck CheckDeviceStatus(const TPortAddress& port)
 {
     // Non-blocking, so that opening does not wait for a printer that is off line.
     const int fd = ::open(port.Path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return TStatus::Unknown;
+        return {TStatus::Unknown, PortFailureText("open", port, std::strerror(errno))};
     int status = 0;
     const int rc = ::ioctl(fd, LPGETSTATUS, &status);
+    const int error = errno;
     ::close(fd);
     if (rc != 0)
-        return TStatus::Unknown;
-    return port.Kind == TPortKind::UsbPrinter ? StatusFromUsbPrinterStatus(status)
-                                              : StatusFromPortByte(PortByteFromParallelStatus(status));
+        return {TStatus::Unknown, PortFailureText("ask the state of", port, std::strerror(error))};
+    return {port.Kind == TPortKind::UsbPrinter ? StatusFromUsbPrinterStatus(status)
+                                               : StatusFromPortByte(PortByteFromParallelStatus(status)),
+        {}};
+}
+
+TPortCheck CheckCupsQueueStatus(const TPortAddress& port)
+{
+    std::string error;
+    const TCupsQueueState queue = qmprint::detail::QueryCupsQueue(port.Queue, &error);
+    return {StatusFromCupsQueue(queue), queue.Found ? std::string() : PortFailureText("ask the state of", port, error)};
 }
 
 std::shared_ptr<TPortStatusSource> PortStatusSource()

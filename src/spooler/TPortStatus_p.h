@@ -35,11 +35,25 @@ TStatus StatusFromCupsQueue(const TCupsQueueState& queue);
 // The text the operator is asked with for a port in `status` (empty for OnLine).
 std::string StatusMessage(TStatus status);
 
+// A port's state and, when the device or the server could not be asked, why not, naming the
+// port and what stands behind it ("Cannot open the port 'LPT1' (/dev/lp0): No such file or
+// directory"); empty when the answer came from the device or the queue.
+struct TPortCheck {
+    TStatus Status = TStatus::Unknown;
+    std::string Reason;
+};
+
+// "Cannot WHAT the port 'NAME' (DEVICE or the CUPS queue Q): WHY", as the ports say a
+// failure, so that the check and the writing tell the operator alike.
+std::string PortFailureText(const std::string& what, const TPortAddress& port, const std::string& why);
+
 class TPortStatusSource {
 public:
     virtual ~TPortStatusSource() = default;
     // Called on a spooler worker; must not block for long.
     virtual TStatus Query(const TPortAddress& port) = 0;
+    // The state with the reason a query failed; a source that knows no reasons gives none.
+    virtual TPortCheck Check(const TPortAddress& port) { return {Query(port), {}}; }
 };
 
 // The source in effect; by default the devices and the CUPS server themselves.
@@ -50,3 +64,8 @@ std::shared_ptr<TPortStatusSource> SetPortStatusSource(std::shared_ptr<TPortStat
 
 // Asks the device itself (LPGETSTATUS); an absent device or a failed query is Unknown.
 TStatus QueryDeviceStatus(const TPortAddress& port);
+// The same, with the system's reason when the device could not be opened or asked.
+TPortCheck CheckDeviceStatus(const TPortAddress& port);
+// A CUPS queue's state, with the server's reason when it could not be asked or knows no such
+// queue.
+TPortCheck CheckCupsQueueStatus(const TPortAddress& port);

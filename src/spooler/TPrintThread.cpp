@@ -142,12 +142,13 @@ TStatus TPrintThread::CheckPort()
     while (true) {
         if (FStop.load())
             return TStatus::Unknown;  // the component is going away: there is nobody to ask
-        TStatus status;
+        TPortCheck check;
         try {
-            status = PortStatusSource()->Query(FAddress);
+            check = PortStatusSource()->Check(FAddress);
         } catch (...) {
-            status = TStatus::Unknown;
+            check = {};
         }
+        const TStatus status = check.Status;
         if (status == TStatus::OnLine)
             return status;
         if (attempt < 6) {
@@ -156,7 +157,9 @@ TStatus TPrintThread::CheckPort()
             continue;
         }
         attempt = 1;
-        FMessage = StatusMessage(status) + "\n\nPort: " + DescribePort(FAddress);
+        // The reason names the port and what stands behind it.
+        FMessage = StatusMessage(status) + "\n\n"
+            + (check.Reason.empty() ? "Port: " + DescribePort(FAddress) : check.Reason);
         Ask();
         if (FAnswer == IDCANCEL) {
             FResult.Error = FMessage;

@@ -6,6 +6,8 @@
 #include "DesignerSetup.h"
 #include "DesignerWindow.h"
 
+#include "../qmprint/QtNotices.h"
+
 #include <QApplication>
 
 #include <cstdlib>
@@ -31,10 +33,13 @@ int main(int argc, char** argv)
     std::string screenshot, form;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") {
-            Usage();
+            std::cout << "usage: qmprint-designer [FORM]\n"
+                         "       qmprint-designer --screenshot FILE FORM\n\n"
+                         "Builds and edits the form files of QmPrint reports. With --screenshot, writes a picture\n"
+                         "of the designer with FORM open and its first report in the live preview, and exits.\n";
             return 0;
         }
-        if (args[i] == "--version") {
+        if (args[i] == "--version" || args[i] == "-V") {
             std::cout << "qmprint-designer " << QMPRINT_VERSION << "\n";
             return 0;
         }
@@ -50,10 +55,17 @@ int main(int argc, char** argv)
     }
     if (!screenshot.empty() && form.empty())
         return Usage();
-    // A picture needs no desktop: without one the offscreen platform draws it.
-    if (!screenshot.empty() && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")
-        && !std::getenv("QT_QPA_PLATFORM"))
+    // A picture needs no desktop: without one the offscreen platform draws it. The window
+    // itself does, and without one there is nobody to use it.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM")) {
+        if (screenshot.empty()) {
+            std::cerr << "qmprint-designer: there is no display to show the designer on; --screenshot FILE FORM "
+                         "writes a picture of it\n";
+            return 1;
+        }
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QuietQtNotices();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qmprint-designer"));

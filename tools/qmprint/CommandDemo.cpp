@@ -81,7 +81,8 @@ int RunDemo(const Arguments& args)
     std::string screenshotDir;
     const std::vector<TOption> options = {
         {"--screenshot", "a folder for the pictures",
-            [&](const std::string& v) { return !(screenshotDir = v).empty(); }},
+            [&](const std::string& v) { return !(screenshotDir = v).empty(); }, "DIR",
+            "save pictures of the print preview and the grid in DIR instead of opening the preview"},
     };
     if (const auto exit = ParseArguments(DemoCommand, args, options, nullptr))
         return *exit;
@@ -137,10 +138,8 @@ int RunDemo(const Arguments& args)
 const TCommand DemoCommand = {
     "demo",
     "write a sample two-page invoice, round-trip it through a form file, show it",
-    "demo [--screenshot DIR]",
-    "Shows the demo window's form file and what read back from it, then each page: its text items\n"
-    "with their attributes and rules, and the page drawn on its grid. With a display, the print\n"
-    "preview opens too; with --screenshot, pictures of the preview and the grid are saved in DIR\n"
-    "instead.\n",
+    "demo [OPTION]...",
+    "Shows the demo window's form file and what read back from it, then each page: its text items with their "
+    "attributes and rules, and the page drawn on its grid. With a display, the print preview opens too.\n",
     RunDemo,
 };

@@ -20,9 +20,12 @@ int RunEmulate(const Arguments& args)
     std::string format = "text";
     const std::vector<TOption> options = {
         {"--model", "a model name (see 'qmprint models')",
-            [&](const std::string& v) { return !(modelName = v).empty(); }},
-        {"--codepage", "437 or 850", [&](const std::string& v) { return (codePage = v) == "437" || v == "850"; }},
-        {"--format", "text or html", [&](const std::string& v) { return (format = v) == "text" || v == "html"; }},
+            [&](const std::string& v) { return !(modelName = v).empty(); }, "NAME",
+            "read the stream as this printer model would, see 'qmprint models' (default: Epson_FX)"},
+        {"--codepage", "437 or 850", [&](const std::string& v) { return (codePage = v) == "437" || v == "850"; },
+            "PAGE", "the text's code page, 437 or 850 (default: 437)"},
+        {"--format", "text or html", [&](const std::string& v) { return (format = v) == "text" || v == "html"; },
+            "FORMAT", "text, or html for one HTML page (default: text)"},
     };
     if (const auto exit = ParseArguments(EmulateCommand, args, options, &file))
         return *exit;
@@ -89,12 +92,9 @@ int RunEmulate(const Arguments& args)
 const TCommand EmulateCommand = {
     "emulate",
     "show the pages a Fast-mode byte stream prints, and what it does not understand",
-    "emulate FILE [--model NAME] [--codepage 437|850] [--format text|html]",
-    "FILE is what a Fast-mode job sent (a file port of 'qmprint print'), or - for the standard\n"
-    "input. The stream is read as a printer of --model would read it (Epson_FX unless named; see\n"
-    "'qmprint models'), its text in code page 437 or 850 (437 unless named). Each page is shown\n"
-    "with its line numbers; runs in bold, italic, underline, compressed or double-wide print are\n"
-    "marked under the line, and every byte sequence the model does not know is named with its\n"
-    "offset. --format html writes the pages as one HTML page instead.\n",
+    "emulate [OPTION]... FILE",
+    "FILE is what a Fast-mode job sent (a file port of 'qmprint print'), or - for the standard input. Each page is "
+    "shown with its line numbers; runs in bold, italic, underline, compressed or double-wide print are marked under "
+    "the line, and every byte sequence the model does not know is named with its offset.\n",
     RunEmulate,
 };

@@ -2,14 +2,17 @@
 
 #include "fast/TFastEmulator.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,22 +28,84 @@ void Synopsis(const TCommand& command, std::ostream& out)
 
 }  // namespace
 
+std::string Wrapped(const std::string& text, std::size_t indent, std::size_t first)
+{
+    constexpr std::size_t width = 80;
+    // Characters, not bytes, count towards the width.
+    auto length = [](const std::string& word) {
+        return static_cast<std::size_t>(std::count_if(
+            word.begin(), word.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    };
+    std::string out;
+    std::size_t start = 0;
+    bool firstLine = true;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string line = text.substr(start, end - start);
+        std::size_t column = firstLine ? first : 0;
+        if (!firstLine)
+            out += '\n';
+        // A line that starts with blanks (a row of a table) is kept as it stands.
+        if (!line.empty() && line[0] == ' ') {
+            out += line;
+        } else {
+            std::size_t at = 0;
+            bool lineStart = true;
+            while (at < line.size()) {
+                const std::size_t wordEnd = std::min(line.find(' ', at), line.size());
+                const std::string word = line.substr(at, wordEnd - at);
+                if (!lineStart && column + 1 + length(word) > width) {
+                    out += '\n' + std::string(indent, ' ');
+                    column = indent;
+                    lineStart = true;
+                }
+                if (!lineStart) {
+                    out += ' ';
+                    ++column;
+                }
+                out += word;
+                column += length(word);
+                lineStart = false;
+                at = line.find_first_not_of(' ', wordEnd);
+                if (at == std::string::npos)
+                    break;
+            }
+        }
+        firstLine = false;
+        if (end == text.size())
+            break;
+        start = end + 1;
+    }
+    return out;
+}
+
 std::optional<int> ParseArguments(
     const TCommand& command, const Arguments& args, const std::vector<TOption>& options, std::string* file)
 {
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            ShowHelp(command);
+        const bool looksLikeOption = !optionsEnded && !a.empty() && a[0] == '-' && a != "-";
+        if (looksLikeOption && a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (looksLikeOption && (a == "--help" || a == "-h")) {
+            ShowHelp(command, options);
+            return 0;
+        }
+        if (looksLikeOption && (a == "--version" || a == "-V")) {
+            ShowVersion();
             return 0;
         }
         // "--port=x" is "--port x".
         const std::size_t equals = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
         const std::string name = a.substr(0, equals);
         const TOption* option = nullptr;
-        for (const TOption& o : options)
-            if (name == o.Name)
-                option = &o;
+        if (looksLikeOption)
+            for (const TOption& o : options)
+                if (name == o.Name)
+                    option = &o;
         if (option) {
             if (!option->Needs) {
                 if (equals != std::string::npos)
@@ -53,8 +118,13 @@ std::optional<int> ParseArguments(
             const std::string value = equals != std::string::npos ? a.substr(equals + 1) : args[++i];
             if (!option->Take(value))
                 return UsageError(command, name + " needs " + option->Needs + ", not '" + value + "'");
-        } else if (!a.empty() && a[0] == '-' && a != "-") {
-            return UsageError(command, "unknown option '" + name + "'");
+        } else if (looksLikeOption) {
+            std::string names;
+            for (const TOption& o : options)
+                names += std::string(names.empty() ? "" : ", ") + o.Name;
+            return UsageError(command,
+                "unknown option '" + name + "'; the options are " + (names.empty() ? std::string() : names + ", ")
+                    + "--help and --version");
         } else if (!file) {
             return UsageError(command, "unexpected argument '" + a + "'");
         } else if (!file->empty()) {
@@ -74,14 +144,33 @@ int UsageError(const TCommand& command, const std::string& problem)
     return 2;
 }
 
-void ShowHelp(const TCommand& command)
+void ShowHelp(const TCommand& command, const std::vector<TOption>& options)
 {
     Synopsis(command, std::cout);
     std::string summary = command.Summary;
     summary[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(summary[0])));
-    std::cout << "\n" << summary << ".\n";
+    std::cout << "\n" << Wrapped(summary + ".", 0) << "\n\nOptions:\n";
+    constexpr std::size_t helpColumn = 24;
+    auto line = [](const std::string& label, const std::string& help) {
+        std::string out = "  " + label;
+        if (out.size() + 2 > helpColumn)
+            out += "\n" + std::string(helpColumn, ' ');
+        else
+            out += std::string(helpColumn - out.size(), ' ');
+        std::cout << out << Wrapped(help, helpColumn, helpColumn) << "\n";
+    };
+    for (const TOption& o : options)
+        line(std::string("    ") + o.Name + (o.Argument ? std::string(" ") + o.Argument : std::string()), o.Help);
+    line("-h, --help", "show this help and exit");
+    line("-V, --version", "show the version and exit");
+    line("    --", "end the options: what follows is FILE even if it starts with -");
     if (*command.Details)
-        std::cout << "\n" << command.Details;
+        std::cout << "\n" << Wrapped(command.Details, 0);
+}
+
+void ShowVersion()
+{
+    std::cout << "qmprint " << QMPRINT_VERSION << "\n";
 }
 
 std::optional<int> WholeNumber(const std::string& text, int low, int high)
@@ -105,9 +194,49 @@ std::optional<TPrinterModel> FastModelByName(const TCommand& command, const std:
     return std::nullopt;
 }
 
+namespace {
+
+std::mutex shownLock;
+std::vector<std::string> shownTexts;
+
+}  // namespace
+
 TDialogAnswer TToolAnswerer::Answer(const TDialogRequest& request)
 {
     if (request.Type == mtError && request.ButtonOrder() == std::vector<TMsgDlgBtn>{mbOK})
         return DefaultAnswer(request);
+    // A printer problem (retry or cancel) without a terminal to answer it.
+    if (request.Type == mtError && request.ButtonOrder() == std::vector<TMsgDlgBtn>{mbRetry, mbCancel}
+        && ::isatty(STDIN_FILENO) != 1)
+        return DefaultAnswer(request);
+    {
+        std::lock_guard lock(shownLock);
+        shownTexts.push_back(request.Text);
+    }
     return FNext->Answer(request);
+}
+
+bool TToolAnswerer::Shown(const std::string& text)
+{
+    std::lock_guard lock(shownLock);
+    return std::find(shownTexts.begin(), shownTexts.end(), text) != shownTexts.end();
+}
+
+std::string OneLine(const std::string& text)
+{
+    std::string line;
+    for (char c : text)
+        if (c != '\n')
+            line += c;
+        else if (!line.empty() && line.back() != ' ')
+            line += ' ';
+    return line;
+}
+
+std::string PrintFailure(const std::string& port, const std::string& pages, const std::string& why)
+{
+    const std::string head = "printing to '" + port + "' failed after " + pages + " page(s)";
+    if (TToolAnswerer::Shown(why))
+        return head + " (the problem above)";
+    return head + ": " + OneLine(why);
 }

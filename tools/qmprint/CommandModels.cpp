@@ -39,8 +39,8 @@ int RunModels(const Arguments& args)
 const TCommand ModelsCommand = {
     "models",
     "list the printer models and their control sequences",
-    "models",
-    "Each model is shown by its display name and, in brackets, the identifier that --model takes,\n"
-    "with the control sequences it sends as decimal bytes (- for none).\n",
+    "models [OPTION]...",
+    "Each model is shown by its display name and, in brackets, the identifier that --model takes, with the control "
+    "sequences it sends as decimal bytes (- for none).\n",
     RunModels,
 };

@@ -37,28 +37,21 @@
 namespace {
 
 const char* const Details
-    = "The mode is Fast, as a new printer's, unless --mode says otherwise or --printer or --pdf\n"
-      "is given. Fast mode sends the text raw to a port (LPT1 unless named: LPTn, PRN, cups:QUEUE,\n"
-      "a device or a file), as one of the models of 'qmprint models' (EPSON FX/LX/LQ unless named),\n"
-      "on a page size such as Letter, A4 or Continuous (Legal unless named); --page-length N is the\n"
-      "page of continuous paper in lines. A page holds four lines fewer than its paper (Letter: 62\n"
-      "of 66) unless --lines says otherwise; a form feed in the text, or a full page, starts a new\n"
-      "page. The text goes out in the printer's code page CP437; --no-transliterate sends it in\n"
-      "CP1252, the Windows Western page, instead. A character the code page lacks goes out as\n"
-      "its plain look-alike where there is one, else as '?':\n"
+    = "The mode is Fast, as a new printer's, unless --mode says otherwise or --printer or --pdf is given. A page "
+      "holds four lines fewer than its paper (Letter: 62 of 66) unless --lines says otherwise; a form feed in the "
+      "text, or a full page, starts a new page.\n"
+      "\n"
+      "The text is read as UTF-8, and as CP1252 when it is not valid UTF-8, unless --encoding says otherwise. It "
+      "goes out in the printer's code page CP437 (CP1252 with --no-transliterate); a character the code page lacks "
+      "goes out as its plain look-alike where there is one, else as '?':\n"
       "%BESTFIT%"
-      "Windows mode prints on the system's default printer (the default CUPS queue, else the\n"
-      "built-in PDF printer) unless --printer names another; --pdf writes the named PDF file.\n"
-      "FILE - reads the text from the standard input. The text is read as\n"
-      "UTF-8, and as CP1252 when it is not valid UTF-8, unless --encoding names utf-8, latin1 or\n"
-      "cp1252. An option's value may also be joined to it: --port=out.prn.\n"
+      "Control characters other than line feed, form feed, carriage return and tab are printed as '?', so that a "
+      "text cannot reprogram the printer, and a file that looks like binary data (a NUL byte, or mostly control "
+      "bytes, at its start) is refused; --raw sends either as it is.\n"
       "\n"
-      "On a terminal the pages sent are shown as they go. Ctrl-C (or SIGTERM) stops the job after\n"
-      "the page being sent, which is ended, and the port closed; a second one stops that page at\n"
-      "its current line. The exit code is then 130.\n"
-      "\n"
-      "Control characters of the text other than line feed, form feed, carriage return and tab\n"
-      "are printed as '?', so that a text cannot reprogram the printer; --raw sends them as they are.\n";
+      "FILE - reads the standard input; a relative FILE or PORT is taken from the current folder. On a terminal "
+      "the pages sent are shown as they go. Ctrl-C (or SIGTERM) stops the job after the page being sent, which is "
+      "ended, and the port closed; a second one stops that page at its current line. The exit code is then 130.\n";
 
 // The help text with the best-fit table, a line for each substitute ("    -      for ‐ – — −").
 const std::string& DetailsText()
@@ -248,33 +241,46 @@ std::optional<int> ParsePrintArguments(const Arguments& args, TPrintRequest& r)
 {
     auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
     std::vector<TOption> options = {
-        {"--mode", "windows or fast", [&](const std::string& v) { return (r.Mode = v) == "windows" || v == "fast"; }},
-        {"--printer", "a printer name (see 'qmprint printers')", text(r.PrinterName)},
-        {"--model", "a model name (see 'qmprint models')", text(r.ModelName)},
-        {"--page-size", "a page size", text(r.PageSizeName)},
-        {"--page-length", "a number of lines from 1 to 255",
-            [&](const std::string& v) { return (r.PageLength = WholeNumber(v, 1, 255)).has_value(); }},
-        {"--lines", "a number of lines from 1 to 255",
-            [&](const std::string& v) { return (r.Lines = WholeNumber(v, 1, 255)).has_value(); }},
-        {"--no-transliterate", nullptr, [&](const std::string&) { return r.NoTransliterate = true; }},
-        {"--encoding", "utf-8, latin1 or cp1252",
-            [&](const std::string& v) {
-                const auto e = InputEncodingByName(v);
-                r.Encoding = e.value_or(r.Encoding);
-                return e.has_value();
-            }},
-        {"--raw", nullptr, [&](const std::string&) { return r.Raw = true; }},
+        {"--mode", "windows or fast", [&](const std::string& v) { return (r.Mode = v) == "windows" || v == "fast"; },
+            "MODE", "fast or windows (default: fast; windows with --printer or --pdf)"},
         {"--title", "a text",
             [&](const std::string& v) {
                 r.Title = v;
                 return true;
-            }},
+            },
+            "TEXT", "the job's title (default: FILE's name without its extension, stdin for -)"},
         {"--copies", "a number from 1 to 999",
             [&](const std::string& v) {
                 const auto c = WholeNumber(v, 1, 999);
                 r.Copies = c.value_or(r.Copies);
                 return c.has_value();
-            }},
+            },
+            "N", "print N copies, 1 to 999 (default: 1)"},
+        {"--lines", "a number of lines from 1 to 255",
+            [&](const std::string& v) { return (r.Lines = WholeNumber(v, 1, 255)).has_value(); }, "N",
+            "lines of text on a page (default: the paper's lines less four in Fast mode, the printer's page in "
+            "Windows mode)"},
+        {"--encoding", "utf-8, latin1 or cp1252",
+            [&](const std::string& v) {
+                const auto e = InputEncodingByName(v);
+                r.Encoding = e.value_or(r.Encoding);
+                return e.has_value();
+            },
+            "NAME", "utf-8, latin1 or cp1252 (default: UTF-8, else CP1252)"},
+        {"--raw", nullptr, [&](const std::string&) { return r.Raw = true; }, nullptr,
+            "send control characters and binary data as they are"},
+        {"--model", "a model name (see 'qmprint models')", text(r.ModelName), "NAME",
+            "Fast mode: the printer model, see 'qmprint models' (default: Epson_FX)"},
+        {"--page-size", "a page size", text(r.PageSizeName), "NAME",
+            "Fast mode: the paper, e.g. Letter, A4 or Continuous (default: Legal)"},
+        {"--page-length", "a number of lines from 1 to 255",
+            [&](const std::string& v) { return (r.PageLength = WholeNumber(v, 1, 255)).has_value(); }, "N",
+            "Fast mode: the page of continuous paper in lines, 1 to 255 (implies --page-size Continuous)"},
+        {"--no-transliterate", nullptr, [&](const std::string&) { return r.NoTransliterate = true; }, nullptr,
+            "Fast mode: send the text in CP1252, the Windows Western page, instead of CP437"},
+        {"--printer", "a printer name (see 'qmprint printers')", text(r.PrinterName), "NAME",
+            "Windows mode: the system printer, see 'qmprint printers' (default: the default CUPS queue, else the "
+            "built-in PDF printer)"},
     };
     AddOutputTargetOptions(options, r.Targets, false);
     if (const auto exit = ParseArguments(PrintCommand, args, options, &r.File))
@@ -498,8 +504,8 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
         const std::string why = !result.Error.empty() ? result.Error
             : result.Cancelled                        ? std::string("the job was cancelled")
                                                       : std::string("the job did not finish");
-        std::cerr << "qmprint print: printing to '" << printer.FastPort() << "' failed after " << result.PagesSent
-                  << ofPages << " page(s): " << why << "\n";
+        std::cerr << "qmprint print: "
+                  << PrintFailure(printer.FastPort(), std::to_string(result.PagesSent) + ofPages, why) << "\n";
         return 1;
     }
     std::cout << "Sent " << result.PagesSent << " page(s) to " << printer.FastPort() << " as " << printer.GetModelName()
@@ -519,6 +525,12 @@ int RunPrint(const Arguments& args)
     TTextInput in;
     if (!in.Open(r.File))
         return 1;
+    if (!r.Raw && in.LooksBinary()) {
+        if (!in.Error().empty())
+            return ReadError(in);
+        std::cerr << "qmprint print: " << in.Name() << " looks like binary data; use --raw to send it as it is\n";
+        return 1;
+    }
     if (!in.HoldsText()) {
         if (!in.Error().empty())
             return ReadError(in);
@@ -548,9 +560,7 @@ bool PrintUsesWindows(const Arguments& args)
 const TCommand PrintCommand = {
     "print",
     "print a text file through the Fast spooler, or on the system printer",
-    "print FILE [--mode fast|windows] [--title TEXT] [--copies N] [--lines N] [--encoding NAME] [--raw]\n"
-    "         Fast mode:    [--port NAME] [--model NAME] [--page-size NAME] [--page-length N] [--no-transliterate]\n"
-    "         Windows mode: [--printer NAME] [--pdf OUT.pdf]",
+    "print [OPTION]... FILE",
     DetailsText().c_str(),
     RunPrint,
 };

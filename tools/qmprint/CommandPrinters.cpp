@@ -17,8 +17,10 @@ int RunPrinters(const Arguments& args)
 {
     std::string key;
     const std::vector<TOption> options = {
-        {"--key", "the key the named printers are kept under",
-            [&](const std::string& v) { return !(key = v).empty(); }},
+        {"--key", "the key the named printers are kept under", [&](const std::string& v) { return !(key = v).empty(); },
+            "KEY",
+            "list the named printers kept under KEY, e.g. 'SOFTWARE\\Quorvane\\Printers' (default: the "
+            "dialogs' own key)"},
     };
     if (const auto exit = ParseArguments(PrintersCommand, args, options, nullptr))
         return *exit;
@@ -66,9 +68,8 @@ int RunPrinters(const Arguments& args)
 const TCommand PrintersCommand = {
     "printers",
     "list the installed printers, the models and the named printers",
-    "printers [--key KEY]",
-    "The installed printers are the system's (* marks the default); the named printers are those\n"
-    "the printer configuration dialogs keep for the current user, under KEY when given, e.g.\n"
-    "--key 'SOFTWARE\\Quorvane\\Printers'.\n",
+    "printers [OPTION]...",
+    "The installed printers are the system's (* marks the default); the named printers are those the printer "
+    "configuration dialogs keep for the current user.\n",
     RunPrinters,
 };

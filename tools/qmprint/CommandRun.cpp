@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPixmap>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,18 +33,15 @@
 namespace {
 
 const char* const Details
-    = "FILE is a form file holding a printer (TQmPrinter), a database connection, a dataset and a\n"
-      "report (TQmReport, TQmQueryReport or TQmColumnarReport); --component names the report (the form's first one\n"
-      "unless given). --db FILE points the form's connection at another SQLite database; a relative\n"
-      "database name in the form is taken from the form file's folder.\n"
-      "--output print generates the pages and prints them in the report's mode on the printer's port\n"
-      "(Fast) or system printer (Windows); --port PORT prints Fast bytes to that port, device or\n"
-      "file; --pdf OUT.pdf prints in Windows mode on the built-in PDF printer. --output preview and\n"
-      "--output grid open the page preview or the grid window; --screenshot OUT.png grabs that\n"
-      "window as a picture and closes it (for a terminal without a desktop). Without --output the\n"
-      "report's own Preview setting decides where a desktop is, and printing is done otherwise.\n"
-      "--xlsx OUT.xlsx exports the report as a spreadsheet into that file (replacing it) and opens\n"
-      "no application.\n";
+    = "FILE is a form file holding a printer (TQmPrinter), a database connection, a dataset and a report "
+      "(TQmReport, TQmQueryReport or TQmColumnarReport). Without --output the report's own Preview setting decides "
+      "where a desktop "
+      "is, and the report is printed otherwise.\n"
+      "\n"
+      "Paths written inside the form (a database, a FastPort file) are taken from the form file's folder; paths "
+      "given on the command line (FILE, --db, --port, --pdf, --xlsx, --screenshot) from the current folder. A "
+      "SQLite database the form names that does not exist yet is made from the SQL script of the same name "
+      "beside it (sales.db from sales.sql), once.\n";
 
 std::string Prefix()
 {
@@ -204,9 +200,9 @@ private:
     QObject FContext;
 };
 
-// Exports the report through the built-in spreadsheet application into a scratch folder
-// beside `target`, then moves the one file it wrote onto `target`: the name is the user's,
-// and a half-written file never stands under it.
+// Exports the report through the built-in spreadsheet application onto `target`: the
+// application replaces the file only once the new workbook is whole, and keeps a link a
+// link and the file's permissions.
 int ExportReport(const std::string& file, TQmBaseReport& report, const std::string& target)
 {
     const QFileInfo targetInfo(QString::fromStdString(target));
@@ -215,34 +211,88 @@ int ExportReport(const std::string& file, TQmBaseReport& report, const std::stri
         return Fail("cannot write '" + target + "': there is no folder " + folder.path().toStdString());
     if (targetInfo.isDir())
         return Fail("cannot write '" + target + "': it is a folder");
-    QTemporaryDir scratch(folder.filePath(QStringLiteral(".qmprint-xlsx-XXXXXX")));
-    if (!scratch.isValid())
-        return Fail("cannot write '" + target + "': the folder " + folder.path().toStdString() + " is not writable");
 
     std::vector<std::string> written;
+    std::string writeError;
     TExcelApplicationOptions& options = ExcelApplicationOptions();
     const TExcelApplicationOptions saved = options;
-    options.Folder = scratch.path().toStdString();
+    options.Target = targetInfo.absoluteFilePath().toStdString();
     options.OpenFiles = false;
     options.OnFileWritten = [&written](const std::string& path) { written.push_back(path); };
+    // The export drops the error itself; kept here, it tells the user why nothing was written.
+    options.OnWriteFailed = [&writeError](const std::string&, const std::string& message) { writeError = message; };
+    // A sheet of part of the records does not replace the old file.
+    options.BeforeWrite = [&] { return !WalkFailure(file, report); };
     {
         const TScopedAnswerer quiet(std::make_shared<TToolAnswerer>(DialogAnswerer()));
         report.ExportToExcel();
     }
     options = saved;
 
-    // A sheet of part of the records does not replace the old file.
     if (const auto failure = WalkFailure(file, report))
         return Fail(*failure);
     if (written.empty())
-        return Fail("the report " + report.Name() + " could not be exported to '" + target + "'");
-    const QString path = targetInfo.absoluteFilePath();
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        return Fail("cannot replace '" + target + "'");
-    if (!QFile::rename(QString::fromStdString(written.back()), path))
-        return Fail("cannot write '" + target + "'");
+        return Fail("the report " + report.Name() + " could not be exported to '" + target + "'"
+            + (writeError.empty() ? std::string() : ": " + writeError));
     std::cout << "Exported " << report.Name() << " to " << target << "\n";
     return 0;
+}
+
+// A port name that is a file given by a relative path: not LPTn, PRN or a CUPS queue.
+bool IsRelativeFilePort(const std::string& port)
+{
+    const QString name = QString::fromStdString(port);
+    if (name.isEmpty() || QFileInfo(name).isAbsolute() || name.startsWith(QLatin1String("cups:")))
+        return false;
+    return !name.startsWith(QLatin1String("LPT"), Qt::CaseInsensitive)
+        && name.compare(QLatin1String("PRN"), Qt::CaseInsensitive) != 0;
+}
+
+// A SQLite database the form names that is not there yet, made from the SQL script beside
+// it ("sales.sql" for "sales.db"), so that a sample form runs out of the box. Made under
+// a scratch name and moved into place whole: a script that fails leaves no database that
+// a later run would take as made. Says so once; the problem when it cannot.
+std::optional<std::string> MakeDatabaseFromScript(TDatabase& database, const QFileInfo& form, const std::string& name)
+{
+    const QFileInfo target(QString::fromStdString(name));
+    if (database.DriverName() != "QSQLITE" || name.empty() || name == ":memory:" || target.exists())
+        return std::nullopt;
+    const QString script = target.absolutePath() + "/" + target.completeBaseName() + ".sql";
+    QFile sql(script);
+    if (!sql.exists())
+        return std::nullopt;
+    // As the user sees the paths: beside the form they named.
+    const QString shown = QDir::cleanPath(
+        form.path() + "/" + QDir(form.absolutePath()).relativeFilePath(target.absoluteFilePath()));
+    const QString shownScript = QDir::cleanPath(form.path() + "/" + QDir(form.absolutePath()).relativeFilePath(script));
+    if (!sql.open(QIODevice::ReadOnly))
+        return "cannot read '" + shownScript.toStdString() + "': " + sql.errorString().toStdString();
+    const std::string text = sql.readAll().toStdString();
+    const QString scratch = target.absoluteFilePath() + ".new";
+    QFile::remove(scratch);
+    // The connection opens only a file that is there: an empty one is an empty database.
+    if (QFile made(scratch); !made.open(QIODevice::WriteOnly))
+        return "cannot write '" + shown.toStdString() + "': " + made.errorString().toStdString();
+    try {
+        database.SetDatabaseName(scratch.toStdString());
+        database.Open();
+        database.StartTransaction();
+        database.ExecuteScript(text);
+        database.Commit();
+        database.Close();
+    } catch (const std::exception& e) {
+        database.Close();
+        QFile::remove(scratch);
+        database.SetDatabaseName(name);
+        return "cannot make '" + shown.toStdString() + "' from '" + shownScript.toStdString() + "': " + e.what();
+    }
+    database.SetDatabaseName(name);
+    if (!QFile::rename(scratch, target.absoluteFilePath())) {
+        QFile::remove(scratch);
+        return "cannot write '" + shown.toStdString() + "'";
+    }
+    std::cout << "Made " << shown.toStdString() << " from " << shownScript.toStdString() << " (the first run)\n";
+    return std::nullopt;
 }
 
 int RunReport(const Arguments& args)
@@ -251,8 +301,10 @@ int RunReport(const Arguments& args)
     TOutputTargets targets;
     auto text = [](std::string& into) { return [&into](const std::string& v) { return !(into = v).empty(); }; };
     std::vector<TOption> options = {
-        {"--component", "a report's name", text(componentName)},
-        {"--db", "a database file", text(dbFile)},
+        {"--component", "a report's name", text(componentName), "NAME",
+            "the report to run (default: the form's first report)"},
+        {"--db", "a database file", text(dbFile), "DATABASE",
+            "use this SQLite database instead of the one the form names"},
     };
     AddOutputTargetOptions(options, targets, true);
     if (const auto exit = ParseArguments(RunCommand, args, options, &file))
@@ -269,14 +321,21 @@ int RunReport(const Arguments& args)
 
     const QFileInfo formInfo(QString::fromStdString(file));
     if (!formInfo.isFile())
-        return Fail("cannot read '" + file + "': there is no such file");
+        return Fail(
+            "cannot read '" + file + "': " + (formInfo.isDir() ? "it is a folder" : "No such file or directory"));
     if (!dbFile.empty() && !QFileInfo(QString::fromStdString(dbFile)).isFile())
-        return Fail("cannot open the database '" + dbFile + "': there is no such file");
+        return Fail("cannot open the database '" + dbFile + "': No such file or directory");
 
     // A terminal on the offscreen platform has no one to see a progress window.
     const QString platform = QGuiApplication::platformName();
     const bool desktop = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     SetShowReportProgress(desktop);
+    // A window nobody can see would wait for ever for someone to close it.
+    if ((output == "preview" || output == "grid") && screenshot.empty() && !desktop) {
+        std::cerr << Prefix() << "--output " << output
+                  << " needs a display; without one use --port, --pdf, --xlsx or --screenshot FILE\n";
+        return 2;
+    }
 
     std::unique_ptr<TComponent> form(LoadComponentFromFile(file));
     for (TComponent* c : form->ComponentList())
@@ -287,12 +346,23 @@ int RunReport(const Arguments& args)
                 name = formInfo.absoluteDir().filePath(QString::fromStdString(name)).toStdString();
             database->SetConnected(false);
             database->SetDatabaseName(name);
+            if (dbFile.empty())
+                if (const auto problem = MakeDatabaseFromScript(*database, formInfo, name))
+                    return Fail(*problem);
         }
 
     TQmBaseReport* report = FindReport(*form, componentName);
+    if (!report && !componentName.empty()) {
+        std::string names;
+        for (TComponent* c : form->ComponentList())
+            if (dynamic_cast<TQmBaseReport*>(c))
+                names += (names.empty() ? "" : ", ") + c->Name();
+        std::cerr << Prefix() << "there is no report called '" << componentName << "' in '" << file
+                  << "'; the reports are " << (names.empty() ? std::string("none") : names) << "\n";
+        return 2;
+    }
     if (!report)
-        return Fail(componentName.empty() ? "'" + file + "' holds no report"
-                                          : "there is no report called '" + componentName + "' in '" + file + "'");
+        return Fail("'" + file + "' holds no report");
     TQmPrinter* printer = ReportPrinter(*report);
     // The sheet takes no more than the company's name from the printer.
     if (!printer && xlsxFile.empty())
@@ -334,6 +404,10 @@ int RunReport(const Arguments& args)
     if (!port.empty()) {
         printer->SetFastPuerto(port);
         SetMode(*report, rmFast);
+    } else if (const std::string own = printer->FastPort(); IsRelativeFilePort(own)) {
+        // A file the form names lies beside the form, as its database does.
+        printer->SetFastPuerto(
+            QDir::cleanPath(formInfo.absoluteDir().filePath(QString::fromStdString(own))).toStdString());
     }
     // Without a system printer to measure, the paper's lines are all usable.
     if (printer->LinesPerPage() == 0)
@@ -357,8 +431,8 @@ int RunReport(const Arguments& args)
     if (!results.empty()) {
         const TPrintJobResult& result = results.front();
         if (!result.Completed())
-            return Fail("printing to '" + printer->FastPort() + "' failed after " + std::to_string(result.PagesSent)
-                + " page(s): " + (result.Error.empty() ? std::string("the job was cancelled") : result.Error));
+            return Fail(PrintFailure(printer->FastPort(), std::to_string(result.PagesSent),
+                result.Error.empty() ? std::string("the job was cancelled") : result.Error));
         std::cout << "Sent " << result.PagesSent << " page(s) of " << report->Name() << " to " << printer->FastPort()
                   << " as " << printer->GetModelName() << "\n";
     } else if (pdf) {
@@ -378,8 +452,7 @@ int RunReport(const Arguments& args)
 const TCommand RunCommand = {
     "run",
     "run a report of a form file to the printer, a port, a PDF file, the preview or the grid",
-    "run FILE [--component NAME] [--output preview|grid|print] [--port PORT | --pdf OUT.pdf]\n"
-    "         [--db DATABASE] [--screenshot OUT.png] [--xlsx OUT.xlsx]",
+    "run [OPTION]... FILE",
     Details,
     RunReport,
 };

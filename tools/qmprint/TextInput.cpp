@@ -102,6 +102,21 @@ bool TTextInput::HoldsText()
     }
 }
 
+bool TTextInput::LooksBinary()
+{
+    constexpr std::size_t probe = 4096;
+    while (FEnd - FPos < probe && Fill(FPos)) {}
+    const std::string_view head(FBuffer.data() + FPos, std::min(FEnd - FPos, probe));
+    if (head.find('\0') != std::string_view::npos)
+        return true;
+    // Line ends, tabs and form feeds are a text's own.
+    const auto controls = std::count_if(head.begin(), head.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && b != '\n' && b != '\r' && b != '\t' && b != '\f') || b == 0x7F;
+    });
+    return static_cast<std::size_t>(controls) * 2 > head.size();
+}
+
 bool TTextInput::NextLine(std::string_view& line)
 {
     for (std::size_t seen = 0;;) {

@@ -49,6 +49,11 @@ public:
     // show. Reads ahead as far as it needs to.
     bool HoldsText();
 
+    // Whether the start of what follows (its first few kilobytes) looks like binary data
+    // rather than text: a NUL byte, or more control bytes than others. Reads ahead as far
+    // as it needs to.
+    bool LooksBinary();
+
     // The next line, without its line feed; false at the end of the text or on a read error.
     bool NextLine(std::string_view& line);
 

@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "QtNotices.h"
 
 #include <QApplication>
 
@@ -30,15 +31,27 @@ std::string CommandNames()
 
 void PrintHelp(std::ostream& out)
 {
-    out << "usage: qmprint COMMAND [ARGS]\n\n"
-           "Prints line-and-column documents: raw to character printers, or through the system printer.\n\n"
-           "Commands:\n";
+    out << "usage: qmprint COMMAND [OPTION]... [FILE]\n\n"
+        << Wrapped("Prints line-and-column documents: raw to character printers, or through the system printer.", 0)
+        << "\n\nCommands:\n";
     for (const TCommand* c : Commands) {
         const std::string name = c->Name;
-        out << "  " << name << std::string(12 - name.size(), ' ') << c->Summary << "\n";
+        out << "  " << name << std::string(12 - name.size(), ' ') << Wrapped(c->Summary, 14, 14) << "\n";
     }
-    out << "\nOptions:\n  --help      show this help\n  --version   show the version\n\n"
-           "'qmprint COMMAND --help' or 'qmprint help COMMAND' shows a command's arguments.\n";
+    out << "\nOptions:\n  -h, --help      show this help and exit\n  -V, --version   show the version and exit\n\n"
+           "'qmprint COMMAND --help' or 'qmprint help COMMAND' shows a command's options.\n";
+}
+
+// Whether the arguments ask for the help or the version only, which need no application.
+bool AsksForHelp(const Arguments& args)
+{
+    for (const std::string& a : args) {
+        if (a == "--")
+            return false;
+        if (a == "--help" || a == "-h" || a == "--version" || a == "-V")
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -64,11 +77,10 @@ int main(int argc, char** argv)
                       << "; the commands are " << CommandNames() << "\n";
             return 2;
         }
-        ShowHelp(*c);
-        return 0;
+        return c->Run({"--help"});
     }
-    if (first == "--version") {
-        std::cout << "qmprint " << QMPRINT_VERSION << "\n";
+    if (first == "--version" || first == "-V") {
+        ShowVersion();
         return 0;
     }
     const TCommand* c = FindCommand(first);
@@ -77,12 +89,16 @@ int main(int argc, char** argv)
         return 2;
     }
     Arguments args(argv + 2, argv + argc);
+    QuietQtNotices();
     // Windows need an application object; without a display the offscreen platform
-    // keeps every command usable from a plain shell. Fast printing draws nothing: without
-    // a GUI application it neither needs a display nor warns about the lack of one; nor
-    // does reading a Fast stream back.
+    // keeps every command usable from a plain shell. Fast printing and reading draw
+    // nothing: without a GUI application they neither need a display nor warn about the
+    // lack of one, and the help or the list of models needs no application at all.
     std::unique_ptr<QCoreApplication> app;
-    if ((c == &PrintCommand && !PrintUsesWindows(args)) || c == &EmulateCommand) {
+    const bool noApplication = AsksForHelp(args) || c == &ModelsCommand;
+    if (noApplication) {
+        // Nothing of Qt runs.
+    } else if (c == &EmulateCommand || (c == &PrintCommand && !PrintUsesWindows(args))) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))

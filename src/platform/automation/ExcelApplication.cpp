@@ -453,7 +453,7 @@ void TApplication::Show(std::string_view member)
 {
     const TExcelApplicationOptions& options = ExcelApplicationOptions();
     for (const auto& workbook : Workbooks) {
-        if (!workbook->Changed)
+        if (!workbook->Changed || (options.BeforeWrite && !options.BeforeWrite()))
             continue;
         const bool fresh = options.Target.empty();
         std::string path = options.Target;

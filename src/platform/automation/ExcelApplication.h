@@ -59,6 +59,9 @@ struct TExcelApplicationOptions {
     // (the folder's path when no file name could be had), before the error is raised: the
     // report exports drop the error itself, and a host still learns why.
     std::function<void(const std::string& path, const std::string& message)> OnWriteFailed;
+    // Called before each workbook is written; false leaves it unwritten and the file that
+    // stands there untouched (a host that learned its data were cut short keeps the old file).
+    std::function<bool()> BeforeWrite;
 };
 
 // The process-wide options; changes apply to the next file written. Main thread only.

@@ -69,24 +69,29 @@ TEST_F(GenerateTest, LaysOutThePageHeaderRecordsAndGrandTotal)
     EXPECT_EQ(printer_->Page(0).LastLine, 10);
 }
 
+// The footer's default line 66 lies below a page of 62 lines and would be cut off where
+// the page ends (Fast mode): it is written on the last line, and the records stop one line
+// above it.
 TEST_F(GenerateTest, BreaksThePageAfterTheLastUsableLineWithTheFooter)
 {
     ItemsReport(57);
-    report_->SetPieDePagina("End");
+    report_->SetPieDePagina("End");  // on line 66 of a page of 62 lines
     report_->Generate();
 
     ASSERT_EQ(printer_->PageCount(), 2u);
     const std::vector<std::string> page1 = Lines(0);
     EXPECT_EQ(page1[6].substr(0, 6), "     1");
-    EXPECT_EQ(page1[61].substr(0, 6), "    56");
-    // Centred against the margins: (80 - 1 - 3) div 2.
-    EXPECT_THAT(Items(0, 66), ElementsAre(Pair(38, "End")));
+    EXPECT_EQ(page1[60].substr(0, 6), "    55");
+    EXPECT_THAT(Items(0, 62), ElementsAre(Pair(38, "End")));
+    EXPECT_TRUE(Items(0, 66).empty());
+    EXPECT_EQ(printer_->Page(0).LastLine, 62);
     EXPECT_THAT(Items(1, 2).at(1), "Page 002");
     EXPECT_THAT(Items(1, 5), ElementsAre(Pair(1, "Code"), Pair(8, "Name"), Pair(29, "Amount")));
-    EXPECT_EQ(Items(1, 7).at(1), "    57");
-    EXPECT_EQ(Items(1, 10).at(1), "TOTAL GENERAL");
-    EXPECT_EQ(Items(1, 10).at(29), "    1,681.50");  // 1.5 + 2.5 + ... + 57.5
-    EXPECT_THAT(Items(1, 66), ElementsAre(Pair(38, "End")));
+    EXPECT_EQ(Items(1, 7).at(1), "    56");
+    EXPECT_EQ(Items(1, 8).at(1), "    57");
+    EXPECT_EQ(Items(1, 11).at(1), "TOTAL GENERAL");
+    EXPECT_EQ(Items(1, 11).at(29), "    1,681.50");  // 1.5 + 2.5 + ... + 57.5
+    EXPECT_THAT(Items(1, 62), ElementsAre(Pair(38, "End")));
 }
 
 TEST_F(GenerateTest, CutsLongTextsAndNumbersToTheirWidth)
@@ -115,8 +120,8 @@ TEST_F(GenerateTest, AnEmptyTableGivesOnePageWithHeaderAndFooterOnly)
     report_->SetPieDePagina("End");
     report_->Generate();
     ASSERT_EQ(printer_->PageCount(), 1u);
-    EXPECT_EQ(printer_->Page(0).LastLine, 66);
-    for (int line = 6; line < 66; ++line)
+    EXPECT_EQ(printer_->Page(0).LastLine, 62);
+    for (int line = 6; line < 62; ++line)
         EXPECT_TRUE(Items(0, line).empty()) << line;
 }
 
@@ -163,7 +168,9 @@ TEST_F(GenerateTest, ATextThatJustFitsCentresAtColumnZero)
         report_->Generate();
         EXPECT_EQ(Items(0, 3).begin()->first, c.column);
         EXPECT_EQ(Items(0, 4).begin()->first, c.column);
-        EXPECT_EQ(Items(0, 66).begin()->first, c.column);
+        // The footer's line 66 lies below the page: it is written on the page's last line.
+        ASSERT_FALSE(Items(0, printer_->LinesPerPage()).empty());
+        EXPECT_EQ(Items(0, printer_->LinesPerPage()).begin()->first, c.column);
         printer_->EndDoc();
     }
 }

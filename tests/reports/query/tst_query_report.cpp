@@ -80,7 +80,7 @@ TEST_F(QueryReportTest, TheHeaderWidensWithTheCompressedFont)
         qr_->Generate();
         EXPECT_EQ(std::prev(Items(0, 2).end())->first, c.date);
         EXPECT_EQ(Items(0, 3).begin()->first, c.title);
-        EXPECT_EQ(Items(0, 66).begin()->first, 34);
+        EXPECT_EQ(Items(0, printer_->LinesPerPage()).begin()->first, 34);  // the footer, on the last line
         EXPECT_EQ(printer_->Page(0).Items.front().Font, c.font);
     }
 }

@@ -409,6 +409,12 @@ TEST_F(CupsQueue, PortCheckReadsTheQueueStateFromTheServer)
     const TPortAddress queue = ResolvePortName("cups:Checked");
     EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OnLine);
     EXPECT_EQ(PortStatusSource()->Query(ResolvePortName("cups:Nowhere")), TStatus::Unknown);
+    // A queue the server does not know is told with the server's reason.
+    const TPortCheck nowhere = PortStatusSource()->Check(ResolvePortName("cups:Nowhere"));
+    EXPECT_EQ(nowhere.Reason.rfind("Cannot ask the state of the port 'cups:Nowhere' (the CUPS queue Nowhere): ", 0), 0u)
+        << nowhere.Reason;
+    EXPECT_GT(nowhere.Reason.size(),
+        std::string("Cannot ask the state of the port 'cups:Nowhere' (the CUPS queue Nowhere): ").size());
 
     ASSERT_EQ(server->Administer(IPP_OP_PAUSE_PRINTER, "Checked"), "");
     const TCupsQueueState stopped = qmprint::detail::QueryCupsQueue("Checked");

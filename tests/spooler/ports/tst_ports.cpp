@@ -139,6 +139,17 @@ TEST(PortStatus, AbsentOrNonPrinterDeviceIsAnUnknownProblem)
     TPortAddress file = ResolvePortName(dir.File("plain"));
     file.Kind = TPortKind::Parallel;
     EXPECT_EQ(QueryDeviceStatus(file), TStatus::Unknown);
+
+    // The check says why, naming the port and the device.
+    TPortCheck check = CheckDeviceStatus(ResolvePortName("LPT1"));
+    if (!std::filesystem::exists("/dev/lp0")) {
+        EXPECT_EQ(check.Status, TStatus::Unknown);
+        EXPECT_EQ(check.Reason, "Cannot open the port 'LPT1' (/dev/lp0): No such file or directory");
+    }
+    check = CheckDeviceStatus(file);
+    EXPECT_EQ(check.Status, TStatus::Unknown);
+    EXPECT_EQ(
+        check.Reason, "Cannot ask the state of the port '" + dir.File("plain") + "': Inappropriate ioctl for device");
 }
 
 TEST(FilePort, FirstPageOfAJobReplacesAndLaterPagesAppend)

@@ -442,16 +442,16 @@ TEST_F(PrintCommand, TransliterationChoosesTheCodePage)
 
 TEST_F(PrintCommand, ControlCharactersOfTheTextReachThePrinterOnlyWithRaw)
 {
-    // ESC C 1 would set a page of one line; ESC @, SI, BEL, NUL, DEL and a C1 code follow.
+    // ESC C 1 would set a page of one line; ESC @, SI, BEL, DEL and a C1 code follow.
     const std::string text = std::string("A\x1B"
                                          "C\x01"
                                          "B\x1B@\x0F\x07")
-        + std::string(1, '\0') + "Z\x7F\xC2\x9BY\tT\r\nnext\n";
+        + "Z\x7F\xC2\x9BY\tT\r\nnext\n";
     const std::string out = dir.File("ctl.prn");
     ASSERT_EQ(Qmprint({Text("ctl.txt", text), "--port", QString::fromStdString(out)}).Exit, 0);
     const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
     ASSERT_EQ(e.Pages.size(), 1u) << TFastEmulator::FormatText(e);
-    EXPECT_EQ(e.Pages[0].Text(1), "A?C?B?@???Z??Y  T");
+    EXPECT_EQ(e.Pages[0].Text(1), "A?C?B?@??Z??Y   T");
     EXPECT_EQ(e.Pages[0].Text(2), "next");
     EXPECT_EQ(e.Pages[0].PageLength, 84);
     EXPECT_EQ(ReadFile(out).find("\x1B"
@@ -465,6 +465,49 @@ TEST_F(PrintCommand, ControlCharactersOfTheTextReachThePrinterOnlyWithRaw)
         std::string::npos);
 }
 
+// What looks like binary data at its start is not printed as pages of noise: a NUL byte,
+// or more control bytes than others, in the first block; --raw sends it all the same.
+TEST_F(PrintCommand, BinaryInputIsRefusedUnlessRaw)
+{
+    std::string noise(4000, '\0');
+    std::uint32_t seed = 12345;
+    for (char& c : noise)
+        c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool binary;
+    };
+    const Case cases[] = {
+        {"random bytes", noise, true},
+        {"a NUL after a line of text", "a line of text\n" + std::string(1, '\0') + "more\n", true},
+        {"mostly escapes", std::string(30, '\x1B') + "ab\n", true},
+        {"text with a few escapes",
+            "plain text \x1B"
+            "E bold \x1B"
+            "F and more plain text\n",
+            false},
+        {"tabs, form feeds and CR LF", "a\tb\r\n\f\tc\r\n", false},
+    };
+    const std::string out = dir.File("bin.prn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = Text("bin.txt", c.bytes);
+        TRun run = Qmprint({file, "--port", QString::fromStdString(out)});
+        if (c.binary) {
+            EXPECT_EQ(run.Exit, 1);
+            EXPECT_EQ(run.Err,
+                "qmprint print: '" + file.toStdString() + "' looks like binary data; use --raw to send it as it is\n");
+            run = Qmprint({"-", "--port", QString::fromStdString(out)}, false, c.bytes);
+            EXPECT_EQ(run.Exit, 1);
+            EXPECT_EQ(
+                run.Err, "qmprint print: the standard input looks like binary data; use --raw to send it as it is\n");
+            run = Qmprint({file, "--port", QString::fromStdString(out), "--raw"});
+        }
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+    }
+}
+
 TEST_F(PrintCommand, FailingPortGivesAnErrorAndANonZeroExit)
 {
     struct Case {
@@ -476,8 +519,10 @@ TEST_F(PrintCommand, FailingPortGivesAnErrorAndANonZeroExit)
         {"/dev/full", "No space left on device"},
         {"LPTX", "LPTX"},
         // No /dev/lp8: the port check finds no printer, and without a terminal the question
-        // is written out and answered Cancel.
-        {"LPT9", "The printer has an unknown problem. Solve the problem and retry."},
+        // is answered Cancel unseen; the result line tells the operator's sentence and why.
+        {"LPT9",
+            "The printer has an unknown problem. Solve the problem and retry. "
+            "Cannot open the port 'LPT9' (/dev/lp8): No such file or directory\n"},
     };
     for (const Case& c : cases) {
         const TRun run = Qmprint({Text("one.txt", "one page\n"), "--port", QString::fromStdString(c.port)});
@@ -486,6 +531,8 @@ TEST_F(PrintCommand, FailingPortGivesAnErrorAndANonZeroExit)
             std::string::npos)
             << run.Err;
         EXPECT_NE(run.Err.find(c.reason), std::string::npos) << run.Err;
+        // Told once, in one line.
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
         EXPECT_EQ(run.Out, "");
     }
 }

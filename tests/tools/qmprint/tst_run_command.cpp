@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -100,6 +103,49 @@ TEST_F(RunCommand, PrintsTheSalesReportInFastModeToAFilePort)
     EXPECT_THAT(pages, HasSubstr("Page 001"));
     EXPECT_THAT(pages, HasSubstr("|2,310.35                                                            2,310.35\n"));
     EXPECT_THAT(pages, HasSubstr("|TOTAL GENERAL                                                      19,346.20\n"));
+    // The footer on the page's last line (62 on Letter), where Fast mode still prints it.
+    EXPECT_THAT(pages, HasSubstr(" 62 |                     Quorvane Trading Co. - confidential\n"));
+}
+
+// The sample as it stands beside its SQL script: the first run makes the database from the
+// script and says so, later runs use it; the form's own file port lies beside the form,
+// wherever the command is run from.
+TEST_F(RunCommand, TheSampleMakesItsDatabaseAndPrintsBesideTheForm)
+{
+    const std::string folder = dir_.File("examples");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    for (const char* name : {"sales-report.qmf", "sales.sql"})
+        WriteFile(folder + "/" + name, ReadFile(std::string(QMPRINT_SOURCE_DIR "/examples/") + name));
+    auto run = [&] {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(QString::fromStdString(dir_.Path()));
+        p.start(kTool, {"run", "examples/sales-report.qmf"});
+        TResult r;
+        if (p.waitForFinished(60000)) {
+            r.Exit = p.exitCode();
+            r.Out = p.readAllStandardOutput().toStdString();
+            r.Err = p.readAllStandardError().toStdString();
+        }
+        return r;
+    };
+    TResult r = run();
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    const std::string made = "Made examples/sales.db from examples/sales.sql (the first run)\n";
+    EXPECT_EQ(r.Out.rfind(made, 0), 0u) << r.Out;
+    EXPECT_THAT(r.Out, HasSubstr("to " + folder + "/sales.prn as EPSON FX/LX/LQ"));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(folder + "/sales.db")));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(dir_.File("sales.prn"))));
+    const std::string pages = TFastEmulator::FormatText(TFastEmulator(Epson_FX).Run(ReadFile(folder + "/sales.prn")));
+    EXPECT_THAT(pages, HasSubstr("TOTAL GENERAL"));
+
+    r = run();
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_EQ(r.Out.find("Made "), std::string::npos) << r.Out;
 }
 
 TEST_F(RunCommand, PrintsTheSalesReportInWindowsModeToPdfAndTheQueryReportToo)
@@ -240,8 +286,8 @@ TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
         EXPECT_EQ(table.At(4, column).Value, title);
         EXPECT_EQ(table.At(4, column).Align, "center");
     }
-    EXPECT_EQ(table.At(6, 1).Value, "Country");
-    EXPECT_EQ(table.At(8, 1).Value, "  City");
+    EXPECT_EQ(table.At(6, 1).Value, "== Country ==");
+    EXPECT_EQ(table.At(8, 1).Value, "  -- City --");
     const TXlsxCell date = table.At(10, 3), amount = table.At(10, 5);
     EXPECT_EQ(table.At(10, 2).Value, "Buenos Aires");
     EXPECT_EQ(date.Type + ":" + date.Value, "d:2024-01-17T00:00:00");
@@ -264,6 +310,58 @@ TEST_F(RunCommand, ExportsBothReportsIntoTheSpreadsheetFilesNamed)
     EXPECT_EQ(query.At(12, 3).Value, "10");
     EXPECT_EQ(query.At(12, 4).Value, "19346.2");
     EXPECT_EQ(query.At(12, 4).Format, "0.00");
+}
+
+// The export replaces the file named as the user keeps it: a link stays a link to the file
+// it names, a file keeps its mode, and no scratch folder is left beside it, even by a run
+// killed while it writes.
+TEST_F(RunCommand, AnExportKeepsLinksAndModesAndLeavesNoScratchFolder)
+{
+    const QString real = File("real.xlsx"), link = File("link.xlsx");
+    WriteFile(dir_.File("real.xlsx"), "an older file");
+    ASSERT_TRUE(QFile::link(real, link));
+    TResult r = Run(kForm, {"--xlsx", link});
+    ASSERT_EQ(r.Exit, 0) << r.Err;
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_EQ(ReadXlsx(dir_.File("real.xlsx")).size(), 1u);
+
+    // Read-only: the owner may still replace it when the system lets it (root does), and
+    // else it is refused with the system's reason; either way the mode stays.
+    const QString locked = File("locked.xlsx");
+    WriteFile(dir_.File("locked.xlsx"), "an older file");
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(locked, readOnly));
+    r = Run(kForm, {"--xlsx", locked});
+    if (::geteuid() == 0) {
+        ASSERT_EQ(r.Exit, 0) << r.Err;
+        EXPECT_EQ(ReadXlsx(dir_.File("locked.xlsx")).size(), 1u);
+    } else {
+        EXPECT_EQ(r.Exit, 1);
+        EXPECT_THAT(r.Err, HasSubstr("Permission denied"));
+        EXPECT_EQ(ReadFile(dir_.File("locked.xlsx")), "an older file");
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(dir_.File("locked.xlsx").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0440u);
+
+    // Killed while it reads a large database: nothing of the export is left but the file
+    // that was there.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(db_)));
+    GenerateSalesDatabase(db_, 40000);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(kTool, {"run", QString::fromStdString(kForm), "--db", QString::fromStdString(db_), "--xlsx", real});
+    ASSERT_TRUE(p.waitForStarted());
+    p.waitForFinished(700);
+    p.kill();
+    p.waitForFinished();
+    EXPECT_EQ(QDir(QString::fromStdString(dir_.Path()))
+                  .entryList({".qmprint-xlsx-*", "*.xlsx.*"}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList{});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
 
 // The sales database cut to its first half, as a copy that stopped midway leaves it: the
@@ -327,7 +425,6 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
     };
     const Case cases[] = {
         {"missing form", dir_.File("none.qmf"), {}, "cannot read '" + dir_.File("none.qmf") + "'"},
-        {"missing component", kForm, {"--component", "Nothing"}, "there is no report called 'Nothing'"},
         {"missing table", FormWith("table.qmf", "TableName = 'Sales'", "TableName = 'Salez'"), {}, "Salez"},
         {"declared field missing from the data",
             FormWith("field.qmf", "FieldName = 'Customer'", "FieldName = 'Custom'"), {},
@@ -351,6 +448,26 @@ TEST_F(RunCommand, WrongNamesGiveOneLineNamingThem)
         EXPECT_THAT(r.Err, HasSubstr(c.message));
         EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
         EXPECT_EQ(r.Err.rfind("qmprint run: ", 0), 0u) << r.Err;
+    }
+}
+
+// Mistakes in the command line exit 2 in one line: a report the form does not hold (with
+// those it holds), and a window asked for where there is no display to show it, which
+// would otherwise wait for ever for someone to close it.
+TEST_F(RunCommand, UsageErrorsExit2WithTheChoices)
+{
+    TResult r = Run(kForm, {"--component", "Nothing"});
+    EXPECT_EQ(r.Exit, 2);
+    EXPECT_THAT(r.Err,
+        HasSubstr("qmprint run: there is no report called 'Nothing' in '" + kForm
+            + "'; the reports are SalesByCountry, SalesQuery"));
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+    for (const char* output : {"grid", "preview"}) {
+        r = Run(kForm, {"--output", output});
+        EXPECT_EQ(r.Exit, 2);
+        EXPECT_EQ(r.Err,
+            std::string("qmprint run: --output ") + output
+                + " needs a display; without one use --port, --pdf, --xlsx or --screenshot FILE\n");
     }
 }
 
