@@ -5,17 +5,20 @@
 // query piped through `pr -l 66` into a file. Target: at most 1.0 times the peer. The report
 // runs as on a desktop, its progress window showing with the bar of the records walked
 // (which costs a count of the records first), and again as a console host runs it, without
-// the window. The peak memory of each side comes from a fresh process doing the same work
-// once.
+// the window. The same report over a query of the same SELECT instead of a table shows the
+// query's read path. Times are medians of five runs. The peak memory of each side comes from
+// a fresh process doing the same work once.
 //
 //   bench_columnar [records]      (default 100000)
 
 #include "BenchProcess.h"
+#include "BenchReport.h"
 
 #include "columnar/QmPrintColumnarReport.h"
 #include "engine/QmPrint.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
+#include "platform/data/TQuery.h"
 #include "platform/data/TTable.h"
 #include "platform/text/FormatSettings.h"
 #include "reports/TQmBaseReport.h"
@@ -33,6 +36,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,13 +49,13 @@ double Seconds(const std::function<void()>& work)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The best of `runs` timings: the least disturbed by the other programs of the machine.
-double Best(int runs, const std::function<void()>& work)
+// The median of `runs` timings.
+double Median(int runs, const std::function<void()>& work)
 {
-    double best = 1e9;
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i)
-        best = std::min(best, Seconds(work));
-    return best;
+        times.push_back(Seconds(work));
+    return bench::Median(times);
 }
 
 TQmColumnarReportColumn Column(const char* field, int width, bool sum)
@@ -69,22 +73,26 @@ TQmColumnarReportColumn Column(const char* field, int width, bool sum)
 struct TSalesColumnar {
     TComponent form{nullptr};
     TDatabase* db = new TDatabase(&form);
-    TTable* query = new TTable(&form);
+    TTable* table = new TTable(&form);
+    TQuery* query = new TQuery(&form);
     TQmPrinter* printer = new TQmPrinter(&form);
     TQmColumnarReport* report = new TQmColumnarReport(&form);
 
-    TSalesColumnar(const std::string& path, const std::string& port)
+    // Over the Sales view as a table, or as the query of the peer's SELECT.
+    TSalesColumnar(const std::string& path, const std::string& port, bool overQuery = false)
     {
         db->SetDatabaseName(path);
+        table->SetDatabase(db);
+        table->SetTableName("Sales");
         query->SetDatabase(db);
-        query->SetTableName("Sales");
+        query->SetSQL(Query);
         printer->SetFastPuerto(port);
         printer->SetMode(pmFast);
         printer->SetPageSize(pzContinuous);
         printer->SetPageLength(66);
         printer->SetLinesPerPage(66);
         report->SetPrinter(printer);
-        report->SetDataset(query);
+        report->SetDataset(overQuery ? static_cast<TDataSet*>(query) : table);
         report->SetTitle("Sales");
         report->SetPreview(pNo);
         report->SetPrintMode(rmFast);
@@ -126,10 +134,10 @@ int main(int argc, char** argv)
     const std::string theirs = dir.filePath("sqlite.txt").toStdString();
 
     TSalesColumnar sales(path, ours);
-    const double report = Best(3, [&] { sales.Run(); });
+    const double report = Median(5, [&] { sales.Run(); });
     const std::string peerCommand = "sqlite3 -column '" + path + "' '" + std::string(Query) + "' | pr -l 66 > '"
         + theirs + "'";
-    const double peer = Best(3, [&] { bench::RunProcess(peerCommand); });
+    const double peer = Median(5, [&] { bench::RunProcess(peerCommand); });
     const qint64 ourBytes = QFileInfo(QString::fromStdString(ours)).size();
     const qint64 peerBytes = QFileInfo(QString::fromStdString(theirs)).size();
 
@@ -139,38 +147,49 @@ int main(int argc, char** argv)
     const bench::ProcessRun peerRun = bench::RunProcess(peerCommand);
 
     // Where the time goes: the dataset's walk alone, and the pages without the spooler.
-    const double walk = Best(3, [&] {
-        TTable& query = *sales.query;
-        query.Open();
+    const double walk = Median(5, [&] {
+        TTable& table = *sales.table;
+        table.Open();
         std::size_t characters = 0;
-        for (; !query.Eof(); query.Next())
-            for (const TField* field : query.FieldList())
+        for (; !table.Eof(); table.Next())
+            for (const TField* field : table.FieldList())
                 characters += field->DisplayText().size();
-        query.Close();
+        table.Close();
         if (characters == 0)
             std::printf("no data\n");
     });
-    const double generate = Best(3, [&] {
+    const double generate = Median(5, [&] {
         sales.report->Generate();
         sales.printer->EndDoc();
     });
 
-    const double ratio = report / peer;
-    std::printf("columnar_report: ratio %.2f (ours %.3f s, peer %.3f s)   %ld records, %lld bytes against %lld; "
-                "target <= 1.0 %s\n",
-        ratio, report, peer, records, static_cast<long long>(ourBytes), static_cast<long long>(peerBytes),
-        ratio <= 1.0 ? "met" : "NOT met");
+    std::printf("columnar report to Fast file   %ld records: %.3f s (%lld bytes)   sqlite3 -column | pr -l 66: "
+                "%.3f s (%lld bytes)\n",
+        records, report, static_cast<long long>(ourBytes), peer, static_cast<long long>(peerBytes));
+    bench::Ratio("columnar_report", report, peer, "s", "sqlite3 -column | pr -l 66", bench::AtMost(1.0));
     std::printf("  of which            the dataset walk %.3f s, Generate with EndDoc %.3f s, the spooler %.3f s\n",
         walk, generate, report - generate);
+
+    // The same report over a query of the peer's own SELECT.
+    const std::string queryPort = dir.filePath("columnar-query.prn").toStdString();
+    TSalesColumnar overQuery(path, queryPort, true);
+    const double queried = Median(5, [&] { overQuery.Run(); });
+    if (QFileInfo(QString::fromStdString(queryPort)).size() != ourBytes)
+        std::printf("  the query-backed report printed %lld bytes, not %lld\n",
+            static_cast<long long>(QFileInfo(QString::fromStdString(queryPort)).size()),
+            static_cast<long long>(ourBytes));
+    bench::Ratio("columnar_report_query", queried, peer, "s", "sqlite3 -column | pr -l 66", bench::AtMost(1.0));
+
     // As a console host runs it (qmprint run): no progress window, so no record count for its
     // bar either.
     SetShowReportProgress(false);
-    const double console = Best(3, [&] { sales.Run(); });
+    const double console = Median(5, [&] { sales.Run(); });
     SetShowReportProgress(true);
-    std::printf("columnar_report as a console host runs it (no progress window, no record count): ratio %.2f "
-                "(ours %.3f s, peer %.3f s); target <= 1.0 %s\n",
-        console / peer, console, peer, console / peer <= 1.0 ? "met" : "NOT met");
+    bench::Ratio("columnar_report_console", console, peer, "s",
+        "sqlite3 -column | pr -l 66, without the progress window", bench::AtMost(1.0));
     std::printf("columnar_report peak memory: ours %.1f MB (a fresh process, Qt included%s), peer %.1f MB\n",
         ourRun.peakMB, ourRun.ok ? "" : ", FAILED", peerRun.peakMB);
+    bench::Figure("columnar_report_memory", ourRun.peakMB, "MB");
+    bench::Figure("columnar_report_memory_peer", peerRun.peakMB, "MB");
     return 0;
 }

@@ -114,6 +114,9 @@ public:
     // puts it in the target's place once, after the last part: a print that fails, is killed,
     // or whose last part never comes (the printer goes, or a new print starts) leaves the
     // target as it was. A print that is cancelled keeps the pages it sent, as a job does.
+    // In Windows mode the parts are drawn onto one document of the platform printer, begun
+    // by the first part and ended by the last, in one copy; a print whose last part never
+    // comes is dropped when the component goes.
     void PrintAllPart(TPrintPart Part);
     bool PrintPage(int PageNo);
     void BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);

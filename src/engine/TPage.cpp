@@ -1,6 +1,40 @@
 #include "engine/TPage.h"
 
-void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string text)
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The block a page takes when its text outgrows the room it has: a few lines of items. Pages
+// are mostly reserved at the size of the one before, so this is what a page takes beyond
+// that; a larger step would lie mostly unused on every page a little longer than the last.
+constexpr std::size_t StepBlock = 1024;
+
+}  // namespace
+
+void TPage::ReserveText(std::size_t bytes)
+{
+    if (FBlockSize - FBlockUsed >= bytes)
+        return;
+    FTextBlocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    FBlockSize = bytes;
+    FBlockUsed = 0;
+}
+
+std::string_view TPage::KeepText(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    if (FBlockSize - FBlockUsed < text.size())
+        ReserveText(std::max(text.size(), StepBlock));
+    char* at = FTextBlocks.back().get() + FBlockUsed;
+    std::memcpy(at, text.data(), text.size());
+    FBlockUsed += text.size();
+    FTextBytes += text.size();
+    return {at, text.size()};
+}
+
+void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string_view text)
 {
     auto at = Items.end();
     while (at != Items.begin()) {
@@ -9,11 +43,12 @@ void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::st
             break;
         --at;
     }
-    // Written in reading order, an item goes on the end, built in its place.
+    const std::string_view kept = KeepText(text);
+    // Written in reading order, an item goes on the end.
     if (at == Items.end())
-        Items.emplace_back(col, line, font, std::move(text));
+        Items.push_back(TWrite{col, line, font, kept});
     else
-        Items.insert(at, TWrite{col, line, font, std::move(text)});
+        Items.insert(at, TWrite{col, line, font, kept});
     if (line > LastLine)
         LastLine = line;
 }
@@ -21,7 +56,10 @@ void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::st
 TPage TPage::CopyWithoutPictures() const
 {
     TPage copy;
-    copy.Items = Items;
+    copy.ReserveText(FTextBytes);
+    copy.Items.reserve(Items.size());
+    for (const TWrite& item : Items)
+        copy.Items.push_back({item.Col, item.Line, item.Font, copy.KeepText(item.Text)});
     copy.VertLines = VertLines;
     copy.HorizLines = HorizLines;
     copy.LastLine = LastLine;

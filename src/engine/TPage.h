@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 QMPRINT_PUBLIC_BEGIN
@@ -25,7 +26,9 @@ struct TWrite {
     std::uint8_t Col = 0;
     std::uint8_t Line = 0;
     TFastFont Font;
-    std::string Text;  // UTF-8; one character is one column
+    // UTF-8; one character is one column. The bytes belong to the page that holds the item
+    // and live as long as it does.
+    std::string_view Text;
 };
 
 struct TVertLine {
@@ -55,13 +58,29 @@ struct TPage {
     std::uint8_t LastLine = 0;  // highest line used by a text item or a rule
     std::vector<TMetafileItem> Metafiles;
 
-    // Inserts after every item at or before (Line, Col). The search runs from the end, so
-    // writing in reading order, as documents and reports do, costs O(1) per item.
-    void AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string text);
+    // Inserts after every item at or before (Line, Col), with a copy of `text` kept by the
+    // page. The search runs from the end, so writing in reading order, as documents and
+    // reports do, costs O(1) per item.
+    void AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string_view text);
+    // Makes room for `bytes` of item text in one piece, so that a page written with about
+    // as much text as the one before it allocates its text once.
+    void ReserveText(std::size_t bytes);
+    // The bytes of item text the page holds.
+    std::size_t TextBytes() const { return FTextBytes; }
     // A copy of the text and rules, without pictures (what a Fast job needs).
     TPage CopyWithoutPictures() const;
     // A copy of everything, each picture copied too.
     TPage Copy() const;
+
+private:
+    std::string_view KeepText(std::string_view text);
+
+    // The item texts, packed into a few blocks: a line of text is not an allocation of its
+    // own, and a page goes with a handful of frees, whichever thread lets it go last.
+    std::vector<std::unique_ptr<char[]>> FTextBlocks;
+    std::size_t FBlockSize = 0;
+    std::size_t FBlockUsed = 0;
+    std::size_t FTextBytes = 0;
 };
 
 QMPRINT_PUBLIC_END

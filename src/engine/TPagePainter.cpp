@@ -73,6 +73,7 @@ void PaintPage(std::shared_ptr<const TPage> held, const TPageFormat& format, TCa
         }
     }
 
+    std::string text;  // the canvas takes a string: one buffer for every item
     for (const TWrite& item : page.Items) {
         if (stopped())
             break;
@@ -99,7 +100,8 @@ void PaintPage(std::shared_ptr<const TPage> held, const TPageFormat& format, TCa
         // below, and white there would cut off the descenders of the line above.
         if (rect.Width() > 0)
             Canvas.FillRect({rect.Left, rect.Top + 1, rect.Right, rect.Bottom - 1});
-        Canvas.StretchText(rect, item.Text);
+        text.assign(item.Text);
+        Canvas.StretchText(rect, text);
         events.ProcessMessages();
     }
 

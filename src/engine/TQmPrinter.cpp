@@ -76,6 +76,7 @@ TQmPrinter::~TQmPrinter()
     if (!d->FAbortOnDestroy)
         WaitForPrinting();
     StopSpooler();
+    d->AbortOpenPart();
     Clear();
     if (d->FOwnerForm && !IsDesigning())
         d->FOwnerForm->OnCloseQuery = d->FSavedCloseQuery;
@@ -144,8 +145,10 @@ void TQmPrinter::NewPage()
     auto page = std::make_shared<TPage>();
     // Pages of one document tend to hold as many items as the one before: sizing the new
     // page like that saves the regrowth of its list on every page of a long report.
-    if (!d->FPages.empty())
+    if (!d->FPages.empty()) {
         page->Items.reserve(d->FPages.back()->Items.size());
+        page->ReserveText(d->FPages.back()->TextBytes());
+    }
     d->FPages.push_back(std::move(page));
     d->FPageIndex = d->FPages.size() - 1;
 }

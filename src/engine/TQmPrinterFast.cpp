@@ -76,7 +76,10 @@ void TQmPrinter::PrintAllContinued()
 void TQmPrinter::PrintAllPart(TPrintPart Part)
 {
     if (d->FMode == pmWindows) {
-        d->PrintAllWindows();
+        if (Part == TPrintPart::Whole && !d->FWindowsPartOpen)
+            d->PrintAllWindows();
+        else
+            d->PrintPartWindows(Part);
         return;
     }
     const bool continues = Part == TPrintPart::Middle || Part == TPrintPart::Last;

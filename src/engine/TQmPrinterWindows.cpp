@@ -153,6 +153,56 @@ void TQmPrinter::Impl::PrintAllWindows()
     }
 }
 
+void TQmPrinter::Impl::PrintPartWindows(TPrintPart Part)
+{
+    TPrinter& printer = Printer();
+    const bool first = !FWindowsPartOpen;
+    const bool last = Part == TPrintPart::Last || Part == TPrintPart::Whole;
+    try {
+        if (first) {
+            printer.SetTitle(FTitle);
+            // Copies the printer does not make itself would have to hold every page of the
+            // print to come out collated: a print in parts is one copy.
+            printer.SetCopies(1);
+            printer.BeginDoc();
+            FWindowsPartOpen = true;
+            FWindowsPartDrawn = false;
+        }
+        const TRect page{0, 0, printer.PageWidth(), printer.PageHeight()};
+        for (std::size_t i = 0; i < FPages.size(); ++i) {
+            if (FWindowsPartDrawn)
+                printer.NewPage();
+            PrintPagePicture(Q, static_cast<int>(i + 1), page);
+            FWindowsPartDrawn = true;
+        }
+        if (last) {
+            FWindowsPartOpen = false;
+            // A print whose parts held no page costs no blank sheet.
+            if (FWindowsPartDrawn)
+                printer.EndDoc();
+            else
+                printer.Abort();
+        }
+    } catch (...) {
+        // Half a document must not reach the paper.
+        FWindowsPartOpen = false;
+        printer.Abort();
+        RaisePrinterError();
+        throw;
+    }
+}
+
+void TQmPrinter::Impl::AbortOpenPart()
+{
+    if (!FWindowsPartOpen)
+        return;
+    FWindowsPartOpen = false;
+    try {
+        Printer().Abort();
+    } catch (...) {
+    }
+}
+
 void TQmPrinter::Impl::RaisePrinterError()
 {
     if (!Q.OnPrinterError)

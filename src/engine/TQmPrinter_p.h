@@ -27,6 +27,11 @@ public:
     // Makes the installed printer called `Name` (letter case ignored) the current one.
     bool SelectPlatformPrinter(const std::string& Name);
     void PrintAllWindows();
+    // One part of a long Windows-mode print: the first begins the platform's document, the
+    // last ends it, each draws its pages after those of the part before.
+    void PrintPartWindows(TPrintPart Part);
+    // Drops a Windows-mode print whose last part never came.
+    void AbortOpenPart();
     // Tells the host through OnPrinterError that a Windows-mode document failed.
     void RaisePrinterError();
     bool PrintPageWindows(int PageNo);
@@ -36,6 +41,10 @@ public:
     bool PrintPageFast(int PageNo);
 
     TQmPrinter& Q;  // the component this is the inside of
+
+    // A Windows-mode print in parts has begun the platform's document and drawn pages on it.
+    bool FWindowsPartOpen = false;
+    bool FWindowsPartDrawn = false;
 
     // Published
     std::uint8_t FPageContinuousJump = 5;

@@ -65,7 +65,9 @@ TVariant TQmExcel::Cell(int Col, int Row) const
 
 void TQmExcel::SetCell(int Col, int Row, const std::string& Value)
 {
-    ProcessMessages();
+    // An export writes hundreds of thousands of cells: asking for events on each would spend
+    // a third of the export in the event loop.
+    FEvents.ProcessMessages();
     Cell(Col, Row).Set("Value", Value);
 }
 

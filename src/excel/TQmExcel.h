@@ -13,6 +13,7 @@
 #include "platform/automation/Variant.h"
 #include "platform/components/TComponent.h"
 #include "platform/core/Export.h"
+#include "platform/ui/Dialogs.h"
 
 #include <cstdint>
 #include <string>
@@ -36,7 +37,8 @@ public:
     // Whether the last Connect reached the application (and no Disconnect followed).
     bool Connected() const { return FConnected; }
 
-    // Lets pending window events run, then writes Value as typed input into the cell.
+    // Lets pending window events run (on the first call, then at most every few
+    // milliseconds), then writes Value as typed input into the cell.
     void SetCell(int Col, int Row, const std::string& Value);
     // SetCell: the text goes as it stands (a number-like text becomes a number).
     void SetStr(int Col, int Row, const std::string& Value);
@@ -87,6 +89,7 @@ private:
 
     TVariant FExcelApp;
     TVariant FSheet;
+    TEventPacer FEvents;
     struct {
         int Col1 = 0;
         int Row1 = 0;

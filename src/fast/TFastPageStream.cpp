@@ -91,7 +91,8 @@ TFastPageStream::TFastPageStream(const TFastFormat& format)
       FCompressOn(ParseControlSequence(format.Sequences.CompressOn)),
       FCompressOff(ParseControlSequence(format.Sequences.CompressOff)),
       FUnderlineOn(ParseControlSequence(format.Sequences.UnderlineOn)),
-      FUnderlineOff(ParseControlSequence(format.Sequences.UnderlineOff))
+      FUnderlineOff(ParseControlSequence(format.Sequences.UnderlineOff)),
+      FKeepsAscii(CodePageKeepsAscii(FTextCodePage))
 {
     FLine.reserve(256);
     FEncoded.reserve(256);
@@ -214,13 +215,18 @@ void TFastPageStream::Line(int line, std::string& out)
             continue;
         anyItem = true;
         FSearch = i;
-        FEncoded.clear();
-        AppendEncodedToCodePage(FEncoded, item.Text, FTextCodePage);
+        // ASCII, most of what is printed, is its own encoding: it goes out from the page.
+        std::string_view encoded = item.Text;
+        if (!FKeepsAscii || !IsAscii(encoded)) {
+            FEncoded.clear();
+            AppendEncodedToCodePage(FEncoded, item.Text, FTextCodePage);
+            encoded = FEncoded;
+        }
         // One character is one byte, so the encoded length is the width in columns. The
         // position and the counts below take it at full width; only the padding of the line
         // buffer wraps as the page's byte columns do. An item that runs past column 255 thus
         // leaves P beyond the buffer, and the buffer is not sent a second time.
-        const std::size_t length = FEncoded.size();
+        const std::size_t length = encoded.size();
         const bool doubleWide = item.Font.Contains(TFontType::DobleWide) && !base.Contains(TFontType::DobleWide);
         const std::size_t columns = doubleWide ? 2 * length : length;
         PadTo(FLine, static_cast<std::uint8_t>(item.Col + columns));
@@ -246,7 +252,7 @@ void TFastPageStream::Line(int line, std::string& out)
             position = item.Col;
         }
         MakeCurrent(item.Font, out);
-        out += FEncoded;
+        out += encoded;
         if (doubleWide) {
             // Each character took two columns. Double width ends with the text, so that the
             // blanks and rules after it go out at normal width and the next item starts at

@@ -63,6 +63,7 @@ private:
     // The sequences as bytes, parsed once per job.
     std::string FInit, FSetup, FPageLength, FNormal, FBold, FItalic, FDoubleWide, FCompressOn, FCompressOff,
         FUnderlineOn, FUnderlineOff;
+    bool FKeepsAscii = false;  // ASCII item texts need no encoding
 
     const TPage* FPage = nullptr;
     TFastFont FCurrent;

@@ -7,6 +7,7 @@
 
 #include "platform/ui/Dialogs.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,9 +29,9 @@ public:
     // Replaces the status text; it shows with the next pending events (Tick).
     void SetStatus(const std::string& text);
     // Lets pending window events run, which is where a click on Cancel is seen. Called
-    // once per record; the events run at most every few milliseconds, so that a loop over
-    // a hundred thousand records is not spent polling an idle event queue, and the window
-    // still answers at once.
+    // once per record; the events run at most every ProgressInterval, so that a loop over
+    // a hundred thousand records is not spent polling the event queue and repainting the
+    // bar, and the window still answers a click faster than the eye can tell.
     void Tick() { FEvents.ProcessMessages(); }
     // Adds a bar 8 pixels high along the window's bottom edge, from 0 to 100 ("ProgressBar").
     void ShowBar();
@@ -47,7 +48,10 @@ private:
     QLabel* FStatus = nullptr;
     QProgressBar* FBar = nullptr;
     int FBarValue = 0;
-    TEventPacer FEvents;
+    // Forty frames a second: each run repaints the bar, which costs as much as a few
+    // hundred records.
+    static constexpr std::chrono::milliseconds ProgressInterval{25};
+    TEventPacer FEvents{ProgressInterval};
 
     void MoveBar(int percent);
 };

@@ -206,8 +206,15 @@ void TDevicePort::EndJob(bool)
     if (FJobFd < 0)
         return;
     if (FJobFailed) {
+        FBuffer.clear();
         DropJobFile();
         return;
+    }
+    try {
+        Flush();
+    } catch (...) {
+        DropJobFile();
+        throw;
     }
     int error = ::fdatasync(FJobFd) == 0 ? 0 : errno;
     if (error == 0 && FTempName.empty())
@@ -274,6 +281,8 @@ void TDevicePort::Write(std::string_view bytes)
         throw EPrinterError("The port '" + FAddress.Name + "' is not open");
     // Nobody watches a plain file fill line by line: gather its bytes into larger writes.
     if (FRegular) {
+        if (FBuffer.capacity() < BufferSize)
+            FBuffer.reserve(BufferSize);
         FBuffer.append(bytes);
         if (FBuffer.size() >= BufferSize)
             Flush();
@@ -286,14 +295,24 @@ void TDevicePort::Flush()
 {
     if (FBuffer.empty())
         return;
+    // Between pages the job's file is still there to take what its pages left gathered.
+    const bool between = FFd < 0 && FJobFd >= 0;
+    if (between)
+        FFd = FJobFd;
     const std::string_view pending = FBuffer;
     try {
         WriteNow(pending);
     } catch (...) {
         FBuffer.clear();
+        if (between) {
+            FFd = -1;
+            FJobFailed = true;
+        }
         throw;
     }
     FBuffer.clear();
+    if (between)
+        FFd = -1;
 }
 
 void TDevicePort::WriteNow(std::string_view bytes)
@@ -328,14 +347,8 @@ void TDevicePort::ClosePage()
     if (FFd < 0)
         return;
     if (FFd == FJobFd) {
-        // The job's file stays open to the end of the job.
-        try {
-            Flush();
-        } catch (...) {
-            FFd = -1;
-            FJobFailed = true;
-            throw;
-        }
+        // The job's file stays open to the end of the job, and nobody reads it before then:
+        // its bytes go on gathering across pages, to be written in large pieces.
         FFd = -1;
         return;
     }

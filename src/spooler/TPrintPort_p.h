@@ -23,9 +23,11 @@ public:
     // fails.
     virtual void Write(std::string_view bytes) = 0;
     // Sends what the port may still hold (a file port gathers its lines): the worker calls
-    // it before it holds for a pause, so what has arrived is exactly the lines sent.
+    // it before it holds for a pause, so what has arrived is exactly the lines sent, and
+    // between pages at the end of a job that a later one continues.
     virtual void Flush() {}
-    // Sends what is held and closes; raises when that fails.
+    // Closes the page. A device gets what is held; a job's file, which nobody reads before
+    // the job's end, goes on gathering into large writes. Raises when a write fails.
     virtual void ClosePage() = 0;
     // Closes without sending what is held, after a failure; never raises.
     virtual void Abandon() {}

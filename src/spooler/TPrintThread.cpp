@@ -281,8 +281,20 @@ void TPrintThread::Execute()
             FResult.Cancelled = !FResult.Failed && FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0);
             if (FPort && FJob->ContinuedLater && FResult.Completed()) {
                 // The print goes on in the next job; its file takes the target's place after
-                // the print's last job.
-                FSpooler.KeepOpenPrint(std::move(FPort), FJob->FastPort);
+                // the print's last job. What this job's pages left gathered in the port is
+                // written first, so that a full disk fails the job that filled it.
+                try {
+                    FPort->Flush();
+                    FSpooler.KeepOpenPrint(std::move(FPort), FJob->FastPort);
+                } catch (const std::exception& e) {
+                    FResult.Failed = true;
+                    FResult.Error = e.what();
+                    FPort->Abandon();
+                    try {
+                        FPort->EndJob(false);
+                    } catch (...) {
+                    }
+                }
             } else if (FPort) {
                 try {
                     FPort->EndJob(!FResult.Failed && !FResult.Cancelled);

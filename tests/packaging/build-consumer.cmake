@@ -28,7 +28,8 @@ file(REMOVE_RECURSE ${BINARY})
 file(WRITE ${BINARY}/source/main.cpp "${host}")
 file(WRITE ${BINARY}/source/CMakeLists.txt "${lists}")
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${BINARY}/source -B ${BINARY}/build -G ${GENERATOR}
-                        -DCMAKE_PREFIX_PATH=${PREFIX} RESULT_VARIABLE rc)
+                        -DCMAKE_PREFIX_PATH=${PREFIX} "-DCMAKE_CXX_FLAGS=${HOST_FLAGS}"
+                        "-DCMAKE_EXE_LINKER_FLAGS=${HOST_FLAGS}" RESULT_VARIABLE rc)
 if(rc)
   message(FATAL_ERROR "configuring the README's host failed")
 endif()

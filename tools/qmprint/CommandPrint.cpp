@@ -376,15 +376,34 @@ int PrintWindows(TPrintRequest& r, TTextInput& in, TPrinter& platform)
                 + platform.Current().Name() + "), not '" + std::to_string(*r.Lines) + "'");
     if (r.Lines)
         printer.SetLinesPerPage(static_cast<std::uint8_t>(*r.Lines));
-    if (!WriteText(printer, in, r.Encoding, r.Raw, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66))
+    // A window of pages at a time is drawn onto the one document of the print, so that the
+    // memory stays bounded whatever the text's size; copies the printer does not make itself
+    // come out collated only from the whole text, which is then held.
+    std::size_t pagesPrinted = 0;
+    bool parts = false;
+    const std::size_t window = r.Copies > 1 ? SIZE_MAX : WindowPages;
+    const auto windowFull = [&] {
+        pagesPrinted += printer.PageCount();
+        printer.PrintAllPart(parts ? TPrintPart::Middle : TPrintPart::First);
+        parts = true;
+        return true;
+    };
+    if (!WriteText(printer, in, r.Encoding, r.Raw, printer.LinesPerPage() > 0 ? printer.LinesPerPage() : 66, window,
+            windowFull)) {
+        printer.EndDoc();
         return ReadError(in);
-    printer.PrintAll();
+    }
+    pagesPrinted += printer.PageCount();
+    if (parts)
+        printer.PrintAllPart(TPrintPart::Last);
+    else
+        printer.PrintAll();
     std::string where = "sent";
     if (dynamic_cast<TPdfPrinterDevice*>(&platform.Current()))
         where = printer.LastPdfFile();
     else if (const auto* queue = dynamic_cast<TCupsPrinterDevice*>(&platform.Current()))
         where = "CUPS job " + std::to_string(queue->LastJobId()) + " (" + queue->LastJobState() + ")";
-    std::cout << "Printed " << printer.PageCount() << " page(s)";
+    std::cout << "Printed " << pagesPrinted << " page(s)";
     if (r.Copies > 1)
         std::cout << " x " << r.Copies << " copies";
     std::cout << " on " << platform.Current().Name() << ": " << where << "\n";

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -143,7 +144,11 @@ private:
             ValueRefused(member, "a number format is a text");
         std::string code = value.AsString();
         RepairCellText(code);
-        if (code.empty() || code.size() > 255)
+        // The code goes into an attribute of the file, where a control character would make
+        // the whole file unreadable.
+        const bool controls = std::any_of(
+            code.begin(), code.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        if (code.empty() || code.size() > 255 || controls)
             ValueRefused(member, "\"" + code + "\" is not a number format");
         const std::uint32_t index = FWorkbook->FormatNumber(code, FormatSettings());
         FSheet.At(FRow, FColumn).Format = index;

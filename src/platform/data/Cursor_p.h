@@ -42,20 +42,25 @@ public:
 class TSqlCursor : public TCursor {
 public:
     // `context` starts every error message ("Table1: cannot open table 'Invoices'").
-    // `countSql`, when not empty, counts the rows in one statement with the same values.
+    // `countSql`, when not empty, counts the rows in one statement with the same values;
+    // one the driver refuses (a subquery a statement cannot be) leaves the count to a walk.
     TSqlCursor(
         QSqlDatabase db, QString sql, std::vector<QVariant> binds, int columns, QString countSql, std::string context);
 
     // Runs the statement; raises EDatabaseError with the driver's reason.
     void Execute();
     QSqlRecord Record() const;
+    // On a SQLite connection, the cursor that walks on from the row Execute stepped onto
+    // through the sqlite3 library; null on other drivers. This cursor is spent then.
+    std::unique_ptr<TCursor> TakeSqlite();
 
     const QVariant* Fetch(const QVariant* keep) override;
     void Restart() override;
     std::int64_t Count(const std::function<bool(const QVariant*)>& accept) override;
 
 private:
-    void Prepare(QSqlQuery& query, const QString& sql) const;
+    // False when the driver refuses `sql`, or raises when `raise`.
+    bool Prepare(QSqlQuery& query, const QString& sql, bool raise = true) const;
     [[noreturn]] void Fail(const QSqlQuery& query, const char* what) const;
 
     QSqlDatabase FDb;
@@ -83,6 +88,10 @@ public:
     TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, std::vector<QVariant> binds, int columns,
         std::string countSql, std::string context);
     ~TSqliteCursor() override;
+    // Walks on from the row `query` stepped onto (its exec), reading its statement; the
+    // query keeps the statement and stays untouched while this cursor lives.
+    TSqliteCursor(sqlite3* handle, QSqlDatabase db, QSqlQuery query, std::string sql, std::vector<QVariant> binds,
+        int columns, std::string countSql, std::string context);
     TSqliteCursor(const TSqliteCursor&) = delete;
     TSqliteCursor& operator=(const TSqliteCursor&) = delete;
 
@@ -94,7 +103,8 @@ public:
     std::int64_t Count(const std::function<bool(const QVariant*)>& accept) override;
 
 private:
-    sqlite3_stmt* Prepare(const std::string& sql) const;
+    // Null when SQLite refuses `sql`, or raises when `raise`.
+    sqlite3_stmt* Prepare(const std::string& sql, bool raise = true) const;
     [[noreturn]] void Fail(const char* what) const;
 
     sqlite3* FHandle;
@@ -106,6 +116,9 @@ private:
     int FColumns = 0;
     std::string FContext;
     sqlite3_stmt* FStatement = nullptr;
+    // The owner of FStatement when it came from Qt SQL's exec; it finalizes it.
+    QSqlQuery FOwner;
+    bool FBorrowed = false;
     // Execute has stepped onto the first row and Fetch has yet to hand it out.
     bool FFirstPending = false;
     // Stepping on after the last row would start the statement again.

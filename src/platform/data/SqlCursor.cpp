@@ -3,8 +3,10 @@
 #include "platform/core/Exceptions.h"
 #include "platform/data/Schema_p.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
 
 namespace qmprint::detail {
 
@@ -37,17 +39,21 @@ void TSqlCursor::Fail(const QSqlQuery& query, const char* what) const
     throw EDatabaseError(FContext + ": " + what + ": " + SqlErrorText(query.lastError()));
 }
 
-void TSqlCursor::Prepare(QSqlQuery& query, const QString& sql) const
+bool TSqlCursor::Prepare(QSqlQuery& query, const QString& sql, bool raise) const
 {
     // Forward only, Qt keeps no copy of the rows already read: SQLite then holds the
     // current row only. The PostgreSQL driver's forward-only mode allows one open result
     // per connection (a second statement, such as a count, drops the first); there the
     // client library holds the result of the statement instead, as it does by default.
     query.setForwardOnly(DialectOf(FDb) != TDialect::PostgreSQL);
-    if (!query.prepare(sql))
+    if (!query.prepare(sql)) {
+        if (!raise)
+            return false;
         Fail(query, "the statement was refused");
+    }
     for (const QVariant& v : FBinds)
         query.addBindValue(v);
+    return true;
 }
 
 void TSqlCursor::Execute()
@@ -90,8 +96,7 @@ void TSqlCursor::Restart()
 std::int64_t TSqlCursor::Count(const std::function<bool(const QVariant*)>& accept)
 {
     QSqlQuery query(FDb);
-    if (!accept && !FCountSql.isEmpty()) {
-        Prepare(query, FCountSql);
+    if (!accept && !FCountSql.isEmpty() && Prepare(query, FCountSql, false)) {
         if (!query.exec() || !query.next())
             Fail(query, "counting the records failed");
         return query.value(0).toLongLong();
@@ -110,6 +115,22 @@ std::int64_t TSqlCursor::Count(const std::function<bool(const QVariant*)>& accep
     if (query.lastError().isValid())
         Fail(query, "counting the records failed");
     return count;
+}
+
+std::unique_ptr<TCursor> TSqlCursor::TakeSqlite()
+{
+    const QVariant handle = FDb.driver() ? FDb.driver()->handle() : QVariant();
+    const QVariant statement = FQuery.result() ? FQuery.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !statement.isValid()
+        || qstrcmp(statement.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!connection || !*static_cast<sqlite3_stmt* const*>(statement.constData()))
+        return nullptr;
+    auto cursor = std::make_unique<TSqliteCursor>(connection, FDb, std::move(FQuery), FSql.toStdString(),
+        std::move(FBinds), FColumns, FCountSql.toStdString(), std::move(FContext));
+    cursor->KeyColumns = std::move(KeyColumns);
+    return cursor;
 }
 
 }  // namespace qmprint::detail

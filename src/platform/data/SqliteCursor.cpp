@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QSqlDriver>
+#include <QSqlResult>
 #include <QTime>
 
 #include <sqlite3.h>
@@ -108,9 +109,32 @@ TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, 
 {
 }
 
+TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, QSqlQuery query, std::string sql,
+    std::vector<QVariant> binds, int columns, std::string countSql, std::string context)
+    : FHandle(handle),
+      FDb(std::move(db)),
+      FSql(std::move(sql)),
+      FCountSql(std::move(countSql)),
+      FBinds(std::move(binds)),
+      FColumns(columns),
+      FContext(std::move(context)),
+      FOwner(std::move(query)),
+      FBorrowed(true)
+{
+    FStatement = *static_cast<sqlite3_stmt* const*>(FOwner.result()->handle().constData());
+    if (FColumns == 0)
+        FColumns = sqlite3_column_count(FStatement);
+    FRows[0].resize(static_cast<std::size_t>(FColumns));
+    FRows[1].resize(static_cast<std::size_t>(FColumns));
+    // Qt's exec stepped once: onto the first row, or past the end (and reset the statement).
+    FFirstPending = sqlite3_data_count(FStatement) > 0;
+    FDone = !FFirstPending;
+}
+
 TSqliteCursor::~TSqliteCursor()
 {
-    sqlite3_finalize(FStatement);
+    if (!FBorrowed)
+        sqlite3_finalize(FStatement);
 }
 
 void TSqliteCursor::Fail(const char* what) const
@@ -121,11 +145,13 @@ void TSqliteCursor::Fail(const char* what) const
     throw EDatabaseError(FContext + ": " + what + ": " + reason.toStdString());
 }
 
-sqlite3_stmt* TSqliteCursor::Prepare(const std::string& sql) const
+sqlite3_stmt* TSqliteCursor::Prepare(const std::string& sql, bool raise) const
 {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(FHandle, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
+        if (!raise)
+            return nullptr;
         Fail("the statement was refused");
     }
     for (std::size_t i = 0; i < FBinds.size(); ++i)
@@ -189,8 +215,7 @@ void TSqliteCursor::Restart()
 std::int64_t TSqliteCursor::Count(const std::function<bool(const QVariant*)>& accept)
 {
     TStatement statement;
-    if (!accept && !FCountSql.empty()) {
-        statement.Handle = Prepare(FCountSql);
+    if (!accept && !FCountSql.empty() && (statement.Handle = Prepare(FCountSql, false))) {
         if (sqlite3_step(statement.Handle) != SQLITE_ROW)
             Fail("counting the records failed");
         return sqlite3_column_int64(statement.Handle, 0);

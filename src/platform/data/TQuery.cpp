@@ -187,8 +187,14 @@ std::unique_ptr<qmprint::detail::TCursor> TQuery::OpenCursor(std::vector<TFieldD
         throw EDatabaseError(context + ": no SQL statement is set (SQL)");
     CheckOneStatement();
     QSqlDatabase db = Connection();
-    auto cursor = std::make_unique<qmprint::detail::TSqlCursor>(
-        db, QString::fromStdString(FPositionalSQL), BoundValues(), 0, QString(), context + ": running the query");
+    // The records are counted by the database over the statement as it stands, with the
+    // same values bound in the same places, so the count is the walk's.
+    std::string statement = FPositionalSQL;
+    if (!statement.empty() && statement.back() == ';')
+        statement.pop_back();
+    const std::string countSql = "SELECT COUNT(*) FROM (\n" + statement + "\n) AS qmprint_rows";
+    auto cursor = std::make_unique<qmprint::detail::TSqlCursor>(db, QString::fromStdString(FPositionalSQL),
+        BoundValues(), 0, QString::fromStdString(countSql), context + ": running the query");
     cursor->Execute();
     const QSqlRecord record = cursor->Record();
     if (record.isEmpty())
@@ -218,6 +224,9 @@ std::unique_ptr<qmprint::detail::TCursor> TQuery::OpenCursor(std::vector<TFieldD
         }
         defs.push_back(std::move(def));
     }
+    // Qt SQL's exec gave the fields their types; the rows come faster from SQLite itself.
+    if (std::unique_ptr<qmprint::detail::TCursor> fast = cursor->TakeSqlite())
+        return fast;
     return cursor;
 }
 

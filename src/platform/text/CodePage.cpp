@@ -189,6 +189,11 @@ std::string EncodeToCodePage(std::string_view utf8, TCodePage codePage)
     return out;
 }
 
+bool CodePageKeepsAscii(TCodePage codePage)
+{
+    return Table(codePage).AsciiAsIs;
+}
+
 char EncodeCharToCodePage(char32_t codePoint, TCodePage codePage)
 {
     const int encoded = codePoint == Undefined ? -1 : Table(codePage).Find(codePoint);

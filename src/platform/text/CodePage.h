@@ -35,6 +35,8 @@ std::string EncodeToCodePage(std::string_view utf8, TCodePage codePage);
 // Appends to `out`, so that a caller on a hot path can reuse its buffer.
 void AppendEncodedToCodePage(std::string& out, std::string_view utf8, TCodePage codePage);
 char EncodeCharToCodePage(char32_t codePoint, TCodePage codePage);
+// True when every ASCII byte encodes as itself, so that ASCII text goes out as it stands.
+bool CodePageKeepsAscii(TCodePage codePage);
 // True when the code page has the character.
 bool CodePageHasChar(char32_t codePoint, TCodePage codePage);
 

@@ -6,7 +6,10 @@
 #include "platform/text/QuotedFormat_p.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -232,9 +235,61 @@ std::string DateToStr(TDateTime value)
     return DateToStr(value, FormatSettings());
 }
 
+namespace {
+
+// Days, months and years as numbers only: the text is then a function of the day and the
+// date separator alone (no names, no time of day).
+bool NumericDateFormat(std::string_view format)
+{
+    char run = 0;
+    int length = 0;
+    for (char c : format) {
+        const char l = Lower(c);
+        if (l == 'd' || l == 'm' || l == 'y') {
+            length = l == run ? length + 1 : 1;
+            run = l;
+            if (l != 'y' && length > 2)
+                return false;
+        } else if (c == '/' || c == '-' || c == '.' || c == ' ') {
+            run = 0;
+        } else {
+            return false;
+        }
+    }
+    return !format.empty();
+}
+
+// The texts of the days last written under one numeric short date format, per thread: a
+// report prints the same few thousand dates over and over.
+struct TDayTexts {
+    static constexpr std::size_t Slots = 4096;
+    std::string Format;
+    std::string Separator;
+    std::vector<std::pair<std::int64_t, std::string>> Days;
+};
+
+}  // namespace
+
 std::string DateToStr(TDateTime value, const TFormatSettings& settings)
 {
-    return FormatDateTime(settings.ShortDateFormat, value, settings);
+    constexpr double FirstDay = -693593;  // 1 January of the year 1
+    constexpr double LastDay = 2958465;   // 31 December 9999
+    if (!(value >= FirstDay && value <= LastDay) || value != std::floor(value)
+        || !NumericDateFormat(settings.ShortDateFormat))
+        return FormatDateTime(settings.ShortDateFormat, value, settings);
+    thread_local TDayTexts texts;
+    if (texts.Days.empty() || texts.Format != settings.ShortDateFormat || texts.Separator != settings.DateSeparator) {
+        texts.Format = settings.ShortDateFormat;
+        texts.Separator = settings.DateSeparator;
+        texts.Days.assign(TDayTexts::Slots, {std::numeric_limits<std::int64_t>::min(), std::string()});
+    }
+    const auto day = static_cast<std::int64_t>(value);
+    auto& slot = texts.Days[static_cast<std::size_t>(day - static_cast<std::int64_t>(FirstDay)) % TDayTexts::Slots];
+    if (slot.first != day) {
+        slot.second = FormatDateTime(settings.ShortDateFormat, value, settings);
+        slot.first = day;
+    }
+    return slot.second;
 }
 
 std::string TimeToStr(TDateTime value)

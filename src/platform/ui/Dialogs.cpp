@@ -145,7 +145,7 @@ bool TEventPacer::ProcessMessages()
         if (++FCallsSinceReading < CallsPerClockReading)
             return false;
         FCallsSinceReading = 0;
-        if (std::chrono::steady_clock::now() - *FLastRun < Interval)
+        if (std::chrono::steady_clock::now() - *FLastRun < FInterval)
             return false;
     }
     ::ProcessMessages();

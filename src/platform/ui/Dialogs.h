@@ -49,11 +49,16 @@ public:
     // drawing a short text item.
     static constexpr int CallsPerClockReading = 16;
 
-    // Runs ProcessMessages when this is the first call or Interval has passed since the
-    // last run; returns true when it ran.
+    // Paces at `interval`: a window that only shows how far the work is needs no more
+    // than the eye and a click do.
+    explicit TEventPacer(std::chrono::milliseconds interval = Interval) : FInterval(interval) {}
+
+    // Runs ProcessMessages when this is the first call or the interval has passed since
+    // the last run; returns true when it ran.
     bool ProcessMessages();
 
 private:
+    std::chrono::milliseconds FInterval;
     std::optional<std::chrono::steady_clock::time_point> FLastRun;
     int FCallsSinceReading = 0;
 };

@@ -10,6 +10,8 @@
 
 #include <QByteArray>
 
+#include <vector>
+
 namespace {
 
 QByteArray Bytes(const TMetafile& picture)
@@ -206,6 +208,68 @@ TEST_F(WindowsPrinting, AFailureAfterTheDocumentBeganAbortsItAndReachesTheCaller
     fake.Device().FailAtPage(0);
     printer.PrintAll();
     EXPECT_TRUE(Documents().back().Ended);
+}
+
+// A long print drawn a window of pages at a time: the parts go onto one document, in one
+// copy, each page as it was drawn when its part was printed.
+TEST_F(WindowsPrinting, PartsOfAPrintGoOntoOneDocument)
+{
+    std::vector<QByteArray> drawn;
+    const auto part = [&](TPrintPart which) {
+        for (int page = 1; page <= static_cast<int>(printer.PageCount()); ++page)
+            drawn.push_back(PagePicture(page));
+        printer.PrintAllPart(which);
+    };
+    part(TPrintPart::First);
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_FALSE(Documents()[0].Ended);
+    EXPECT_TRUE(fake.Printer().Printing());
+    printer.StartDoc();
+    printer.Write(5, 1, "Page 4", {});
+    part(TPrintPart::Middle);
+    printer.StartDoc();
+    printer.Write(5, 1, "Page 5", {});
+    part(TPrintPart::Last);
+
+    ASSERT_EQ(Documents().size(), 1u);
+    const TFakePrintedDocument& document = Documents()[0];
+    EXPECT_EQ(document.Title, "Sales");
+    EXPECT_EQ(document.Copies, 1);
+    EXPECT_TRUE(document.Ended);
+    ASSERT_EQ(document.Pages.size(), drawn.size());
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const auto pictures = document.Pages[i]->Ops(TCanvasOpKind::StretchDraw);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(Bytes(*pictures[0].Picture), drawn[i]) << "page " << i + 1;
+    }
+    EXPECT_FALSE(fake.Printer().Printing());
+}
+
+TEST_F(WindowsPrinting, APrintInPartsThatFailsOrIsLeftOpenIsDropped)
+{
+    {
+        // A failing part drops what the parts before it drew.
+        fake.Device().FailAtPage(5);
+        printer.PrintAllPart(TPrintPart::First);
+        EXPECT_THROW(printer.PrintAllPart(TPrintPart::Middle), EPrinterError);
+        ASSERT_EQ(Documents().size(), 1u);
+        EXPECT_TRUE(Documents()[0].Aborted);
+        EXPECT_FALSE(fake.Printer().Printing());
+        fake.Device().FailAtPage(0);
+    }
+    {
+        // A component that goes before the last part leaves nothing on the paper.
+        TQmPrinter other(nullptr);
+        other.SetMode(pmWindows);
+        other.StartDoc();
+        other.Write(1, 1, "never ends", {});
+        other.PrintAllPart(TPrintPart::First);
+        EXPECT_TRUE(fake.Printer().Printing());
+    }
+    ASSERT_EQ(Documents().size(), 2u);
+    EXPECT_TRUE(Documents()[1].Aborted);
+    EXPECT_FALSE(Documents()[1].Ended);
+    EXPECT_FALSE(fake.Printer().Printing());
 }
 
 TEST_F(WindowsPrinting, PrintPageIsFalseWhenNoDocumentCouldBegin)

@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -193,6 +195,42 @@ TEST(PageStore, NonAsciiTextIsKeptAsWritten)
     p.StartDoc();
     p.Write(1, 1, "Año ─│", {});
     EXPECT_EQ(p.Page(0).Items[0].Text, "Año ─│");
+}
+
+// A page keeps its own copy of every text: the caller's string may change or go at once,
+// texts of any length (past the page's first blocks too) stay whole, and a copy of the
+// page holds its texts after the page is gone.
+TEST(PageStore, PagesKeepTheirTextsWhateverTheLengthAndOrder)
+{
+    const std::vector<std::tuple<int, int, std::string>> written = {
+        {3, 1, std::string(5000, 'x')},
+        {1, 5, ""},
+        {1, 1, "first"},
+        {2, 9, std::string(300, 'y') + "ñ"},
+        {2, 1, std::string(1021, 'z')},
+    };
+    auto page = std::make_unique<TPage>();
+    for (const auto& [line, col, text] : written) {
+        std::string scratch = text;
+        page->AddItem(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(line), {}, scratch);
+        scratch.assign(scratch.size(), '!');
+    }
+    const std::vector<std::tuple<int, int, std::string>> expected = {
+        {1, 1, "first"},
+        {1, 5, ""},
+        {2, 1, std::string(1021, 'z')},
+        {2, 9, std::string(300, 'y') + "ñ"},
+        {3, 1, std::string(5000, 'x')},
+    };
+    EXPECT_EQ(Positions(*page), expected);
+    std::size_t bytes = 0;
+    for (const auto& item : written)
+        bytes += std::get<2>(item).size();
+    EXPECT_EQ(page->TextBytes(), bytes);
+    const TPage copy = page->CopyWithoutPictures();
+    page.reset();
+    EXPECT_EQ(Positions(copy), expected);
+    EXPECT_EQ(copy.TextBytes(), bytes);
 }
 
 TEST(PageStore, LoadedTakesWholeMarginLinesOffOnce)

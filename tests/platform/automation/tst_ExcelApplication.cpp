@@ -140,6 +140,28 @@ TEST(ExcelApplication, VisibleWritesTheWorkbookWithValuesFormatsAlignmentsAndFit
     EXPECT_NEAR(sheet.Widths.at("C"), 11.71, 0.01);
 }
 
+// A format code is written into an attribute of the file, where a control character makes
+// the whole file unreadable: such a code is refused, and the file stays one that opens.
+TEST(ExcelApplication, NumberFormatsWithControlCharactersAreRefused)
+{
+    SpreadsheetFolder folder;
+    TSettingsGuard guard;
+    SetFormatSettings(TFormatSettings::Invariant());
+    TVariant excel = NewWorkbookApplication();
+    const char* const refused[] = {"0\x04.00", "\x01", "#,##0\t", "0.00\n", "\x1f@"};
+    for (const char* code : refused) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(code)));
+        EXPECT_THROW(CellOf(excel, 1, 1).Set("NumberFormat", code), EOleError);
+    }
+    CellOf(excel, 1, 1).Set("Value", "12");
+    CellOf(excel, 1, 1).Set("NumberFormat", "0.00 \"kg\"");
+    excel.Set("Visible", true);
+    ASSERT_EQ(folder.Written().size(), 1u);
+    const auto sheets = ReadXlsx(folder.Written()[0]);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].At(1, 1).Format, "0.00 \"kg\"");
+}
+
 TEST(ExcelApplication, EachShowWritesTheChangedWorkbooksUnderFreshNames)
 {
     SpreadsheetFolder folder;

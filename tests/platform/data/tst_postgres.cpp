@@ -196,6 +196,19 @@ TEST_F(Postgres, FiltersIndexesBookmarksAndParameters)
     query.Open();
     EXPECT_THAT(Walk(query, "InvoiceId"), ElementsAre(5, 6, 8, 9, 10));
     EXPECT_EQ(query.FieldByName("InvoiceDate")->DataType(), ftDate);
+    // The server counts over the statement with the same value bound: the walk's number.
+    EXPECT_EQ(query.RecordCount(), 5);
+    query.Close();
+    query.ParamByName("from").SetAsDate(EncodeDate(2030, 1, 1));
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 0);
+    EXPECT_TRUE(query.IsEmpty());
+    query.Close();
+    query.SetSQL("SELECT InvoiceId FROM Invoices WHERE InvoiceId > :from ORDER BY InvoiceId LIMIT 3;");
+    query.ParamByName("from").SetAsInteger(6);
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 3);
+    EXPECT_THAT(Walk(query, "InvoiceId"), ElementsAre(7, 8, 9));
 }
 
 }  // namespace

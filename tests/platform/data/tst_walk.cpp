@@ -273,6 +273,68 @@ TEST_F(Walking, QueryParametersAreValuesNotSql)
     EXPECT_THAT(MessageOf<EDatabaseError>([&] { query.Open(); }), HasSubstr("use ExecSQL"));
 }
 
+TEST_F(Walking, AQuerysCountIsTheRecordsItsWalkYields)
+{
+    // The database counts over the statement itself; whatever the statement's shape, the
+    // count must be the number of records the walk then yields, and stay so when it walks
+    // again from the start.
+    struct TCase {
+        const char* sql;
+        std::int64_t from;  // the value of :from, where the statement has it
+        std::int64_t records;
+    };
+    const TCase cases[] = {
+        {"SELECT InvoiceId FROM Invoices", 0, 10},
+        {"SELECT InvoiceId FROM Invoices;", 0, 10},
+        {"SELECT InvoiceId FROM Invoices -- a trailing comment", 0, 10},
+        {"SELECT InvoiceId FROM Invoices /* a block */ ;  ", 0, 10},
+        {"SELECT InvoiceId FROM Invoices WHERE InvoiceId > :from AND InvoiceId <> :from + 2", 4, 5},
+        {"SELECT InvoiceId FROM Invoices WHERE InvoiceId > :from", 100, 0},
+        {"SELECT InvoiceId FROM Invoices ORDER BY Amount DESC LIMIT 3 OFFSET 8", 0, 2},
+        {"SELECT CustomerId AS InvoiceId, COUNT(*) FROM Invoices GROUP BY CustomerId", 0, -1},
+        {"WITH RECURSIVE n(InvoiceId) AS (SELECT 1 UNION ALL SELECT InvoiceId + 1 FROM n WHERE InvoiceId < :from) "
+         "SELECT InvoiceId FROM n",
+            7, 7},
+        {"SELECT InvoiceId FROM Invoices i JOIN Customers c ON c.CustomerId = i.CustomerId WHERE c.Name LIKE 'A%'", 0,
+            -1},
+        // No subquery can hold a pragma: the count walks the statement instead.
+        {"PRAGMA table_info(Invoices)", 0, 6},
+    };
+    for (const TCase& c : cases) {
+        TQuery query(nullptr);
+        query.SetDatabase(db_.get());
+        query.SetSQL(c.sql);
+        if (query.ParamCount() > 0)
+            query.ParamByName("from").SetAsInteger(c.from);
+        query.Open();
+        const char* field = query.FindField("InvoiceId") ? "InvoiceId" : "cid";
+        const std::int64_t count = query.RecordCount();
+        const auto walked = static_cast<std::int64_t>(Walk(query, field).size());
+        EXPECT_EQ(count, walked) << c.sql;
+        if (c.records >= 0) {
+            EXPECT_EQ(walked, c.records) << c.sql;
+        }
+        EXPECT_EQ(static_cast<std::int64_t>(Walk(query, field).size()), walked) << c.sql;
+        EXPECT_EQ(query.IsEmpty(), walked == 0) << c.sql;
+    }
+
+    // A filter in memory counts what it lets through; new values of the parameters count anew.
+    TQuery query(nullptr);
+    query.SetDatabase(db_.get());
+    query.SetSQL("SELECT InvoiceId, Quantity FROM Invoices WHERE InvoiceId >= :from");
+    query.ParamByName("from").SetAsInteger(3);
+    query.SetFilter("Quantity < 20");
+    query.SetFiltered(true);
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), static_cast<std::int64_t>(Walk(query, "InvoiceId").size()));
+    query.Close();
+    query.SetFiltered(false);
+    query.ParamByName("from").SetAsInteger(9);
+    query.Open();
+    EXPECT_EQ(query.RecordCount(), 2);
+    EXPECT_THAT(Walk(query, "InvoiceId"), ElementsAre(9, 10));
+}
+
 TEST_F(Walking, DisableControlsIsCounted)
 {
     invoices_.DisableControls();

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -298,6 +299,58 @@ TEST_F(RegistryTest, AKilledWriterOrAStaleLockFileDelaysNoSave)
     child.kill();  // SIGKILL: nothing of the child runs after this
     child.waitForFinished();
     EXPECT_LT(timedSave("2:after kill"), std::chrono::seconds(1));
+    EXPECT_TRUE(ListIsWhole(file_));
+}
+
+// Run as a child process by the next test: saves a large list over and over, alternating
+// between two marks, until it is killed.
+TEST(RegistryChildProcess, SavesALargeListUntilKilled)
+{
+    const char* count = std::getenv("QMPRINT_STORE_CHILD_LARGE");
+    if (!count)
+        GTEST_SKIP() << "only run as the child of ASaveKilledAtAnyPointLeavesTheOldListOrTheNew";
+    TRegistry store;
+    std::cout << "saving" << std::endl;
+    for (int round = 0;; ++round)
+        SaveList(store, std::string(count) + ":" + std::string(2000, round % 2 ? 'b' : 'a'), std::atoi(count));
+}
+
+TEST_F(RegistryTest, ASaveKilledAtAnyPointLeavesTheOldListOrTheNew)
+{
+    // Some 8 MB per save, so that a kill lands in the middle of writing as often as not.
+    constexpr int count = 4000;
+    const std::string first = std::to_string(count) + ":" + std::string(2000, 'x');
+    {
+        TRegistry store;
+        SaveList(store, first, count);
+    }
+    std::mt19937 random(20270102);
+    std::uniform_int_distribution<int> delay(0, 400);
+    bool changed = false;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QMPRINT_STORE_CHILD_LARGE"), QString::number(count));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=RegistryChildProcess.SavesALarge*")});
+        while (!child.readAllStandardOutput().contains("saving") && child.state() != QProcess::NotRunning)
+            child.waitForReadyRead(100);
+        ASSERT_EQ(child.state(), QProcess::Running) << "the child did not start saving";
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
+        child.kill();  // SIGKILL, wherever the save stands
+        child.waitForFinished();
+        ASSERT_TRUE(ListIsWhole(file_));
+        TRegistry store(file_);
+        ASSERT_TRUE(store.OpenKeyReadOnly("Race")) << "the list is gone";
+        ASSERT_EQ(store.ReadInteger("Count"), count);
+        changed = changed || store.ReadString("Item_0") != first;
+    }
+    EXPECT_TRUE(changed) << "no child ever finished a save: the kills prove nothing";
+    // The store still takes a save afterwards, whatever the killed writers left behind.
+    TRegistry store;
+    SaveList(store, "2:after", 2);
     EXPECT_TRUE(ListIsWhole(file_));
 }
 

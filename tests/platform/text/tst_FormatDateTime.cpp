@@ -92,6 +92,30 @@ TEST(FormatDateTime, DateAndTimeToStr)
     EXPECT_EQ(DateToStr(Evening, SpanishSettings()), "18/12/2026");
 }
 
+TEST(FormatDateTime, DateToStrIsTheShortDateFormatWhateverCameBefore)
+{
+    // Days that share a slot of the kept texts, days before 1900 and near the ends of the
+    // range, a moment with a time of day, and settings changed between two calls of the
+    // same day.
+    auto settings = [](const char* format, const char* separator) {
+        TFormatSettings s = TFormatSettings::Invariant();
+        s.ShortDateFormat = format;
+        s.DateSeparator = separator;
+        return s;
+    };
+    const TFormatSettings all[] = {TFormatSettings::Invariant(), SpanishSettings(), settings("dd/mm/yy", "."),
+        settings("dd/mm/yy", "-"), settings("yyyy-mm-dd", "/"), settings("d mmm yyyy", "/"), settings("ddd d/m", "/"),
+        settings("'day' d", "/"), settings("m/d/yyyy hh:nn", "/")};
+    const double days[] = {EncodeDate(2026, 12, 18), EncodeDate(2026, 12, 18) + 4096, EncodeDate(2026, 12, 18) - 4096,
+        EncodeDate(1, 1, 1), EncodeDate(9999, 12, 31), EncodeDate(1899, 12, 30), EncodeDate(1850, 3, 1), Evening,
+        EncodeDate(2026, 12, 18)};
+    for (int round = 0; round < 2; ++round)
+        for (const TFormatSettings& s : all)
+            for (double day : days)
+                EXPECT_EQ(DateToStr(day, s), FormatDateTime(s.ShortDateFormat, day, s))
+                    << s.ShortDateFormat << " " << s.DateSeparator << " " << day;
+}
+
 TEST(StrToDate, FieldsInTheOrderOfTheShortDate)
 {
     EXPECT_EQ(StrToDate("12/18/2026", TFormatSettings::Invariant()), EncodeDate(2026, 12, 18));
