@@ -2,6 +2,11 @@
 
 #include "preview/PreviewWidgets_p.h"
 
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -117,12 +122,26 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
     pageRow->addWidget(s.LPagN);
     pageRow->addWidget(s.LTotPag);
 
+    // A group 48 pixels high has room under its title for one row of choices: the two
+    // stand side by side, as tall as their captions.
+    auto* choices = new QHBoxLayout;
+    choices->setContentsMargins(2, 0, 0, 2);
+    choices->setSpacing(0);
+    const int choiceHeight = QFontMetrics(s.ModoImpresion->font()).height() + 4;
+    for (QAbstractButton* choice : s.ModoImpresion->Buttons()->buttons()) {
+        choice->setFixedHeight(choiceHeight);
+        choices->addWidget(choice);
+    }
+    delete s.ModoImpresion->layout();
+    s.ModoImpresion->setLayout(choices);
+
     if (vertical) {
         s.PrinterPanel->setFixedWidth(200);
         s.ModoImpresion->setFixedSize(190, 48);
         s.ButtonPanel->setFixedSize(196, 144);
         auto* column = new QVBoxLayout(panel);
-        column->setContentsMargins(5, 5, 5, 5);
+        // The button panel is as wide as the panel's inside: no side margin is left over.
+        column->setContentsMargins(2, 5, 2, 5);
         column->addWidget(s.ModoImpresion);
         column->addWidget(s.LPrinter);
         column->addWidget(s.ActualPrinter);
@@ -170,7 +189,8 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
         // Two bands in 120 pixels: the printer settings beside the mode group, then the
         // button panel's two rows.
         s.PrinterPanel->setFixedHeight(120);
-        s.ModoImpresion->setFixedSize(112, 48);
+        // Side by side the two choices need a little more than 112 pixels.
+        s.ModoImpresion->setFixedSize(std::max(112, s.ModoImpresion->sizeHint().width()), 48);
         s.ButtonPanel->setFixedSize(532, 61);
         auto* strip = new QVBoxLayout(panel);
         strip->setContentsMargins(4, 2, 4, 2);
@@ -215,7 +235,7 @@ TPreviewControlSet BuildPreviewControlSet(TPreviewLayout layout, QWidget* parent
         // zoom column takes what is left.
         for (QPushButton* b : s.Buttons())
             if (b != s.BtnPropiedades)
-                b->setFixedWidth(b == s.BtnExcel || b == s.BtnImpTodo ? 86 : 70);
+                b->setFixedWidth(b == s.BtnExcel || b == s.BtnImpTodo ? 96 : 68);
         s.ZoomShower->setFixedWidth(46);
     }
     // Rows of buttons as compact as the panels' sizes ask.

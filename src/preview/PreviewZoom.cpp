@@ -26,9 +26,13 @@ static double Extent(int pictureExtent)
     return std::max(pictureExtent, 1);
 }
 
-int FitWidthZoom(int availableWidth, int pictureWidth)
+int FitWidthZoom(int viewWidth, int pictureWidth)
 {
-    return RoundHalfEven((availableWidth - 30) * 100.0 / Extent(pictureWidth));
+    // Rounding up could widen the page by most of a percent, past the view.
+    int zoom = static_cast<int>(std::floor((viewWidth - PageInset) * 100.0 / Extent(pictureWidth)));
+    while (zoom > 1 && ScreenExtent(pictureWidth, zoom) + PageInset > viewWidth)
+        --zoom;
+    return zoom;
 }
 
 int FitPageZoom(int availableWidth, int availableHeight, int pictureWidth, int pictureHeight)

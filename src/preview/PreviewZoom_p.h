@@ -22,8 +22,9 @@ int PictureExtent(double inches);
 
 // "&100%": the zoom that shows the page about life-size on a screen this wide.
 int RealSizeZoom(int screenWidth);
-// "&Width": the page fills `availableWidth` less 30 pixels.
-int FitWidthZoom(int availableWidth, int pictureWidth);
+// "&Width": the largest whole zoom at which the page and its inset fit `viewWidth`, the
+// inside of the page area beside its vertical scroll bar, so that no horizontal bar shows.
+int FitWidthZoom(int viewWidth, int pictureWidth);
 // "&Full": the whole page in the area, whichever side limits it.
 int FitPageZoom(int availableWidth, int availableHeight, int pictureWidth, int pictureHeight);
 

@@ -1,5 +1,6 @@
 #include "preview/QmPrintV.h"
 
+#include "preview/OutputNotice_p.h"
 #include "preview/PreviewCursor_p.h"
 #include "preview/PreviewNavigation_p.h"
 #include "preview/PreviewZoom_p.h"
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -75,6 +77,14 @@ TPrintPreview::Impl::Impl(TPrintPreview* form) : Form(form), Dialog(static_cast<
     // keys to the scroll area, which pages and steps the view by its own measures.
     Scroller->setFocusPolicy(Qt::NoFocus);
     right->addWidget(Scroller, 1);
+    // Where an export went when no application opened it.
+    Status = new QLabel(Dialog);
+    Status->setObjectName("LStatus");
+    Status->setTextFormat(Qt::PlainText);
+    Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Status->setContentsMargins(4, 2, 4, 2);
+    Status->hide();
+    right->addWidget(Status);
     Shower = new TShower(nullptr);
     Shower->setObjectName("Shower");
     QFont courier("Courier");
@@ -231,6 +241,14 @@ int TPrintPreview::Impl::PageCount() const
     return FPrinter ? static_cast<int>(FPrinter->PageCount()) : 0;
 }
 
+int TPrintPreview::Impl::PageViewWidth() const
+{
+    // The vertical bar is counted whether it shows or not: a page as wide as the view is
+    // taller than it, and the bar then appears.
+    const int bar = Scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Scroller);
+    return Scroller->width() - 2 * Scroller->frameWidth() - bar;
+}
+
 int TPrintPreview::Impl::ScreenWidth() const
 {
     const QScreen* screen = Dialog->screen() ? Dialog->screen() : QGuiApplication::primaryScreen();
@@ -269,7 +287,7 @@ void TPrintPreview::FormShow()
     const int pw = d->FPage->Width(), ph = d->FPage->Height();
     int zoom = RealSizeZoom(screenWidth);
     if (printer.Zoom() == zWidth)
-        zoom = FitWidthZoom(screenWidth, pw);
+        zoom = FitWidthZoom(d->PageViewWidth(), pw);
     else if (printer.Zoom() == zHeight)
         zoom = FitPageZoom(screenWidth, d->Scroller->viewport()->height(), pw, ph);
     d->SetZoomSpins(zoom);
@@ -449,7 +467,7 @@ void TPrintPreview::BtnRealVClick()
 
 void TPrintPreview::BtnAnchoVClick()
 {
-    d->SetZoomSpins(FitWidthZoom(d->Scroller->width(), d->FPage->Width()));
+    d->SetZoomSpins(FitWidthZoom(d->PageViewWidth(), d->FPage->Width()));
 }
 
 void TPrintPreview::BtnCompletaVClick()
@@ -581,21 +599,32 @@ bool TPrintPreview::BKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 // --- Buttons ----------------------------------------------------------------------------
 
+void TPrintPreview::Impl::TellPdf(const TOutputNotice& notice)
+{
+    // The PDF printer opens nothing: the operator would not know where the pages went.
+    if (const std::string where = notice.Pdf(); !where.empty())
+        ShowMessage(where);
+}
+
 void TPrintPreview::BtnImpActualVClick()
 {
+    const TOutputNotice notice(d->FPrinter);
     {
         TDisabledWindow busy(d->Dialog);
         d->FPrinter->PrintPage(d->FCurrentPage);
     }
+    d->TellPdf(notice);
     d->Dialog->raise();
 }
 
 void TPrintPreview::BtnImpTodoVClick()
 {
+    const TOutputNotice notice(d->FPrinter);
     {
         TDisabledWindow busy(d->Dialog);
         d->FPrinter->PrintAll();
     }
+    d->TellPdf(notice);
     d->Dialog->accept();
 }
 
@@ -603,9 +632,14 @@ void TPrintPreview::BtnExcelVClick()
 {
     if (!d->FPrinter->ExportProc())
         return;
+    const TOutputNotice notice(d->FPrinter);
     {
         TDisabledWindow busy(d->Dialog);
         d->FPrinter->ExportProc()();
+    }
+    if (const std::string where = notice.Spreadsheet(); !where.empty()) {
+        d->Status->setText(QString::fromStdString(where));
+        d->Status->show();
     }
     d->Dialog->raise();
 }

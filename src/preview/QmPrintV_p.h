@@ -5,6 +5,7 @@
 
 #include "preview/QmPrintV.h"
 
+#include "preview/OutputNotice_p.h"
 #include "preview/PreviewControlSet_p.h"
 #include "preview/PreviewDevice_p.h"
 #include "preview/PreviewWidgets_p.h"
@@ -13,6 +14,7 @@
 
 #include "engine/QmPrint.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 
@@ -34,6 +36,7 @@ public:
     qmprint::detail::TPreviewControlSet H;
     QScrollArea* Scroller = nullptr;
     qmprint::detail::TShower* Shower = nullptr;
+    QLabel* Status = nullptr;  // where an export went, when no application opened it
 
     TQmPrinter* FPrinter = nullptr;
     int FCurrentPage = 1;
@@ -54,6 +57,8 @@ public:
     // Queues the neighbours of `page` (the next, the previous, then two more in the
     // direction of travel, +1 or -1, turned back at either end) that the cache does not hold.
     void SchedulePrefetch(int page, int direction);
+    // Tells where a PDF printed since `notice` went.
+    void TellPdf(const qmprint::detail::TOutputNotice& notice);
     void CancelPrefetch();
     void PrefetchOne();
 
@@ -79,6 +84,8 @@ public:
     void ResizeShower();
     void ChangePage(int page);
     void Navigate(int operation);
+    // The inside of the page area beside its vertical scroll bar, for the Width zoom.
+    int PageViewWidth() const;
     int ScreenWidth() const;
 
     // Runs a control's handler; an error reaches the operator as an error message, as a

@@ -1,6 +1,7 @@
 #include "preview/TGridForm.h"
 
 #include "preview/GridCellLayout_p.h"
+#include "preview/OutputNotice_p.h"
 
 #include "engine/QmPrint.h"
 #include "platform/ui/Dialogs.h"
@@ -8,6 +9,7 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -24,6 +26,7 @@ struct TGridForm::Impl {
     QPushButton* BtnPreview = nullptr;
     QPushButton* BtnExcel = nullptr;
     QPushButton* BtnCancelar = nullptr;
+    QLabel* Status = nullptr;  // where an export went, when no application opened it
     // The printer whose document Prn.All prints and Preview shows; never owned.
     TQmPrinter* FPrinter = nullptr;
     // Alignment code of grid column i at index i: 1 right, 0 centred, any other value left.
@@ -39,26 +42,26 @@ struct TGridForm::Impl {
 // Escape key press Cancel, as the form's Cancel button is its cancel button.
 class TGridForm::GridWindow : public QDialog {
 public:
-    explicit GridWindow(TGridForm* form) : form_(form) {}
+    explicit GridWindow(TGridForm* form) : FForm(form) {}
 
 protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
         if (!event->spontaneous())
-            form_->FormShow();
+            FForm->FormShow();
     }
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-            form_->d->BtnCancelar->animateClick();
+            FForm->d->BtnCancelar->animateClick();
             return;
         }
         QDialog::keyPressEvent(event);
     }
 
 private:
-    TGridForm* form_;
+    TGridForm* FForm;
 };
 
 namespace {
@@ -139,6 +142,13 @@ TGridForm::TGridForm(TComponent* AOwner) : TForm(AOwner, new GridWindow(this)), 
     d->BtnPreview = MakeButton(d->BtnPanel, "BtnPreview", 90);
     d->BtnExcel = MakeButton(d->BtnPanel, "BtnExcel", 168);
     d->BtnCancelar = MakeButton(d->BtnPanel, "BtnCancelar", 246);
+    d->Status = new QLabel(d->BtnPanel);
+    d->Status->setObjectName(QStringLiteral("LStatus"));
+    d->Status->setTextFormat(Qt::PlainText);
+    d->Status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* panelRow = new QHBoxLayout(d->BtnPanel);
+    panelRow->setContentsMargins(330, 0, 8, 0);
+    panelRow->addWidget(d->Status, 1);
     QObject::connect(d->btnImprimir, &QPushButton::clicked, dialog, [this] { btnImprimirClick(); });
     QObject::connect(d->BtnPreview, &QPushButton::clicked, dialog, [this] { BtnPreviewClick(); });
     QObject::connect(d->BtnExcel, &QPushButton::clicked, dialog, [this] { BtnExcelClick(); });
@@ -264,7 +274,11 @@ void TGridForm::btnImprimirClick()
         // output has no pages yet, and printing would silently print nothing.
         if (const TQmProcedure generate = d->FPrinter->GenerateProc())
             generate();
+        const detail::TOutputNotice notice(d->FPrinter);
         d->FPrinter->PrintAll();
+        // The PDF printer opens nothing: the operator would not know where the pages went.
+        if (const std::string where = notice.Pdf(); !where.empty())
+            ShowMessage(where);
     });
 }
 
@@ -291,8 +305,11 @@ void TGridForm::BtnExcelClick()
     if (!d->FPrinter)
         return;
     RunHandler([this] {
-        if (const TQmProcedure exportProc = d->FPrinter->ExportProc())
+        if (const TQmProcedure exportProc = d->FPrinter->ExportProc()) {
+            const detail::TOutputNotice notice(d->FPrinter);
             exportProc();
+            d->Status->setText(QString::fromStdString(notice.Spreadsheet()));
+        }
     });
 }
 

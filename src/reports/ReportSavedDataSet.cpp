@@ -48,10 +48,12 @@ void TSavedTable::Restore(bool quietly)
     if (!table)
         return;
     FTable = nullptr;
-    auto attempt = [quietly](auto&& step) {
+    bool failed = false;
+    auto attempt = [quietly, &failed](auto&& step) {
         try {
             step();
         } catch (...) {
+            failed = true;
             if (!quietly)
                 throw;
         }
@@ -60,26 +62,37 @@ void TSavedTable::Restore(bool quietly)
     // read it again.
     if (!FWasActive)
         attempt([&] { table->Close(); });
-    if (FFilterChanged) {
-        attempt([&] {
-            if (table->Filtered() != FFiltered || table->Filter() != FFilter) {
-                table->SetFiltered(false);
-                table->SetFilter(FFilter);
-                table->SetFiltered(FFiltered);
-            }
-        });
+    auto putBack = [&] {
+        if (FFilterChanged) {
+            attempt([&] {
+                if (table->Filtered() != FFiltered || table->Filter() != FFilter) {
+                    table->SetFiltered(false);
+                    table->SetFilter(FFilter);
+                    table->SetFiltered(FFiltered);
+                }
+            });
+        }
+        if (FIndexChanged) {
+            attempt([&] {
+                if (FIndexByFieldNames)
+                    table->SetIndexFieldNames(FIndex);
+                else if (!FIndex.empty())
+                    table->SetIndexName(FIndex);
+                else
+                    table->SetIndexFieldNames(std::string());
+            });
+        }
+    };
+    putBack();
+    // A table whose rows can no longer be read (its file damaged, or locked by another
+    // process) keeps the settings of the run when reopening them fails. It is closed and
+    // given its own settings back: a closed table is true to what can be read, the run's
+    // filter and order left on it are not.
+    if (failed && quietly && table->Active()) {
+        attempt([&] { table->Close(); });
+        putBack();
     }
-    if (FIndexChanged) {
-        attempt([&] {
-            if (FIndexByFieldNames)
-                table->SetIndexFieldNames(FIndex);
-            else if (!FIndex.empty())
-                table->SetIndexName(FIndex);
-            else
-                table->SetIndexFieldNames(std::string());
-        });
-    }
-    if (FWasActive && !FBookmark.IsEmpty())
+    if (FWasActive && table->Active() && !FBookmark.IsEmpty())
         attempt([&] { table->GotoBookmark(FBookmark); });
     table->FreeBookmark(FBookmark);
 }

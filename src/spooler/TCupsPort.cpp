@@ -94,8 +94,9 @@ TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error)
         HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue.c_str());
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    static const char* const wanted[] = {
+        "printer-state", "printer-state-reasons", "printer-state-message", "printer-is-accepting-jobs"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 4, nullptr, wanted);
     ipp_t* response = cupsDoRequest(http, request, "/");
     if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
         state.Found = true;
@@ -107,6 +108,9 @@ TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error)
             for (int i = 0; i < ippGetCount(a); ++i)
                 if (const char* reason = ippGetString(a, i, nullptr); reason && std::string(reason) != "none")
                     state.Reasons.emplace_back(reason);
+        if (ipp_attribute_t* a = ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT))
+            if (const char* message = ippGetString(a, 0, nullptr))
+                state.Message = message;
     } else if (error) {
         *error = cupsLastErrorString();
     }

@@ -7,6 +7,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -76,6 +78,27 @@ TStatus StatusFromCupsQueue(const TCupsQueueState& queue)
     return TStatus::OnLine;
 }
 
+std::string CupsQueueReason(const TCupsQueueState& queue)
+{
+    if (StatusFromCupsQueue(queue) == TStatus::OnLine || !queue.Found)
+        return {};
+    // A queue paused without a word says "Paused" beside its "paused": once is enough.
+    auto sameText = [](const std::string& a, const std::string& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        });
+    };
+    std::string reasons;
+    for (const std::string& reason : queue.Reasons)
+        if (!sameText(reason, queue.Message))
+            reasons += (reasons.empty() ? "" : ", ") + reason;
+    if (queue.Message.empty() && reasons.empty())
+        return {};
+    if (queue.Message.empty())
+        return "The queue says: " + reasons;
+    return "The queue says: " + queue.Message + (reasons.empty() ? "" : " (" + reasons + ")");
+}
+
 std::string StatusMessage(TStatus status)
 {
     switch (status) {
@@ -107,23 +130,24 @@ TPortCheck CheckDeviceStatus(const TPortAddress& port)
     // Non-blocking, so that opening does not wait for a printer that is off line.
     const int fd = ::open(port.Path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return {TStatus::Unknown, PortFailureText("open", port, std::strerror(errno))};
+        return {TStatus::Unknown, PortFailureText("open", port, std::strerror(errno)), {}};
     int status = 0;
     const int rc = ::ioctl(fd, LPGETSTATUS, &status);
     const int error = errno;
     ::close(fd);
     if (rc != 0)
-        return {TStatus::Unknown, PortFailureText("ask the state of", port, std::strerror(error))};
+        return {TStatus::Unknown, PortFailureText("ask the state of", port, std::strerror(error)), {}};
     return {port.Kind == TPortKind::UsbPrinter ? StatusFromUsbPrinterStatus(status)
                                                : StatusFromPortByte(PortByteFromParallelStatus(status)),
-        {}};
+        {}, {}};
 }
 
 TPortCheck CheckCupsQueueStatus(const TPortAddress& port)
 {
     std::string error;
     const TCupsQueueState queue = qmprint::detail::QueryCupsQueue(port.Queue, &error);
-    return {StatusFromCupsQueue(queue), queue.Found ? std::string() : PortFailureText("ask the state of", port, error)};
+    return {StatusFromCupsQueue(queue), queue.Found ? std::string() : PortFailureText("ask the state of", port, error),
+        CupsQueueReason(queue)};
 }
 
 std::shared_ptr<TPortStatusSource> PortStatusSource()

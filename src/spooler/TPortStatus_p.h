@@ -29,18 +29,23 @@ struct TCupsQueueState {
     int State = 3;                     // printer-state: 3 idle, 4 processing, 5 stopped
     bool Accepting = true;             // printer-is-accepting-jobs
     std::vector<std::string> Reasons;  // printer-state-reasons ("media-empty-error" ...)
+    std::string Message;               // printer-state-message, as the administrator wrote it
 };
 TStatus StatusFromCupsQueue(const TCupsQueueState& queue);
+// What the server says of a queue that is not ready ("The queue says: paper jam (paused)"),
+// for the operator's question; empty for a ready or unknown queue, or one that says nothing.
+std::string CupsQueueReason(const TCupsQueueState& queue);
 
 // The text the operator is asked with for a port in `status` (empty for OnLine).
 std::string StatusMessage(TStatus status);
 
-// A port's state and, when the device or the server could not be asked, why not, naming the
+// A port's state; when the device or the server could not be asked, why not, naming the
 // port and what stands behind it ("Cannot open the port 'LPT1' (/dev/lp0): No such file or
-// directory"); empty when the answer came from the device or the queue.
+// directory"); and what a queue that is not ready says of itself.
 struct TPortCheck {
     TStatus Status = TStatus::Unknown;
-    std::string Reason;
+    std::string Reason;  // empty when the answer came from the device or the queue
+    std::string State;   // "The queue says: paper jam (paused)"; empty when it says nothing
 };
 
 // "Cannot WHAT the port 'NAME' (DEVICE or the CUPS queue Q): WHY", as the ports say a
@@ -52,8 +57,9 @@ public:
     virtual ~TPortStatusSource() = default;
     // Called on a spooler worker; must not block for long.
     virtual TStatus Query(const TPortAddress& port) = 0;
-    // The state with the reason a query failed; a source that knows no reasons gives none.
-    virtual TPortCheck Check(const TPortAddress& port) { return {Query(port), {}}; }
+    // The state with the reason a query failed and what the port said of itself; a source
+    // that knows no reasons gives none.
+    virtual TPortCheck Check(const TPortAddress& port) { return {Query(port), {}, {}}; }
 };
 
 // The source in effect; by default the devices and the CUPS server themselves.

@@ -157,8 +157,9 @@ TStatus TPrintThread::CheckPort()
             continue;
         }
         attempt = 1;
-        // The reason names the port and what stands behind it.
-        FMessage = StatusMessage(status) + "\n\n"
+        // The operator's sentence stays as it is; what the queue said of itself follows it,
+        // then the port, or the reason it could not be asked, which names the port.
+        FMessage = StatusMessage(status) + (check.State.empty() ? "" : "\n\n" + check.State) + "\n\n"
             + (check.Reason.empty() ? "Port: " + DescribePort(FAddress) : check.Reason);
         Ask();
         if (FAnswer == IDCANCEL) {

@@ -421,6 +421,12 @@ std::string OutputFolder()
         .toStdString();
 }
 
+TWrittenSpreadsheet& WrittenSpreadsheet()
+{
+    static TWrittenSpreadsheet written;
+    return written;
+}
+
 bool OpeningWanted()
 {
     if (!ExcelApplicationOptions().OpenFiles)
@@ -477,8 +483,11 @@ void TApplication::Show(std::string_view member)
         if (const auto& written = options.OnFileWritten)
             written(path);
         // Nothing is lost when no desktop application takes the file: it stays in the folder.
-        if (OpeningWanted())
-            QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(path)});
+        TWrittenSpreadsheet& last = WrittenSpreadsheet();
+        last.Path = path;
+        last.Opened = OpeningWanted()
+            && QProcess::startDetached(QStringLiteral("xdg-open"), {QString::fromStdString(path)});
+        ++last.Serial;
     }
 }
 
@@ -506,6 +515,11 @@ private:
 };
 
 }  // namespace
+
+const TWrittenSpreadsheet& LastWrittenSpreadsheet()
+{
+    return WrittenSpreadsheet();
+}
 
 TExcelApplicationOptions& ExcelApplicationOptions()
 {

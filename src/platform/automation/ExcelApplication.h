@@ -64,6 +64,18 @@ struct TExcelApplicationOptions {
     std::function<bool()> BeforeWrite;
 };
 
+// The latest file written, for a window that tells the operator where an export went.
+struct TWrittenSpreadsheet {
+    std::string Path;
+    // Handed to the desktop's spreadsheet application; false when opening is off or the
+    // desktop has no opener to start.
+    bool Opened = false;
+    // The files written so far by this process: a change tells that a file was written.
+    unsigned long long Serial = 0;
+};
+// The latest file written. Main thread only.
+const TWrittenSpreadsheet& LastWrittenSpreadsheet();
+
 // The process-wide options; changes apply to the next file written. Main thread only.
 TExcelApplicationOptions& ExcelApplicationOptions();
 

@@ -119,7 +119,11 @@ auto TDataSet::Read(F&& read) -> decltype(read())
     try {
         return read();
     } catch (const std::exception& e) {
+        // The connection's errors name the database; the host asks the dataset.
+        const std::string name = DisplayName();
         FLastError = e.what();
+        if (FLastError.compare(0, name.size() + 1, name + ":") != 0)
+            FLastError = name + ": " + FLastError;
         throw;
     }
 }

@@ -117,7 +117,8 @@ public:
     void SetFiltered(bool value);
 
     // Why the latest failed read of the source failed (the text of the EDatabaseError it
-    // raised), kept until ClearLastError; empty while none has. A caller that swallows the
+    // raised, after the dataset's name when the text does not start with it), kept until
+    // ClearLastError; empty while none has. A caller that swallows the
     // error, as a report does, can still tell a walk that stopped short from one that
     // reached the end.
     const std::string& LastError() const { return FLastError; }

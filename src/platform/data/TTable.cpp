@@ -7,6 +7,9 @@
 #include "platform/data/Schema_p.h"
 #include "platform/text/Utf8.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 const TClassInfo& TTable::StaticClass()
 {
     static const TClassInfo info = TClassBuilder<TTable>("TTable", &TDBDataSet::StaticClass())
@@ -78,6 +81,14 @@ std::unique_ptr<qmprint::detail::TCursor> TTable::OpenCursor(std::vector<TFieldD
         throw EDatabaseError(context + ": no table name is set (TableName)");
     QSqlDatabase db = Connection();
     const std::string table = qmprint::detail::FindTable(db, Trim(FTableName));
+    if (table.empty() && qmprint::detail::DialectOf(db) == qmprint::detail::TDialect::SQLite) {
+        // The list of tables comes back empty when the schema cannot be read at all (the
+        // file locked by another process, or damaged): that reason is the one to give.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT 1 FROM sqlite_master LIMIT 1")))
+            throw EDatabaseError(context + ": the tables of '" + Database()->DatabaseName()
+                + "' cannot be read: " + probe.lastError().text().trimmed().toStdString());
+    }
     if (table.empty())
         throw EDatabaseError(context + ": table '" + FTableName + "' does not exist in "
             + (Database()->DatabaseName().empty() ? Database()->DriverName() : "'" + Database()->DatabaseName() + "'"));

@@ -40,10 +40,11 @@ TEST(PreviewZoom, FitsAndScreenExtents)
     EXPECT_EQ(PictureExtent(8.5), 680);
     EXPECT_EQ(PictureExtent(11.0), 880);
     EXPECT_EQ(PictureExtent(8.26875), 662);  // 661.5 rounds to the even neighbour
-    EXPECT_EQ(FitWidthZoom(710, 680), 100);
+    EXPECT_EQ(FitWidthZoom(690, 680), 100);
+    EXPECT_EQ(FitWidthZoom(689, 680), 99);            // never wider than the view
     EXPECT_EQ(FitPageZoom(710, 880, 680, 880), 100);  // width limits: 100 < 111
     EXPECT_EQ(FitPageZoom(2000, 400, 680, 880), 50);  // height limits: 400 * 111 / 880 = 50.45
-    EXPECT_EQ(FitWidthZoom(500, 0), 47000);           // unmeasured page: finite, the spin clamps it
+    EXPECT_EQ(FitWidthZoom(500, 0), 49000);           // unmeasured page: finite, the spin clamps it
     EXPECT_EQ(ScreenExtent(680, 50), 340);
     EXPECT_EQ(ScreenExtent(5, 50), 2);  // 2.5 -> 2
 }

@@ -122,8 +122,12 @@ TEST_F(Window, ZoomButtonsFollowScreenAndScroller)
         EXPECT_EQ(form.Zoom(), screen == 800 ? 110 : qmprint::detail::RealSizeZoom(screen));
         auto* scroller = Find<QScrollArea>(form, "Scroller");
         Click(form, "BtnAnchoV");
-        EXPECT_EQ(form.Zoom(),
-            std::clamp(qmprint::detail::FitWidthZoom(scroller->width(), form.PagePicture().Width()), 20, 400));
+        // The page and its inset fit the view beside the vertical bar; a step more would not.
+        const int view = scroller->viewport()->width();
+        EXPECT_LE(scroller->widget()->width(), view);
+        EXPECT_GT(
+            qmprint::detail::ScreenExtent(form.PagePicture().Width(), form.Zoom() + 1) + qmprint::detail::PageInset,
+            view);
     });
 }
 

@@ -12,6 +12,9 @@
 #include "support/SpreadsheetFolder.h"
 #include "support/XlsxReader.h"
 
+#include <QLabel>
+#include <QPushButton>
+
 #include <regex>
 
 namespace {
@@ -304,6 +307,45 @@ TEST_F(ExportTest, ThePreviewAndGridExportButtonsExportTheReport)
         EXPECT_EQ(book.front().At(10, 3).Value, "22.5") << file;
     }
     EXPECT_FALSE(printer_->ExportProc());
+}
+
+// Without a desktop application to open it, the written workbook would be nowhere the
+// operator knows of: the window tells where it went, and tells nothing when it is opened.
+TEST_F(ExportTest, AnExportNoApplicationOpensTellsWhereTheFileWent)
+{
+    const auto statusOf = [](QWidget* window) {
+        auto* status = window->findChild<QLabel*>(QStringLiteral("LStatus"));
+        EXPECT_NE(status, nullptr);
+        return status ? status->text().toStdString() : std::string();
+    };
+    std::string previewStatus;
+    bool shown = false;
+    const auto previous = TPrintPreview::SetShowModalHook([&](TPrintPreview& preview) {
+        EXPECT_EQ(statusOf(preview.Dialog()), "");
+        preview.BtnExcelVClick();
+        previewStatus = statusOf(preview.Dialog());
+        shown = preview.Dialog()->findChild<QLabel*>(QStringLiteral("LStatus"))->isVisible();
+        return 0;
+    });
+    report_->SetPreview(pYes);
+    report_->Execute();
+    TPrintPreview::SetShowModalHook(previous);
+    ASSERT_THAT(sheets_.Written(), SizeIs(1));
+    EXPECT_EQ(previewStatus, "Exported to " + sheets_.Written()[0]);
+    EXPECT_TRUE(shown);
+
+    std::string gridStatus;
+    TModalScript script;
+    script.On("GridForm", [&](QWidget* w) {
+        w->findChild<QPushButton*>(QStringLiteral("BtnExcel"))->click();
+        gridStatus = statusOf(w);
+        TModalScript::Close(w);
+    });
+    report_->SetPreview(pGrid);
+    report_->Execute();
+    EXPECT_EQ(script.Unexpected(), 0);
+    ASSERT_THAT(sheets_.Written(), SizeIs(2));
+    EXPECT_EQ(gridStatus, "Exported to " + sheets_.Written()[1]);
 }
 
 }  // namespace

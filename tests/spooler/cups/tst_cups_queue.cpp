@@ -178,10 +178,13 @@ public:
         ippAddInteger(request, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
         return Do(request, File(pdf ? "pdf.ppd" : "file.ppd"));
     }
-    std::string Administer(ipp_op_t operation, const std::string& queue)
+    // `reason` is what an administrator gives with cupsdisable -r or cupsreject -r.
+    std::string Administer(ipp_op_t operation, const std::string& queue, const std::string& reason = {})
     {
         ipp_t* request = ippNewRequest(operation);
         AddPrinterUri(request, queue);
+        if (!reason.empty())
+            ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_TEXT, "printer-state-message", nullptr, reason.c_str());
         return Do(request, {});
     }
     // The jobs of a queue the server has completed.
@@ -429,6 +432,35 @@ TEST_F(CupsQueue, PortCheckReadsTheQueueStateFromTheServer)
     EXPECT_EQ(PortStatusSource()->Query(queue), TStatus::OnLine);
 }
 
+TEST_F(CupsQueue, TheAdministratorsReasonFollowsTheOperatorsSentence)
+{
+    ASSERT_EQ(server->AddFileQueue("Jammed", server->File("jammed.prn")), "");
+    ASSERT_EQ(server->Administer(IPP_OP_PAUSE_PRINTER, "Jammed", "paper jam"), "");
+    const TCupsQueueState stopped = qmprint::detail::QueryCupsQueue("Jammed");
+    EXPECT_EQ(stopped.Message, "paper jam");
+    const TPortCheck check = PortStatusSource()->Check(ResolvePortName("cups:Jammed"));
+    EXPECT_EQ(check.Status, TStatus::OffLine);
+    EXPECT_EQ(check.State, "The queue says: paper jam (paused)");
+    EXPECT_EQ(check.Reason, "");
+
+    answerer->Push(mrCancel);
+    auto* printer = new TQmPrinter(&owner);
+    printer->SetMode(pmFast);
+    printer->SetFastPuerto("cups:Jammed");
+    printer->StartDoc();
+    printer->Write(1, 1, "Never", {});
+    printer->PrintAll();
+    printer->WaitForPrinting();
+    ASSERT_EQ(answerer->Requests().size(), 1u);
+    EXPECT_EQ(answerer->Requests()[0].Request.Text,
+        "The printer is off line. Solve the problem and retry.\n\nThe queue says: paper jam (paused)\n\n"
+        "Port: cups:Jammed (the CUPS queue Jammed)");
+
+    // A queue that is ready again says nothing more, though the server keeps the old message.
+    ASSERT_EQ(server->Administer(IPP_OP_RESUME_PRINTER, "Jammed"), "");
+    EXPECT_EQ(PortStatusSource()->Check(ResolvePortName("cups:Jammed")).State, "");
+}
+
 TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob)
 {
     const std::string device = server->File("stopped.prn");
@@ -446,7 +478,8 @@ TEST_F(CupsQueue, StoppedQueueAsksTheOperatorAndCancelLeavesTheServerWithoutAJob
 
     ASSERT_EQ(answerer->Requests().size(), 1u);
     EXPECT_EQ(answerer->Requests()[0].Request.Text,
-        "The printer is off line. Solve the problem and retry.\n\nPort: cups:Stopped (the CUPS queue Stopped)");
+        "The printer is off line. Solve the problem and retry.\n\nThe queue says: Paused\n\n"
+        "Port: cups:Stopped (the CUPS queue Stopped)");
     ASSERT_EQ(Results().size(), 1u);
     EXPECT_EQ(Results()[0].PagesSent, 0);
     EXPECT_EQ(Results()[0].PagesFailed, 1);

@@ -106,19 +106,41 @@ TEST(PortStatus, CupsQueueStates)
         TStatus status;
     };
     const Case cases[] = {
-        {"idle", {true, 3, true, {}}, TStatus::OnLine},
-        {"processing", {true, 4, true, {}}, TStatus::OnLine},
-        {"not found", {false, 3, true, {}}, TStatus::Unknown},
-        {"stopped", {true, 5, true, {"paused"}}, TStatus::OffLine},
-        {"not accepting", {true, 3, false, {}}, TStatus::OffLine},
-        {"offline report", {true, 4, true, {"offline-report"}}, TStatus::OffLine},
-        {"media empty", {true, 5, true, {"media-empty-error"}}, TStatus::PaperOut},
-        {"media needed", {true, 4, true, {"media-needed-warning"}}, TStatus::PaperOut},
-        {"shut down", {true, 5, true, {"shutdown"}}, TStatus::TurnedOff},
-        {"a reason like another", {true, 3, true, {"offlineish"}}, TStatus::OnLine},
+        {"idle", {true, 3, true, {}, {}}, TStatus::OnLine},
+        {"processing", {true, 4, true, {}, {}}, TStatus::OnLine},
+        {"not found", {false, 3, true, {}, {}}, TStatus::Unknown},
+        {"stopped", {true, 5, true, {"paused"}, {}}, TStatus::OffLine},
+        {"not accepting", {true, 3, false, {}, {}}, TStatus::OffLine},
+        {"offline report", {true, 4, true, {"offline-report"}, {}}, TStatus::OffLine},
+        {"media empty", {true, 5, true, {"media-empty-error"}, {}}, TStatus::PaperOut},
+        {"media needed", {true, 4, true, {"media-needed-warning"}, {}}, TStatus::PaperOut},
+        {"shut down", {true, 5, true, {"shutdown"}, {}}, TStatus::TurnedOff},
+        {"a reason like another", {true, 3, true, {"offlineish"}, {}}, TStatus::OnLine},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StatusFromCupsQueue(c.queue), c.status) << c.name;
+}
+
+TEST(PortStatus, CupsQueueReasons)
+{
+    struct Case {
+        const char* name;
+        TCupsQueueState queue;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ready queue keeps an old message to itself", {true, 3, true, {}, "paper jam"}, ""},
+        {"unknown queue", {false, 5, true, {"paused"}, "paper jam"}, ""},
+        {"stopped with a message", {true, 5, true, {"paused"}, "paper jam"}, "The queue says: paper jam (paused)"},
+        {"stopped without one", {true, 5, true, {"paused"}, ""}, "The queue says: paused"},
+        {"the server's own word for it", {true, 5, true, {"paused"}, "Paused"}, "The queue says: Paused"},
+        {"rejecting, nothing said", {true, 3, false, {}, ""}, ""},
+        {"rejecting with a message", {true, 3, false, {}, "moved to room 4"}, "The queue says: moved to room 4"},
+        {"paper out", {true, 5, true, {"media-empty-error", "paused"}, ""},
+            "The queue says: media-empty-error, paused"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CupsQueueReason(c.queue), c.reason) << c.name;
 }
 
 TEST(PortStatus, Messages)
