@@ -34,6 +34,7 @@ const TClassInfo& TQmColumnarReport::StaticClass()
                                        .Event("OnGetText", &R::OnGetText)
                                        .Event("OnEndReportQuery", &R::OnEndReportQuery)
                                        .Event("OnEndGroupQuery", &R::OnEndGroupQuery)
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }

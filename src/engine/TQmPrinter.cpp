@@ -41,6 +41,7 @@ const TClassInfo& TQmPrinter::StaticClass()
               .Integer("WinMarginTop", &TQmPrinter::WinMarginTop, &TQmPrinter::SetWinMarginTop, 0)
               .Integer("WinMarginBottom", &TQmPrinter::WinMarginBottom, &TQmPrinter::SetWinMarginBottom, 0)
               .String("WinFont", &TQmPrinter::WinFont, &TQmPrinter::SetWinFont, std::string("Courier New"))
+              .Placeholder("About", "TQmAboutBoxProperty")
               .Build();
     return info;
 }

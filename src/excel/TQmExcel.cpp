@@ -18,7 +18,9 @@ const bool registered = (RegisterClass(TQmExcel::StaticClass()), true);
 
 const TClassInfo& TQmExcel::StaticClass()
 {
-    static const TClassInfo info = TClassBuilder<TQmExcel>("TQmExcel", &TComponent::StaticClass()).Build();
+    static const TClassInfo info = TClassBuilder<TQmExcel>("TQmExcel", &TComponent::StaticClass())
+                                       .Placeholder("About", "TQmAboutBoxProperty")
+                                       .Build();
     return info;
 }
 

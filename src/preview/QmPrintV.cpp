@@ -138,6 +138,11 @@ TPrintPreview::TShowModalHook TPrintPreview::SetShowModalHook(TShowModalHook hoo
     return previous;
 }
 
+bool TPrintPreview::HasShowModalHook()
+{
+    return static_cast<bool>(ShowModalHook());
+}
+
 int TPrintPreview::ShowModal()
 {
     if (!d->FPrinter)

@@ -59,6 +59,8 @@ public:
     // Installs the hook for every preview window (empty: the modal loop); returns the one
     // installed before.
     static TShowModalHook SetShowModalHook(TShowModalHook hook);
+    // Whether a hook is installed: a preview window then never waits for an operator.
+    static bool HasShowModalHook();
 
     // The window itself.
     QDialog* Dialog() const;

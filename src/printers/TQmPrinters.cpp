@@ -16,6 +16,7 @@ const TClassInfo& TQmPrinters::StaticClass()
                                            &TQmPrinters::SaveMode, &TQmPrinters::SetSaveMode, std::nullopt)
                                        .String("SaveTo", &TQmPrinters::SaveTo, &TQmPrinters::SetSaveTo,
                                            std::string("SOFTWARE\\Quorvane\\Printers"))
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }

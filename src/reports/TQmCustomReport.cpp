@@ -20,6 +20,7 @@ const TClassInfo& TQmCustomReport::StaticClass()
                                        .Event("OnGenerate", &R::OnGenerate)
                                        .Event("OnBuildGrid", &R::OnBuildGrid)
                                        .Event("OnSendToExcel", &R::OnSendToExcel)
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }

@@ -33,6 +33,7 @@ const TClassInfo& TQmQueryReport::StaticClass()
                                            "Preview", PreviewTypeNames(), &R::Preview, &R::SetPreview, pDefault)
                                        .Enum<TQmPrinterMode>(
                                            "PrintMode", ReportModeNames(), &R::PrintMode, &R::SetPrintMode, rmDefault)
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }

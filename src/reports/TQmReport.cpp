@@ -43,6 +43,7 @@ const TClassInfo& TQmReport::StaticClass()
               .Enum<TQmPrinterMode>(
                   "ModoImpresion", ReportModeNames(), &R::ModoImpresion, &R::SetModoImpresion, rmDefault)
               .Event("OnEndQuery", &R::OnEndQuery)
+              .Placeholder("About", "TQmAboutBoxProperty")
               .Build();
     return info;
 }

@@ -20,6 +20,7 @@ const TClassInfo& TQmReportColumn::StaticClass()
                                        .Event("OnGetText", &TQmReportColumn::OnGetText)
                                        .Enum<TQmAlign>("Alignment", AlignNames(), &TQmReportColumn::Alignment,
                                            &TQmReportColumn::SetAlignment, alLeft)
+                                       .Placeholder("About", "TQmAboutBoxProperty")
                                        .Build();
     return info;
 }

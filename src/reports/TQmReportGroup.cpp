@@ -20,6 +20,7 @@ const TClassInfo& TQmReportGroup::StaticClass()
                   "FormatoTotal", &TQmReportGroup::FormatoTotal, &TQmReportGroup::SetFormatoTotal, std::string(",0.00"))
               .String("Titulo", &TQmReportGroup::Titulo, &TQmReportGroup::SetTitulo)
               .Event("OnEndGroupQuery", &TQmReportGroup::OnEndGroupQuery)
+              .Placeholder("About", "TQmAboutBoxProperty")
               .Build();
     return info;
 }

@@ -59,7 +59,7 @@ if grep -v '^+' err.txt | grep -E 'XDG_RUNTIME_DIR|QStandardPaths|propagateSizeH
 fi
 
 # What the commands made is there and reads right.
-for f in notes.prn notes.pdf sales.prn sales.pdf grid.png hello.prn examples/sales.db \
+for f in notes.prn notes.pdf sales.prn sales.pdf grid.png designer.png hello.prn examples/sales.db \
          hello/build/app hello/app-pc home/.local/bin/qmprint; do
   [ -s "$f" ] || { echo "follow-readme: the README's commands made no $f" >&2; exit 1; }
 done

@@ -330,8 +330,10 @@ int RunReport(const Arguments& args)
     const QString platform = QGuiApplication::platformName();
     const bool desktop = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     SetShowReportProgress(desktop);
-    // A window nobody can see would wait for ever for someone to close it.
-    if ((output == "preview" || output == "grid") && screenshot.empty() && !desktop) {
+    // A window nobody can see would wait for ever for someone to close it, unless the host
+    // that runs the command takes the preview window itself (the designer's live preview).
+    const bool previewTaken = output == "preview" && TPrintPreview::HasShowModalHook();
+    if ((output == "preview" || output == "grid") && screenshot.empty() && !desktop && !previewTaken) {
         std::cerr << Prefix() << "--output " << output
                   << " needs a display; without one use --port, --pdf, --xlsx or --screenshot FILE\n";
         return 2;

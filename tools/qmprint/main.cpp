@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "QtNotices.h"
 
 #include <QApplication>
 
@@ -53,20 +54,6 @@ bool AsksForHelp(const Arguments& args)
     return false;
 }
 
-// Qt's notices that tell a user nothing about what they asked: the runtime folder the
-// platform falls back on, and a window system feature the offscreen platform lacks.
-QtMessageHandler qtHandler = nullptr;
-
-void ToolMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type != QtFatalMsg
-        && (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))
-            || message.contains(QLatin1String("propagateSizeHints"))))
-        return;
-    if (qtHandler)
-        qtHandler(type, context, message);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -102,7 +89,7 @@ int main(int argc, char** argv)
         return 2;
     }
     Arguments args(argv + 2, argv + argc);
-    qtHandler = qInstallMessageHandler(ToolMessageHandler);
+    QuietQtNotices();
     // Windows need an application object; without a display the offscreen platform
     // keeps every command usable from a plain shell. Fast printing and reading draw
     // nothing: without a GUI application they neither need a display nor warn about the

@@ -177,6 +177,10 @@ private:
                 Invalid(object, property, "expected True or False, found " + DescribeValue(v));
             break;
         case TPropKind::String:
+            if (info.placeholder) {
+                planned.value = std::string();
+                break;
+            }
             if (v.kind == TFormValue::Identifier && info.setReference) {
                 if (!FNames.count(LowerCase(v.text)))
                     Fail(v.where, "Unknown reference " + v.text + " in " + Describe(object) + "." + info.name);

@@ -53,6 +53,12 @@ private:
 struct TPropInfo {
     std::string name;                     // as form files write it
     TPropKind kind = TPropKind::Integer;  // the kind of its value
+    // The type the form designer knows the property by when that is not the kind's own
+    // (an entry of a class type that holds no data); empty otherwise.
+    std::string typeName;
+    // An entry that holds nothing (Placeholder): any value a form file gives it is read and
+    // dropped.
+    bool placeholder = false;
     // Identifiers of an enumeration's values, or of a set's elements (bit n = element n).
     std::vector<std::string> names;
     // Reads the value of a component.
@@ -200,6 +206,23 @@ public:
             },
             TPropValue(static_cast<TComponent*>(nullptr)));
         FInfo.FProperties.back().accepts = [](const TComponent* c) { return !c || dynamic_cast<const R*>(c); };
+        return *this;
+    }
+    // An entry of the class type `typeName` that holds no data, shown by the form designer
+    // through the editor registered for that type: it reads as an empty string, takes and
+    // drops any value a form file gives it, and is never written.
+    TClassBuilder& Placeholder(std::string name, std::string typeName)
+    {
+        TPropInfo p;
+        p.name = std::move(name);
+        p.kind = TPropKind::String;
+        p.typeName = std::move(typeName);
+        p.placeholder = true;
+        p.get = [](const TComponent&) { return TPropValue(std::string()); };
+        p.set = [](TComponent&, const TPropValue&) {};
+        p.defaultValue = TPropValue(std::string());
+        p.stored = [](const TComponent&) { return false; };
+        FInfo.FProperties.push_back(std::move(p));
         return *this;
     }
     // An event member of type TEvent<Sig>.

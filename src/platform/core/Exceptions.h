@@ -74,10 +74,17 @@ public:
     using Exception::Exception;
 };
 
+// An object used as a class it is not ("Invalid class typecast").
+class EInvalidCast : public Exception {
+public:
+    using Exception::Exception;
+};
+
 }  // namespace qmprint
 
 using qmprint::EConvertError;
 using qmprint::EDatabaseError;
+using qmprint::EInvalidCast;
 using qmprint::EInvalidOperation;
 using qmprint::EPrinterError;
 using qmprint::EReadError;

@@ -784,9 +784,12 @@ TEST_F(PrintThread, APrinterThatGoesAwayMidJobFailsItWithAClearReason)
         auto* printer = new TQmPrinter(&owner);
         // The worker waits after page 1 until the printer has gone.
         std::atomic<bool> gone{false};
-        printer->SetPageSentObserver([&gone, port](const TPrintJobResult& soFar, int) {
-            while (soFar.Port == port && soFar.PagesSent == 1 && !gone.load())
+        std::atomic<bool> held{false};
+        printer->SetPageSentObserver([&gone, &held, port](const TPrintJobResult& soFar, int) {
+            while (soFar.Port == port && soFar.PagesSent == 1 && !gone.load()) {
+                held.store(true);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
         });
         Document(*printer, 3, 60);
         printer->SetFastPuerto(port);
@@ -798,13 +801,11 @@ TEST_F(PrintThread, APrinterThatGoesAwayMidJobFailsItWithAClearReason)
             reader->ReadToEnd();  // page 1, then the reader goes
             reader->Close();
         } else {
-            std::string got;
+            // Page 1 is read whole, and the terminal goes only once the worker holds after
+            // it: a busy machine must not close it while page 1 is still being written.
             char buffer[1024];
-            while (got.size() < 1000) {
-                const ssize_t n = ::read(master, buffer, sizeof buffer);
-                if (n > 0)
-                    got.append(buffer, static_cast<std::size_t>(n));
-                else
+            while (!held.load()) {
+                if (::read(master, buffer, sizeof buffer) <= 0)
                     Pump();
             }
             ::close(master);
