@@ -36,5 +36,3 @@ void ReadColumnarGroups(std::span<const std::uint8_t> value, TQmColumnarReportGr
 inline constexpr std::size_t ColumnarTextLimit = 40;
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

@@ -59,5 +59,3 @@ private:
 };
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

@@ -66,5 +66,3 @@ private:
 };
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

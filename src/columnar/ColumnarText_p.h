@@ -38,5 +38,3 @@ void ColumnarTotalText(
 TQmAlign ColumnarAlignment(std::uint8_t align);
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

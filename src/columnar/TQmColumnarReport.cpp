@@ -104,22 +104,22 @@ void TQmColumnarReport::DefineProperties(TFiler& filer)
 
 void TQmColumnarReport::ReadColumns(std::span<const std::uint8_t> Stream)
 {
-    detail::ReadColumnarColumns(Stream, FColumns);
+    qmprint::detail::ReadColumnarColumns(Stream, FColumns);
 }
 
 void TQmColumnarReport::WriteColumns(std::vector<std::uint8_t>& Stream) const
 {
     Stream.clear();
-    detail::WriteColumnarColumns(FColumns, Stream);
+    qmprint::detail::WriteColumnarColumns(FColumns, Stream);
 }
 
 void TQmColumnarReport::ReadGroups(std::span<const std::uint8_t> Stream)
 {
-    detail::ReadColumnarGroups(Stream, FGroups);
+    qmprint::detail::ReadColumnarGroups(Stream, FGroups);
 }
 
 void TQmColumnarReport::WriteGroups(std::vector<std::uint8_t>& Stream) const
 {
     Stream.clear();
-    detail::WriteColumnarGroups(FGroups, Stream);
+    qmprint::detail::WriteColumnarGroups(FGroups, Stream);
 }

@@ -11,8 +11,8 @@
 #include "reports/ReportPageSink_p.h"
 #include "reports/ReportSheetSink_p.h"
 
-using detail::TColumnarOutput;
-using detail::TColumnarPolicy;
+using qmprint::detail::TColumnarOutput;
+using qmprint::detail::TColumnarPolicy;
 
 void TQmColumnarReport::Execute()
 {
@@ -29,8 +29,8 @@ void TQmColumnarReport::Generate()
             throw EPrinterError("The report has no Printer");
         TQmPrinter& printer = *FPrinter;
         const std::uint8_t limit = printer.LinesPerPage();
-        const auto width = static_cast<std::uint8_t>(detail::ColumnarPageWidth(FDefaultFont));
-        detail::TReportLayout layout;
+        const auto width = static_cast<std::uint8_t>(qmprint::detail::ColumnarPageWidth(FDefaultFont));
+        qmprint::detail::TReportLayout layout;
         layout.LeftMargin = FLeftMargin;
         layout.HeaderRight = width;
         layout.FooterRight = width;
@@ -47,7 +47,7 @@ void TQmColumnarReport::Generate()
         layout.Font = FDefaultFont;
         const auto lastLine = FFootPage.empty() ? limit : static_cast<std::uint8_t>(limit - FFootPageLine - 1);
         TColumnarPolicy policy(*this, TColumnarOutput::Pages);
-        detail::GeneratePages(policy, printer, std::move(layout), lastLine);
+        qmprint::detail::GeneratePages(policy, printer, std::move(layout), lastLine);
     } catch (...) {
         throw EPrinterError("The printing couldn't be generated.");
     }
@@ -59,8 +59,8 @@ void TQmColumnarReport::BuildGrid(TQmPrintGrid& Grid)
         return;
     FCancelled = false;
     TColumnarPolicy policy(*this, TColumnarOutput::Grid);
-    detail::TColumnarGridSink sink(Grid, policy);
-    detail::TReportWalk walk(policy, sink);
+    qmprint::detail::TColumnarGridSink sink(Grid, policy);
+    qmprint::detail::TReportWalk walk(policy, sink);
     Grid.SetTitle(FTitle);
     Grid.SetEnabled(false);
     try {
@@ -79,5 +79,6 @@ void TQmColumnarReport::ExportToExcel()
         return;
     FCancelled = false;
     TColumnarPolicy policy(*this, TColumnarOutput::Sheet);
-    detail::ExportReport(policy, {FPutDateTime, FPrinter ? FPrinter->CompanyData() : std::string(), FTitle, FSubTitle});
+    qmprint::detail::ExportReport(
+        policy, {FPutDateTime, FPrinter ? FPrinter->CompanyData() : std::string(), FTitle, FSubTitle});
 }

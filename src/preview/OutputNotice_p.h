@@ -27,5 +27,3 @@ private:
 };
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

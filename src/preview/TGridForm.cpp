@@ -274,7 +274,7 @@ void TGridForm::btnImprimirClick()
         // output has no pages yet, and printing would silently print nothing.
         if (const TQmProcedure generate = d->FPrinter->GenerateProc())
             generate();
-        const detail::TOutputNotice notice(d->FPrinter);
+        const qmprint::detail::TOutputNotice notice(d->FPrinter);
         d->FPrinter->PrintAll();
         // The PDF printer opens nothing: the operator would not know where the pages went.
         if (const std::string where = notice.Pdf(); !where.empty())
@@ -306,7 +306,7 @@ void TGridForm::BtnExcelClick()
         return;
     RunHandler([this] {
         if (const TQmProcedure exportProc = d->FPrinter->ExportProc()) {
-            const detail::TOutputNotice notice(d->FPrinter);
+            const qmprint::detail::TOutputNotice notice(d->FPrinter);
             exportProc();
             d->Status->setText(QString::fromStdString(notice.Spreadsheet()));
         }

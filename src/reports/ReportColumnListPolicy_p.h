@@ -48,5 +48,3 @@ protected:
 };
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

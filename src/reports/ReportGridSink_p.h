@@ -64,5 +64,3 @@ private:
 void FillGrid(TReportPolicy& policy, TQmPrintGrid& grid, const std::string& title, bool labelTotal);
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

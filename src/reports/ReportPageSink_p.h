@@ -79,5 +79,3 @@ private:
 void GeneratePages(TReportPolicy& policy, TQmPrinter& printer, TReportLayout layout, std::uint8_t lines);
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

@@ -57,5 +57,3 @@ private:
 };
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

@@ -66,5 +66,3 @@ private:
 void ExportReport(TReportPolicy& policy, const TSheetHeader& header);
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

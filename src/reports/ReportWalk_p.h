@@ -200,5 +200,3 @@ private:
 };
 
 }  // namespace qmprint::detail
-
-namespace detail = qmprint::detail;

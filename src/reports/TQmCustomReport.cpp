@@ -98,7 +98,7 @@ void TQmCustomReport::Execute()
     printer.SetGenerateProc(OnGenerate.handler());
     {
         FCancelled = false;
-        detail::TReportProgress progress("Generating...", [this] { BtnCancelarClick(nullptr); });
+        qmprint::detail::TReportProgress progress("Generating...", [this] { BtnCancelarClick(nullptr); });
         try {
             OnGenerate();
         } catch (const std::exception&) {

@@ -48,7 +48,7 @@ const std::vector<TQmReportGroup*> NoGroups;
 // The query report as the walk runs it: every record of its dataset from the first to the
 // last, without groups; a memo prints on one line, and the grand total follows the records
 // also after a cancel, two lines below them.
-class TQmQueryReport::TWalkPolicy final : public detail::TColumnListPolicy {
+class TQmQueryReport::TWalkPolicy final : public qmprint::detail::TColumnListPolicy {
 public:
     explicit TWalkPolicy(TQmQueryReport& report)
         : TColumnListPolicy(report, report.FColumns, NoGroups),
@@ -69,7 +69,7 @@ public:
 
 private:
     TDataSet* FQuery;
-    detail::TSavedDataSet FSaved;
+    qmprint::detail::TSavedDataSet FSaved;
 };
 
 void TQmQueryReport::Renumber()
@@ -174,7 +174,7 @@ void TQmQueryReport::Generate()
         }
         TQmPrinter& printer = *FPrinter;
         FLineas = printer.LinesPerPage();
-        detail::TReportLayout layout;
+        qmprint::detail::TReportLayout layout;
         layout.LeftMargin = 1;
         layout.HeaderRight = FFastFont.Contains(TFontType::Compress) ? 136 : 80;
         layout.FooterRight = 80;
@@ -189,7 +189,7 @@ void TQmQueryReport::Generate()
         layout.FooterLine = FFutPageLine;
         layout.Font = FFastFont;
         TWalkPolicy policy(*this);
-        detail::GeneratePages(policy, printer, std::move(layout), FLineas);
+        qmprint::detail::GeneratePages(policy, printer, std::move(layout), FLineas);
     } catch (...) {
         throw EPrinterError("The printing couldn't be generated.");
     }
@@ -201,7 +201,7 @@ void TQmQueryReport::BuildGrid(TQmPrintGrid& Grid)
         return;
     FCancelled = false;
     TWalkPolicy policy(*this);
-    detail::FillGrid(policy, Grid, FTitle, false);
+    qmprint::detail::FillGrid(policy, Grid, FTitle, false);
 }
 
 void TQmQueryReport::ExportToExcel()
@@ -210,6 +210,6 @@ void TQmQueryReport::ExportToExcel()
         return;
     FCancelled = false;
     TWalkPolicy policy(*this);
-    detail::ExportReport(
+    qmprint::detail::ExportReport(
         policy, {FPrintDateTime, FPrinter ? FPrinter->CompanyData() : std::string(), FTitle, FSubTitle});
 }

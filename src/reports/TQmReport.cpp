@@ -86,7 +86,7 @@ bool Drop(std::vector<T*>& list, T* item)
 // The table report as the walk runs it: its table filtered and ordered for the run, ended
 // by the table's end or the host's OnEndQuery; a fieldless summed column totals the numbers
 // its texts print.
-class TQmReport::TWalkPolicy final : public detail::TColumnListPolicy {
+class TQmReport::TWalkPolicy final : public qmprint::detail::TColumnListPolicy {
 public:
     explicit TWalkPolicy(TQmReport& report)
         : TColumnListPolicy(report, report.FColumns, report.FGroups),
@@ -117,7 +117,7 @@ public:
 
 private:
     TQmReport& FReport;
-    detail::TSavedTable FSaved;
+    qmprint::detail::TSavedTable FSaved;
 };
 
 TQmReport::TQmReport(TComponent* AOwner) : TQmBaseReport(AOwner) {}
@@ -228,7 +228,7 @@ void TQmReport::Generate()
             throw EPrinterError("The report has no Printer");
         TQmPrinter& printer = *FPrinter;
         FLineas = printer.LinesPerPage();
-        detail::TReportLayout layout;
+        qmprint::detail::TReportLayout layout;
         layout.LeftMargin = FMargenIzquierdo;
         layout.HeaderRight = FMargenDerecho;
         layout.FooterRight = FMargenDerecho;
@@ -246,7 +246,7 @@ void TQmReport::Generate()
         layout.FooterColumn = FColumnaDePieDePagina;
         layout.Font = FFuente;
         TWalkPolicy policy(*this);
-        detail::GeneratePages(policy, printer, std::move(layout), FLineas);
+        qmprint::detail::GeneratePages(policy, printer, std::move(layout), FLineas);
     } catch (...) {
         throw EPrinterError("The printing couldn't be generated.");
     }
@@ -258,7 +258,7 @@ void TQmReport::BuildGrid(TQmPrintGrid& Grid)
         return;
     FCancelled = false;
     TWalkPolicy policy(*this);
-    detail::FillGrid(policy, Grid, FTitulo, true);
+    qmprint::detail::FillGrid(policy, Grid, FTitulo, true);
 }
 
 void TQmReport::ExportToExcel()
@@ -267,7 +267,7 @@ void TQmReport::ExportToExcel()
         return;
     FCancelled = false;
     TWalkPolicy policy(*this);
-    detail::ExportReport(
+    qmprint::detail::ExportReport(
         policy, {FEscribirFechaHora, FPrinter ? FPrinter->CompanyData() : std::string(), FTitulo, FSubTitulo});
 }
 

@@ -38,9 +38,9 @@ struct TRect {
     int Right = 0;   // its right side
     int Bottom = 0;  // its bottom
     // Right - Left, at most INT_MAX (and at least INT_MIN) however far apart the sides lie.
-    int Width() const { return detail::SaturatedSpan(Left, Right); }
+    int Width() const { return qmprint::detail::SaturatedSpan(Left, Right); }
     // Bottom - Top, held within the range of an int alike.
-    int Height() const { return detail::SaturatedSpan(Top, Bottom); }
+    int Height() const { return qmprint::detail::SaturatedSpan(Top, Bottom); }
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 

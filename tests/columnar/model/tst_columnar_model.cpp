@@ -71,14 +71,14 @@ const Bytes G1Bytes = Cat({Item("G1"), Item("Customer"), Item("CUSTNO"), {0x01, 
 TEST(ColumnarDefinitions, EmptyListsAreTheTagAlone)
 {
     Bytes columns, groups;
-    detail::WriteColumnarColumns({}, columns);
-    detail::WriteColumnarGroups({}, groups);
+    qmprint::detail::WriteColumnarColumns({}, columns);
+    qmprint::detail::WriteColumnarGroups({}, groups);
     EXPECT_EQ(columns, (Bytes{0x03, '0', '0', '1'}));
     EXPECT_EQ(groups, (Bytes{0x03, '0', '0', '1'}));
     TQmColumnarReportColumns readColumns;
     TQmColumnarReportGroups readGroups;
-    detail::ReadColumnarColumns(columns, readColumns);
-    detail::ReadColumnarGroups(groups, readGroups);
+    qmprint::detail::ReadColumnarColumns(columns, readColumns);
+    qmprint::detail::ReadColumnarGroups(groups, readGroups);
     EXPECT_TRUE(readColumns.empty());
     EXPECT_TRUE(readGroups.empty());
 }
@@ -86,15 +86,15 @@ TEST(ColumnarDefinitions, EmptyListsAreTheTagAlone)
 TEST(ColumnarDefinitions, ColumnAndGroupRecordsHaveTheirExactBytes)
 {
     Bytes columns, groups;
-    detail::WriteColumnarColumns({AmountColumn()}, columns);
-    detail::WriteColumnarGroups({CustomerGroup()}, groups);
+    qmprint::detail::WriteColumnarColumns({AmountColumn()}, columns);
+    qmprint::detail::WriteColumnarGroups({CustomerGroup()}, groups);
     EXPECT_EQ(columns, Cat({Item("001"), AmountBytes}));
     EXPECT_EQ(groups, Cat({Item("001"), G1Bytes}));
 
     TQmColumnarReportColumns readColumns;
     TQmColumnarReportGroups readGroups;
-    detail::ReadColumnarColumns(columns, readColumns);
-    detail::ReadColumnarGroups(groups, readGroups);
+    qmprint::detail::ReadColumnarColumns(columns, readColumns);
+    qmprint::detail::ReadColumnarGroups(groups, readGroups);
     ASSERT_EQ(readColumns.size(), 1u);
     EXPECT_EQ(readColumns[0], AmountColumn());
     ASSERT_EQ(readGroups.size(), 1u);
@@ -106,10 +106,10 @@ TEST(ColumnarDefinitions, NegativeColourIsTwosComplementLittleEndian)
     TQmColumnarReportGroup g;
     g.Color = clBtnFace;  // 0x8000000F
     Bytes bytes;
-    detail::WriteColumnarGroups({g}, bytes);
+    qmprint::detail::WriteColumnarGroups({g}, bytes);
     EXPECT_EQ(Bytes(bytes.end() - 4, bytes.end()), (Bytes{0x0F, 0x00, 0x00, 0x80}));
     TQmColumnarReportGroups read;
-    detail::ReadColumnarGroups(bytes, read);
+    qmprint::detail::ReadColumnarGroups(bytes, read);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].Color, clBtnFace);
 }
@@ -124,10 +124,10 @@ TEST(ColumnarDefinitions, TextsAreCutToFortyCharacters)
         ene += "\xC3\xB1";  // ñ
     c.FieldName = ene;
     Bytes bytes;
-    detail::WriteColumnarColumns({c}, bytes);
+    qmprint::detail::WriteColumnarColumns({c}, bytes);
     EXPECT_EQ(bytes[5], 40);
     TQmColumnarReportColumns read;
-    detail::ReadColumnarColumns(bytes, read);
+    qmprint::detail::ReadColumnarColumns(bytes, read);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].Title, std::string(40, 'T'));
     EXPECT_EQ(read[0].FieldName, ene.substr(0, 80));
@@ -177,10 +177,10 @@ TEST(ColumnarDefinitions, ReaderTakesAnyBytes)
     };
     for (const Case& c : cases) {
         TQmColumnarReportColumns columns;
-        detail::ReadColumnarColumns(c.value(AmountBytes), columns);
+        qmprint::detail::ReadColumnarColumns(c.value(AmountBytes), columns);
         EXPECT_EQ(columns.size(), c.records) << c.name;
         TQmColumnarReportGroups groups;
-        detail::ReadColumnarGroups(c.value(G1Bytes), groups);
+        qmprint::detail::ReadColumnarGroups(c.value(G1Bytes), groups);
         EXPECT_EQ(groups.size(), c.records) << c.name;
     }
 }
@@ -188,7 +188,7 @@ TEST(ColumnarDefinitions, ReaderTakesAnyBytes)
 TEST(ColumnarDefinitions, RecordCutShortHasItsMissingFieldsEmpty)
 {
     TQmColumnarReportColumns columns;
-    detail::ReadColumnarColumns(Cat({Item("001"), {0x01, 0x06, 'A', 'm'}}), columns);
+    qmprint::detail::ReadColumnarColumns(Cat({Item("001"), {0x01, 0x06, 'A', 'm'}}), columns);
     ASSERT_EQ(columns.size(), 1u);
     EXPECT_EQ(columns[0].Align, 1);
     EXPECT_EQ(columns[0].Title, "Am");
@@ -201,7 +201,7 @@ TEST(ColumnarDefinitions, RecordCutShortHasItsMissingFieldsEmpty)
     TQmColumnarReportGroups groups;
     Bytes cut = Cat({Item("001"), G1Bytes});
     cut.resize(cut.size() - 2);
-    detail::ReadColumnarGroups(cut, groups);
+    qmprint::detail::ReadColumnarGroups(cut, groups);
     ASSERT_EQ(groups.size(), 1u);
     EXPECT_EQ(groups[0].FieldName, "CUSTNO");
     EXPECT_EQ(groups[0].Color, 0);
@@ -213,7 +213,7 @@ TEST(ColumnarDefinitions, LengthAboveFortyIsConsumedInFull)
     const std::string title(45, 'x');
     const Bytes value = Cat({Item("001"), {0x00}, Item(title), {0x07, 0x00}, Item("CODE"), Item(""), {0x01}});
     TQmColumnarReportColumns columns;
-    detail::ReadColumnarColumns(value, columns);
+    qmprint::detail::ReadColumnarColumns(value, columns);
     ASSERT_EQ(columns.size(), 1u);
     EXPECT_EQ(columns[0].Title, std::string(40, 'x'));
     EXPECT_EQ(columns[0].Width, 7);
@@ -225,7 +225,7 @@ TEST(ColumnarDefinitions, EightBitTextsReadAsWindows1252)
 {
     const Bytes value = Cat({Item("001"), {0x00, 0x03, 'A', 0xF1, 'o'}});
     TQmColumnarReportColumns columns;
-    detail::ReadColumnarColumns(value, columns);
+    qmprint::detail::ReadColumnarColumns(value, columns);
     ASSERT_EQ(columns.size(), 1u);
     EXPECT_EQ(columns[0].Title, "A\xC3\xB1o");
 }
@@ -233,9 +233,9 @@ TEST(ColumnarDefinitions, EightBitTextsReadAsWindows1252)
 TEST(ColumnarDefinitions, ReadingAppends)
 {
     TQmColumnarReportColumns columns{AmountColumn()};
-    detail::ReadColumnarColumns(Cat({Item("001"), AmountBytes}), columns);
+    qmprint::detail::ReadColumnarColumns(Cat({Item("001"), AmountBytes}), columns);
     EXPECT_EQ(columns.size(), 2u);
-    detail::ReadColumnarColumns(Cat({Item("002"), AmountBytes}), columns);
+    qmprint::detail::ReadColumnarColumns(Cat({Item("002"), AmountBytes}), columns);
     EXPECT_EQ(columns.size(), 2u);
 }
 

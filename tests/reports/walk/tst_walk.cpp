@@ -84,7 +84,7 @@ TEST_F(WalkTest, AColumnsTextRuleReachesPagesGridAndSheetOfBothKinds)
 // A third report kind whose columns are plain records rather than components, with a text
 // rule of its own for a computed column (twice the code) and a total rule of its own (a
 // computed column totals its numbers wherever it is shown).
-class DoubledCodes final : public detail::TReportPolicy {
+class DoubledCodes final : public qmprint::detail::TReportPolicy {
 public:
     struct TColumn {
         std::string Title;
@@ -110,10 +110,10 @@ public:
         for (TColumn& column : Columns)
             column.Field = column.FieldName.empty() ? nullptr : dataSet.FindField(column.FieldName);
     }
-    detail::TReportColumnView Column(std::size_t k) const override
+    qmprint::detail::TReportColumnView Column(std::size_t k) const override
     {
         const TColumn& c = Columns[k];
-        detail::TReportColumnView view;
+        qmprint::detail::TReportColumnView view;
         view.Title = &c.Title;
         view.Width = c.Width;
         view.Alignment = c.Alignment;
@@ -122,15 +122,15 @@ public:
         return view;
     }
     void KeepColumn(std::size_t k, double total, const std::uint8_t*, bool) override { Columns[k].Total = total; }
-    void CellText(std::size_t k, const detail::TReportColumnView& column, std::string& out) const override
+    void CellText(std::size_t k, const qmprint::detail::TReportColumnView& column, std::string& out) const override
     {
         if (column.Field)
             TReportPolicy::CellText(k, column, out);
         else
             out = std::to_string(2 * FData.FieldByName("Code")->AsInteger());
     }
-    bool CellValue(
-        std::size_t, const detail::TReportColumnView& column, const std::string&, bool, double& value) const override
+    bool CellValue(std::size_t, const qmprint::detail::TReportColumnView& column, const std::string&, bool,
+        double& value) const override
     {
         value = column.Field ? column.Field->AsFloat()
                              : 2.0 * static_cast<double>(FData.FieldByName("Code")->AsInteger());
@@ -145,9 +145,9 @@ TEST_F(WalkTest, AThirdKindsTextRuleReachesEverySink)
 {
     DoubledCodes policy(*report_, *table_);
 
-    detail::TReportLayout layout;
-    detail::TReportPageSink pages(*printer_, layout, 62);
-    detail::TReportWalk(policy, pages).Run();
+    qmprint::detail::TReportLayout layout;
+    qmprint::detail::TReportPageSink pages(*printer_, layout, 62);
+    qmprint::detail::TReportWalk(policy, pages).Run();
     EXPECT_EQ(Items(0, 6).at(10), "     2");
     EXPECT_EQ(Items(0, 8).at(10), "     6");
     EXPECT_EQ(Items(0, 11).at(10), " 12.00");  // the grand total of the printed numbers
@@ -155,12 +155,12 @@ TEST_F(WalkTest, AThirdKindsTextRuleReachesEverySink)
 
     TGridForm form(nullptr);
     TQmPrintGrid grid(&form);
-    detail::TReportGridSink gridSink(grid, true);
-    detail::TReportWalk(policy, gridSink).Run();
+    qmprint::detail::TReportGridSink gridSink(grid, true);
+    qmprint::detail::TReportWalk(policy, gridSink).Run();
     EXPECT_EQ(grid.GetCells(2, 2), "4");
     EXPECT_EQ(grid.GetCells(2, 4), "12.00");
 
-    detail::ExportReport(policy, {false, "Quorvane Ltd.", "Codes", ""});
+    qmprint::detail::ExportReport(policy, {false, "Quorvane Ltd.", "Codes", ""});
     const TXlsxSheet sheet = Sheet();
     EXPECT_EQ(sheet.At(8, 2).Value, "6");
     EXPECT_EQ(sheet.At(8, 1).Value, "Cy");
