@@ -32,6 +32,7 @@ class TDataSet;
 
 class TColumnEditor : public QDialog {
 public:
+    // The window, not yet showing a report (see FReport).
     explicit TColumnEditor(QWidget* parent = nullptr);
     // Closes a dataset the editor opened (FormDestroy).
     ~TColumnEditor() override;

@@ -22,6 +22,7 @@ class TDataSet;
 class TQmColumnarReport : public TQmBaseReport {
     QM_COMPONENT(TQmColumnarReport)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmColumnarReport(TComponent* AOwner);
     ~TQmColumnarReport() override;
 

@@ -17,6 +17,7 @@ QMPRINT_PUBLIC_BEGIN
 // package is.
 class TQmAboutBoxProperty : public TPropertyEditor {
 public:
+    // The name registrations give the editor by.
     static constexpr const char* EditorName = "TQmAboutBoxProperty";
     // The row's text.
     static constexpr const char* AboutText = "About QmPrint...";
@@ -36,6 +37,7 @@ std::string QmPrintAboutMessage();
 // TQmPrinter.WinFont: typed, or picked from the font families the system has.
 class TQmWinFontSelectProperty : public TStringProperty {
 public:
+    // The name registrations give the editor by.
     static constexpr const char* EditorName = "TQmWinFontSelectProperty";
 
     using TStringProperty::TStringProperty;
@@ -49,6 +51,7 @@ public:
 // TQmPrinter.PrinterActive: typed, or picked from the names of the linked printer list.
 class TQmPrinterActiveSelectProperty : public TStringProperty {
 public:
+    // The name registrations give the editor by.
     static constexpr const char* EditorName = "TQmPrinterActiveSelectProperty";
 
     using TStringProperty::TStringProperty;
@@ -62,6 +65,7 @@ public:
 // The double click on a TQmPrinters: its configuration window (Config).
 class TQmPrintersComponentEditor : public TComponentEditor {
 public:
+    // The name registrations give the editor by.
     static constexpr const char* EditorName = "TQmPrintersComponentEditor";
 
     using TComponentEditor::TComponentEditor;

@@ -13,12 +13,14 @@ QMPRINT_PUBLIC_BEGIN
 // TQmCustomReport on the page, the About editor on each of them in that order, then the
 // WinFont and PrinterActive editors of TQmPrinter.
 namespace QmPrint {
+// Makes the registrations above.
 void Register();
 }
 
 // The columnar report: TQmColumnarReport on the page, its About editor and its component
 // editor.
 namespace QmPrintColumnarReport {
+// Makes the registrations above.
 void Register();
 }
 

@@ -29,8 +29,9 @@ struct TPalettePage {
 // One registration call, as it was made: kept in order so that a package's registration
 // can be read back (and checked) call by call.
 struct TRegistration {
+    // Which registration function was called.
     enum TKind { Components, PropertyEditor, ComponentEditor };
-    TKind Kind = Components;
+    TKind Kind = Components;   // which one this is
     std::string Page;          // Components: the palette page
     std::string PropertyType;  // PropertyEditor: the property's type
     std::string ClassName;     // the component class (empty: any class)
@@ -45,6 +46,8 @@ using TPropertyEditorFactory = std::function<std::unique_ptr<TPropertyEditor>(
 using TComponentEditorFactory
     = std::function<std::unique_ptr<TComponentEditor>(TComponent& Component, TFormDesigner* Designer)>;
 
+// The palette pages and the property and component editors registered, as the form
+// designer looks them up.
 class TDesignRegistry {
 public:
     // Puts the classes on the page (made when it is new), after those already there; a

@@ -60,6 +60,8 @@ constexpr TPropertyAttributes operator|(TPropertyAttribute a, TPropertyAttribute
 // "TComponent", "Method").
 std::string PropertyTypeName(const TPropInfo& Prop);
 
+// Edits one property of the selected components in the designer's inspector: its text,
+// its values to choose from, and a dialog of its own where it has one.
 class TPropertyEditor {
 public:
     // `Components` are the selected components that have the property (at least one);

@@ -42,6 +42,7 @@ using TQmEndGroupQueryEvent = TEvent<void(const std::string& GroupName, bool& En
 class TQmPrinter : public TComponent {
     QM_COMPONENT(TQmPrinter)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmPrinter(TComponent* AOwner);
     ~TQmPrinter() override;
 
@@ -53,6 +54,7 @@ public:
     void StartDoc();
     // Empties the store; it does not print.
     void EndDoc();
+    // Opens a new empty page after the last one; it becomes current.
     void NewPage();
     // Releases every page, letting pending window events run between the lists of each page
     // so that releasing a long document keeps the host's windows alive.
@@ -61,9 +63,13 @@ public:
     // Writing before the first page is ignored. Items keep the order line, column, then the
     // order of writing; columns and lines are not checked against the page (renderers clip).
     void Write(std::uint8_t Col, std::uint8_t Line, const std::string& Text, TFastFont Font);
+    // Write in the printer's FastFont.
     void WriteStd(std::uint8_t Col, std::uint8_t Line, const std::string& Text);
+    // A rule along line Line from column ColFrom to ColTo (box-drawing characters in Fast mode).
     void HorizLine(std::uint8_t ColFrom, std::uint8_t ColTo, std::uint8_t Line, TLineType LineType);
+    // A rule down column Col from line LineFrom to LineTo.
     void VerticalLine(std::uint8_t Col, std::uint8_t LineFrom, std::uint8_t LineTo, TLineType LineType);
+    // The four rules of a box with corners (Col1, Line1) and (Col2, Line2), joined at the corners.
     void Box(std::uint8_t Col1, std::uint8_t Line1, std::uint8_t Col2, std::uint8_t Line2, TLineType LineType);
     // Places a private copy of `Metafile` with its top-left corner at column X, line Y.
     void DrawMetafile(const TMetafile& Metafile, float X, float Y);
@@ -85,12 +91,19 @@ public:
     std::size_t PageIndex() const;
 
     // --- Models and ports ----------------------------------------------------------------
+    // The printer model of Fast mode, whose control sequences the pages are sent with
+    // [Epson_FX]. A value outside the 13 models sends the Epson FX/LX/LQ sequences.
     void SetModel(TPrinterModel Value);
     TPrinterModel FastPrinter() const;
+    // Where Fast-mode jobs go: "LPT1" [default], "PRN", a device such as "/dev/usb/lp0",
+    // "cups:QUEUE" for a raw CUPS queue, or a file (replaced by each job).
     void SetFastPuerto(const std::string& Value);
     const std::string& FastPort() const;
+    // The display name of a model ("EPSON FX/LX/LQ").
     static std::string GetModelRealName(TPrinterModel Model);
+    // The display name of FastPrinter.
     std::string GetModelName() const;
+    // Empties List and adds the 13 display names in model order.
     static void GetModels(TStrings& List);
     // In Windows mode picks a platform printer by name (letter case ignored); in Fast mode a
     // model by its display name (exact). A name that matches none changes nothing.
@@ -98,9 +111,16 @@ public:
     const TControlSequences& Sequences() const;
 
     // --- Output (the printing paths live beside their subsystems) -------------------------
+    // Does what Preview says: ppYes the print preview, ppNo PrintAll, ppGrid the grid
+    // preview when a report installed its grid callback (else the print preview).
     void Print();
+    // Shows the print preview window and returns when it is closed.
     void PreviewReal();
+    // Shows the grid preview, filled by the report's grid callback, and returns when it is closed.
     void PreviewGrid();
+    // Prints every page in the current Mode: in Fast mode as a job the spooler prints in the
+    // background (it returns at once; see WaitForPrinting), in Windows mode on the system
+    // printer or the PDF file of SetPdfFile. Raises EPrinterError when Windows printing fails.
     void PrintAll();
     // PrintAll for the next part of a long print: in Fast mode the job goes on from the one
     // queued before it, so that its pages follow that job's on the port (a file port keeps
@@ -118,21 +138,31 @@ public:
     // by the first part and ended by the last, in one copy; a print whose last part never
     // comes is dropped when the component goes.
     void PrintAllPart(TPrintPart Part);
+    // Prints page PageNo (from 1) in the current Mode; false when there is no such page.
     bool PrintPage(int PageNo);
+    // Draws page PageNo as a picture: for the printer (ForPrinter) or the screen, as PageMode
+    // renders it, with the wait window when ShowProgress.
     void BuildPage(int PageNo, TMetafile& Metafile, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
     // The same drawing onto any canvas (a recording one shows every rectangle and line).
     void BuildPage(int PageNo, TCanvas& Canvas, bool ForPrinter, TPrinterMode PageMode, bool ShowProgress);
+    // The printable page of the current system printer, in device pixels.
     int GetPrintingWidth() const;
     int GetPrintingHeight() const;
 
+    // Installed as the owner form's close query: with Fast jobs still printing it asks the
+    // operator whether to abort them, then runs the form's own handler.
     void FormCloseQuery(TComponent* Sender, bool& CanClose);
+    // Told by the spooler when its worker has ended.
     void PrintThreadTerminate(TComponent* Sender);
+    // Asks the spooler to cancel the job it is printing.
     void CancelPrinting();
     // The cancel and pause requests are process-wide and each is one lock-free store: they
     // may come from any thread, and from a signal handler.
     void CancelAllPrinting();
+    // Pauses every Fast worker before its next page, and lets them go on.
     void PausePrinting();
     void RestorePrinting();
+    // The wait window's Cancel while a page is drawn: the drawing stops.
     void BtnCancelarClick(TComponent* Sender);
     // Waits until every Fast job this printer handed to the spooler has printed, failed or
     // been cancelled, running the worker's calls to the main thread (operator questions,
@@ -143,6 +173,7 @@ public:
     // How each Fast job of this printer ended, oldest first, from the jobs finished since
     // the printer was made or ClearJobResults. Filled on the main thread as jobs end.
     const std::vector<TPrintJobResult>& JobResults() const;
+    // Forgets the results kept so far.
     void ClearJobResults();
     // Told after every page one of this printer's Fast jobs has sent, on the worker's thread
     // (so it must be thread-safe and must not throw): the job so far and the pages it sends
@@ -166,6 +197,7 @@ public:
     void StopSpooler();
 
     // --- Published properties ----------------------------------------------------------
+    // Empty lines sent after each Fast page on continuous paper without a page length [5].
     std::uint8_t PageContinuousJump() const;
     void SetPageContinuousJump(std::uint8_t v);
     // A change of PageSize, PageLength or Mode sets the usable lines per page again (see
@@ -182,33 +214,46 @@ public:
     // Selects the PrinterActive a form file named, once Printers is linked: called from
     // Loaded, and by the list when it has read its entries.
     void ApplyPendingPrinterActive();
+    // Takes over the settings of entry Value (from 0) of Printers: model, port, system
+    // printer, margins and mode; an index outside the list changes nothing.
     void SetPrinterIndex(int Value);
     int PrinterIndex() const;
+    // Attributes of WriteStd, of the start of every Fast page, and of the Windows column grid [none].
     TFastFont FastFont() const;
     void SetFastFont(TFastFont v);
+    // Fast mode (raw bytes to FastPort) or Windows mode (the system printer) [pmFast].
     TPrinterMode Mode() const;
     void SetMode(TPrinterMode v);
+    // Nominal columns per line [80]; nothing depends on it.
     std::uint8_t Columnas() const;
+    // A free text reports print at the top of each page, such as the company's name [empty].
     const std::string& CompanyData() const;
     void SetCompanyData(const std::string& v);
+    // The print preview's first zoom [zWidth].
     TInitialZoom Zoom() const;
     void SetZoom(TInitialZoom v);
+    // What Print does [ppGrid].
     TQmPrinterPreview Preview() const;
     void SetPreview(TQmPrinterPreview v);
+    // The document's title: the print job's name and the grid preview's title [empty].
     const std::string& Title() const;
     void SetTitle(const std::string& v);
+    // Copies of each print [1].
     int Copies() const;
     void SetCopies(int v);
+    // Fast-mode text goes out in FastCodePage rather than CP1252 [True].
     bool Transliterate() const;
     void SetTransliterate(bool v);
     // The printer's code page for Fast-mode text when Transliterate is set: CP437 (default)
     // or CP850. Without Transliterate text goes out in CP1252. Jobs take it when made.
     TCodePage FastCodePage() const;
     void SetFastCodePage(TCodePage v);
+    // Top and bottom margins of Windows pages, in twelfths of a line [0].
     int WinMarginTop() const;
     void SetWinMarginTop(int v);
     int WinMarginBottom() const;
     void SetWinMarginBottom(int v);
+    // The fixed-pitch face of Windows pages ["Courier New"].
     const std::string& WinFont() const;
     void SetWinFont(const std::string& v);
 

@@ -20,25 +20,32 @@ enum class TFontType : std::uint8_t { Bold, Italic, Underline, Compress, DobleWi
 class TFastFont {
 public:
     constexpr TFastFont() = default;
+    // The set of `types`: TFastFont{TFontType::Bold, TFontType::Italic}.
     constexpr TFastFont(std::initializer_list<TFontType> types)
     {
         for (TFontType t : types)
             FBits |= Bit(t);
     }
+    // The set whose bit n is element n (as form files keep it); higher bits are dropped.
     static constexpr TFastFont FromBits(std::int64_t bits)
     {
         TFastFont f;
         f.FBits = static_cast<std::uint8_t>(bits & 0x1F);
         return f;
     }
+    // Bit n set for element n.
     constexpr std::uint8_t Bits() const { return FBits; }
+    // Whether `t` is in the set.
     constexpr bool Contains(TFontType t) const { return FBits & Bit(t); }
+    // No attribute: plain text.
     constexpr bool Empty() const { return FBits == 0; }
+    // Adds `t` and returns the set.
     constexpr TFastFont& Include(TFontType t)
     {
         FBits |= Bit(t);
         return *this;
     }
+    // Takes `t` out and returns the set.
     constexpr TFastFont& Exclude(TFontType t)
     {
         FBits &= static_cast<std::uint8_t>(~Bit(t));
@@ -123,6 +130,8 @@ const std::vector<std::string>& FontTypeNames();
 // The eleven control sequences of a printer model, as texts of decimal byte values
 // separated by blanks ("27 69" is ESC E). An empty text sends nothing.
 struct TControlSequences {
+    // Each named after what it does; Init and then Setup start every page, PageLength is
+    // followed by the page's line count.
     std::string Normal, Bold, DoubleWide, Italic, UnderlineOn, UnderlineOff, CompressOn, CompressOff, Setup, Init,
         PageLength;
 };

@@ -23,40 +23,44 @@
 QMPRINT_PUBLIC_BEGIN
 
 struct TWrite {
-    std::uint8_t Col = 0;
-    std::uint8_t Line = 0;
-    TFastFont Font;
+    std::uint8_t Col = 0;   // from 1
+    std::uint8_t Line = 0;  // from 1
+    TFastFont Font;         // its attributes
     // UTF-8; one character is one column. The bytes belong to the page that holds the item
     // and live as long as it does.
     std::string_view Text;
 };
 
+// A vertical rule of a page.
 struct TVertLine {
-    std::uint8_t Col = 0;
-    std::uint8_t LineFrom = 0;
-    std::uint8_t LineTo = 0;
-    TLineType LineType = ltSingle;
+    std::uint8_t Col = 0;           // its column
+    std::uint8_t LineFrom = 0;      // its first line
+    std::uint8_t LineTo = 0;        // its last line
+    TLineType LineType = ltSingle;  // single or double
 };
 
+// A horizontal rule of a page.
 struct THorizLine {
-    std::uint8_t ColFrom = 0;
-    std::uint8_t ColTo = 0;
-    std::uint8_t Line = 0;
-    TLineType LineType = ltSingle;
+    std::uint8_t ColFrom = 0;       // its first column
+    std::uint8_t ColTo = 0;         // its last column
+    std::uint8_t Line = 0;          // its line
+    TLineType LineType = ltSingle;  // single or double
 };
 
+// A picture placed on a page (Windows mode and the preview draw it; Fast mode has none).
 struct TMetafileItem {
-    float X = 0;  // in columns, fractions allowed
-    float Y = 0;  // in lines, fractions allowed
-    std::unique_ptr<TMetafile> Picture;
+    float X = 0;                         // in columns, fractions allowed
+    float Y = 0;                         // in lines, fractions allowed
+    std::unique_ptr<TMetafile> Picture;  // the page's own copy
 };
 
+// One page of a document: its text items, rules and pictures.
 struct TPage {
-    std::vector<TWrite> Items;  // by line, then column, then order of writing
-    std::vector<TVertLine> VertLines;
-    std::vector<THorizLine> HorizLines;
-    std::uint8_t LastLine = 0;  // highest line used by a text item or a rule
-    std::vector<TMetafileItem> Metafiles;
+    std::vector<TWrite> Items;             // by line, then column, then order of writing
+    std::vector<TVertLine> VertLines;      // in order of drawing
+    std::vector<THorizLine> HorizLines;    // in order of drawing
+    std::uint8_t LastLine = 0;             // highest line used by a text item or a rule
+    std::vector<TMetafileItem> Metafiles;  // in order of placing
 
     // Inserts after every item at or before (Line, Col), with a copy of `text` kept by the
     // page. The search runs from the end, so writing in reading order, as documents and

@@ -13,6 +13,7 @@ class TQmPrinter;
 
 class TPrinterList : public TComponent {
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TPrinterList(TComponent* AOwner) : TComponent(AOwner) {}
 
     // Entries, in the list's order.
@@ -23,6 +24,7 @@ public:
     // A TQmPrinter that takes the list (SetPrinters) links itself, and unlinks itself when
     // it takes another one or none; the list clears the printers' references when it goes.
     virtual void AddLink(TQmPrinter* printer) = 0;
+    // Forgets `printer`.
     virtual void RemoveLink(TComponent* printer) = 0;
 };
 

@@ -11,13 +11,13 @@
 QMPRINT_PUBLIC_BEGIN
 
 struct TQmPrn {
-    std::string Name;       // shown in lists; matched exactly by PrinterActive
-    std::string FastModel;  // a display name of TQmPrinter::GetModels ("EPSON FX/LX/LQ")
-    std::string WinModel;   // an installed system printer, as the platform names it
-    std::string FastPort;   // "LPT1", a device or a file
-    int MarginTop = 0;      // Windows mode, in the unit of TQmPrinter::WinMarginTop
-    int MarginBottom = 0;
-    TPrinterMode Mode = pmFast;
+    std::string Name;            // shown in lists; matched exactly by PrinterActive
+    std::string FastModel;       // a display name of TQmPrinter::GetModels ("EPSON FX/LX/LQ")
+    std::string WinModel;        // an installed system printer, as the platform names it
+    std::string FastPort;        // "LPT1", a device or a file
+    int MarginTop = 0;           // Windows mode, in the unit of TQmPrinter::WinMarginTop
+    int MarginBottom = 0;        // the same, at the bottom
+    TPrinterMode Mode = pmFast;  // the mode the entry prints in
 
     friend bool operator==(const TQmPrn&, const TQmPrn&) = default;
 };

@@ -24,6 +24,7 @@ class TQmExcel : public TComponent {
     QM_COMPONENT(TQmExcel)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmExcel(TComponent* AOwner);
     // Releases the references to the application; its workbooks stay open.
     ~TQmExcel() override;

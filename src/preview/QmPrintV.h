@@ -40,6 +40,7 @@ class TQmPrinter;
 class TPrintPreview : public TForm {
     QM_COMPONENT(TPrintPreview)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TPrintPreview(TComponent* AOwner);
     ~TPrintPreview() override;
 
@@ -53,6 +54,7 @@ public:
     // hook runs in place of the modal loop once the show sequence is done and its result
     // is returned: headless hosts and tests drive the shown window from it.
     int ShowModal();
+    // Runs in place of the modal loop and returns its result.
     using TShowModalHook = std::function<int(TPrintPreview& Form)>;
     // Installs the hook for every preview window (empty: the modal loop); returns the one
     // installed before.
@@ -60,6 +62,7 @@ public:
     // Whether a hook is installed: a preview window then never waits for an operator.
     static bool HasShowModalHook();
 
+    // The window itself.
     QDialog* Dialog() const;
 
     // --- Operations ------------------------------------------------------------------
@@ -75,35 +78,51 @@ public:
     void ClearPageCache();
 
     // --- Event handlers (each control of both layouts is wired to its role's handler) -
+    // Paints the page at the current zoom.
     void ShowerPaint();
+    // The zoom spin changed.
     void ZoomShowerVChange(QWidget* Sender);
+    // 100%, Width and Full: the page at its real size, as wide or as high as the window.
     void BtnRealVClick();
     void BtnAnchoVClick();
     void BtnCompletaVClick();
+    // A click on the page: the left button zooms in there, the right one out.
     void ShowerMouseDown(Qt::MouseButton Button, int X, int Y);
+    // First, Prior, Next and Last page.
     void BtnPagPriVClick();
     void BtnPagAntVClick();
     void BtnPagSigVClick();
     void BtnPagUltVClick();
+    // A click on the page count of the horizontal layout: asks for a page to go to.
     void LTotPagHClick();
     // A key pressed on a button, spin or printer list; true when it was consumed.
     bool BKeyDown(int Key, Qt::KeyboardModifiers Shift);
     // A character the window itself received; true when it was consumed.
     bool FormKeyPress(char Key);
+    // Prn.Page prints the page shown; Prn.All prints every page and closes the window.
     void BtnImpActualVClick();
     void BtnImpTodoVClick();
+    // Export to Excel: runs the report's export callback, when it has one.
     void BtnExcelVClick();
+    // Cancel: closes the window.
     void BtnCancelarVClick();
+    // View: shows the printer panel of the other layout and hides this one's.
     void BtnVistaHClick();
     void BtnVistaVClick();
     // The printer panel.
     void ModoImpresionVClick(QWidget* Sender);
+    // Another printer chosen in the list.
     void ActualPrinterVChange(QWidget* Sender);
+    // Properties: the named printer's configuration in Fast mode with named printers, else
+    // the system printer's settings.
     void BtnPropiedadesVClick();
+    // The copies spin changed: both spins and the printer's Copies follow it.
     void CopiasVChange(QWidget* Sender);
+    // Shows the current printer's paper size.
     void EscribirTamanioPapel();
 
     // --- State ---------------------------------------------------------------------
+    // The page shown, from 1.
     int CurrentPage() const;
     // The document's full page count.
     int PageCount() const;

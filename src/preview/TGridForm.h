@@ -28,9 +28,11 @@ class TQmPrinter;
 class TGridForm : public TForm {
     QM_COMPONENT(TGridForm)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TGridForm(TComponent* AOwner);
     ~TGridForm() override;
 
+    // The window itself.
     QDialog* Dialog() const;
     // Opens the window maximised and modal and returns when it closes, with the dialog's
     // result code. Hiding the window (as Preview does) does not end the modal run; closing
@@ -62,9 +64,11 @@ public:
     TStringGrid* Grid = nullptr;
 
     // --- Handlers -------------------------------------------------------------------------
+    // The window's creation, destruction and showing: the grid's set-up and the title.
     void FormCreate();
     void FormDestroy();
     void FormShow();
+    // Draws a cell in its row's colour and its column's alignment.
     void GridDrawCell(QPainter& painter, int ACol, int ARow, const QRect& Rect, TGridDrawState State);
     // The button handlers show a failure of the printer or of a report callback to the
     // operator as an error message and leave the window open.

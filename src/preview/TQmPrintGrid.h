@@ -18,15 +18,20 @@ class TGridForm;
 class TQmPrintGrid {
 public:
     TQmPrintGrid() = default;
+    // An adapter writing into `form`'s grid.
     explicit TQmPrintGrid(TGridForm* form) : FGridForm(form) {}
 
+    // The grid window written into.
     TGridForm* GetGridForm() const { return FGridForm; }
     void SetGridForm(TGridForm* Value) { FGridForm = Value; }
 
+    // The text of the cell in column ACol, row ARow (both from 0); the grid grows as needed.
     std::string GetCells(int ACol, int ARow) const;
     void SetCells(int ACol, int ARow, const std::string& Value);
+    // The number of columns.
     int GetColCount() const;
     void SetColCount(int Value);
+    // The width of column Index, in pixels.
     int GetColWidths(int Index) const;
     void SetColWidths(int Index, int Value);
     // How column ACol's texts are drawn: 1 right, 0 centred, any other value left (see

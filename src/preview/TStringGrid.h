@@ -32,14 +32,17 @@ class StringGridHeader;
 class StringGridCorner;
 }  // namespace qmprint::detail
 
+// How a cell is drawn.
 struct TGridDrawState {
-    bool Selected = false;
-    bool Focused = false;
-    bool Fixed = false;
+    bool Selected = false;  // the cell is selected
+    bool Focused = false;   // it has the keyboard focus
+    bool Fixed = false;     // it is a fixed (title) cell
 };
 
+// A grid of text cells with fixed title rows and columns, as the grid preview shows them.
 class TStringGrid : public QTableView {
 public:
+    // A grid of 2 columns and 2 rows in `parent`.
     explicit TStringGrid(QWidget* parent = nullptr);
     ~TStringGrid() override;
 
@@ -92,6 +95,7 @@ public:
     std::function<void(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state)> OnDrawCell;
 
 protected:
+    // Keeps the fixed columns' widths, which the view no longer measures.
     void updateGeometries() override;
 
 private:

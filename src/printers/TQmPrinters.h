@@ -49,6 +49,7 @@ public:
     const std::string& SaveTo() const { return FSaveTo; }
     void SetSaveTo(const std::string& Value) { FSaveTo = Value; }
 
+    // Removes every entry.
     void Clear();
     // Appends P; the list owns it.
     void AddPrinter(std::unique_ptr<TQmPrn> P);
@@ -58,6 +59,7 @@ public:
     std::unique_ptr<TQmPrn> DelPrinter(int Index);
     // Null when Index is at or beyond the count; a negative Index raises EInvalidOperation.
     PQmPrn GetPrinter(int Index) const override;
+    // The number of entries.
     int GetPrinterCount() const override { return static_cast<int>(FList.size()); }
     // The first entry named exactly Name (letter case counts), or null.
     PQmPrn PrinterByName(const std::string& Name) const;

@@ -20,6 +20,7 @@ class TQmReportGroup;
 class TQmBaseReport : public TComponent {
     QM_COMPONENT(TQmBaseReport)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmBaseReport(TComponent* AOwner);
     ~TQmBaseReport() override;
 
@@ -32,6 +33,7 @@ public:
     virtual void ColumnChangeIndex(int OldIndex, int NewIndex);
     // Removes a column and renumbers the rest.
     virtual void ColumnDel(TQmReportColumn* Column);
+    // The same for groups (only the table report has them).
     virtual int GroupAdd(TQmReportGroup* Group);
     virtual void GroupChangeIndex(int OldIndex, int NewIndex);
     virtual void GroupDel(TQmReportGroup* Group);
@@ -66,15 +68,17 @@ public:
 protected:
     // What Execute lends the printer and how it produces the output; shared by the kinds.
     struct TExecuteSettings {
-        TQmPrinter* Printer = nullptr;
-        TFastFont Font;
-        TQmPrinterMode Mode = rmDefault;
-        std::string Title;
-        TQmPreviewType Preview = pDefault;
-        bool HasColumns = false;
+        TQmPrinter* Printer = nullptr;      // the printer lent the settings
+        TFastFont Font;                     // its FastFont for the run
+        TQmPrinterMode Mode = rmDefault;    // the report's printing mode
+        std::string Title;                  // its Title for the run
+        TQmPreviewType Preview = pDefault;  // the report's output
+        bool HasColumns = false;            // the report has columns to show in a grid
     };
+    // Execute for every kind: lends the settings, produces the output, puts the printer back.
     void RunExecute(const TExecuteSettings& settings);
 
+    // Set by the progress window's Cancel; read before each record.
     bool FCancelled = false;
 
 private:

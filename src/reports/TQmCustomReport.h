@@ -17,6 +17,7 @@ QMPRINT_PUBLIC_BEGIN
 class TQmCustomReport : public TComponent {
     QM_COMPONENT(TQmCustomReport)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmCustomReport(TComponent* AOwner);
     ~TQmCustomReport() override;
 

@@ -17,6 +17,7 @@ QMPRINT_PUBLIC_BEGIN
 class TQmQueryReport : public TQmBaseReport {
     QM_COMPONENT(TQmQueryReport)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmQueryReport(TComponent* AOwner);
     ~TQmQueryReport() override;
 
@@ -37,11 +38,14 @@ public:
     void BuildGrid(TQmPrintGrid& Grid) override;
     TDataSet* ReportDataSet() const override { return FQuery; }
 
+    // The columns in list order.
     const std::vector<TQmReportColumn*>& Columns() const { return FColumns; }
 
     // --- Published properties (defaults in brackets) --------------------------------------
+    // The TQmPrinter the pages are written into; cleared when it is destroyed.
     TQmPrinter* Printer() const { return FPrinter; }
     void SetPrinter(TQmPrinter* Value);
+    // The dataset walked, from its first record to its last; cleared when it is destroyed.
     TDataSet* Query() const { return FQuery; }
     void SetQuery(TDataSet* Value);
     // "Page 001" and the date and time on line 2 [True, True].

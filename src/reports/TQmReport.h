@@ -21,6 +21,7 @@ class TTable;
 class TQmReport : public TQmBaseReport {
     QM_COMPONENT(TQmReport)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmReport(TComponent* AOwner);
     ~TQmReport() override;
 
@@ -30,6 +31,7 @@ public:
     int ColumnAdd(TQmReportColumn* Column) override;
     void ColumnChangeIndex(int OldIndex, int NewIndex) override;
     void ColumnDel(TQmReportColumn* Column) override;
+    // Groups nest in list order, the first the outermost.
     int GroupAdd(TQmReportGroup* Group) override;
     void GroupChangeIndex(int OldIndex, int NewIndex) override;
     void GroupDel(TQmReportGroup* Group) override;
@@ -53,9 +55,10 @@ public:
     const std::vector<TQmReportGroup*>& Groups() const { return FGroups; }
 
     // --- Published properties (defaults in brackets) --------------------------------------
+    // The TQmPrinter the pages are written into; cleared when it is destroyed.
     TQmPrinter* Printer() const { return FPrinter; }
     void SetPrinter(TQmPrinter* Value);
-    // May be empty: the host then ends the report through OnEndQuery.
+    // The table walked. May be empty: the host then ends the report through OnEndQuery.
     TTable* Tabla() const { return FTabla; }
     void SetTabla(TTable* Value);
     // Filter (in the datasets' filter language) and index field names imposed on the

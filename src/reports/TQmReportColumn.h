@@ -17,6 +17,7 @@ class TField;
 class TQmReportColumn : public TComponent {
     QM_COMPONENT(TQmReportColumn)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmReportColumn(TComponent* AOwner);
     ~TQmReportColumn() override;
 

@@ -17,6 +17,7 @@ class TQmReport;
 class TQmReportGroup : public TComponent {
     QM_COMPONENT(TQmReportGroup)
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQmReportGroup(TComponent* AOwner);
     ~TQmReportGroup() override;
 

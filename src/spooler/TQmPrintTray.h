@@ -48,6 +48,8 @@ public:
     // How many times the icon's tip was sent (a tip set to its current value is not).
     int TipUpdates() const { return FTipUpdates; }
 
+    // The menu's Paused, Cancel and Cancel all: pause or go on, cancel the job printing,
+    // cancel every job.
     void PauseClick();
     void CancelClick();
     void CancelAllClick();
@@ -56,6 +58,7 @@ public:
     // the tray it makes.
     void SetSpooler(const TPrinterJobQueue* spooler) { FSpooler = spooler; }
 
+    // The tray's menu, its Paused item, the icon in the notification area and its picture.
     QMenu* PopupMenu() const { return FPopupMenu.get(); }
     QAction* PausedAction() const { return FPaused; }
     QSystemTrayIcon* TrayIcon() const { return FIconWidget.get(); }

@@ -66,6 +66,7 @@ struct TExcelApplicationOptions {
 
 // The latest file written, for a window that tells the operator where an export went.
 struct TWrittenSpreadsheet {
+    // The file's path.
     std::string Path;
     // Handed to the desktop's spreadsheet application; false when opening is off or the
     // desktop has no opener to start.

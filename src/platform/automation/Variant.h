@@ -30,17 +30,20 @@ using TAutomationObjectPtr = std::shared_ptr<TAutomationObject>;
 // the member called, empty when the failure is not about one.
 class EOleError : public qmprint::Exception {
 public:
+    // A failure described by `message`, of the member called `member`.
     EOleError(const std::string& message, std::string member = {})
         : qmprint::Exception(message),
           FMember(std::move(member))
     {
     }
+    // The member called; empty when the failure is not about one.
     const std::string& Member() const { return FMember; }
 
 private:
     std::string FMember;
 };
 
+// A value of a late-bound call: empty, Null, a Boolean, a number, a text or an object.
 class TVariant {
 public:
     // What a variant holds; the order is that of the held alternatives.
@@ -70,7 +73,9 @@ public:
     // texts are read as numbers (with a point) or "True"/"False". A value that does not
     // convert raises EOleError "Type mismatch" naming `member`, the member it was meant for.
     bool AsBoolean(std::string_view member = {}) const;
+    // The value as a whole number (a double is rounded to the nearest one).
     std::int64_t AsInteger(std::string_view member = {}) const;
+    // The value as a double.
     double AsDouble(std::string_view member = {}) const;
     // Numbers in their shortest form with a point; empty and Null give "".
     std::string AsString() const;
@@ -96,7 +101,9 @@ public:
 
     // The same with the arguments in a list, as a caller that builds them at run time has them.
     TVariant GetProperty(std::string_view member, std::span<const TVariant> args) const;
+    // Property write with its arguments.
     void SetProperty(std::string_view member, std::span<const TVariant> args, const TVariant& value) const;
+    // Method call with its arguments.
     TVariant CallMethod(std::string_view member, std::span<const TVariant> args) const;
 
 private:
@@ -114,7 +121,9 @@ public:
     // Property read, property write and method call by member name; the base raises
     // EOleError for every member.
     virtual TVariant GetProperty(std::string_view member, std::span<const TVariant> args);
+    // Property write by member name.
     virtual void SetProperty(std::string_view member, std::span<const TVariant> args, const TVariant& value);
+    // Method call by member name.
     virtual TVariant CallMethod(std::string_view member, std::span<const TVariant> args);
 
 protected:
@@ -122,7 +131,9 @@ protected:
     static bool SameName(std::string_view a, std::string_view b);
     // Raise EOleError naming the member.
     [[noreturn]] static void UnknownMember(std::string_view member);
+    // Raises EOleError: the member takes another number of arguments.
     [[noreturn]] static void BadArgumentCount(std::string_view member);
+    // Raises EOleError: the member refuses the value, for the reason `why`.
     [[noreturn]] static void ValueRefused(std::string_view member, std::string_view why);
     // Raises BadArgumentCount unless there are `count` arguments.
     static void ExpectArguments(std::string_view member, std::span<const TVariant> args, std::size_t count);

@@ -31,6 +31,7 @@ enum TComponentStateFlag : unsigned {
 // Lets a class stream data that is not a published property (binary blocks in form files).
 class TFiler {
 public:
+    // Takes the block read from the file, and fills the block to write.
     using BinaryReader = std::function<void(const std::vector<std::uint8_t>&)>;
     using BinaryWriter = std::function<void(std::vector<std::uint8_t>&)>;
 
@@ -50,36 +51,48 @@ public:                                                                         
                                                                                                                        \
 private:
 
+// The base of every component: it has an owner that destroys it, a name unique among its
+// owner's components, published properties that form files read and write, and is told
+// when a component it refers to goes away (Notification).
 class TComponent {
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TComponent(TComponent* AOwner);
     virtual ~TComponent();
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
+    // The class's published properties, and its name ("TQmReport").
     static const TClassInfo& StaticClass();
     virtual const TClassInfo& ClassInfo() const { return StaticClass(); }
     const std::string& ClassName() const { return ClassInfo().ClassName(); }
+    // Whether the class is `className` or derives from it.
     bool InheritsFrom(std::string_view className) const { return ClassInfo().InheritsFrom(className); }
 
+    // The component that destroys this one (null: the caller does).
     TComponent* Owner() const { return FOwner; }
+    // The name form files and FindComponent know the component by.
     const std::string& Name() const { return FName; }
     // An identifier (or empty), unique among the owner's components, letter case ignored;
     // raises EInvalidOperation otherwise.
     void SetName(const std::string& value);
+    // A number for the host's own use [0].
     std::int64_t Tag() const { return FTag; }
     void SetTag(std::int64_t value) { FTag = value; }
 
+    // The components this one owns, in order of insertion, from 0.
     int ComponentCount() const { return static_cast<int>(FComponents.size()); }
     TComponent* Components(int index) const { return FComponents.at(static_cast<std::size_t>(index)); }
     const std::vector<TComponent*>& ComponentList() const { return FComponents; }
     // Owned component by name, letter case ignored; null when there is none.
     TComponent* FindComponent(std::string_view name) const;
+    // Makes this component the owner of `component`, or stops owning it (without destroying it).
     void InsertComponent(TComponent* component);
     void RemoveComponent(TComponent* component);
     // Destroys every owned component, last created first.
     void DestroyComponents();
 
+    // The TComponentState flags, and each flag alone.
     unsigned ComponentState() const { return FComponentState; }
     bool IsDesigning() const { return FComponentState & csDesigning; }
     bool IsLoading() const { return FComponentState & csLoading; }
@@ -92,6 +105,7 @@ public:
     // `component` is told (Notification opRemove) when this one is destroyed, whatever
     // their owners. Both sides forget the link when either is destroyed.
     void FreeNotification(TComponent* component);
+    // Undoes FreeNotification.
     void RemoveFreeNotification(TComponent* component);
 
     // Called when `component` is inserted into or removed from this component's owner tree,
@@ -100,6 +114,7 @@ public:
     virtual void Notification(TComponent* component, TOperation operation);
     // Called once after the component and all its siblings were read from a form file.
     virtual void Loaded();
+    // Declares the data the class streams besides its published properties (binary blocks).
     virtual void DefineProperties(TFiler& filer);
     // Form files nest a component inside the one it belongs to (a dataset's fields inside
     // the dataset), while the root owns them all. The reader hands each nested component

@@ -22,15 +22,20 @@ public:
     explicit TForm(TComponent* AOwner, QWidget* window = nullptr);
     ~TForm() override;
 
+    // The window the form stands for.
     QWidget* Window() const { return FWindow; }
+    // The window's title.
     std::string Caption() const;
     void SetCaption(const std::string& value);
 
     // Runs OnCloseQuery; true when the form may close.
     bool CloseQuery();
+    // Shows the window.
     void Show();
+    // Closes the window, asking OnCloseQuery first.
     void Close();
 
+    // Asked before the window closes; a handler that sets CanClose to false keeps it open.
     TEvent<void(TComponent* Sender, bool& CanClose)> OnCloseQuery;
 
 private:

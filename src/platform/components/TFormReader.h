@@ -37,12 +37,14 @@ public:
     // when there is no table is an error.
     explicit TFormReader(const TMethodTable* methods = nullptr) : FMethods(methods) {}
 
+    // Reads `text` into `root`, or into a new top component (see above), and returns it.
     TComponent* Read(std::string_view text, TComponent* root = nullptr) const;
 
 private:
     const TMethodTable* FMethods;
 };
 
+// TFormReader(methods).Read(text, root).
 TComponent* ReadComponentFromText(
     std::string_view text, TComponent* root = nullptr, const TMethodTable* methods = nullptr);
 

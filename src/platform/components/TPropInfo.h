@@ -32,11 +32,13 @@ using TPropValue = std::variant<std::monostate, std::int64_t, double, bool, std:
 // Handlers that form files may name, registered by the host: name -> std::function<Sig>.
 class TMethodTable {
 public:
+    // Registers `handler` under `name`, replacing one of that name.
     template <class Signature>
     void Add(const std::string& name, std::function<Signature> handler)
     {
         FMethods[name] = std::move(handler);
     }
+    // The handler registered as `name` (a std::function in a std::any), or null.
     const std::any* Find(const std::string& name) const
     {
         auto it = FMethods.find(name);
@@ -47,9 +49,10 @@ private:
     std::map<std::string, std::any> FMethods;
 };
 
+// One published property of a class: its name, kind and how it is read and written.
 struct TPropInfo {
-    std::string name;
-    TPropKind kind = TPropKind::Integer;
+    std::string name;                     // as form files write it
+    TPropKind kind = TPropKind::Integer;  // the kind of its value
     // The type the form designer knows the property by when that is not the kind's own
     // (an entry of a class type that holds no data); empty otherwise.
     std::string typeName;
@@ -58,6 +61,7 @@ struct TPropInfo {
     bool placeholder = false;
     // Identifiers of an enumeration's values, or of a set's elements (bit n = element n).
     std::vector<std::string> names;
+    // Reads the value of a component.
     std::function<TPropValue(const TComponent&)> get;
     // Null for read-only properties, which are listed but never streamed.
     std::function<void(TComponent&, const TPropValue&)> set;
@@ -75,18 +79,27 @@ struct TPropInfo {
     std::function<void(TComponent&, TComponent*)> setReference;
     // Equal to this, the value is left out of form files; none means always stored.
     std::optional<TPropValue> defaultValue;
+    // Whether a component's value is written at all (null: always); see IsStored.
     std::function<bool(const TComponent&)> stored;
 
+    // Listed but never streamed: neither a setter nor an event binder.
     bool IsReadOnly() const { return !set && !bindEvent; }
+    // Whether form files write the property of `c`: its stored rule allows it and the value
+    // differs from the default.
     bool IsStored(const TComponent& c) const;
 };
 
+// A component class as form files know it: its name, its parent class, its published
+// properties and how to create one.
 class TClassInfo {
 public:
+    // Creates a component owned by `owner`.
     using Factory = std::function<TComponent*(TComponent* owner)>;
 
+    // A class called `className` derived from `parent` (null for TComponent itself).
     TClassInfo(std::string className, const TClassInfo* parent) : FClassName(std::move(className)), FParent(parent) {}
 
+    // The class's name, and its parent class's information (null for TComponent).
     const std::string& ClassName() const { return FClassName; }
     const TClassInfo* Parent() const { return FParent; }
     // Own properties in declaration order; AllProperties() adds the ancestors' first.
@@ -94,6 +107,7 @@ public:
     std::vector<const TPropInfo*> AllProperties() const;
     // Case-insensitive, as property names are in form files.
     const TPropInfo* FindProperty(std::string_view name) const;
+    // Whether the class is `other` (or the class called `className`) or derives from it.
     bool InheritsFrom(const TClassInfo& other) const;
     bool InheritsFrom(std::string_view className) const;
     // Null for abstract classes; creates a component owned by `owner`.
@@ -117,12 +131,15 @@ private:
 template <class T>
 class TClassBuilder {
 public:
+    // Starts the table of T, called `className`, derived from `parent`.
     TClassBuilder(std::string className, const TClassInfo* parent) : FInfo(std::move(className), parent)
     {
         if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
             FInfo.FFactory = [](TComponent* owner) -> TComponent* { return new T(owner); };
     }
 
+    // A property of that kind read by `get` and written by `set` (null: read-only), with its
+    // default `def`.
     template <class G, class S>
     TClassBuilder& Integer(std::string name, G get, S set, std::optional<std::int64_t> def = 0)
     {
@@ -131,6 +148,7 @@ public:
             [](auto v) { return TPropValue(static_cast<std::int64_t>(v)); },
             [](const TPropValue& v) { return std::get<std::int64_t>(v); }, Wrap(def));
     }
+    // The same for a floating-point property.
     template <class G, class S>
     TClassBuilder& Float(std::string name, G get, S set, std::optional<double> def = 0.0)
     {
@@ -138,6 +156,7 @@ public:
             std::move(name), TPropKind::Float, {}, get, set, [](auto v) { return TPropValue(static_cast<double>(v)); },
             [](const TPropValue& v) { return std::get<double>(v); }, Wrap(def));
     }
+    // The same for a Boolean property.
     template <class G, class S>
     TClassBuilder& Bool(std::string name, G get, S set, std::optional<bool> def = false)
     {
@@ -145,6 +164,7 @@ public:
             std::move(name), TPropKind::Bool, {}, get, set, [](bool v) { return TPropValue(v); },
             [](const TPropValue& v) { return std::get<bool>(v); }, Wrap(def));
     }
+    // The same for a string property.
     template <class G, class S>
     TClassBuilder& String(std::string name, G get, S set, std::optional<std::string> def = std::string())
     {
@@ -260,6 +280,7 @@ public:
         return *this;
     }
 
+    // The finished table.
     TClassInfo Build() { return std::move(FInfo); }
 
 private:

@@ -13,9 +13,11 @@ class TDBDataSet : public TDataSet {
     QM_COMPONENT(TDBDataSet)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TDBDataSet(TComponent* AOwner);
     ~TDBDataSet() override;
 
+    // The connection the dataset reads; cleared when it is destroyed.
     TDatabase* Database() const { return FDatabase; }
     // Changing it closes the dataset.
     void SetDatabase(TDatabase* value);

@@ -38,6 +38,7 @@ struct TFilterField;
 // A place in a dataset, taken by GetBookmark. An empty bookmark (from an empty dataset,
 // or after FreeBookmark) leads nowhere: GotoBookmark ignores it.
 struct TBookmark {
+    // Leads nowhere.
     bool IsEmpty() const { return !FValid; }
 
 private:
@@ -50,21 +51,28 @@ private:
     std::vector<QVariant> FValues;  // else the values of all its fields
 };
 
+// The records of a table, a query or memory, walked one at a time (see the top of this file).
 class TDataSet : public TComponent {
     QM_COMPONENT(TDataSet)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TDataSet(TComponent* AOwner);
     ~TDataSet() override;
 
+    // Whether the dataset is open; setting it opens or closes it.
     bool Active() const { return FActive; }
     void SetActive(bool value);
+    // Opens the dataset on its first record; raises EDatabaseError saying why it cannot.
     void Open();
+    // Closes it; its fields stay, without a record.
     void Close();
 
+    // To the first record (the source is read again from its start).
     void First();
+    // To the next record; after the last one Eof() is true.
     void Next();
-    // Named so because EOF is a macro of the C library.
+    // Past the last record, or before the first one. Named so because EOF is a macro of the C library.
     bool Eof() const { return FEof; }
     bool Bof() const { return FBof; }
     bool IsEmpty() const { return FActive && FRecord == nullptr; }
@@ -74,21 +82,25 @@ public:
     // source when it can (SELECT COUNT(*)), else by a walk of its own.
     std::int64_t RecordCount();
 
+    // The current record's place (empty without a current record).
     TBookmark GetBookmark() const;
     // Back to the bookmarked record. When the order or the filter changed since the
     // bookmark was taken, the record is looked up by its key (rowid or primary key), or,
     // for a source without one (a view, a query), by the values of all its fields, at its
     // old place first; raises EDatabaseError when it is no longer in the dataset.
     void GotoBookmark(const TBookmark& bookmark);
+    // Empties the bookmark.
     void FreeBookmark(TBookmark& bookmark);
 
     // Counted: every DisableControls needs its EnableControls.
     void DisableControls() { ++FDisableCount; }
+    // Undoes one DisableControls.
     void EnableControls()
     {
         if (FDisableCount > 0)
             --FDisableCount;
     }
+    // Whether more DisableControls than EnableControls were called.
     bool ControlsDisabled() const { return FDisableCount > 0; }
 
     // The declared fields (TField::SetDataSet), in their order; empty: the dataset makes
@@ -97,6 +109,8 @@ public:
     // A form file writes the declared fields inside the dataset.
     std::vector<TComponent*> GetChildComponents() const override;
 
+    // The fields, from 0: the declared ones, or one per column of the data once the dataset
+    // has been opened (those last until it is destroyed).
     int FieldCount() const { return static_cast<int>(FFieldList.size()); }
     TField* Fields(int index) const;
     const std::vector<TField*>& FieldList() const { return FFieldList; }
@@ -127,10 +141,11 @@ public:
     void Loaded() override;
 
 protected:
+    // A field as the source describes it.
     struct TFieldDef {
-        std::string Name;
-        TFieldType Type = ftUnknown;
-        int Size = 0;
+        std::string Name;             // the column's name
+        TFieldType Type = ftUnknown;  // its type
+        int Size = 0;                 // a string column's declared length (0: none)
     };
 
     // Describes the fields and returns the cursor over the rows, ready to fetch the first
@@ -144,9 +159,11 @@ protected:
 
     // Opens again with the current settings (order, filter) and goes to the first record.
     void Reopen();
+    // Raises EDatabaseError when the dataset is closed: `operation` needs it open.
     void CheckActive(const char* operation) const;
     // After the source gained or lost rows (a memory dataset's AppendRecord).
     void InvalidateRecordCount() { FRecordCount.reset(); }
+    // Raises EDatabaseError when the dataset is open: `property` can change only while closed.
     void CheckInactive(const char* property) const;
     // "Table1", or the class name for a dataset without a name.
     std::string DisplayName() const;

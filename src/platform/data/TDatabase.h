@@ -29,6 +29,7 @@ class TDatabase : public TComponent {
     QM_COMPONENT(TDatabase)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TDatabase(TComponent* AOwner);
     ~TDatabase() override;
 
@@ -54,6 +55,7 @@ public:
     bool CreateIfMissing() const { return FCreateIfMissing; }
     void SetCreateIfMissing(bool value);
 
+    // Whether the connection is open; setting it opens (as Open) or closes it.
     bool Connected() const { return FConnected; }
     void SetConnected(bool value);
     // Raises EDatabaseError saying which database and why: driver not installed, file
@@ -72,12 +74,16 @@ public:
     std::int64_t ExecSQL(std::string_view sql, const std::vector<QVariant>& params = {});
     // Runs statements separated by ";" (outside quotes and comments) one by one.
     void ExecuteScript(std::string_view script);
+    // Starts a transaction on the connection.
     void StartTransaction();
+    // Keeps the changes made since StartTransaction.
     void Commit();
+    // Undoes the changes made since StartTransaction.
     void Rollback();
     // Tables and views.
     std::vector<std::string> TableNames();
 
+    // The Qt SQL drivers installed ("QSQLITE", "QPSQL"...).
     static std::vector<std::string> DriverNames();
 
     void Loaded() override;

@@ -35,13 +35,15 @@ class TField : public TComponent {
 
 public:
     // A field of no type of its own: declared in a dataset, it reads its column as the
-    // data's type.
+    // data's type. Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TField(TComponent* AOwner = nullptr);
     ~TField() override;
 
+    // The column's name in the source. A declared field's can be set, which raises
+    // EDatabaseError while its dataset is open.
     const std::string& FieldName() const { return FFieldName; }
-    // The column a declared field reads; raises EDatabaseError while its dataset is open.
     void SetFieldName(const std::string& value);
+    // The field's type.
     TFieldType DataType() const { return FDataType; }
     // Declared length of a string field (VARCHAR(n)), 0 when unbounded; 0 for other types.
     int Size() const { return FSize; }
@@ -59,6 +61,7 @@ public:
     void SetParentComponent(TComponent* parent) override;
     TComponent* GetParentComponent() const override;
 
+    // What kind of number the field holds, if any.
     bool IsIntegerKind() const { return IsIntegerType(FDataType); }
     bool IsFloatKind() const { return IsFloatType(FDataType); }
     bool IsNumeric() const { return IsNumericType(FDataType); }
@@ -90,6 +93,7 @@ public:
     bool Required() const { return FRequired; }
     void SetRequired(bool value) { FRequired = value; }
 
+    // The current record holds no value in the field (or there is no current record).
     bool IsNull() const;
     // The value as a variant: QString for string and memo fields, qlonglong for integer
     // kinds, double for float and currency, bool, QDate, QTime, QDateTime, QByteArray for

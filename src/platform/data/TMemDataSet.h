@@ -19,11 +19,13 @@ class TMemDataSet : public TDataSet {
     QM_COMPONENT(TMemDataSet)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TMemDataSet(TComponent* AOwner);
 
     // Only while closed. Raises EDatabaseError for an empty or repeated name (letter case
     // ignored). `size` is a string field's length (0 = unbounded).
     void AddField(const std::string& name, TFieldType type, int size = 0);
+    // Removes the defined fields (only while closed), and tells how many there are.
     void ClearFields();
     int FieldDefCount() const { return static_cast<int>(FDefs.size()); }
 
@@ -32,6 +34,7 @@ public:
     // are read, a TDateTime (double) is taken as a moment. Raises EConvertError naming
     // the field when a value does not convert, and adds nothing then.
     void AppendRecord(const std::vector<QVariant>& values);
+    // Removes the records, and tells how many are held (without the filter).
     void ClearRecords();
     std::int64_t StoredRecordCount() const { return static_cast<std::int64_t>(FRows.size()); }
 

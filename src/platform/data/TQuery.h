@@ -16,13 +16,17 @@
 
 QMPRINT_PUBLIC_BEGIN
 
+// One ":name" parameter of a TQuery and the value bound to it.
 class TParam {
 public:
+    // A parameter called `name`, not yet bound.
     explicit TParam(std::string name) : FName(std::move(name)) {}
 
+    // The name, without the colon.
     const std::string& Name() const { return FName; }
     // Null is a value too; only a parameter never given one is unbound.
     bool IsBound() const { return FBound; }
+    // The value bound; the setters bind one (an invalid QVariant binds null).
     const QVariant& Value() const { return FValue; }
     void SetValue(const QVariant& value);
     void SetAsString(const std::string& value) { SetValue(QString::fromStdString(value)); }
@@ -32,6 +36,7 @@ public:
     void SetAsDate(TDateTime value);
     void SetAsTime(TDateTime value);
     void SetAsDateTime(TDateTime value);
+    // Unbinds the parameter.
     void Clear();
 
 private:
@@ -40,18 +45,22 @@ private:
     bool FBound = false;
 };
 
+// A SQL statement of a TDatabase whose rows are walked as a dataset (see the top of this file).
 class TQuery : public TDBDataSet {
     QM_COMPONENT(TQuery)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TQuery(TComponent* AOwner);
 
+    // The statement.
     const std::string& SQL() const { return FSQL; }
     // Only while closed. Parameters of the new text keep the values of the old ones of
     // the same name. One statement only: Open and ExecSQL refuse a text with a second one
     // before anything runs (a ';' at the end is allowed).
     void SetSQL(const std::string& value);
 
+    // The statement's parameters in order of first appearance, from 0.
     int ParamCount() const { return static_cast<int>(FParams.size()); }
     TParam& Params(int index);
     // Letter case ignored; raises EDatabaseError "Parameter 'x' not found in Query1".

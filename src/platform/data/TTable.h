@@ -20,11 +20,13 @@ class TTable : public TDBDataSet {
     QM_COMPONENT(TTable)
 
 public:
+    // Owned by AOwner, which destroys it; without an owner the caller does.
     explicit TTable(TComponent* AOwner);
 
+    // The table or view read; set only while closed.
     const std::string& TableName() const { return FTableName; }
-    // Only while closed.
     void SetTableName(const std::string& value);
+    // The order of the walk: field names ("Name;City") or an index of the table (see above).
     const std::string& IndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const std::string& value);
     const std::string& IndexName() const { return FIndexName; }

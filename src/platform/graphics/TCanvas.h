@@ -31,11 +31,12 @@ constexpr int SaturatedSpan(int from, int to)
 }
 }  // namespace detail
 
+// A rectangle of a canvas, in its units; Right and Bottom lie just outside it.
 struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
+    int Left = 0;    // its left side
+    int Top = 0;     // its top
+    int Right = 0;   // its right side
+    int Bottom = 0;  // its bottom
     // Right - Left, at most INT_MAX (and at least INT_MIN) however far apart the sides lie.
     int Width() const { return qmprint::detail::SaturatedSpan(Left, Right); }
     // Bottom - Top, held within the range of an int alike.
@@ -43,9 +44,10 @@ struct TRect {
     friend bool operator==(const TRect&, const TRect&) = default;
 };
 
+// A point of a canvas, in its units.
 struct TPoint {
-    int X = 0;
-    int Y = 0;
+    int X = 0;  // rightwards
+    int Y = 0;  // downwards
     friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
@@ -56,22 +58,26 @@ using qmprint::TRect;
 
 enum TPenStyle : std::uint8_t { psSolid, psDot };
 
+// How lines and outlines are drawn.
 struct TPen {
-    TPenStyle Style = psSolid;
-    TColor Color = clBlack;
+    TPenStyle Style = psSolid;  // solid or dotted
+    TColor Color = clBlack;     // their colour
     friend bool operator==(const TPen&, const TPen&) = default;
 };
 
+// The face text is drawn in.
 struct TCanvasFont {
-    std::string Name = "Courier New";
-    int Size = 18;  // points, at the 96 units per inch of a picture
-    bool Bold = false;
-    bool Italic = false;
-    bool Underline = false;
-    bool FixedPitch = true;
+    std::string Name = "Courier New";  // the family
+    int Size = 18;                     // points, at the 96 units per inch of a picture
+    bool Bold = false;                 // bold
+    bool Italic = false;               // italic
+    bool Underline = false;            // underlined
+    bool FixedPitch = true;            // every character as wide as the others
     friend bool operator==(const TCanvasFont&, const TCanvasFont&) = default;
 };
 
+// A surface the page painter draws on: a picture, a Qt painter, a printer's page, or a
+// recording of every call for tests.
 class TCanvas {
 public:
     virtual ~TCanvas() = default;
@@ -89,6 +95,7 @@ public:
     virtual void FillRect(const TRect& rect) = 0;
     // Outlines with the pen (the outline lies inside the rectangle) and fills with the brush.
     virtual void Rectangle(const TRect& rect) = 0;
+    // A line from `from` to `to` in the pen.
     virtual void Line(TPoint from, TPoint to) = 0;
     // Draws `text` in the current font, stretched so that the text's own box (its advance
     // by the font's height) fills `rect` exactly.

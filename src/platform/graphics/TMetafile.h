@@ -23,8 +23,10 @@ class QRectF;
 class TMetafile {
 public:
     TMetafile() = default;
+    // An empty picture of the declared size.
     TMetafile(int width, int height) : FWidth(width), FHeight(height) {}
 
+    // The declared size, in picture units.
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
     void SetWidth(int value) { FWidth = value; }
@@ -43,8 +45,11 @@ public:
         FPicture.detach();
         return FPicture;
     }
+    // The recorded commands.
     const QPicture& Picture() const { return FPicture; }
+    // Nothing recorded.
     bool IsEmpty() const { return FPicture.isNull(); }
+    // Drops what was recorded; the declared size stays.
     void Clear() { FPicture = QPicture(); }
 
     // Plays the picture unscaled with its origin at `at`.
@@ -56,9 +61,11 @@ public:
     // The serialised form: the declared size and the recorded commands. Load raises
     // EReadError for data that is not such a form, and leaves the picture as it was.
     QByteArray Save() const;
+    // Reads the serialised form back.
     void Load(const QByteArray& data);
     // The same form in a file; raise EWriteError / EReadError naming the file.
     void SaveToFile(const std::string& path) const;
+    // Reads the file back.
     void LoadFromFile(const std::string& path);
 
     // A picture holding `image` at its top-left corner, one picture unit per image pixel.

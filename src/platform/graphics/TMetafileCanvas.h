@@ -15,6 +15,7 @@ class TMetafile;
 
 class TMetafileCanvas : public TCanvas {
 public:
+    // Records into `metafile` until the canvas is destroyed.
     explicit TMetafileCanvas(TMetafile& metafile);
     ~TMetafileCanvas() override;
     TMetafileCanvas(const TMetafileCanvas&) = delete;
@@ -36,6 +37,7 @@ public:
         FCanvas.StretchPaint(rect, paint);
     }
 
+    // The painter recording the picture.
     QPainter& Painter() { return FPainter; }
 
 private:

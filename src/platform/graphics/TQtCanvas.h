@@ -20,6 +20,7 @@ class QPainter;
 
 class TQtCanvas : public TCanvas {
 public:
+    // Draws with `painter`, which must outlive the canvas.
     explicit TQtCanvas(QPainter& painter);
     ~TQtCanvas() override;
     TQtCanvas(const TQtCanvas&) = delete;
@@ -41,6 +42,7 @@ public:
     // onto `rect`, with the painter's state put back afterwards.
     void StretchPaint(const TRect& rect, const std::function<void(TCanvas&)>& paint) override;
 
+    // The painter drawn with.
     QPainter& Painter() const { return FPainter; }
     // The Qt font a TCanvasFont becomes: the family asked for, fixed pitch, its point size
     // as a pixel size at 96 units per inch (so that a picture played on a printer of any

@@ -54,6 +54,7 @@ public:
     TPrinterDevice& AddDevice(std::unique_ptr<TPrinterDevice> device);
 
     // --- Installed printers -----------------------------------------------------------
+    // The installed printers' names, in order, and how many there are.
     std::vector<std::string> Printers() const;
     int Count() const { return static_cast<int>(FDevices.size()); }
     // -1 when no printer is installed.
@@ -63,15 +64,19 @@ public:
     void SetPrinterIndex(int index);
     // The position of the printer called `name`, letter case ignored; -1 when none is.
     int IndexOf(std::string_view name) const;
+    // The installed printer at `index` (from 0).
     TPrinterDevice& Device(int index) const;
     // The current printer; raises EPrinterError when none is installed.
     TPrinterDevice& Current() const;
 
     // --- Settings of the current printer and of the next document ------------------------
+    // The current printer's orientation.
     TPrinterOrientation Orientation() const;
     void SetOrientation(TPrinterOrientation value);
+    // The next document's title (its job name).
     const std::string& Title() const { return FTitle; }
     void SetTitle(const std::string& value) { FTitle = value; }
+    // Copies of the next document.
     int Copies() const { return FCopies; }
     // At least 1.
     void SetCopies(int value) { FCopies = value < 1 ? 1 : value; }
@@ -92,10 +97,13 @@ public:
     // Starts a document on the current printer with Title and Copies. Raises EPrinterError
     // when a document is already being printed or no printer is installed.
     void BeginDoc();
+    // Ends the page being drawn and starts the next one.
     void NewPage();
+    // Ends the document, which the printer then prints.
     void EndDoc();
     // Drops the document being printed; nothing of it is printed. Does nothing when none is.
     void Abort();
+    // Between BeginDoc and EndDoc or Abort, and whether the last document was aborted.
     bool Printing() const { return FPrinting; }
     bool Aborted() const { return FAborted; }
     // 1-based page being drawn, 0 outside a document.
@@ -132,11 +140,13 @@ TPrinter& Printer();
 // previous one back. Scopes nest.
 class TPrinterScope {
 public:
+    // Installs `printer` as the process's printer until the scope ends.
     explicit TPrinterScope(std::unique_ptr<TPrinter> printer);
     ~TPrinterScope();
     TPrinterScope(const TPrinterScope&) = delete;
     TPrinterScope& operator=(const TPrinterScope&) = delete;
 
+    // The printer installed.
     TPrinter& Get() const { return *FInstalled; }
 
 private:

@@ -19,6 +19,7 @@ struct TFormatSettings {
     std::string DecimalSeparator = ".";
     std::string ThousandSeparator = ",";
 
+    // The currency symbol.
     std::string CurrencyString = "$";
     // Placement of the currency symbol for positive amounts:
     // 0 "$1", 1 "1$", 2 "$ 1", 3 "1 $".
@@ -51,6 +52,7 @@ struct TFormatSettings {
     std::array<std::string, 7> LongDayNames{
         "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
+    // Every setting the same.
     bool operator==(const TFormatSettings&) const = default;
 
     // US English: '.', ',', "$", "m/d/yyyy", '/', ':'. Independent of the machine.

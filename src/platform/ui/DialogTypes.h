@@ -21,14 +21,18 @@ enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll
 class TMsgDlgButtons {
 public:
     constexpr TMsgDlgButtons() = default;
+    // The set of `buttons`.
     constexpr TMsgDlgButtons(std::initializer_list<TMsgDlgBtn> buttons)
     {
         for (TMsgDlgBtn button : buttons)
             FBits |= Bit(button);
     }
 
+    // Whether `button` is in the set.
     constexpr bool Contains(TMsgDlgBtn button) const { return (FBits & Bit(button)) != 0; }
+    // Whether no button is.
     constexpr bool Empty() const { return FBits == 0; }
+    // How many buttons are.
     constexpr int Count() const
     {
         int count = 0;
@@ -36,13 +40,16 @@ public:
             ++count;
         return count;
     }
+    // Bit n set for button n.
     constexpr std::uint32_t Bits() const { return FBits; }
 
+    // Adds `button` and returns the set.
     constexpr TMsgDlgButtons& operator<<(TMsgDlgBtn button)
     {
         FBits |= Bit(button);
         return *this;
     }
+    // Takes `button` out and returns the set.
     constexpr TMsgDlgButtons& operator>>(TMsgDlgBtn button)
     {
         FBits &= ~Bit(button);

@@ -15,29 +15,32 @@ QMPRINT_PUBLIC_BEGIN
 
 enum class TDialogKind { MessageDlg, MessageBox, InputQuery, ShowMessage };
 
+// A dialog the library asks of the operator, as an answerer sees it.
 struct TDialogRequest {
-    TDialogKind Kind = TDialogKind::MessageDlg;
-    std::string Text;                 // the message; empty for an input query
+    TDialogKind Kind = TDialogKind::MessageDlg;  // which dialog function asked
+    std::string Text;                            // the message; empty for an input query
     std::string Caption;              // the window title, already resolved ("Confirm", the application title ...)
     TMsgDlgType Type = mtCustom;      // for a message box: taken from its icon flag (none: mtCustom)
     TMsgDlgButtons Buttons;           // an input query: {mbOK, mbCancel}
     TMsgDlgBtn DefaultButton = mbOK;  // the one Enter presses
     unsigned Flags = 0;               // a message box's flags as given
-    int HelpCtx = 0;
-    std::string Prompt;  // input query only
-    std::string Value;   // input query only: the initial value
+    int HelpCtx = 0;                  // the help context given, if any
+    std::string Prompt;               // input query only
+    std::string Value;                // input query only: the initial value
 
     // The buttons in the order they are shown: enumeration order, except that a message
     // box shows Retry before Cancel.
     std::vector<TMsgDlgBtn> ButtonOrder() const;
 };
 
+// What the operator (or an answerer in their place) answered.
 struct TDialogAnswer {
-    TModalResult Result = mrNone;
-    bool Ok = false;    // input query: the operator confirmed
-    std::string Value;  // input query: the value to hand back when Ok
+    TModalResult Result = mrNone;  // the button pressed
+    bool Ok = false;               // input query: the operator confirmed
+    std::string Value;             // input query: the value to hand back when Ok
 };
 
+// Answers the library's dialogs: Qt's dialogs, the console, or a script in tests.
 class TDialogAnswerer {
 public:
     virtual ~TDialogAnswerer() = default;
@@ -63,6 +66,7 @@ std::shared_ptr<TDialogAnswerer> DialogAnswerer();
 // Installs an answerer for the life of a scope and restores the previous one afterwards.
 class TScopedAnswerer {
 public:
+    // Installs `answerer` until the scope ends.
     explicit TScopedAnswerer(std::shared_ptr<TDialogAnswerer> answerer)
         : FPrevious(SetDialogAnswerer(std::move(answerer)))
     {

@@ -15,9 +15,10 @@ QMPRINT_PUBLIC_BEGIN
 
 class TScriptedAnswerer : public TDialogAnswerer {
 public:
+    // One dialog asked, and the answer it was given.
     struct TRecord {
-        TDialogRequest Request;
-        TDialogAnswer Answer;
+        TDialogRequest Request;  // what was asked
+        TDialogAnswer Answer;    // what was answered
         bool Defaulted = false;  // the script had run out: DefaultAnswer() was given
     };
 
@@ -28,6 +29,7 @@ public:
     // !ok mrCancel.
     void PushInput(bool ok, std::string value);
 
+    // Every dialog asked so far, in order.
     std::vector<TRecord> Requests() const;
     // How many requests were answered by default because the script was empty.
     int DefaultedCount() const;
