@@ -1,7 +1,7 @@
 # Debian packages made with CPack (`./run package`): one package per install component.
 #   libqmprint<soversion>  the shared library             (component Runtime)
 #   libqmprint-dev         headers, CMake and pkg-config   (component Development)
-#   qmprint                the command-line tool           (component Tool)
+#   qmprint                the command-line tool and the form designer (component Tool)
 # Dependencies on other packages are computed from the binaries with dpkg-shlibdeps; the
 # packages of this build depend on each other at the same version.
 set(QMPRINT_PACKAGE_MAINTAINER "QmPrint maintainers <maintainers@users.noreply.c-seed-d53185ad.example>"
@@ -93,6 +93,7 @@ of 13 dot-matrix and line printer models to a port, a USB printer device, a
 CUPS queue or a file, or as pages through the system printer or into a PDF
 file. It shows what a printer would make of a file of printer bytes, lists
 the printer models and their control sequences, and runs the reports kept in
-form files.")
+form files. qmprint-designer builds those form files by pointing and clicking,
+with a live preview of the selected report.")
 
 include(CPack)
