@@ -34,7 +34,7 @@ void AddPages(const TQmPrinter& printer, TPages& pages)
     for (std::size_t i = 0; i < printer.PageCount(); ++i) {
         std::string page;
         for (const TWrite& item : printer.Page(i).Items)
-            page += std::to_string(item.Line) + ":" + std::to_string(item.Col) + ":" + item.Text + "\n";
+            page += std::to_string(item.Line) + ":" + std::to_string(item.Col) + ":" + std::string(item.Text) + "\n";
         pages.push_back(page);
     }
 }
