@@ -821,57 +821,66 @@ void TColumnEditor::UpdateSelectedColumn()
     BtnAddAllColumns->setEnabled(FDataset != nullptr);
 }
 
+namespace {
+
+// The editing lists' up, down and delete buttons, one rule for columns and groups: the
+// record moves or goes with its row, and `noun` names it in the operator's messages.
+template <class TRecords>
+bool MoveRow(QListWidget* list, TRecords& records, int step, const std::string& noun)
+{
+    const int row = list->currentRow();
+    if (row < 0) {
+        MessageDlg("You must select the " + noun + " first to move it.", mtInformation, {mbOK});
+        return false;
+    }
+    if (row + step < 0 || row + step >= list->count()) {
+        MessageDlg(
+            "The selected " + noun + (step < 0 ? " is the first one." : " is the last one."), mtInformation, {mbOK});
+        return false;
+    }
+    std::swap(records[static_cast<std::size_t>(row)], records[static_cast<std::size_t>(row + step)]);
+    list->insertItem(row + step, list->takeItem(row));
+    list->setCurrentRow(row + step);
+    return true;
+}
+
+template <class TRecords>
+bool DeleteRow(QListWidget* list, TRecords& records, const std::string& noun)
+{
+    const int row = list->currentRow();
+    if (row < 0) {
+        MessageDlg("You must select the " + noun + " before selecting Del.", mtInformation, {mbOK});
+        return false;
+    }
+    const std::string text = S(list->item(row)->text());
+    if (MessageDlg("Are you sure you want to delete the " + noun + " " + text + "?", mtConfirmation, {mbYes, mbNo})
+        != mrYes)
+        return false;
+    records.erase(records.begin() + row);
+    const QSignalBlocker blocker(list);
+    delete list->takeItem(row);
+    list->setCurrentRow(row < list->count() ? row : list->count() - 1);
+    return true;
+}
+
+}  // namespace
+
 void TColumnEditor::BtnUpColumnClick()
 {
-    const int row = ColumnList->currentRow();
-    if (row < 0) {
-        MessageDlg("You must select the column first to move it.", mtInformation, {mbOK});
-        return;
-    }
-    if (row == 0) {
-        MessageDlg("The selected column is the first one.", mtInformation, {mbOK});
-        return;
-    }
-    std::swap(FColumns[static_cast<std::size_t>(row)], FColumns[static_cast<std::size_t>(row - 1)]);
-    ColumnList->insertItem(row - 1, ColumnList->takeItem(row));
-    ColumnList->setCurrentRow(row - 1);
-    UpdateSelectedColumn();
+    if (MoveRow(ColumnList, FColumns, -1, "column"))
+        UpdateSelectedColumn();
 }
 
 void TColumnEditor::BtnDownColumnClick()
 {
-    const int row = ColumnList->currentRow();
-    if (row < 0) {
-        MessageDlg("You must select the column first to move it.", mtInformation, {mbOK});
-        return;
-    }
-    if (row == ColumnList->count() - 1) {
-        MessageDlg("The selected column is the last one.", mtInformation, {mbOK});
-        return;
-    }
-    std::swap(FColumns[static_cast<std::size_t>(row)], FColumns[static_cast<std::size_t>(row + 1)]);
-    ColumnList->insertItem(row + 1, ColumnList->takeItem(row));
-    ColumnList->setCurrentRow(row + 1);
-    UpdateSelectedColumn();
+    if (MoveRow(ColumnList, FColumns, +1, "column"))
+        UpdateSelectedColumn();
 }
 
 void TColumnEditor::BtnDelColumnClick()
 {
-    const int row = ColumnList->currentRow();
-    if (row < 0) {
-        MessageDlg("You must select the column before selecting Del.", mtInformation, {mbOK});
-        return;
-    }
-    const std::string text = S(ColumnList->item(row)->text());
-    if (MessageDlg("Are you sure you want to delete the column " + text + "?", mtConfirmation, {mbYes, mbNo}) != mrYes)
-        return;
-    FColumns.erase(FColumns.begin() + row);
-    {
-        const QSignalBlocker blocker(ColumnList);
-        delete ColumnList->takeItem(row);
-        ColumnList->setCurrentRow(row < ColumnList->count() ? row : ColumnList->count() - 1);
-    }
-    UpdateSelectedColumn();
+    if (DeleteRow(ColumnList, FColumns, "column"))
+        UpdateSelectedColumn();
 }
 
 void TColumnEditor::FieldNameColumnChange()
@@ -1021,55 +1030,20 @@ void TColumnEditor::UpdateSelectedGroup()
 
 void TColumnEditor::BtnUpGroupClick()
 {
-    const int row = GroupList->currentRow();
-    if (row < 0) {
-        MessageDlg("You must select the group first to move it.", mtInformation, {mbOK});
-        return;
-    }
-    if (row == 0) {
-        MessageDlg("The selected group is the first one.", mtInformation, {mbOK});
-        return;
-    }
-    std::swap(FGroups[static_cast<std::size_t>(row)], FGroups[static_cast<std::size_t>(row - 1)]);
-    GroupList->insertItem(row - 1, GroupList->takeItem(row));
-    GroupList->setCurrentRow(row - 1);
-    UpdateSelectedGroup();
+    if (MoveRow(GroupList, FGroups, -1, "group"))
+        UpdateSelectedGroup();
 }
 
 void TColumnEditor::BtnDownGroupClick()
 {
-    const int row = GroupList->currentRow();
-    if (row < 0) {
-        MessageDlg("You must select the group first to move it.", mtInformation, {mbOK});
-        return;
-    }
-    if (row == GroupList->count() - 1) {
-        MessageDlg("The selected group is the last one.", mtInformation, {mbOK});
-        return;
-    }
-    std::swap(FGroups[static_cast<std::size_t>(row)], FGroups[static_cast<std::size_t>(row + 1)]);
-    GroupList->insertItem(row + 1, GroupList->takeItem(row));
-    GroupList->setCurrentRow(row + 1);
-    UpdateSelectedGroup();
+    if (MoveRow(GroupList, FGroups, +1, "group"))
+        UpdateSelectedGroup();
 }
 
 void TColumnEditor::BtnDelGroupClick()
 {
-    const int row = GroupList->currentRow();
-    if (row < 0) {
-        MessageDlg("You must select the group before selecting Del.", mtInformation, {mbOK});
-        return;
-    }
-    const std::string text = S(GroupList->item(row)->text());
-    if (MessageDlg("Are you sure you want to delete the group " + text + "?", mtConfirmation, {mbYes, mbNo}) != mrYes)
-        return;
-    FGroups.erase(FGroups.begin() + row);
-    {
-        const QSignalBlocker blocker(GroupList);
-        delete GroupList->takeItem(row);
-        GroupList->setCurrentRow(row < GroupList->count() ? row : GroupList->count() - 1);
-    }
-    UpdateSelectedGroup();
+    if (DeleteRow(GroupList, FGroups, "group"))
+        UpdateSelectedGroup();
 }
 
 void TColumnEditor::FieldNameGroupChange()
