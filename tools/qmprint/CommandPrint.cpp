@@ -476,10 +476,16 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
             }
             return !stopped();
         };
+        // The worker shows each job and hands in its result on the main thread, and waits for
+        // that: served only while this thread waits for a window, a job would start when the
+        // next window is read and the reading and the printing would take turns. So it is
+        // served between pages, and while a pipe keeps the rest of the text waiting.
+        const auto serveWorker = [] { CheckSynchronize(); };
+        in.SetWhileWaiting(serveWorker);
         const int pageLines = std::min<int>(paperLines, printer.LinesPerPage());
         for (int pass = 0; pass < (readEachCopy ? r.Copies : 1) && readOk && !stopped(); ++pass) {
             readOk = (pass == 0 || in.Restart())
-                && WriteText(printer, in, r.Encoding, r.Raw, pageLines, window, windowFull);
+                && WriteText(printer, in, r.Encoding, r.Raw, pageLines, window, windowFull, serveWorker);
             if (!readOk || stopped())
                 break;
             // Known before the first copy's last job starts, so that even a short text shows

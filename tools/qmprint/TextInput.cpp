@@ -4,6 +4,7 @@
 #include "platform/text/Utf8.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +191,10 @@ bool TTextInput::Fill(std::size_t keep)
     }
     if (FBuffer.size() - FEnd < Block)
         FBuffer.resize(std::max(FBuffer.size() * 2, FEnd + Block));
+    if (FWhileWaiting && !FSeekable) {
+        for (pollfd ready{FFd, POLLIN, 0}; ::poll(&ready, 1, 20) == 0;)
+            FWhileWaiting();
+    }
     for (;;) {
         const ssize_t got = ::read(FFd, FBuffer.data() + FEnd, FBuffer.size() - FEnd);
         if (got > 0) {
@@ -263,7 +268,7 @@ void TLineIntake::Take(std::string_view piece, std::string& out) const
 }
 
 bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage,
-    std::size_t window, const std::function<bool()>& windowFull)
+    std::size_t window, const std::function<bool()>& windowFull, const std::function<void()>& pageBegun)
 {
     printer.StartDoc();
     bool stopped = false;
@@ -285,6 +290,8 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
                 stopped = !windowFull();
                 printer.StartDoc();
             }
+            if (pageBegun)
+                pageBegun();
         }
         if (stopped)
             return;

@@ -353,6 +353,62 @@ TEST_F(PrintCommand, CopiesOfAFileThatChangesWhileItPrintsAreAllSent)
     }
 }
 
+// A long text from a pipe prints while the rest of it is still coming: the first part's
+// pages reach the port before the writer has sent the next.
+TEST_F(PrintCommand, APipedTextPrintsItsFirstPartBeforeTheRestArrives)
+{
+    const std::string fifo = dir.File("port");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for writing as well, so that the reads see no end between the jobs.
+    const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    QProcess p;
+    p.start(kQmprint, {"print", "-", "--lines", "1", "--port", QString::fromStdString(fifo)});
+    ASSERT_TRUE(p.waitForStarted());
+    // One page past the part a job holds, so that the first job is queued, and the pipe
+    // left open.
+    const std::string first = OneLinePages(1, 2001);
+    p.write(first.data(), static_cast<qint64>(first.size()));
+    while (p.bytesToWrite() > 0)
+        ASSERT_TRUE(p.waitForBytesWritten(10000));
+    std::string bytes;
+    char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto feeds = [&] { return std::count(bytes.begin(), bytes.end(), '\f'); };
+    while (feeds() < 2000 && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 50) > 0) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    EXPECT_EQ(feeds(), 2000) << "pages that reached the port while the text was still coming";
+    EXPECT_EQ(p.state(), QProcess::Running);
+
+    const std::string rest = OneLinePages(2002, 10);
+    p.write(rest.data(), static_cast<qint64>(rest.size()));
+    p.closeWriteChannel();
+    for (bool ended = false;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        else if (ended)
+            break;
+        else
+            ended = p.state() == QProcess::NotRunning || p.waitForFinished(5);
+    }
+    ::close(fd);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "Sent 2011 page(s) to " + fifo + " as EPSON FX/LX/LQ\n");
+    const TEmulation e = TFastEmulator(Epson_FX).Run(bytes);
+    ASSERT_EQ(e.Pages.size(), 2011u);
+    for (const int page : {1, 2000, 2001, 2011})
+        EXPECT_EQ(
+            e.Pages[static_cast<std::size_t>(page - 1)].Text(1).rfind("page " + std::to_string(page) + " ", 0), 0u)
+            << page;
+}
+
 TEST_F(PrintCommand, DefaultsAreThoseOfANewPrinter)
 {
     std::string text;
