@@ -276,7 +276,8 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
     int line = 0;
     int pageBreaks = 0;  // owed before the next text
     std::string text;
-    auto put = [&](std::string_view piece) {
+    // `plain`: the piece is printable ASCII, which every encoding reads as it is.
+    auto put = [&](std::string_view piece, bool plain) {
         if (++line > linesPerPage) {
             ++pageBreaks;
             line = 1;
@@ -295,10 +296,21 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
         }
         if (stopped)
             return;
+        if (plain) {
+            printer.WriteStd(1, static_cast<std::uint8_t>(line), piece);
+            return;
+        }
         intake.Take(piece, text);
         printer.WriteStd(1, static_cast<std::uint8_t>(line), text);
     };
     for (std::string_view bytes; !stopped && in.NextLine(bytes);) {
+        // Most lines hold no form feed, tab, control character or byte from 0x80 up: they
+        // go to the page as they are, looked at once.
+        const std::size_t plain = PrintableAsciiRun(bytes);
+        if (plain == bytes.size() || (plain + 1 == bytes.size() && bytes.back() == '\r')) {
+            put(bytes.substr(0, plain), true);
+            continue;
+        }
         if (intake.Encoding() == TInputEncoding::Guess && !IsAscii(bytes)) {
             intake.SetEncoding(in.RestIsUtf8() ? TInputEncoding::Utf8 : TInputEncoding::Cp1252);
             continue;  // the same line again
@@ -307,11 +319,11 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
             bytes.remove_suffix(1);
         for (std::size_t feed; (feed = bytes.find('\f')) != std::string_view::npos; bytes.remove_prefix(feed + 1)) {
             if (feed > 0)
-                put(bytes.substr(0, feed));
+                put(bytes.substr(0, feed), false);
             ++pageBreaks;
             line = 0;
         }
-        put(bytes);
+        put(bytes, false);
     }
     return in.Error().empty();
 }
