@@ -41,7 +41,8 @@ constexpr unsigned char Junction[3][2][4][2] = {
     {{{197, 215}, {180, 182}, {195, 199}, {197, 215}}, {{216, 206}, {181, 185}, {198, 204}, {216, 206}}},
 };
 
-void PadTo(std::string& buffer, std::size_t n)
+// Inlined, as it runs for every item and rule and mostly finds the buffer long enough.
+[[gnu::always_inline]] inline void PadTo(std::string& buffer, std::size_t n)
 {
     if (buffer.size() < n)
         buffer.append(n - buffer.size(), Blank);
@@ -238,7 +239,8 @@ void TFastPageStream::Line(int line, std::string& out)
             const std::size_t inBuffer = std::min(to, FLine.size() + 1);
             if (from < inBuffer) {
                 const std::string_view stretch(FLine.data() + from - 1, inBuffer - from);
-                const std::size_t rule = stretch.find_first_not_of(Blank);
+                // In the base attributes already, the rules need no switch back.
+                const std::size_t rule = FCurrent == base ? std::string_view::npos : stretch.find_first_not_of(Blank);
                 if (rule == std::string_view::npos) {
                     out += stretch;
                 } else {

@@ -204,9 +204,12 @@ private:
     }, FSavedTerm{};
 };
 
-// Pages in one job of a long print: a few thousand keep the memory of the tool small while
-// the port always has the next job waiting.
+// Pages in one part of a long print: a few thousand keep the memory of the tool small while
+// the port always has the next part waiting.
 constexpr std::size_t WindowPages = 2000;
+// A Fast job is printed while the next is read, so its pages are fewer: the port starts soon
+// after the text does and is done soon after its end, and less memory is fresh to the tool.
+constexpr std::size_t FastWindowPages = 500;
 
 // Waits for the spooler to finish `printer`'s job, stopping it after the current page on an
 // interrupt. True when interrupted.
@@ -452,7 +455,7 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
         // spooler holds at most one more, so memory stays bounded whatever the text's size.
         if (readEachCopy)
             printer.SetCopies(1);
-        const std::size_t window = r.Copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
+        const std::size_t window = r.Copies > 1 && !readEachCopy ? SIZE_MAX : FastWindowPages;
         // The jobs are the parts of one print: a file port takes them all, or keeps its old
         // content when the print does not finish.
         auto queue = [&](bool more) {

@@ -288,8 +288,7 @@ std::size_t PrintableAsciiRun(std::string_view text)
     const __m128i belowBlank = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
     for (; n + 16 <= text.size(); n += 16) {
         const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + n));
-        const __m128i printable
-            = _mm_and_si128(_mm_cmpgt_epi8(sixteen, belowBlank), _mm_cmplt_epi8(sixteen, del));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(sixteen, belowBlank), _mm_cmplt_epi8(sixteen, del));
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(printable));
         if (mask != 0xFFFF)
             return n + static_cast<std::size_t>(__builtin_ctz(~mask));

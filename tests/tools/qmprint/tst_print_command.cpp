@@ -314,7 +314,9 @@ TEST_F(PrintCommand, CopiesOfAFileThatChangesWhileItPrintsAreAllSent)
         const std::string text = dir.File("long.txt");
         WriteFile(text, OneLinePages(1, 3000, 400));
         // A port that takes a few bytes at a time, read by the test: the print waits for it
-        // while the second copy is still being read.
+        // while the second copy is still being read. The tool reads at most two jobs of 500
+        // pages ahead of the port, so once 2,400 pages have arrived the first copy has been
+        // read, and the second has not come near its end.
         const std::string fifo = dir.File(std::string("port-") + c.name);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -325,15 +327,22 @@ TEST_F(PrintCommand, CopiesOfAFileThatChangesWhileItPrintsAreAllSent)
             {"print", QString::fromStdString(text), "--lines", "1", "--copies", "2", "--port",
                 QString::fromStdString(fifo)});
         ASSERT_TRUE(p.waitForStarted());
-        ::usleep(500000);
+        std::string bytes;
+        char buffer[65536];
+        while (std::count(bytes.begin(), bytes.end(), '\f') < 2400 && p.state() != QProcess::NotRunning) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 50) > 0) {
+                const ssize_t n = ::read(fd, buffer, 4096);
+                if (n > 0)
+                    bytes.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
         if (c.pagesAfter > 3000) {
             std::ofstream(text, std::ios::app) << OneLinePages(3001, c.pagesAfter - 3000, 400);
         } else {
             std::filesystem::resize_file(text, static_cast<std::uintmax_t>(c.pagesAfter) * 400);
         }
         ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);  // the rest flows freely
-        std::string bytes;
-        char buffer[65536];
         for (bool ended = false;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n > 0)
@@ -365,7 +374,7 @@ TEST_F(PrintCommand, APipedTextPrintsItsFirstPartBeforeTheRestArrives)
     QProcess p;
     p.start(kQmprint, {"print", "-", "--lines", "1", "--port", QString::fromStdString(fifo)});
     ASSERT_TRUE(p.waitForStarted());
-    // One page past the part a job holds, so that the first job is queued, and the pipe
+    // The jobs of the first 2,000 pages are queued once page 2,001 has begun; the pipe is
     // left open.
     const std::string first = OneLinePages(1, 2001);
     p.write(first.data(), static_cast<qint64>(first.size()));
@@ -805,17 +814,18 @@ std::string ErrorsOnATerminal(const QStringList& arguments, int* exit)
 
 TEST_F(PrintCommand, ShowsProgressOnATerminalOnly)
 {
+    // Fewer pages than a job holds: the count is known from the first.
     std::string text;
-    for (int i = 1; i <= 1100; ++i)
+    for (int i = 1; i <= 450; ++i)
         text += "page " + std::to_string(i) + "\n";
     const QString file = Text("many.txt", text);
     const QString out = QString::fromStdString(dir.File("many.prn"));
     int exit = -1;
     const std::string terminal = ErrorsOnATerminal({file, "--lines", "1", "--port", out}, &exit);
     EXPECT_EQ(exit, 0) << terminal;
-    EXPECT_NE(terminal.find("\rpage 1 of 1,100"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("\rpage 1 of 450"), std::string::npos) << terminal;
     // The last page is always shown, and the line is cleared for what follows.
-    EXPECT_NE(terminal.find("\rpage 1,100 of 1,100\r\x1b[K"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("\rpage 450 of 450\r\x1b[K"), std::string::npos) << terminal;
 
     const TRun piped = Qmprint({file, "--lines", "1", "--port", out});
     EXPECT_EQ(piped.Exit, 0);
