@@ -118,23 +118,34 @@ bool TTextInput::LooksBinary()
     return static_cast<std::size_t>(controls) * 2 > head.size();
 }
 
-bool TTextInput::NextLine(std::string_view& line)
+bool TTextInput::NextLine(std::string_view& line, std::size_t* printable)
 {
-    for (std::size_t seen = 0;;) {
+    // What has been looked at stays looked at when more is read: a long line from a pipe
+    // that comes a little at a time is read through once.
+    for (std::size_t seen = 0, run = 0;;) {
         const char* start = FBuffer.data() + FPos;
-        if (const void* feed = std::memchr(start + seen, '\n', FEnd - FPos - seen)) {
+        const std::size_t held = FEnd - FPos;
+        // A line feed is no printable character: the run ends at it or before it.
+        if (printable && run == seen)
+            run += PrintableAsciiRun(std::string_view(start + seen, held - seen));
+        const std::size_t from = std::max(seen, run);
+        if (const void* feed = std::memchr(start + from, '\n', held - from)) {
             line = std::string_view(start, static_cast<const char*>(feed) - start);
             FLine = FPos;
             FPos += line.size() + 1;
+            if (printable)
+                *printable = run;
             return true;
         }
-        seen = FEnd - FPos;
+        seen = held;
         if (!Fill(FPos)) {
             if (FPos == FEnd || !FError.empty())
                 return false;
             line = std::string_view(FBuffer.data() + FPos, FEnd - FPos);  // the last line has no line feed
             FLine = FPos;
             FPos = FEnd;
+            if (printable)
+                *printable = run;
             return true;
         }
     }
@@ -303,10 +314,10 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
         intake.Take(piece, text);
         printer.WriteStd(1, static_cast<std::uint8_t>(line), text);
     };
-    for (std::string_view bytes; !stopped && in.NextLine(bytes);) {
+    std::size_t plain = 0;
+    for (std::string_view bytes; !stopped && in.NextLine(bytes, &plain);) {
         // Most lines hold no form feed, tab, control character or byte from 0x80 up: they
         // go to the page as they are, looked at once.
-        const std::size_t plain = PrintableAsciiRun(bytes);
         if (plain == bytes.size() || (plain + 1 == bytes.size() && bytes.back() == '\r')) {
             put(bytes.substr(0, plain), true);
             continue;

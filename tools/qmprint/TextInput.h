@@ -55,7 +55,9 @@ public:
     bool LooksBinary();
 
     // The next line, without its line feed; false at the end of the text or on a read error.
-    bool NextLine(std::string_view& line);
+    // `printable`, when given, gets the length of the run of printable ASCII that starts the
+    // line, found in the same look as its end.
+    bool NextLine(std::string_view& line, std::size_t* printable = nullptr);
 
     // Whether the text from the start of the line NextLine gave last to its end is
     // well-formed UTF-8; that line comes again next. A file is read again from there; the

@@ -703,6 +703,43 @@ TEST_F(PrintCommand, InputEncodingsAndBestFitCharacters)
     }
 }
 
+// Lines of plain ASCII go to the page as they are, whatever ends them: CR LF, nothing at the
+// end of the text, or a read that stops inside a line longer than a read from a pipe, or
+// across the end of a file's first block, from a file and from a pipe.
+TEST_F(PrintCommand, PlainLinesReadAlikeWhateverEndsThem)
+{
+    std::string longLine;
+    while (longLine.size() < 60000)
+        longLine += "0123456789abcdefghij" + std::to_string(longLine.size()) + " ";
+    longLine += "end";
+    std::vector<std::string> lines;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {  // about 250 KB
+        lines.push_back("line " + std::to_string(i) + ":" + std::string(static_cast<std::size_t>(i % 90), '='));
+        text += lines.back() + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    for (const std::string& line : {std::string("first"), std::string(), longLine, std::string("after   a tab")})
+        lines.push_back(line);
+    text += "first\r\n\r\n" + longLine + "\nafter\ta tab\r\n";
+    lines.push_back("last");
+    text += "last";
+    const QString file = Text("plain.txt", text);
+    for (const bool pipe : {false, true}) {
+        const std::string out = dir.File("plain.prn");
+        const TRun run = Qmprint({pipe ? QString("-") : file, "--lines", "80", "--port", QString::fromStdString(out)},
+            false, pipe ? text : std::string());
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
+        ASSERT_EQ(e.Pages.size(), (lines.size() + 79) / 80) << (pipe ? "pipe" : "file");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TEmulatedPage& page = e.Pages[i / 80];
+            const int l = static_cast<int>(i % 80) + 1;
+            ASSERT_TRUE(page.Text(l) == lines[i])
+                << (pipe ? "pipe" : "file") << ", line " << i << ": " << page.Text(l).substr(0, 80);
+        }
+    }
+}
+
 // A text far longer than a read, of two- and three-byte characters so that reads end inside
 // them, from a file and from a pipe; its last line has no line feed. A byte that is not
 // UTF-8 at the very end makes the whole text CP1252, the lines read before it as well.
