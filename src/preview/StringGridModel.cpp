@@ -1,10 +1,11 @@
 #include "preview/StringGridModel_p.h"
 
-namespace qmprint::detail {
+#include "platform/core/Exceptions.h"
 
-namespace {
-const std::string emptyCell;
-}
+#include <algorithm>
+#include <limits>
+
+namespace qmprint::detail {
 
 StringGridModel::StringGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -22,7 +23,8 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return QString::fromStdString(Cell(index.column(), index.row()));
+    const std::string_view text = Cell(index.column(), index.row());
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const
@@ -75,35 +77,67 @@ void StringGridModel::SetFixed(int rows, int cols)
         emit dataChanged(index(0, 0), index(FRowCount - 1, FColCount - 1));
 }
 
-const std::string& StringGridModel::Cell(int col, int row) const
+void StringGridModel::Reserve(std::size_t c, std::size_t r)
 {
-    const auto r = static_cast<std::size_t>(row);
-    const auto c = static_cast<std::size_t>(col);
-    if (r >= FRows.size() || c >= FRows[r].size())
-        return emptyCell;
-    return FRows[r][c];
+    if (c >= FStride) {
+        // A report sets its column count before its cells: its rows are laid out once.
+        const std::size_t stride = std::max({c + 1, static_cast<std::size_t>(std::max(FColCount, 0)), FStride * 2});
+        std::vector<TCell> cells(FRows * stride);
+        for (std::size_t row = 0; row < FRows; ++row)
+            std::copy_n(FCells.begin() + static_cast<std::ptrdiff_t>(row * FStride), FStride,
+                cells.begin() + static_cast<std::ptrdiff_t>(row * stride));
+        FCells.swap(cells);
+        FStride = stride;
+    }
+    if (r >= FRows) {
+        FRows = r + 1;
+        FCells.resize(FRows * FStride);
+    }
 }
 
-void StringGridModel::SetCell(int col, int row, const std::string& value)
+void StringGridModel::SetCell(int col, int row, std::string_view value)
 {
     const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(col);
-    if (r >= FRows.size()) {
+    if (c >= FStride || r >= FRows) {
         if (value.empty())
             return;
-        FRows.resize(r + 1);
+        Reserve(c, r);
     }
-    auto& cells = FRows[r];
-    if (c >= cells.size()) {
-        if (value.empty())
-            return;
-        cells.resize(c + 1);
+    if (value.size() > std::numeric_limits<std::uint32_t>::max())
+        throw EInvalidOperation("Grid cell text too long");
+    TCell& cell = FCells[r * FStride + c];
+    const auto length = static_cast<std::uint32_t>(value.size());
+    if (length <= cell.Room) {
+        std::copy(value.begin(), value.end(), FText.begin() + static_cast<std::ptrdiff_t>(cell.Offset));
+        cell.Length = length;
+    } else {
+        FUnused += cell.Room;
+        cell.Offset = FText.size();
+        cell.Length = length;
+        cell.Room = length;
+        FText.append(value);
+        if (FUnused > 4096 && FUnused > FText.size() / 2)
+            Compact();
     }
-    cells[c] = value;
     if (row < FRowCount && col < FColCount) {
         const QModelIndex changed = index(row, col);
         emit dataChanged(changed, changed, {Qt::DisplayRole});
     }
+}
+
+void StringGridModel::Compact()
+{
+    std::string text;
+    text.reserve(FText.size() - FUnused);
+    for (TCell& cell : FCells) {
+        const std::size_t offset = text.size();
+        text.append(FText, cell.Offset, cell.Length);
+        cell.Offset = offset;
+        cell.Room = cell.Length;
+    }
+    FText.swap(text);
+    FUnused = 0;
 }
 
 }  // namespace qmprint::detail

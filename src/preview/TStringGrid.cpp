@@ -125,7 +125,7 @@ std::string TStringGrid::Cells(int col, int row) const
 {
     CheckIndex(col);
     CheckIndex(row);
-    return FModel->Cell(col, row);
+    return std::string(FModel->Cell(col, row));
 }
 
 void TStringGrid::SetCells(int col, int row, const std::string& value)

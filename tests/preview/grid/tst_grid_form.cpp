@@ -126,6 +126,48 @@ TEST_F(GridFormTest, AdapterPassesStraightToTheGridAndTitle)
     EXPECT_EQ(grid_.GetCells(1, 1), longText);
 }
 
+TEST_F(GridFormTest, RewrittenAndWidenedCellsKeepEveryOtherText)
+{
+    grid_.SetColCount(3);
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid_.SetCells(c, r, std::to_string(r) + ":" + std::to_string(c));
+    // Shorter, longer and empty texts over a cell, then a column past the rows' width on
+    // an early row and on a row not written yet.
+    grid_.SetCells(1, 10, "s");
+    grid_.SetCells(1, 11, "a text longer than the one it replaces");
+    grid_.SetCells(2, 12, "");
+    grid_.SetCells(7, 3, "wide");
+    grid_.SetCells(5, 80, "far");
+    // One cell rewritten many times over, with texts that never fit where it was.
+    std::string last;
+    for (int i = 0; i < 2000; ++i) {
+        last = std::string(static_cast<std::size_t>(i % 40 + 1), static_cast<char>('a' + i % 26));
+        grid_.SetCells(0, 20, last);
+    }
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 3; ++c) {
+            std::string expected = std::to_string(r) + ":" + std::to_string(c);
+            if (r == 10 && c == 1)
+                expected = "s";
+            else if (r == 11 && c == 1)
+                expected = "a text longer than the one it replaces";
+            else if (r == 12 && c == 2)
+                expected.clear();
+            else if (r == 20 && c == 0)
+                expected = last;
+            EXPECT_EQ(grid_.GetCells(c, r), expected) << c << "," << r;
+        }
+    EXPECT_EQ(grid_.GetCells(7, 3), "wide");
+    EXPECT_EQ(grid_.GetCells(5, 80), "far");
+    EXPECT_EQ(grid_.GetCells(6, 3), "");
+    EXPECT_EQ(grid_.GetCells(1, 79), "");
+    grid_.SetColCount(8);
+    grid_.SetRowCount(81);
+    EXPECT_EQ(form_.Grid->model()->index(3, 7).data().toString(), "wide");
+    EXPECT_EQ(form_.Grid->model()->index(80, 5).data().toString(), "far");
+}
+
 TEST_F(GridFormTest, GridSizeRulesAndRefusals)
 {
     // Cells written past the counts show once the grid grows.
