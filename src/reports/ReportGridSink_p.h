@@ -24,6 +24,7 @@ public:
     int RowCount() const { return FRow + 1; }
 
     const char* Caption() const override { return "Constructing grid..."; }
+    bool TypesCellsAlone() const override { return true; }
     // One grid column more than the report has (the row numbers) and an alignment per
     // column, before the dataset is prepared; the alignments again once fields are bound.
     void Setup(TReportWalk& walk) override;

@@ -193,25 +193,31 @@ void TReportWalk::CloseGroups(std::size_t from, bool atEnd)
 void TReportWalk::Record()
 {
     FSink.StartRecord();
+    const bool textless = FSink.TypesCellsAlone() && FPolicy.PlainCellTexts();
     for (std::size_t k = 0; k < FViews.size(); ++k) {
         const TReportColumnView& column = FViews[k];
         FCell.Column = &column;
         FCell.Field = column.Field;
-        FPolicy.CellText(k, column, FCell.Text);
         FCell.ChangedByHost = false;
-        if (column.OnGetText && *column.OnGetText) {
-            FHostText = FCell.Text;
-            (*column.OnGetText)(FHostText);
-            FCell.ChangedByHost = FHostText != FCell.Text;
-            FCell.Text.swap(FHostText);
-        }
-        if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
-            FColumns[k].HasDecimals = true;
+        const TField* field = column.Field;
+        const bool hostText = column.OnGetText && *column.OnGetText;
         // A null reads as no text on the page, and a memo printed on one line as that line:
         // a cell typed by its field would show a date of 1899, a 0 or "(MEMO)" instead.
-        const TField* field = column.Field;
-        FCell.Typed = field && !FCell.ChangedByHost && !field->IsNull()
-            && !(FPolicy.MemoAsText() && field->DataType() == ftMemo);
+        const bool typable = field && !field->IsNull() && !(FPolicy.MemoAsText() && field->DataType() == ftMemo);
+        if (textless && typable && !hostText) {
+            FCell.Text.clear();
+        } else {
+            FPolicy.CellText(k, column, FCell.Text);
+            if (hostText) {
+                FHostText = FCell.Text;
+                (*column.OnGetText)(FHostText);
+                FCell.ChangedByHost = FHostText != FCell.Text;
+                FCell.Text.swap(FHostText);
+            }
+            if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
+                FColumns[k].HasDecimals = true;
+        }
+        FCell.Typed = typable && !FCell.ChangedByHost;
         FSink.Cell(k, FCell);
         double value = 0;
         if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))
