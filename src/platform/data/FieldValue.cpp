@@ -251,18 +251,13 @@ bool ValueToDateTime(const QVariant& v, TDateTime& out)
         if (s.size() == 10) {
             // A date alone, the form SQLite's date() gives, read straight from the text.
             const auto* c = reinterpret_cast<const char16_t*>(s.constData());
-            int digits[8];
-            int k = 0;
-            bool ok = c[4] == u'-' && c[7] == u'-';
-            for (int i = 0; i < 10 && ok; ++i) {
-                if (i == 4 || i == 7)
-                    continue;
-                ok = c[i] >= u'0' && c[i] <= u'9';
-                digits[k++] = c[i] - u'0';
-            }
-            if (ok)
-                return TryEncodeDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
-                    digits[4] * 10 + digits[5], digits[6] * 10 + digits[7], out);
+            // Each unit minus '0' is below 10 only for a digit (a unit below '0' wraps).
+            const unsigned d[10] = {
+                c[0] - 48u, c[1] - 48u, c[2] - 48u, c[3] - 48u, 0, c[5] - 48u, c[6] - 48u, 0, c[8] - 48u, c[9] - 48u};
+            if (c[4] == u'-' && c[7] == u'-' && d[0] < 10 && d[1] < 10 && d[2] < 10 && d[3] < 10 && d[5] < 10
+                && d[6] < 10 && d[8] < 10 && d[9] < 10)
+                return TryEncodeDate(static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]),
+                    static_cast<int>(d[5] * 10 + d[6]), static_cast<int>(d[8] * 10 + d[9]), out);
         }
         char buffer[40];
         if (s.size() >= qsizetype(sizeof buffer))
