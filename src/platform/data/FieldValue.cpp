@@ -123,6 +123,28 @@ std::string ValueToUtf8(const QVariant& v)
         }
         if (seen < 0x80)
             return out;
+        // Texts beyond ASCII (names with accents) are encoded here too, but for surrogates,
+        // whose pairing and repair Qt's encoder decides.
+        out.clear();
+        out.reserve(length * 3);
+        std::size_t i = 0;
+        for (; i < length; ++i) {
+            const char16_t u = units[i];
+            if (u < 0x80) {
+                out.push_back(static_cast<char>(u));
+            } else if (u < 0x800) {
+                out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+                out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            } else if (u >= 0xD800 && u <= 0xDFFF) {
+                break;
+            } else {
+                out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+                out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+                out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+            }
+        }
+        if (i == length)
+            return out;
         QByteArray utf8 = s.toUtf8();
         return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     }

@@ -395,7 +395,7 @@ TEST_F(Walking, EachValueOfAColumnReadsAsStoredWhateverTheRecordBeforeLastHeld)
         ElementsAre("null", "null", "null", "''", "'x'", "null", "null", "'7'", "'2.5'", "null", "null", "'Año'"));
 }
 
-TEST_F(Walking, TextsReadAsQtDecodesTheirBytesWhateverTheBufferHeldBefore)
+TEST_F(Walking, TextsReadAndWriteAsQtCodesThemWhateverTheBufferHeldBefore)
 {
     // SQLite keeps any bytes as text. Well-formed UTF-8 of one to four bytes a character,
     // after longer and shorter texts in the same buffer, and malformed sequences (a lone
@@ -424,6 +424,8 @@ TEST_F(Walking, TextsReadAsQtDecodesTheirBytesWhateverTheBufferHeldBefore)
         const QVariant& value = bytes.FieldByName("T")->RawValue();
         EXPECT_EQ(value.toString(), expected[i]) << "text " << i;
         EXPECT_EQ(value.toString().size(), expected[i].size()) << "text " << i;
+        // And back to UTF-8 as Qt's encoder writes it.
+        EXPECT_EQ(bytes.FieldByName("T")->AsString(), expected[i].toUtf8().toStdString()) << "text " << i;
     }
     EXPECT_EQ(i, expected.size());
 }
