@@ -199,15 +199,10 @@ bool TPrintThread::PrintFast(int PageNo)
         FPort->Write(FOut);
         if (CheckPort() != TStatus::OnLine)
             throw EPrinterError("The printing has beeing canceled");
-        // A cancel that lands after the printer's reset, before any line, ends nothing: a page
-        // end would eject a blank sheet.
-        if (CancelSeen()) {
-            FPort->ClosePage();
-            return false;
-        }
         // Every line up to and including the job's last usable one.
         const int lines = FStream->LineCount(page);
-        for (int line = 1; line <= lines && !CancelSeen(); ++line) {
+        int line = 1;
+        for (; line <= lines && !CancelSeen(); ++line) {
             FOut.clear();
             FStream->Line(line, FOut);
             FPort->Write(FOut);
@@ -217,6 +212,12 @@ bool TPrintThread::PrintFast(int PageNo)
                 FPort->Flush();
                 WaitWhilePaused();
             }
+        }
+        // A cancel that lands after the printer's reset, before any line, ends nothing: a page
+        // end would eject a blank sheet.
+        if (line == 1 && CancelSeen()) {
+            FPort->ClosePage();
+            return false;
         }
         FOut.clear();
         FStream->PageEnd(FOut);
