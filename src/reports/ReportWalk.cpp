@@ -131,7 +131,7 @@ void TReportWalk::Walk()
                     CloseGroups(changed, false);
                 for (std::size_t k = changed; k < FGroups.size(); ++k) {
                     TGroupRun& group = FGroups[k];
-                    group.LastKey = group.NewKey;
+                    group.LastKey = FGroupViews[k].Key->RawValue();
                     group.Open = true;
                     group.Total = 0;
                     FSink.OpenGroup(FGroupViews[k]);
@@ -172,10 +172,10 @@ std::size_t TReportWalk::ChangedGroup()
         const TField* key = FGroupViews[i].Key;
         if (!key)
             throw EPrinterError("The group " + *FGroupViews[i].Name + " has no CampoClaveDeAgrupacion");
-        // The value as the dataset holds it: comparing it needs no conversion per record.
-        TGroupRun& run = FGroups[i];
-        run.NewKey = key->RawValue();
-        if ((!run.Open || KeyChanged(run.LastKey, run.NewKey)) && changed == FGroups.size())
+        // The value as the dataset holds it, compared in place: no conversion or copy per
+        // record, only when the group changes.
+        const TGroupRun& run = FGroups[i];
+        if (changed == FGroups.size() && (!run.Open || KeyChanged(run.LastKey, key->RawValue())))
             changed = i;
     }
     return changed;

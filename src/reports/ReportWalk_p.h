@@ -172,7 +172,6 @@ private:
     struct TGroupRun {
         double Total = 0;
         QVariant LastKey;
-        QVariant NewKey;
         bool Open = false;
     };
 

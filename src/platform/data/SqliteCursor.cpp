@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace qmprint::detail {
 
 namespace {
@@ -49,8 +52,18 @@ bool DecodeWellFormed(const unsigned char* text, int bytes, char16_t* out, int& 
 {
     if (bytes >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF)
         return false;
-    int n = 0;
-    for (int i = 0; i < bytes;) {
+    // Most texts are ASCII from the start: eight bytes at a time while they are.
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = text[i + k];
+    }
+    int n = i;
+    while (i < bytes) {
         const unsigned char lead = text[i];
         if (lead < 0x80) {
             out[n++] = lead;
