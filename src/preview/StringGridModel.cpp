@@ -91,7 +91,9 @@ void StringGridModel::Reserve(std::size_t c, std::size_t r)
     }
     if (r >= FRows) {
         FRows = r + 1;
-        FCells.resize(FRows * FStride);
+        // Rows come one at a time: the cells grow by halves of what they hold, not by a row.
+        if (FCells.size() < FRows * FStride)
+            FCells.resize(std::max(FRows * FStride, FCells.size() + FCells.size() / 2));
     }
 }
 

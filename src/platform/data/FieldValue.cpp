@@ -125,24 +125,25 @@ std::string ValueToUtf8(const QVariant& v)
             return out;
         // Texts beyond ASCII (names with accents) are encoded here too, but for surrogates,
         // whose pairing and repair Qt's encoder decides.
-        out.clear();
-        out.reserve(length * 3);
+        out.resize(length * 3);
+        char* o = out.data();
         std::size_t i = 0;
         for (; i < length; ++i) {
             const char16_t u = units[i];
             if (u < 0x80) {
-                out.push_back(static_cast<char>(u));
+                *o++ = static_cast<char>(u);
             } else if (u < 0x800) {
-                out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-                out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+                *o++ = static_cast<char>(0xC0 | (u >> 6));
+                *o++ = static_cast<char>(0x80 | (u & 0x3F));
             } else if (u >= 0xD800 && u <= 0xDFFF) {
                 break;
             } else {
-                out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-                out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-                out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+                *o++ = static_cast<char>(0xE0 | (u >> 12));
+                *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (u & 0x3F));
             }
         }
+        out.resize(static_cast<std::size_t>(o - out.data()));
         if (i == length)
             return out;
         QByteArray utf8 = s.toUtf8();
