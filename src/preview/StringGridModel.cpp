@@ -1,8 +1,11 @@
 #include "preview/StringGridModel_p.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/text/FormatDateTime.h"
+#include "platform/text/FormatFloat.h"
 
 #include <algorithm>
+#include <bit>
 #include <limits>
 
 namespace qmprint::detail {
@@ -101,20 +104,19 @@ void StringGridModel::SetCell(int col, int row, std::string_view value)
 {
     const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(col);
-    if (c >= FStride || r >= FRows) {
-        if (value.empty())
-            return;
-        Reserve(c, r);
-    }
-    if (value.size() > std::numeric_limits<std::uint32_t>::max())
+    if ((c >= FStride || r >= FRows) && value.empty())
+        return;
+    if (value.size() > std::numeric_limits<std::uint32_t>::max() - 1)
         throw EInvalidOperation("Grid cell text too long");
+    Reserve(c, r);
     TCell& cell = FCells[r * FStride + c];
     const auto length = static_cast<std::uint32_t>(value.size());
-    if (length <= cell.Room) {
+    if (cell.Room != ValueRoom && length <= cell.Room) {
         std::copy(value.begin(), value.end(), FText.begin() + static_cast<std::ptrdiff_t>(cell.Offset));
         cell.Length = length;
     } else {
-        FUnused += cell.Room;
+        if (cell.Room != ValueRoom)
+            FUnused += cell.Room;
         cell.Offset = FText.size();
         cell.Length = length;
         cell.Room = length;
@@ -122,6 +124,44 @@ void StringGridModel::SetCell(int col, int row, std::string_view value)
         if (FUnused > 4096 && FUnused > FText.size() / 2)
             Compact();
     }
+    Changed(col, row);
+}
+
+void StringGridModel::SetCellValue(int col, int row, double value, int format)
+{
+    if (format < 0 || static_cast<std::size_t>(format) >= FFormats.size())
+        throw EInvalidOperation("Grid cell format out of range");
+    const auto r = static_cast<std::size_t>(row);
+    const auto c = static_cast<std::size_t>(col);
+    Reserve(c, r);
+    TCell& cell = FCells[r * FStride + c];
+    if (cell.Room != ValueRoom)
+        FUnused += cell.Room;
+    cell.Offset = std::bit_cast<std::size_t>(value);
+    cell.Length = static_cast<std::uint32_t>(format);
+    cell.Room = ValueRoom;
+    Changed(col, row);
+}
+
+int StringGridModel::AddFormat(std::string_view pattern, bool date, const TFormatSettings& settings)
+{
+    for (std::size_t i = 0; i < FFormats.size(); ++i)
+        if (FFormats[i].Date == date && FFormats[i].Pattern == pattern && FFormats[i].Settings == settings)
+            return static_cast<int>(i);
+    FFormats.push_back({std::string(pattern), date, settings});
+    return static_cast<int>(FFormats.size()) - 1;
+}
+
+std::string_view StringGridModel::ValueText(const TCell& cell) const
+{
+    const TFormat& format = FFormats[cell.Length];
+    const double value = std::bit_cast<double>(cell.Offset);
+    FValueText = format.Date ? DateToStr(value, format.Settings) : FormatFloat(format.Pattern, value, format.Settings);
+    return FValueText;
+}
+
+void StringGridModel::Changed(int col, int row)
+{
     if (row < FRowCount && col < FColCount) {
         const QModelIndex changed = index(row, col);
         emit dataChanged(changed, changed, {Qt::DisplayRole});
@@ -133,6 +173,8 @@ void StringGridModel::Compact()
     std::string text;
     text.reserve(FText.size() - FUnused);
     for (TCell& cell : FCells) {
+        if (cell.Room == ValueRoom)
+            continue;
         const std::size_t offset = text.size();
         text.append(FText, cell.Offset, cell.Length);
         cell.Offset = offset;

@@ -5,7 +5,11 @@
 //
 // A report fills a grid of a hundred thousand rows cell by cell: the texts go one after
 // the other into one buffer and each cell is a place in it, rows laid out at a common
-// stride, so that filling allocates only when a buffer doubles.
+// stride, so that filling allocates only when a buffer doubles. Numbers and dates may be
+// kept as values with the format and settings they are shown with, and their texts made
+// only for the cells that are painted or asked for.
+
+#include "platform/text/FormatSettings.h"
 
 #include <QAbstractTableModel>
 
@@ -34,7 +38,7 @@ public:
     void SetFixed(int rows, int cols);
     bool IsFixed(int col, int row) const { return row < FFixedRows || col < FFixedCols; }
 
-    // The cell's text; valid until the next SetCell.
+    // The cell's text; valid until the next SetCell or Cell.
     std::string_view Cell(int col, int row) const
     {
         const auto r = static_cast<std::size_t>(row);
@@ -42,17 +46,35 @@ public:
         if (c >= FStride || r >= FRows)
             return {};
         const TCell& cell = FCells[r * FStride + c];
+        if (cell.Room == ValueRoom)
+            return ValueText(cell);
         return {FText.data() + cell.Offset, cell.Length};
     }
     void SetCell(int col, int row, std::string_view value);
+    // A number or date shown through `format` (from AddFormat), its text made when read.
+    void SetCellValue(int col, int row, double value, int format);
+    // A format for SetCellValue: FormatFloat's `pattern`, or DateToStr when `date`, both
+    // with `settings` as they are now.
+    int AddFormat(std::string_view pattern, bool date, const TFormatSettings& settings);
 
 private:
+    // A text cell: Length bytes at Offset in FText, which has Room bytes for it there (a
+    // text rewritten no longer stays where it was). A value cell: Room is ValueRoom, Offset
+    // holds the value's bits and Length its format.
     struct TCell {
         std::size_t Offset = 0;
         std::uint32_t Length = 0;
-        // Bytes the cell may take in place: a text rewritten no longer stays where it was.
         std::uint32_t Room = 0;
     };
+    static constexpr std::uint32_t ValueRoom = 0xFFFFFFFF;
+    struct TFormat {
+        std::string Pattern;
+        bool Date = false;
+        TFormatSettings Settings;
+    };
+
+    std::string_view ValueText(const TCell& cell) const;
+    void Changed(int col, int row);
 
     // Makes room for cell (c, r), laying the rows out again when a row grows wider.
     void Reserve(std::size_t c, std::size_t r);
@@ -64,6 +86,8 @@ private:
     std::size_t FRows = 0;
     std::string FText;
     std::size_t FUnused = 0;  // bytes of FText no cell holds
+    std::vector<TFormat> FFormats;
+    mutable std::string FValueText;  // the last value cell's text Cell gave
     int FRowCount = 2;
     int FColCount = 2;
     int FFixedRows = 1;

@@ -135,6 +135,18 @@ void TStringGrid::SetCells(int col, int row, const std::string& value)
     FModel->SetCell(col, row, value);
 }
 
+void TStringGrid::SetCellsValue(int col, int row, double value, int format)
+{
+    CheckIndex(col);
+    CheckIndex(row);
+    FModel->SetCellValue(col, row, value, format);
+}
+
+int TStringGrid::AddValueFormat(const std::string& pattern, bool date)
+{
+    return FModel->AddFormat(pattern, date, FormatSettings());
+}
+
 int TStringGrid::ColWidths(int index) const
 {
     if (index < 0 || index >= ColCount())

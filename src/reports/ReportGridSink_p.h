@@ -7,6 +7,8 @@
 #include "reports/ReportWalk_p.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class TQmPrintGrid;
 
@@ -48,6 +50,8 @@ private:
     void Align();
     void AddNumbered();
     void Set(int column, const std::string& text);
+    // The grid's format for `value`, registered at its first use in this run.
+    int Format(const TGridValue& value);
     // Each summed column's total with two decimals, on the current row.
     void WriteColumnTotals();
 
@@ -58,6 +62,9 @@ private:
     int FRow = 0;
     std::string FNumber;
     std::string FText;
+    // The grid's formats this run uses: a date's, and one per number pattern.
+    int FDateFormat = -1;
+    std::vector<std::pair<std::string, int>> FFormats;
 };
 
 // Fills `grid` with a walk of `policy` under `title`, the grid disabled meanwhile; a run

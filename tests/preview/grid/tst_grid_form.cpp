@@ -3,6 +3,8 @@
 // its buttons do with the printer and the report's callbacks.
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/FormatSettings.h"
 #include "platform/ui/TScriptedAnswerer.h"
 #include "preview/QmPrintG.h"
 #include "support/ModalScript.h"
@@ -166,6 +168,46 @@ TEST_F(GridFormTest, RewrittenAndWidenedCellsKeepEveryOtherText)
     grid_.SetRowCount(81);
     EXPECT_EQ(form_.Grid->model()->index(3, 7).data().toString(), "wide");
     EXPECT_EQ(form_.Grid->model()->index(80, 5).data().toString(), "far");
+}
+
+TEST_F(GridFormTest, ValueCellsShowTheirFormatsTextUnderTheSettingsOfTheirFormat)
+{
+    const TFormatSettings saved = FormatSettings();
+    TFormatSettings comma = TFormatSettings::Invariant();
+    comma.DecimalSeparator = ",";
+    comma.ThousandSeparator = ".";
+    comma.ShortDateFormat = "dd/mm/yyyy";
+    SetFormatSettings(comma);
+    const int money = grid_.AddValueFormat("#,##0.00", false);
+    const int date = grid_.AddValueFormat("", true);
+    EXPECT_EQ(grid_.AddValueFormat("#,##0.00", false), money);
+    // The settings of later cells are not those of the formats made before.
+    SetFormatSettings(TFormatSettings::Invariant());
+    const int invariantMoney = grid_.AddValueFormat("#,##0.00", false);
+    EXPECT_NE(invariantMoney, money);
+
+    grid_.SetColCount(4);
+    grid_.SetRowCount(3);
+    grid_.SetCellsValue(1, 1, 1234567.891, money);
+    grid_.SetCellsValue(2, 1, EncodeDate(2024, 3, 9), date);
+    grid_.SetCellsValue(3, 1, -0.5, invariantMoney);
+    EXPECT_EQ(grid_.GetCells(1, 1), "1.234.567,89");
+    EXPECT_EQ(grid_.GetCells(2, 1), "09/03/2024");
+    EXPECT_EQ(grid_.GetCells(3, 1), "-0.50");
+    EXPECT_EQ(form_.Grid->model()->index(1, 1).data().toString(), "1.234.567,89");
+    EXPECT_EQ(form_.Grid->model()->index(1, 2).data().toString(), "09/03/2024");
+
+    // A text over a value, a value over a text, and both past the rows written so far.
+    grid_.SetCells(1, 1, "text");
+    grid_.SetCellsValue(2, 1, 7, invariantMoney);
+    grid_.SetCellsValue(3, 9, 2.5, money);
+    EXPECT_EQ(grid_.GetCells(1, 1), "text");
+    EXPECT_EQ(grid_.GetCells(2, 1), "7.00");
+    EXPECT_EQ(grid_.GetCells(3, 9), "2,50");
+    EXPECT_EQ(grid_.GetCells(3, 8), "");
+    EXPECT_THROW(grid_.SetCellsValue(1, 1, 1, 99), EInvalidOperation);
+    EXPECT_EQ(grid_.GetCells(1, 1), "text");
+    SetFormatSettings(saved);
 }
 
 TEST_F(GridFormTest, GridSizeRulesAndRefusals)
