@@ -7,7 +7,9 @@
 #include "platform/text/QuotedFormat_p.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 using qmprint::detail::TDecimalDigits;
 
@@ -268,14 +270,22 @@ struct TReadFormat {
     }
 };
 
+// Decimal digits as TDecimalDigits holds them (0.Digits times ten to Exponent), in a
+// buffer of the caller's; trailing zeros may stay.
+struct TDigitsView {
+    const char* Digits = nullptr;
+    int Count = 0;
+    int Exponent = 0;
+
+    bool IsZero() const { return Count == 0; }
+};
+
 void WritePlain(
-    const TSection& section, const TDecimalDigits& d, bool minus, const TFormatSettings& settings, std::string& out)
+    const TSection& section, const TDigitsView& d, bool minus, const TFormatSettings& settings, std::string& out)
 {
     const TLayout& layout = section.Layout;
-    const int count = static_cast<int>(d.Digits.size());
-    auto digitAt = [&](int index) {
-        return index >= 0 && index < count ? d.Digits[static_cast<std::size_t>(index)] : '0';
-    };
+    const int count = d.Count;
+    auto digitAt = [&](int index) { return index >= 0 && index < count ? d.Digits[index] : '0'; };
     const bool writesWhole = layout.WholePlaceholders > 0 || section.Point;
     const int digits = d.IsZero() ? 0 : std::max(d.Exponent, 0);
     const int padding = writesWhole ? std::max(layout.MinWholeDigits - digits, 0) : 0;
@@ -307,6 +317,34 @@ void WritePlain(
     p = std::copy(point.begin(), point.end(), p);
     for (int j = 0; j < shown; ++j)
         *p++ = d.IsZero() ? '0' : digitAt(d.Exponent + j);
+}
+
+// The digits of `magnitude` rounded to `decimals` places as RoundFor finds them, for the
+// values TDecimalDigits reads exactly without a digit search (whole values up to 2^53,
+// whole numbers of up to four places): the rounding half away from zero is then one of
+// whole numbers. False for any other value, and for one that rounds to zero, whose text
+// the zero section gives.
+bool RoundFewPlaces(double magnitude, int decimals, char (&buffer)[24], TDigitsView& digits)
+{
+    constexpr std::uint64_t Powers[] = {1, 10, 100, 1000, 10000};
+    std::uint64_t scaled = 0;
+    int places = 0;
+    if (magnitude <= 9007199254740992.0 && magnitude == std::trunc(magnitude))
+        scaled = static_cast<std::uint64_t>(magnitude);
+    else if (!TDecimalDigits::FewPlaces(magnitude, scaled, places))
+        return false;
+    if (places > decimals) {
+        const std::uint64_t step = Powers[places - decimals];
+        scaled = (scaled + step / 2) / step;
+        places = decimals;
+    }
+    if (scaled == 0)
+        return false;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, scaled).ptr;
+    digits.Digits = buffer;
+    digits.Count = static_cast<int>(end - buffer);
+    digits.Exponent = digits.Count - places;
+    return true;
 }
 
 // The formats last used on this thread, read: a report formats every cell of a column with
@@ -356,6 +394,15 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
         else
             minus = true;
     }
+    std::string out;
+    if (section->Plain) {
+        char buffer[24];
+        if (TDigitsView digits;
+            RoundFewPlaces(std::fabs(value), section->Layout.FractionPlaceholders, buffer, digits)) {
+            WritePlain(*section, digits, minus, settings, out);
+            return out;
+        }
+    }
     int exponent = 0;
     TDecimalDigits d = RoundFor(section->Layout, value, exponent);
     if (d.IsZero()) {
@@ -364,9 +411,8 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
         minus = false;
         d = RoundFor(section->Layout, 0.0, exponent);
     }
-    std::string out;
     if (section->Plain)
-        WritePlain(*section, d, minus, settings, out);
+        WritePlain(*section, {d.Digits.data(), static_cast<int>(d.Digits.size()), d.Exponent}, minus, settings, out);
     else
         out = TSectionWriter(read.View(*section), section->Layout, settings).Write(d, exponent, minus);
     return out;
