@@ -115,8 +115,11 @@ void TReportGridSink::Finish()
 void TReportGridSink::AddNumbered()
 {
     ++FRow;
-    FNumber = std::to_string(FRow);
-    FGrid.SetCells(0, FRow, FNumber);
+    // A number like the others: its text is made for the rows shown.
+    TGridValue number;
+    number.Value = FRow;
+    number.Pattern = "0";
+    FGrid.SetCellsValue(0, FRow, number.Value, Format(number));
 }
 
 void TReportGridSink::Set(int column, const std::string& text)

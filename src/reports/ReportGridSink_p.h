@@ -60,7 +60,6 @@ private:
     TReportWalk* FWalk = nullptr;
     bool FFirstSums = false;
     int FRow = 0;
-    std::string FNumber;
     std::string FText;
     // The grid's formats this run uses: a date's, and one per number pattern.
     int FDateFormat = -1;
