@@ -1,11 +1,13 @@
 #include "preview/StringGridModel_p.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/text/DateTime.h"
 #include "platform/text/FormatDateTime.h"
 #include "platform/text/FormatFloat.h"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 namespace qmprint::detail {
@@ -131,6 +133,15 @@ void StringGridModel::SetCellValue(int col, int row, double value, int format)
 {
     if (format < 0 || static_cast<std::size_t>(format) >= FFormats.size())
         throw EInvalidOperation("Grid cell format out of range");
+    // A moment outside the calendar has no text: its error comes now, from the call that
+    // stored it, as it would have from formatting it then, and never while painting.
+    static const double firstDay = EncodeDate(1, 1, 1);
+    static const double lastDay = EncodeDate(9999, 12, 31);
+    if (FFormats[static_cast<std::size_t>(format)].Date
+        && !(std::isfinite(value) && value > firstDay - 1 && value < lastDay + 1)) {
+        SetCell(col, row, DateToStr(value, FFormats[static_cast<std::size_t>(format)].Settings));
+        return;
+    }
     const auto r = static_cast<std::size_t>(row);
     const auto c = static_cast<std::size_t>(col);
     Reserve(c, r);

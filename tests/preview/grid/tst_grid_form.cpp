@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -207,6 +208,17 @@ TEST_F(GridFormTest, ValueCellsShowTheirFormatsTextUnderTheSettingsOfTheirFormat
     EXPECT_EQ(grid_.GetCells(3, 8), "");
     EXPECT_THROW(grid_.SetCellsValue(1, 1, 1, 99), EInvalidOperation);
     EXPECT_EQ(grid_.GetCells(1, 1), "text");
+
+    // The calendar's first and last days show; a moment beyond them is refused when it is
+    // stored, as formatting it refuses it, and never reaches the painting.
+    grid_.SetCellsValue(1, 2, EncodeDate(1, 1, 1), date);
+    grid_.SetCellsValue(2, 2, EncodeDate(9999, 12, 31) + 0.75, date);
+    EXPECT_EQ(grid_.GetCells(1, 2), "01/01/0001");
+    EXPECT_EQ(grid_.GetCells(2, 2), "31/12/9999");
+    for (const double beyond : {EncodeDate(1, 1, 1) - 1.0, EncodeDate(9999, 12, 31) + 1.0, std::nan("")}) {
+        EXPECT_THROW(grid_.SetCellsValue(1, 2, beyond, date), EConvertError);
+        EXPECT_EQ(grid_.GetCells(1, 2), "01/01/0001");
+    }
     SetFormatSettings(saved);
 }
 
