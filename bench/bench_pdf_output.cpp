@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -122,7 +123,10 @@ double KilobytesAPage(const QString& path)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
+    QTemporaryDir scratch;
+    // QMPRINT_BENCH_KEEP names a folder that keeps both files, to look at or render.
+    const QString keep = qEnvironmentVariable("QMPRINT_BENCH_KEEP");
+    const QDir dir(keep.isEmpty() ? scratch.path() : keep);
 
     auto platform = std::make_unique<TPrinter>();
     auto& pdf = static_cast<TPdfPrinterDevice&>(
