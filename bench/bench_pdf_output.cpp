@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QByteArray>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>

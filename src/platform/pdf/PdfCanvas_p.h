@@ -78,7 +78,7 @@ private:
     QColor FPenColor = Qt::black;
     QColor FBrush = Qt::white;
     TFace* FFace = nullptr;
-    std::vector<TState::TGlyph> FGlyphs;
+    std::vector<const TCharGlyph*> FGlyphs;
 };
 
 }  // namespace qmprint::detail::pdf

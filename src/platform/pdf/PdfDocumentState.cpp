@@ -9,7 +9,7 @@ using namespace qmprint::detail::pdf;
 double TPdfDocument::TState::Move(double from, double to, double& last) const
 {
     if (std::abs(from + last - to) > Near)
-        last = std::round((to - from) * 100.0) / 100.0;
+        last = Rounded(to - from);
     return last;
 }
 
@@ -104,18 +104,148 @@ void TPdfDocument::TState::Show(const std::vector<TGlyph>& glyphs, double size)
     c += ")Tj\n";
 }
 
+const TCharGlyph& TPdfDocument::TState::CharGlyph(TFace& face, char32_t c)
+{
+    TCharGlyph* known = nullptr;
+    if (c < face.Ascii.size()) {
+        known = &face.Ascii[c];
+    } else {
+        auto found = face.Others.find(c);
+        if (found == face.Others.end())
+            found = face.Others.emplace(c, TCharGlyph{}).first;
+        known = &found->second;
+    }
+    if (!known->File) {
+        const auto [file, glyph] = Glyph(face.File, face.Font, c);
+        const TFontFile::TCode code = file->Code(glyph, c);
+        *known = {file, glyph, (file->Id << 8) | code.Slot, code.Byte, file->Width(glyph), file->Ink(glyph)};
+    }
+    return *known;
+}
+
+double TPdfDocument::TState::ShowAt(
+    double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs)
+{
+    std::string& c = Content;
+    if (scale != TextScale) {
+        EndShow();
+        AppendNumber(c, scale);
+        c += " Tz\n";
+        TextScale = scale;
+    }
+    if (!InText) {
+        c += "BT\n";
+        InText = true;
+        LineX = LineY = PenX = 0;
+        // A line that starts a text object is moved to from 0, 0, not by the leading.
+        LastTx = LastTy = 0;
+    }
+    // Text space units a kerning number of one moves the pen back by.
+    const double unit = size * scale / 100000.0;
+    bool first = true;
+    double start = PenX;
+    for (const TCharGlyph* glyph : glyphs) {
+        if (glyph->Font != TextFont || size != TextSize) {
+            EndShow();
+            c += "/F" + std::to_string(glyph->File->Id) + '_' + std::to_string(glyph->Font & 0xFF) + ' ';
+            AppendNumber(c, size);
+            c += " Tf ";
+            TextFont = glyph->Font;
+            TextSize = size;
+        }
+        if (first) {
+            first = false;
+            if (std::abs(y - LineY) > Near) {
+                // A line of its own: by the leading when it is the same step as the last.
+                EndShow();
+                const double tx = Move(LineX, x, LastTx);
+                const double ty = Move(LineY, y, LastTy);
+                if (tx == 0 && ty == -Leading) {
+                    c += "T*";
+                } else {
+                    AppendNumbers(c, {tx, ty});
+                    c += "TD";
+                    Leading = -ty;
+                }
+                LineX += tx;
+                LineY += ty;
+                PenX = LineX;
+            }
+            if (std::abs(PenX - x) > Near) {
+                // The gap from the text before on the line, in thousandths of the em: the
+                // one before again when that lands near enough, else a whole number of them
+                // when that does.
+                double kern = LastKern;
+                if (std::abs(PenX - kern * unit - x) > Near) {
+                    kern = std::round((PenX - x) / unit);
+                    if (std::abs(PenX - kern * unit - x) > Near)
+                        kern = Rounded((PenX - x) / unit);
+                    LastKern = kern;
+                }
+                if (!InArray) {
+                    c += '[';
+                    InArray = true;
+                }
+                if (InString) {
+                    c += ')';
+                    InString = false;
+                }
+                AppendNumber(c, kern);
+                PenX -= kern * unit;
+            }
+            start = PenX;
+        }
+        if (!InArray) {
+            c += '[';
+            InArray = true;
+        }
+        if (!InString) {
+            c += '(';
+            InString = true;
+        }
+        // Code() never gives out a byte a string must escape.
+        c += glyph->Byte;
+        PenX += glyph->Width * unit;
+    }
+    return start;
+}
+
+void TPdfDocument::TState::EndShow()
+{
+    if (InString) {
+        Content += ')';
+        InString = false;
+    }
+    if (InArray) {
+        Content += "]TJ\n";
+        InArray = false;
+    }
+}
+
+void TPdfDocument::TState::EndPath()
+{
+    if (InPath) {
+        Content += "S Q\n";
+        InPath = false;
+    }
+}
+
 void TPdfDocument::TState::EndText()
 {
+    EndShow();
     if (InText) {
         Content += "ET\n";
         InText = false;
     }
+    EndPath();
 }
 
 void TPdfDocument::TState::SetColor(QColor& current, const QColor& color, bool stroke)
 {
     if (color.rgb() == current.rgb())
         return;
+    EndShow();
+    EndPath();
     current = color;
     AppendColor(Content, color, stroke);
 }
@@ -125,15 +255,17 @@ void TPdfDocument::TState::ForgetText()
     TextFont = -1;
     TextSize = 0;
     TextScale = -1;
+    Leading = std::nan("");
 }
 
 void TPdfDocument::TState::StartPage()
 {
     Content = PageStart;
-    InText = false;
+    InText = InArray = InString = InPath = false;
     TextFont = -1;
     TextSize = 0;
     TextScale = 100;
+    Leading = 0;
     Fill = Stroke = Qt::black;
     Dotted = false;
     Marks.Clear(PageHeight);

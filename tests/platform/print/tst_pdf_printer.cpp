@@ -520,7 +520,7 @@ QStringList PageContents(const QByteArray& pdf)
             packed[i] = static_cast<char>(guess >> (24 - 8 * i));
         packed += pdf.mid(at, end - at);
         const QString content = QString::fromLatin1(qUncompress(packed));
-        if (content.contains(QLatin1String(" Td")))
+        if (content.contains(QLatin1String("]TJ")))
             pages << content;
         at = end + 10;  // past "\nendstream"
     }
@@ -573,6 +573,52 @@ TEST_F(PdfPrinter, TextIsWrittenOnWhiteOnlyWhereItHidesSomething)
     EXPECT_EQ(pages[0].count(QLatin1String("BT")), 1);
     EXPECT_EQ(WhiteFills(pages[1]), 1) << "under the text over the picture only";
     EXPECT_EQ(WhiteFills(pages[2]), 1) << "under the blanks over the text only";
+}
+
+// The items of a line are one show-text, the gaps between them its kerning numbers; evenly
+// spaced lines follow one another by the leading; ASCII text is its own bytes; the rules of
+// a box are one path. The words still read back where the grid puts them.
+TEST_F(PdfPrinter, ALinesItemsAreOneShowTextAndABoxOnePath)
+{
+    TQmPrinter printer(nullptr);
+    printer.SetMode(pmWindows);
+    printer.SetTitle("Lines");
+    printer.StartDoc();
+    const int columns[] = {1, 30, 60};
+    constexpr int Lines = 12;
+    for (int line = 1; line <= Lines; ++line)
+        for (int col : columns)
+            printer.Write(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(line + 2),
+                QString::asprintf("L%02dC%02d", line, col).toStdString(), {});
+    printer.Box(1, 2, 70, Lines + 3, ltSingle);
+    printer.PrintAll();
+
+    const std::string file = folder + "/Lines.pdf";
+    const QStringList pages = PageContents(ReadFile(file));
+    ASSERT_EQ(pages.size(), 1);
+    const QString& content = pages[0];
+    EXPECT_EQ(content.count(QLatin1String("]TJ")), Lines) << content.toStdString();
+    EXPECT_GE(content.count(QLatin1String("T*")), Lines - 3) << content.toStdString();
+    EXPECT_FALSE(content.contains(QLatin1String(" Td"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QLatin1String("(L07C30)"))) << content.toStdString();
+    EXPECT_EQ(content.count(QLatin1String("S Q")), 1) << content.toStdString();
+    if (!HasTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed; the text positions are not checked";
+
+    double pageWidth = 0, pageHeight = 0;
+    const std::vector<Word> words = WordsOf(file, pageWidth, pageHeight);
+    ASSERT_EQ(words.size(), static_cast<std::size_t>(3 * Lines));
+    // Each word starts where its cell does, to the few hundredths of a point a text may be
+    // off its place: the kerning numbers count the horizontal scale and the advances of
+    // the text before them.
+    // The sheet's own points (the reader rounds them): A4 less a quarter inch each side.
+    const double sx = (595.2756 - 2 * 18.0) / 640.0, sy = (841.8898 - 2 * 18.0) / 68.0;
+    const auto cellLeft = [&](int col) { return 18.0 + std::nearbyint(col * 640.0 / 81.0) * sx; };
+    for (const Word& word : words) {
+        const int line = word.text.mid(1, 2).toInt(), col = word.text.mid(4, 2).toInt();
+        EXPECT_NEAR(word.xMin, cellLeft(col), 0.03) << word.text.toStdString();
+        EXPECT_NEAR(word.yMin, words.front().yMin + (line - 1) * sy, 0.03) << word.text.toStdString();
+    }
 }
 
 // Text in every style with the characters a PDF string must escape, and a picture holding
