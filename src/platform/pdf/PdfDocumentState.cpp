@@ -276,7 +276,7 @@ void TPdfDocument::TState::EndPage()
     EndText();
     const int contents = Out.Reserve();
     const int page = Out.Reserve();
-    Out.Stream(contents, {}, Content);
+    Out.Stream(contents, {}, Content, qmprint::detail::pdf::TStreamKind::Page);
     // The sheet and the resources are the document's, given once in the page tree.
     Out.Object(
         page, "<</Type/Page/Parent " + std::to_string(Pages) + " 0 R/Contents " + std::to_string(contents) + " 0 R>>");

@@ -34,6 +34,9 @@ void AppendColor(std::string& out, const QColor& color, bool stroke);
 // A text string of the document information: UTF-16 with its byte order mark, in hex.
 std::string TextString(const std::string& text);
 
+// What a stream holds, for how hard zlib looks for repetitions in it.
+enum class TStreamKind { Page, Data };
+
 // Objects written one after the other, with their offsets kept for the cross-reference.
 class TPdfWriter {
 public:
@@ -48,7 +51,7 @@ public:
     void Object(int number, std::string_view body);
     // A stream, compressed; `dictionary` holds the entries besides its length and filter.
     // A stream zlib fails on fails the document.
-    void Stream(int number, std::string_view dictionary, std::string_view data);
+    void Stream(int number, std::string_view dictionary, std::string_view data, TStreamKind kind = TStreamKind::Data);
     // The cross-reference and the trailer, and everything still buffered.
     void Finish(int root, int info);
     // Whether a write to the output failed, and the output's reason for it.
