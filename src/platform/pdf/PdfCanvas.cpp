@@ -124,7 +124,8 @@ void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
     for (std::size_t position = 0; position < text.size();) {
         const auto byte = static_cast<unsigned char>(text[position]);
         const char32_t c = byte < 0x80 ? (++position, byte) : ReadUtf8(text, position);
-        const TCharGlyph& glyph = FState.CharGlyph(face, c);
+        const TCharGlyph& glyph = c < face.Ascii.size() && face.Ascii[c].File ? face.Ascii[c]
+                                                                              : FState.CharGlyph(face, c);
         FGlyphs.push_back(&glyph);
         if (glyph.Ink.Left < glyph.Ink.Right) {
             inkLeft = std::min(inkLeft, width + glyph.Ink.Left);
@@ -149,7 +150,7 @@ void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
     const double y = FBase.Y(rect.Top) - face.Ascent * sy;
     FState.EndPath();
     FState.SetFill(FPenColor);
-    const double at = FState.ShowAt(x, y, size, scale, FGlyphs);
+    const double at = FState.ShowAt(x, y, size, scale, FGlyphs, width);
     if (inkLeft < inkRight) {
         const double sx = size / 1000.0 * scale / 100.0, sy1 = size / 1000.0;
         FState.Marks.Add(

@@ -123,10 +123,29 @@ const TCharGlyph& TPdfDocument::TState::CharGlyph(TFace& face, char32_t c)
     return *known;
 }
 
+void TPdfDocument::TState::SelectFont(const TCharGlyph& glyph, double size)
+{
+    if (glyph.Font == TextFont && size == TextSize)
+        return;
+    EndShow();
+    std::string& c = Content;
+    c += "/F";
+    c += std::to_string(glyph.File->Id);
+    c += '_';
+    c += std::to_string(glyph.Font & 0xFF);
+    c += ' ';
+    AppendNumber(c, size);
+    c += " Tf ";
+    TextFont = glyph.Font;
+    TextSize = size;
+}
+
 double TPdfDocument::TState::ShowAt(
-    double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs)
+    double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs, double advance)
 {
     std::string& c = Content;
+    if (glyphs.empty())
+        return PenX;
     if (scale != TextScale) {
         EndShow();
         AppendNumber(c, scale);
@@ -142,59 +161,49 @@ double TPdfDocument::TState::ShowAt(
     }
     // Text space units a kerning number of one moves the pen back by.
     const double unit = size * scale / 100000.0;
-    bool first = true;
-    double start = PenX;
-    for (const TCharGlyph* glyph : glyphs) {
-        if (glyph->Font != TextFont || size != TextSize) {
-            EndShow();
-            c += "/F" + std::to_string(glyph->File->Id) + '_' + std::to_string(glyph->Font & 0xFF) + ' ';
-            AppendNumber(c, size);
-            c += " Tf ";
-            TextFont = glyph->Font;
-            TextSize = size;
+    SelectFont(*glyphs.front(), size);
+    if (std::abs(y - LineY) > Near) {
+        // A line of its own: by the leading when it is the same step as the last.
+        EndShow();
+        const double tx = Move(LineX, x, LastTx);
+        const double ty = Move(LineY, y, LastTy);
+        if (tx == 0 && ty == -Leading) {
+            c += "T*";
+        } else {
+            AppendNumbers(c, {tx, ty});
+            c += "TD";
+            Leading = -ty;
         }
-        if (first) {
-            first = false;
-            if (std::abs(y - LineY) > Near) {
-                // A line of its own: by the leading when it is the same step as the last.
-                EndShow();
-                const double tx = Move(LineX, x, LastTx);
-                const double ty = Move(LineY, y, LastTy);
-                if (tx == 0 && ty == -Leading) {
-                    c += "T*";
-                } else {
-                    AppendNumbers(c, {tx, ty});
-                    c += "TD";
-                    Leading = -ty;
-                }
-                LineX += tx;
-                LineY += ty;
-                PenX = LineX;
-            }
-            if (std::abs(PenX - x) > Near) {
-                // The gap from the text before on the line, in thousandths of the em: the
-                // one before again when that lands near enough, else a whole number of them
-                // when that does.
-                double kern = LastKern;
-                if (std::abs(PenX - kern * unit - x) > Near) {
-                    kern = std::round((PenX - x) / unit);
-                    if (std::abs(PenX - kern * unit - x) > Near)
-                        kern = Rounded((PenX - x) / unit);
-                    LastKern = kern;
-                }
-                if (!InArray) {
-                    c += '[';
-                    InArray = true;
-                }
-                if (InString) {
-                    c += ')';
-                    InString = false;
-                }
-                AppendNumber(c, kern);
-                PenX -= kern * unit;
-            }
-            start = PenX;
+        LineX += tx;
+        LineY += ty;
+        PenX = LineX;
+    }
+    if (std::abs(PenX - x) > Near) {
+        // The gap from the text before on the line, in thousandths of the em: the one
+        // before again when that lands near enough, else a whole number of them when that
+        // does.
+        double kern = LastKern;
+        if (std::abs(PenX - kern * unit - x) > Near) {
+            kern = std::round((PenX - x) / unit);
+            if (std::abs(PenX - kern * unit - x) > Near)
+                kern = Rounded((PenX - x) / unit);
+            LastKern = kern;
         }
+        if (!InArray) {
+            c += '[';
+            InArray = true;
+        }
+        if (InString) {
+            c += ')';
+            InString = false;
+        }
+        AppendNumber(c, kern);
+        PenX -= kern * unit;
+    }
+    const double start = PenX;
+    // The glyphs by runs of one font, each run its bytes in one string.
+    for (auto at = glyphs.begin(); at != glyphs.end();) {
+        SelectFont(**at, size);
         if (!InArray) {
             c += '[';
             InArray = true;
@@ -203,10 +212,17 @@ double TPdfDocument::TState::ShowAt(
             c += '(';
             InString = true;
         }
+        const int font = (*at)->Font;
+        auto end = at;
+        while (end != glyphs.end() && (*end)->Font == font)
+            ++end;
+        std::size_t used = c.size();
+        c.resize(used + static_cast<std::size_t>(end - at));
         // Code() never gives out a byte a string must escape.
-        c += glyph->Byte;
-        PenX += glyph->Width * unit;
+        for (; at != end; ++at)
+            c[used++] = (*at)->Byte;
     }
+    PenX = start + advance * unit;
     return start;
 }
 

@@ -174,8 +174,11 @@ struct TPdfDocument::TState {
 
     // Shows `glyphs` at `size` points and `scale` per cent with the baseline's origin at
     // `x`, `y`: after the text before it on the same line, or on a line of its own. Gives
-    // the x the reader starts the glyphs at.
-    double ShowAt(double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs);
+    // the x the reader starts the glyphs at; `advance` is theirs, in thousandths of the em.
+    double ShowAt(
+        double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs, double advance);
+    // The font of `glyph` at `size` points, set when it is not the font in use.
+    void SelectFont(const TCharGlyph& glyph, double size);
     // The glyph of `c` in `face`, looked up on its first use.
     const TCharGlyph& CharGlyph(TFace& face, char32_t c);
 
