@@ -118,6 +118,8 @@ void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
         return;
     TFace& face = *FFace;
     FGlyphs.clear();
+    FBytes.clear();
+    bool oneFont = true;
     // The run's advance and the box its outlines lie in, in thousandths of the em.
     double width = 0;
     double inkLeft = HUGE_VAL, inkBottom = HUGE_VAL, inkRight = -HUGE_VAL, inkTop = -HUGE_VAL;
@@ -127,6 +129,8 @@ void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
         const TCharGlyph& glyph = c < face.Ascii.size() && face.Ascii[c].File ? face.Ascii[c]
                                                                               : FState.CharGlyph(face, c);
         FGlyphs.push_back(&glyph);
+        FBytes += glyph.Byte;
+        oneFont = oneFont && glyph.Font == FGlyphs.front()->Font;
         if (glyph.Ink.Left < glyph.Ink.Right) {
             inkLeft = std::min(inkLeft, width + glyph.Ink.Left);
             inkBottom = std::min(inkBottom, double(glyph.Ink.Bottom));
@@ -150,7 +154,7 @@ void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
     const double y = FBase.Y(rect.Top) - face.Ascent * sy;
     FState.EndPath();
     FState.SetFill(FPenColor);
-    const double at = FState.ShowAt(x, y, size, scale, FGlyphs, width);
+    const double at = FState.ShowAt(x, y, size, scale, FGlyphs, width, oneFont ? FBytes : std::string_view());
     if (inkLeft < inkRight) {
         const double sx = size / 1000.0 * scale / 100.0, sy1 = size / 1000.0;
         FState.Marks.Add(

@@ -79,6 +79,7 @@ private:
     QColor FBrush = Qt::white;
     TFace* FFace = nullptr;
     std::vector<const TCharGlyph*> FGlyphs;
+    std::string FBytes;  // their codes
 };
 
 }  // namespace qmprint::detail::pdf

@@ -140,8 +140,8 @@ void TPdfDocument::TState::SelectFont(const TCharGlyph& glyph, double size)
     TextSize = size;
 }
 
-double TPdfDocument::TState::ShowAt(
-    double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs, double advance)
+double TPdfDocument::TState::ShowAt(double x, double y, double size, double scale,
+    const std::vector<const TCharGlyph*>& glyphs, double advance, std::string_view bytes)
 {
     std::string& c = Content;
     if (glyphs.empty())
@@ -188,6 +188,8 @@ double TPdfDocument::TState::ShowAt(
             if (std::abs(PenX - kern * unit - x) > Near)
                 kern = Rounded((PenX - x) / unit);
             LastKern = kern;
+            LastKernText.clear();
+            AppendNumber(LastKernText, kern);
         }
         if (!InArray) {
             c += '[';
@@ -197,10 +199,23 @@ double TPdfDocument::TState::ShowAt(
             c += ')';
             InString = false;
         }
-        AppendNumber(c, kern);
+        c += LastKernText;
         PenX -= kern * unit;
     }
     const double start = PenX;
+    if (!bytes.empty()) {
+        if (!InArray) {
+            c += '[';
+            InArray = true;
+        }
+        if (!InString) {
+            c += '(';
+            InString = true;
+        }
+        c += bytes;
+        PenX = start + advance * unit;
+        return start;
+    }
     // The glyphs by runs of one font, each run its bytes in one string.
     for (auto at = glyphs.begin(); at != glyphs.end();) {
         SelectFont(**at, size);

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -128,6 +129,7 @@ struct TPdfDocument::TState {
     double PenX = 0;                // where the reader puts the next glyph on the line
     double Leading = std::nan("");  // as the reader has it; not a number when not known
     double LastKern = 0;
+    std::string LastKernText = "0";
     static constexpr double Near = 0.02;  // points a text may be off its place
     // Lines of one pen and mapping are one path, stroked when something else is drawn.
     bool InPath = false;
@@ -175,8 +177,9 @@ struct TPdfDocument::TState {
     // Shows `glyphs` at `size` points and `scale` per cent with the baseline's origin at
     // `x`, `y`: after the text before it on the same line, or on a line of its own. Gives
     // the x the reader starts the glyphs at; `advance` is theirs, in thousandths of the em.
-    double ShowAt(
-        double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs, double advance);
+    // `bytes` are their codes when they all are of the first glyph's font, else empty.
+    double ShowAt(double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs,
+        double advance, std::string_view bytes = {});
     // The font of `glyph` at `size` points, set when it is not the font in use.
     void SelectFont(const TCharGlyph& glyph, double size);
     // The glyph of `c` in `face`, looked up on its first use.
