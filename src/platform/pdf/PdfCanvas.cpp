@@ -150,6 +150,9 @@ void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
     if (size <= 0)
         return;
     const double scale = Rounded(FBase.Sx * rect.Width() * 1000.0 / width / size * 100.0);
+    // A text squeezed to no width at all shows nothing, and would have nothing to kern by.
+    if (scale <= 0)
+        return;
     const double x = FBase.X(rect.Left);
     const double y = FBase.Y(rect.Top) - face.Ascent * sy;
     FState.EndPath();

@@ -27,6 +27,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include <sys/resource.h>
@@ -591,13 +592,17 @@ TEST_F(PdfPrinter, ALinesItemsAreOneShowTextAndABoxOnePath)
             printer.Write(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(line + 2),
                 QString::asprintf("L%02dC%02d", line, col).toStdString(), {});
     printer.Box(1, 2, 70, Lines + 3, ltSingle);
+    // A line of items of other lengths, so of other horizontal scales, and one in bold.
+    printer.Write(1, Lines + 5, "x", {});
+    printer.Write(30, Lines + 5, "yyyyyyyyyyyy", {});
+    printer.Write(60, Lines + 5, "zz", {TFontType::Bold});
     printer.PrintAll();
 
     const std::string file = folder + "/Lines.pdf";
     const QStringList pages = PageContents(ReadFile(file));
     ASSERT_EQ(pages.size(), 1);
     const QString& content = pages[0];
-    EXPECT_EQ(content.count(QLatin1String("]TJ")), Lines) << content.toStdString();
+    EXPECT_EQ(content.count(QLatin1String("]TJ")), Lines + 3) << content.toStdString();
     EXPECT_GE(content.count(QLatin1String("T*")), Lines - 3) << content.toStdString();
     EXPECT_FALSE(content.contains(QLatin1String(" Td"))) << content.toStdString();
     EXPECT_TRUE(content.contains(QLatin1String("(L07C30)"))) << content.toStdString();
@@ -607,17 +612,25 @@ TEST_F(PdfPrinter, ALinesItemsAreOneShowTextAndABoxOnePath)
 
     double pageWidth = 0, pageHeight = 0;
     const std::vector<Word> words = WordsOf(file, pageWidth, pageHeight);
-    ASSERT_EQ(words.size(), static_cast<std::size_t>(3 * Lines));
-    // Each word starts where its cell does, to the few hundredths of a point a text may be
+    ASSERT_EQ(words.size(), static_cast<std::size_t>(3 * Lines + 3));
+    // Each word starts where its cell does, to the two hundredths of a point a text may be
     // off its place: the kerning numbers count the horizontal scale and the advances of
     // the text before them.
-    // The sheet's own points (the reader rounds them): A4 less a quarter inch each side.
-    const double sx = (595.2756 - 2 * 18.0) / 640.0, sy = (841.8898 - 2 * 18.0) / 68.0;
+    // The printable area in whole pixels at 600 dpi: A4 less a quarter inch each side
+    // (the reader rounds the sheet's own points).
+    const auto pixels = [](double points) { return std::round((points - 2 * 18.0) / 72.0 * 600.0) * 72.0 / 600.0; };
+    const double sx = pixels(595.2756) / 640.0, sy = pixels(841.8898) / 68.0;
     const auto cellLeft = [&](int col) { return 18.0 + std::nearbyint(col * 640.0 / 81.0) * sx; };
+    const std::map<QString, int> last = {{"x", 1}, {"yyyyyyyyyyyy", 30}, {"zz", 60}};
     for (const Word& word : words) {
+        if (last.count(word.text)) {
+            EXPECT_NEAR(word.xMin, cellLeft(last.at(word.text)), 0.025) << word.text.toStdString();
+            EXPECT_NEAR(word.yMin, words.front().yMin + (Lines + 2) * sy, 0.025) << word.text.toStdString();
+            continue;
+        }
         const int line = word.text.mid(1, 2).toInt(), col = word.text.mid(4, 2).toInt();
-        EXPECT_NEAR(word.xMin, cellLeft(col), 0.03) << word.text.toStdString();
-        EXPECT_NEAR(word.yMin, words.front().yMin + (line - 1) * sy, 0.03) << word.text.toStdString();
+        EXPECT_NEAR(word.xMin, cellLeft(col), 0.025) << word.text.toStdString();
+        EXPECT_NEAR(word.yMin, words.front().yMin + (line - 1) * sy, 0.025) << word.text.toStdString();
     }
 }
 
