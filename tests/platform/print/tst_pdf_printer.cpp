@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/TMetafile.h"
 #include "platform/graphics/TMetafileCanvas.h"
+#include "platform/pdf/PdfWriter_p.h"
 #include "platform/print/PagePixels_p.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
@@ -574,6 +575,20 @@ TEST_F(PdfPrinter, TextIsWrittenOnWhiteOnlyWhereItHidesSomething)
     EXPECT_EQ(pages[0].count(QLatin1String("BT")), 1);
     EXPECT_EQ(WhiteFills(pages[1]), 1) << "under the text over the picture only";
     EXPECT_EQ(WhiteFills(pages[2]), 1) << "under the blanks over the text only";
+}
+
+// Numbers as the page descriptions hold them: to a thousandth, rounded half away from
+// zero, without trailing zeros, a negative zero as 0.
+TEST(PdfNumbers, AreWrittenToThousandthsWithoutTrailingZeros)
+{
+    const std::pair<double, const char*> cases[] = {{0, "0"}, {-0.0004, "0"}, {0.0005, "0.001"}, {12.206, "12.206"},
+        {-11.852, "-11.852"}, {94.1, "94.1"}, {-0.05, "-0.05"}, {600.0977, "600.098"}, {1217, "1217"},
+        {-14777.0, "-14777"}, {999.9996, "1000"}, {1234567.891, "1234567.891"}};
+    for (const auto& [value, text] : cases) {
+        std::string written = "x";
+        qmprint::detail::pdf::AppendNumber(written, value);
+        EXPECT_EQ(written, std::string("x") + text) << value;
+    }
 }
 
 // The items of a line are one show-text, the gaps between them its kerning numbers; evenly
