@@ -91,14 +91,15 @@ int main(int argc, char** argv)
     Arguments args(argv + 2, argv + argc);
     QuietQtNotices();
     // Windows need an application object; without a display the offscreen platform
-    // keeps every command usable from a plain shell. Fast printing and reading draw
-    // nothing: without a GUI application they neither need a display nor warn about the
-    // lack of one, and the help or the list of models needs no application at all.
+    // keeps every command usable from a plain shell. Fast printing draws nothing: without
+    // a GUI application it neither needs a display nor warns about the lack of one. The
+    // help, the list of models and the emulator, which reads bytes and writes text, need no
+    // application at all.
     std::unique_ptr<QCoreApplication> app;
-    const bool noApplication = AsksForHelp(args) || c == &ModelsCommand;
+    const bool noApplication = AsksForHelp(args) || c == &ModelsCommand || c == &EmulateCommand;
     if (noApplication) {
         // Nothing of Qt runs.
-    } else if (c == &EmulateCommand || (c == &PrintCommand && !PrintUsesWindows(args))) {
+    } else if (c == &PrintCommand && !PrintUsesWindows(args)) {
         app = std::make_unique<QCoreApplication>(argc, argv);
     } else {
         if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
