@@ -144,13 +144,36 @@ void AppendText(std::string& out, const std::vector<TEmulatedCell>& cells, const
     }
 }
 
-// The number of a line in the text view, right-aligned in three columns, and its bar.
-void AppendLineNumber(std::string& out, std::size_t line)
+void WorkOutLineNumber(std::string& out, std::size_t line)
 {
     if (line < 100)
         out.append(line < 10 ? 2 : 1, ' ');
     AppendNumber(out, line);
     out += " |";
+}
+
+// The number of a line in the text view, right-aligned in three columns, and its bar.
+void AppendLineNumber(std::string& out, std::size_t line)
+{
+    // Those of any page of paper are worked out once: every line of a job needs one.
+    struct TNumbers {
+        std::array<std::array<char, 8>, 1000> Of{};
+        TNumbers()
+        {
+            std::string text;
+            for (std::size_t n = 1; n < Of.size(); ++n) {
+                text.clear();
+                WorkOutLineNumber(text, n);
+                text.copy(Of[n].data(), text.size());
+            }
+        }
+    };
+    static const TNumbers numbers;
+    if (line > 0 && line < numbers.Of.size()) {
+        out.append(numbers.Of[line].data(), 5);  // "  1 |" to "999 |"
+        return;
+    }
+    WorkOutLineNumber(out, line);
 }
 
 // The attribute runs of a line by column, on a line of their own under it; nothing for a
@@ -425,17 +448,30 @@ private:
     {
         const char* bytes = FBytes.data();
         std::size_t end = i;
-        // A word at a time up to the word that ends the run.
+        // A word at a time up to the word that ends the run, noting on the way whether the
+        // run has a byte of 128 or more and one that is not a blank, which the text needs.
+        std::uint64_t high = 0;
+        std::uint64_t struck = 0;
         for (std::uint64_t word = 0; end + 8 <= limit; end += 8) {
             std::memcpy(&word, bytes + end, 8);
             if (StopsRun(word))
                 break;
+            high |= word;
+            struck |= word ^ (' ' * Ones);
         }
-        while (end < limit && Printable(static_cast<unsigned char>(bytes[end])))
-            ++end;
+        for (; end < limit && Printable(static_cast<unsigned char>(bytes[end])); ++end) {
+            high |= static_cast<unsigned char>(bytes[end]);
+            struck |= static_cast<unsigned char>(bytes[end]) ^ ' ';
+        }
         const bool tooLong = end - i > MaxLineBytes - FLineBytes;
-        if (tooLong)
+        if (tooLong) {
             end = i + (MaxLineBytes - FLineBytes);
+            high = struck = 0;
+            for (std::size_t k = i; k < end; ++k) {
+                high |= static_cast<unsigned char>(bytes[k]);
+                struck |= static_cast<unsigned char>(bytes[k]) ^ ' ';
+            }
+        }
         FLineBytes += end - i;
         if (FText && !FRowCells) {
             const std::size_t columns = FPageText.size() - FRowStart;
@@ -443,18 +479,6 @@ private:
                 FPageText.append(static_cast<std::size_t>(FX / 10) - columns, ' ');
                 FPageText.append(bytes + i, end - i);
                 FX += static_cast<std::int32_t>(10 * (end - i));
-                std::uint64_t high = 0;
-                std::uint64_t struck = 0;
-                std::size_t k = i;
-                for (std::uint64_t word = 0; k + 8 <= end; k += 8) {
-                    std::memcpy(&word, bytes + k, 8);
-                    high |= word;
-                    struck |= word ^ (' ' * Ones);
-                }
-                for (; k < end; ++k) {
-                    high |= static_cast<unsigned char>(bytes[k]);
-                    struck |= static_cast<unsigned char>(bytes[k]) ^ ' ';
-                }
                 FRowHigh = FRowHigh || (high & Highs) != 0;
                 FRowStruck = FRowStruck || struck != 0;
                 if (tooLong) {
@@ -802,11 +826,46 @@ TEmulation TFastEmulator::Run(std::string_view bytes) const
     return out;
 }
 
+namespace {
+
+// The bytes of a stream read but not yet taken by its run, and where they are in the stream.
+struct TPending {
+    std::string Bytes;
+    std::size_t Offset = 0;  // of Bytes' first byte
+
+    // Gives `run` the stream's next `bytes`. Only what it leaves at the end of a piece is
+    // copied: a few KB of the new bytes join those left, so that the run reads past them,
+    // and it then reads the rest where they lie.
+    void Read(TRun& run, std::string_view bytes, bool last, TEmulation& out)
+    {
+        std::string_view rest = bytes;
+        if (!Bytes.empty()) {
+            const std::size_t left = Bytes.size();
+            const std::size_t head = std::min(rest.size(), 2 * TRun::Lookahead);
+            Bytes.append(rest.substr(0, head));
+            rest.remove_prefix(head);
+            const std::size_t taken = run.Feed(Bytes, Offset, last && rest.empty(), out);
+            Offset += taken;
+            if (rest.empty() || taken < left || !run.Error().empty()) {
+                Bytes.erase(0, taken);
+                Bytes.append(rest);
+                return;
+            }
+            rest = bytes.substr(taken - left);
+            Bytes.clear();
+        }
+        const std::size_t taken = run.Feed(rest, Offset, last, out);
+        Offset += taken;
+        Bytes.assign(rest.substr(taken));
+    }
+};
+
+}  // namespace
+
 struct TFastEmulatorStream::Private {
     Private(TPrinterModel model, TCodePage codePage) : Run(PrinterModelRow(model).Language, codePage) {}
     TRun Run;
-    std::string Pending;     // bytes read but not yet taken
-    std::size_t Offset = 0;  // of Pending's first byte in the stream
+    TPending Pending;
 };
 
 TFastEmulatorStream::TFastEmulatorStream(TPrinterModel model, TCodePage codePage)
@@ -822,10 +881,7 @@ bool TFastEmulatorStream::Read(std::string_view bytes, bool last, TEmulation& ou
         out.Error = d->Run.Error();
         return false;
     }
-    d->Pending.append(bytes);
-    const std::size_t taken = d->Run.Feed(d->Pending, d->Offset, last, out);
-    d->Pending.erase(0, taken);
-    d->Offset += taken;
+    d->Pending.Read(d->Run, bytes, last, out);
     out.Error = d->Run.Error();
     return out.Error.empty();
 }
@@ -850,8 +906,7 @@ struct TFastEmulatorTextStream::Private {
     std::string Text;  // what the run wrote in the current call; the caller's string is its own
     TRun Run;
     TEmulation Issues;  // the sequences not understood in the current call
-    std::string Pending;
-    std::size_t Offset = 0;
+    TPending Pending;
 };
 
 TFastEmulatorTextStream::TFastEmulatorTextStream(TPrinterModel model, TCodePage codePage)
@@ -865,12 +920,9 @@ bool TFastEmulatorTextStream::Read(std::string_view bytes, bool last, std::strin
 {
     if (!d->Run.Error().empty())
         return false;
-    d->Pending.append(bytes);
     d->Text.swap(text);
-    const std::size_t taken = d->Run.Feed(d->Pending, d->Offset, last, d->Issues);
+    d->Pending.Read(d->Run, bytes, last, d->Issues);
     d->Text.swap(text);
-    d->Pending.erase(0, taken);
-    d->Offset += taken;
     AppendIssues(text, d->Issues.Issues);
     d->Issues.Issues.clear();
     return d->Run.Error().empty();
