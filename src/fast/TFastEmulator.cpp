@@ -948,10 +948,23 @@ const std::string& TFastEmulatorTextStream::Error() const
     return d->Run.Error();
 }
 
+namespace {
+
+// The models' names are ASCII, and so is the letter case a name is matched in: the emulator
+// is built without the Unicode tables of the library's SameText.
+bool SameAsciiText(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
 std::optional<TPrinterModel> TFastEmulator::ModelByName(const std::string& name)
 {
     for (const TPrinterModelRow& row : PrinterModelRows())
-        if (SameText(name, row.Identifier) || SameText(name, row.DisplayName))
+        if (SameAsciiText(name, row.Identifier) || SameAsciiText(name, row.DisplayName))
             return row.Model;
     return std::nullopt;
 }

@@ -7,7 +7,7 @@
 // with its offset. It never calls the encoder, so tests use it as an independent reading of
 // what was sent, and users see a job without wasting paper.
 
-#include "engine/QmPrint.h"
+#include "engine/QmPrintTypes.h"
 #include "platform/core/Export.h"
 #include "platform/text/CodePage.h"
 
