@@ -69,8 +69,8 @@ private:
     const TPage* FPage = nullptr;
     TFastFont FCurrent;
     std::size_t FSearch = 0;
-    int FLinesSent = 0;    // line ends sent since the page start
-    std::string FLine;     // the rules of the line being sent
+    int FLinesSent = 0;  // line ends sent since the page start
+    std::string FLine;   // the rules of the line being sent
     // Most lines of a page draw the rules of the line above them: lines where what the
     // rules draw may change are marked when the page starts, and between them the rules
     // are kept, FLine cut back to their width.
