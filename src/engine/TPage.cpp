@@ -49,7 +49,14 @@ void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::st
 {
     // Written in reading order, an item goes on the end.
     if (Items.empty() || Items.back().Line < line || (Items.back().Line == line && Items.back().Col <= col)) {
-        Items.push_back(TWrite{col, line, font, KeepText(text)});
+        const std::string_view kept = KeepText(text);
+        // Set field by field in its place: an item built aside in bytes and copied in whole
+        // would be read back before its bytes have reached memory.
+        TWrite& item = Items.emplace_back();
+        item.Col = col;
+        item.Line = line;
+        item.Font = font;
+        item.Text = kept;
         if (line > LastLine)
             LastLine = line;
         return;
