@@ -44,6 +44,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -147,26 +148,49 @@ struct TSalesReport {
     }
 };
 
+// The peak resident memory of this process, in kilobytes. Read here rather than from the
+// parent's wait: the kernel folds the resident size of the process that started a program
+// into the program's own maximum, and the bench is large by the time it starts one.
+long PeakResidentKb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(status);
+    return kb;
+}
+
 // The other side of the peak memory lines: one run of the report into `output`, alone in
-// its process. Exit 0 when the output was written.
+// its process, which writes its peak into `output`.peak. Exit 0 when the output was written.
 int PeakRun(const std::string& kind, const std::string& database, const std::string& output)
 {
-    TSalesReport sales(database, output);
-    if (kind == "fast") {
-        sales.report->Execute();
-        sales.printer->WaitForPrinting();
-        const std::vector<TPrintJobResult>& parts = sales.printer->JobResults();
-        return !parts.empty() && std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p.Completed(); })
-            ? 0
-            : 1;
+    bool done = false;
+    {
+        TSalesReport sales(database, output);
+        if (kind == "fast") {
+            sales.report->Execute();
+            sales.printer->WaitForPrinting();
+            const std::vector<TPrintJobResult>& parts = sales.printer->JobResults();
+            done = !parts.empty()
+                && std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p.Completed(); });
+        } else {
+            TExcelApplicationOptions& options = ExcelApplicationOptions();
+            options.Target = output;
+            options.OpenFiles = false;
+            options.OnFileWritten = [&](const std::string&) { done = true; };
+            sales.report->ExportToExcel();
+        }
     }
-    TExcelApplicationOptions& options = ExcelApplicationOptions();
-    options.Target = output;
-    options.OpenFiles = false;
-    bool written = false;
-    options.OnFileWritten = [&](const std::string&) { written = true; };
-    sales.report->ExportToExcel();
-    return written ? 0 : 1;
+    if (std::FILE* peak = std::fopen((output + ".peak").c_str(), "w")) {
+        std::fprintf(peak, "%ld\n", PeakResidentKb());
+        std::fclose(peak);
+    }
+    return done ? 0 : 1;
 }
 
 // The peak memory lines: the report of `records` records to Fast bytes and to .xlsx, each
@@ -192,13 +216,21 @@ void PeakLines(const char* self, const QTemporaryDir& dir)
         const bench::ProcessRun run = bench::RunProcess(
             "exec '" + std::string(self) + "' --peak " + k.kind + " '" + path + "' '" + output + "'");
         const qint64 bytes = QFileInfo(QString::fromStdString(output)).size();
-        std::printf("peak memory           %ld records %s: %.1f MB in %.2f s (%lld bytes%s)\n", records, k.what,
-            run.peakMB, run.seconds, static_cast<long long>(bytes), run.ok ? "" : ", FAILED");
-        bench::Bound(k.name, run.ok ? run.peakMB : INFINITY, "MB",
+        double peakMB = 0;
+        if (std::FILE* peak = std::fopen((output + ".peak").c_str(), "r")) {
+            long kb = 0;
+            if (std::fscanf(peak, "%ld", &kb) == 1)
+                peakMB = static_cast<double>(kb) / 1024.0;
+            std::fclose(peak);
+        }
+        std::printf("peak memory           %ld records %s: %.1f MB in %.2f s (%lld bytes%s)\n", records, k.what, peakMB,
+            run.seconds, static_cast<long long>(bytes), run.ok ? "" : ", FAILED");
+        bench::Bound(k.name, run.ok && peakMB > 0 ? peakMB : INFINITY, "MB",
             "peak of a fresh process, " + std::to_string(records) + " records " + k.what
                 + " (the bound holds whatever the size)",
             bench::AtMost(100));
         QFile::remove(QString::fromStdString(output));
+        QFile::remove(QString::fromStdString(output + ".peak"));
     }
     QFile::remove(QString::fromStdString(path));
 }
