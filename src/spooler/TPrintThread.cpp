@@ -89,10 +89,17 @@ void TPrintThread::Sleep(int ms) const
         std::this_thread::sleep_for(std::chrono::milliseconds(ms < 20 ? ms : 20));
 }
 
-void TPrintThread::WaitWhilePaused() const
+void TPrintThread::WaitWhilePaused()
 {
-    while (TSpoolerGlobals::PausedFlag() && !TSpoolerGlobals::Cancelling() && !FStop.load())
+    while (TSpoolerGlobals::PausedFlag() && !CancelSeen() && !FStop.load())
         Sleep(TSpoolerGlobals::Timing().PausePollMs);
+}
+
+bool TPrintThread::CancelSeen()
+{
+    if (!FCancelSeen && TSpoolerGlobals::Cancelling())
+        FCancelSeen = true;
+    return FCancelSeen;
 }
 
 void TPrintThread::Ask()
@@ -174,7 +181,7 @@ bool TPrintThread::PrintFast(int PageNo)
 {
     WaitWhilePaused();
     // A cancel that ended the pause (or came before the page) begins no page.
-    if (TSpoolerGlobals::Cancelling() || FStop.load())
+    if (CancelSeen() || FStop.load())
         return false;
     if (CheckPort() != TStatus::OnLine)
         return false;
@@ -192,15 +199,10 @@ bool TPrintThread::PrintFast(int PageNo)
         FPort->Write(FOut);
         if (CheckPort() != TStatus::OnLine)
             throw EPrinterError("The printing has beeing canceled");
-        // A cancel that lands after the printer's reset, before any line, ends nothing: a page
-        // end would eject a blank sheet.
-        if (TSpoolerGlobals::Cancelling()) {
-            FPort->ClosePage();
-            return false;
-        }
         // Every line up to and including the job's last usable one.
         const int lines = FStream->LineCount(page);
-        for (int line = 1; line <= lines && !TSpoolerGlobals::Cancelling(); ++line) {
+        int line = 1;
+        for (; line <= lines && !CancelSeen(); ++line) {
             FOut.clear();
             FStream->Line(line, FOut);
             FPort->Write(FOut);
@@ -211,6 +213,12 @@ bool TPrintThread::PrintFast(int PageNo)
                 WaitWhilePaused();
             }
         }
+        // A cancel that lands after the printer's reset, before any line, ends nothing: a page
+        // end would eject a blank sheet.
+        if (line == 1 && CancelSeen()) {
+            FPort->ClosePage();
+            return false;
+        }
         FOut.clear();
         FStream->PageEnd(FOut);
         FPort->Write(FOut);
@@ -219,7 +227,7 @@ bool TPrintThread::PrintFast(int PageNo)
         result = false;
         // A port given up on because of a cancel or the printer going away (a FIFO whose
         // reader is not there yet) is part of the cancel, not a fault.
-        if (FResult.Error.empty() && !FStop.load() && !TSpoolerGlobals::Cancelling())
+        if (FResult.Error.empty() && !FStop.load() && !CancelSeen())
             FResult.Error = e.what();
         if (FPort)
             FPort->Abandon();
@@ -263,13 +271,14 @@ void TPrintThread::Execute()
             FResult.Title = FJob->Title;
             FResult.Port = FJob->FastPort;
             FOperatorAnswered = false;
+            FCancelSeen = false;
             bool ok = true;
             const int pages = static_cast<int>(FJob->Pages.size());
             FResult.Pages = pages;
             FResult.Copies = FJob->Copies;
             for (int copy = 0; copy < FJob->Copies && !skip; ++copy)
                 for (int p = 1; p <= pages; ++p)
-                    if (!TSpoolerGlobals::Cancelling() && !FStop.load() && ok) {
+                    if (!CancelSeen() && !FStop.load() && ok) {
                         ok = PrintFast(p);
                         ++(ok ? FResult.PagesSent : FResult.PagesFailed);
                         if (ok)
@@ -279,7 +288,9 @@ void TPrintThread::Execute()
             FResult.Failed = !ok && !FResult.Error.empty();
             if (!FResult.Failed)
                 FResult.PagesFailed = 0;
-            FResult.Cancelled = !FResult.Failed && FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0);
+            // A cancel seen on the last page's lines cut it short although every page went out.
+            FResult.Cancelled = !FResult.Failed
+                && (FCancelSeen || FResult.PagesSent < pages * (FJob->Copies > 0 ? FJob->Copies : 0));
             if (FPort && FJob->ContinuedLater && FResult.Completed()) {
                 // The print goes on in the next job; its file takes the target's place after
                 // the print's last job. What this job's pages left gathered in the port is

@@ -68,7 +68,10 @@ private:
     // Hands the finished job's result to the spooler on the main thread.
     void ReportJob();
     TStatus CheckPort();
-    void WaitWhilePaused() const;
+    void WaitWhilePaused();
+    // Whether this job has been cancelled: the cancel flags are shared by every printer's
+    // worker and cleared by whichever ends a job first, so a job that has seen one keeps it.
+    bool CancelSeen();
     void TakeFirstJob();  // under FLock
     void Sleep(int ms) const;
 
@@ -95,4 +98,5 @@ private:
     std::string FOut;
     TPrintJobResult FResult;
     bool FOperatorAnswered = false;  // the failure was the operator's Cancel to a port problem
+    bool FCancelSeen = false;
 };

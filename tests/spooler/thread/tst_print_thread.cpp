@@ -275,6 +275,27 @@ TEST_F(PrintThread, CancellingTheFirstOfTwoJobsEndsItsPageAndPrintsTheSecond)
     EXPECT_EQ(PageMarks(ReadFile(dir.File("second.prn"))), "1 ");
 }
 
+// The page a cancel cuts short still ends, and counts as sent; the job does not count as
+// printed, though that page was its last.
+TEST_F(PrintThread, ACancelOnTheLastPageLeavesTheJobCancelledNotPrinted)
+{
+    TFifoReader fifo(dir.File("fifo"));
+    auto* printer = new TQmPrinter(&owner);
+    Document(*printer, 1, 60);
+    printer->SetFastPuerto(dir.File("fifo"));
+    printer->PrintAll();
+    fifo.ReadAtLeast(1000);  // the worker is inside the page
+    printer->CancelPrinting();
+    fifo.ReadToEnd();
+    printer->WaitForPrinting();
+
+    EXPECT_EQ(fifo.Data().back(), '\f');
+    ASSERT_EQ(Results().size(), 1u);
+    EXPECT_EQ(Results()[0].PagesSent, 1);
+    EXPECT_TRUE(Results()[0].Cancelled);
+    EXPECT_FALSE(Results()[0].Completed());
+}
+
 // A long print as several jobs: each continuing job adds its pages to what the one before
 // left on the port, so a file holds the bytes of one job; after a job that stopped, the
 // rest of the print is not printed.
