@@ -171,18 +171,31 @@ void TSheet::Load(std::size_t index) const
     }
     std::uint32_t count = 0;
     std::size_t at = 0;
+    // A copy that does not hold what its counts say was changed under the sheet.
     auto take = [&](void* into, std::size_t size) {
+        if (size > bytes.size() - at)
+            return false;
         std::memcpy(into, bytes.data() + at, size);
         at += size;
+        return true;
     };
-    take(&count, sizeof count);
-    block.Rows.resize(count);
-    for (std::vector<TCell>& cells : block.Rows) {
+    bool whole = take(&count, sizeof count) && count <= BlockRows;
+    if (whole)
+        block.Rows.resize(count);
+    for (std::size_t r = 0; whole && r < block.Rows.size(); ++r) {
         std::uint32_t n = 0;
-        take(&n, sizeof n);
-        cells.resize(n);
-        if (n > 0)
-            take(cells.data(), n * sizeof(TCell));
+        whole = take(&n, sizeof n) && n <= MaxColumns && n * sizeof(TCell) <= bytes.size() - at;
+        if (whole) {
+            block.Rows[r].resize(n);
+            whole = n == 0 || take(block.Rows[r].data(), n * sizeof(TCell));
+        }
+    }
+    if (!whole) {
+        if (FFailure.empty())
+            FFailure = "the rows kept in a temporary file cannot be read back: the file was changed";
+        block.Rows.clear();
+        block.Bytes = 0;
+        return;
     }
     block.Texts.assign(bytes, at, std::string::npos);
     block.Bytes = Measure(block);

@@ -6,11 +6,15 @@
 #include "platform/automation/Workbook_p.h"
 #include "platform/text/Settings.h"
 #include "support/SpreadsheetFolder.h"
+#include "support/TempDir.h"
 #include "support/XlsxReader.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -99,6 +103,46 @@ TEST(SheetMemory, RowsMovedOutOfMemoryComeBackForEveryMemberAndReachTheFileWhole
                 break;
         }
     }
+    TSheet::SetMemoryLimit(0);
+}
+
+// Rows that cannot be read back from the temporary file (it was cut short under the sheet)
+// fail the file with the reason, rather than give a sheet that silently lacks them.
+TEST(SheetMemory, RowsThatCannotBeReadBackFailTheFile)
+{
+    TSettingsGuard guard;
+    SpreadsheetFolder folder;
+    TempDir spill;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedValue = saved ? saved : "";
+    setenv("TMPDIR", spill.Path().c_str(), 1);
+    TSheet::SetMemoryLimit(64 * 1024);
+    TVariant excel = CreateOleObject("Excel.Application");
+    excel.Get("Workbooks").Call("Add");
+    TVariant sheet = excel.Get("Worksheets", 1);
+    for (int row = 1; row <= Rows; ++row)
+        sheet.Get("Cells", row, 1).Set("Value", "Customer " + std::to_string(row));
+    if (saved)
+        setenv("TMPDIR", savedValue.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    // The sheet's temporary file has no name; its descriptor shows the folder it lies in.
+    int cut = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.rfind(spill.Path() + "/", 0) == 0)
+            cut += ::ftruncate(std::stoi(entry.path().filename().string()), 0) == 0 ? 1 : 0;
+    }
+    ASSERT_EQ(cut, 1);
+    std::string why;
+    try {
+        excel.Set("Visible", true);
+    } catch (const EOleError& e) {
+        why = e.what();
+    }
+    EXPECT_NE(why.find("the rows kept in a temporary file cannot be read back"), std::string::npos) << why;
+    EXPECT_TRUE(folder.Written().empty());
     TSheet::SetMemoryLimit(0);
 }
 
