@@ -122,7 +122,10 @@ void TReportPageSink::Header()
 {
     const TReportLayout& l = FLayout;
     FWalk->Progress().SetStatus("Generating page " + std::to_string(FPage));
-    if (FPage > 1 && !(FWindows && FWindows->NextPage()))
+    // A slow printer holds the run back while the window before waits to print, but never
+    // the operator's Cancel.
+    if (FPage > 1
+        && !(FWindows && FWindows->NextPage([&report = FWalk->Policy().Report] { return report.Cancelled(); })))
         FPrinter.NewPage();
     FPrinter.Write(l.LeftMargin, 1, FPrinter.CompanyData(), l.Font);
     if (l.NumberPages)

@@ -74,7 +74,7 @@ void TReportPrintWindows::SetWindowLimits(std::size_t pages, std::size_t bytes)
     windowBytes = bytes > 0 ? bytes : DefaultWindowBytes;
 }
 
-bool TReportPrintWindows::NextPage()
+bool TReportPrintWindows::NextPage(const std::function<bool()>& cancelled)
 {
     const std::size_t pages = FPrinter.PageCount();
     if (!FInParts || pages == 0)
@@ -92,7 +92,7 @@ bool TReportPrintWindows::NextPage()
     }
     ++FParts;
     FBytes = 0;
-    WaitForSpooler();
+    WaitForSpooler(cancelled);
     if (PartStopped())
         throw EPrinterError("The printing has beeing canceled");
     FPrinter.StartDoc();
@@ -114,7 +114,7 @@ void TReportPrintWindows::Finish(bool laidOut)
         FPrinter.AbortPrintInParts();
 }
 
-void TReportPrintWindows::WaitForSpooler()
+void TReportPrintWindows::WaitForSpooler(const std::function<bool()>& cancelled)
 {
     if (FPrinter.Mode() != pmFast)
         return;
@@ -122,7 +122,7 @@ void TReportPrintWindows::WaitForSpooler()
     auto ended = [this] {
         return FPrinter.JobResults().size() - std::min(FResultsBefore, FPrinter.JobResults().size());
     };
-    while (FParts > ended() + 1 && !PartStopped()) {
+    while (FParts > ended() + 1 && !PartStopped() && !cancelled()) {
         CheckSynchronize(20);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();

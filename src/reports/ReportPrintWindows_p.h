@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <exception>
+#include <functional>
 
 namespace qmprint::detail {
 
@@ -29,10 +30,12 @@ public:
 
     // Called where a report would open its next page: with a full window held, hands it to
     // the printer's output as the print's next part and begins an empty document, whose first
-    // page is the new page. Returns whether it did (the caller then opens no page). Raises
-    // when the print stopped (a part failed or was cancelled in the spooler, or the platform
-    // printer failed): the pages to come would not be printed.
-    bool NextPage();
+    // page is the new page. Returns whether it did (the caller then opens no page). With two
+    // parts in the spooler it waits for the first to print, unless `cancelled` (the report's
+    // Cancel) says the run is ending. Raises when the print stopped (a part failed or was
+    // cancelled in the spooler, or the platform printer failed): the pages to come would not
+    // be printed.
+    bool NextPage(const std::function<bool()>& cancelled);
     // After the report laid its pages out: prints what the printer holds as the print's last
     // part, or the whole document as PrintAll does when no part went. After a failed layout
     // (`laidOut` false) a print begun is dropped, its target as it was. A failure of the
@@ -49,7 +52,7 @@ public:
 private:
     // Waits while the spooler has more than one part queued, running the worker's calls to
     // the main thread (the operator's questions) and the application's events meanwhile.
-    void WaitForSpooler();
+    void WaitForSpooler(const std::function<bool()>& cancelled);
     // A part this print queued ended without all its pages sent.
     bool PartStopped() const;
 

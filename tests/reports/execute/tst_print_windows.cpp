@@ -10,11 +10,17 @@
 #include "reports/ReportPrintWindows_p.h"
 
 #include <QFile>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -152,6 +158,54 @@ TEST_F(PrintWindowsTest, APrintThatFailsStopsTheRun)
     EXPECT_FALSE(printer_->JobResults().front().Completed());
     EXPECT_LT(records_, Records / 2);
     EXPECT_EQ(printer_->PageCount(), 0u);
+}
+
+// A printer slower than the report holds the run back while a window waits to print, and
+// the operator's Cancel still ends the run at once; what was laid out prints.
+TEST_F(PrintWindowsTest, CancelEndsARunThatWaitsForASlowPrinter)
+{
+    // A pipe whose reader takes nothing yet, with room for less than a page.
+    const std::string port = temp_.File("printer.fifo");
+    ASSERT_EQ(::mkfifo(port.c_str(), 0600), 0);
+    const int reader = ::open(port.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    std::string printed;
+    std::thread drain;
+    auto startDraining = [&] {
+        if (drain.joinable())
+            return;
+        drain = std::thread([&] {
+            ::fcntl(reader, F_SETFL, ::fcntl(reader, F_GETFL) & ~O_NONBLOCK);
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) != 0;)
+                if (n > 0)
+                    printed.append(buffer, static_cast<std::size_t>(n));
+        });
+    };
+    // Should the wait not see the Cancel, the printer wakes up after a while: the run then
+    // lays out every record.
+    QTimer::singleShot(200, [this] { report_->BtnCancelarClick(nullptr); });
+    bool woken = false;
+    QTimer::singleShot(5000, [&] {
+        woken = true;
+        startDraining();
+    });
+    TReportPrintWindows::SetWindowLimits(1, 0);
+    report_->SetModoImpresion(rmFast);
+    printer_->SetFastPuerto(port);
+    report_->Execute();
+    EXPECT_FALSE(woken);
+    EXPECT_TRUE(report_->Cancelled());
+    EXPECT_LT(records_, Records);
+    startDraining();
+    printer_->WaitForPrinting();
+    drain.join();
+    ::close(reader);
+    for (const TPrintJobResult& part : printer_->JobResults())
+        EXPECT_TRUE(part.Completed());
+    EXPECT_NE(printed.find("Page 001"), std::string::npos);
+    EXPECT_NE(printed.find("Quorvane"), std::string::npos);
 }
 
 TEST_F(PrintWindowsTest, WindowsModeDrawsOneDocumentOfEveryPage)
