@@ -118,11 +118,12 @@ void TReportPrintWindows::WaitForSpooler(const std::function<bool()>& cancelled)
 {
     if (FPrinter.Mode() != pmFast)
         return;
-    // The part just queued may wait while the one before prints, no more.
+    // The part just queued may wait while the one before prints, no more. An idle spooler
+    // has nothing to wait for, whatever the results say (a host may clear them).
     auto ended = [this] {
         return FPrinter.JobResults().size() - std::min(FResultsBefore, FPrinter.JobResults().size());
     };
-    while (FParts > ended() + 1 && !PartStopped() && !cancelled()) {
+    while (FParts > ended() + 1 && FPrinter.Printing() && !PartStopped() && !cancelled()) {
         CheckSynchronize(20);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
