@@ -29,7 +29,9 @@ QMPRINT_PUBLIC_BEGIN
 class TPrintPreview;
 namespace qmprint::detail {
 class TPageCache;
+class TReadyPages;
 TPageCache& PageCacheOf(TPrintPreview& form);
+TReadyPages& ReadyPagesOf(TPrintPreview& form);
 }  // namespace qmprint::detail
 
 class QDialog;
@@ -139,6 +141,7 @@ public:
 
 private:
     friend qmprint::detail::TPageCache& qmprint::detail::PageCacheOf(TPrintPreview& form);
+    friend qmprint::detail::TReadyPages& qmprint::detail::ReadyPagesOf(TPrintPreview& form);
     class Impl;
     std::unique_ptr<Impl> d;
 };
