@@ -64,6 +64,29 @@ int main(int argc, char** argv)
     const std::string view = dir.filePath("view.txt").toStdString();
     const std::string copy = dir.filePath("copy.txt").toStdString();
     const std::string tool = QMPRINT_TOOL;
+    // What the tool costs before it reads a byte (loading the library and Qt): one line read,
+    // against cat of one line; the small jobs' ratios are mostly this.
+    double startup = 0;
+    {
+        const std::string one = dir.filePath("one.prn").toStdString();
+        std::ofstream(one, std::ios::binary) << "one line\r\n\f";
+        std::vector<double> ours, peer;
+        for (int run = 0; run < 11; ++run) {
+            const bench::ProcessRun a = bench::RunProcess(
+                "exec " + Quoted(tool) + " emulate " + Quoted(one) + " > " + Quoted(view));
+            const bench::ProcessRun b = bench::RunProcess("exec cat " + Quoted(view) + " > " + Quoted(copy));
+            if (!a.ok || !b.ok) {
+                std::fprintf(stderr, "bench_emulate: the one-line run failed\n");
+                return 1;
+            }
+            ours.push_back(a.seconds);
+            peer.push_back(b.seconds);
+        }
+        startup = bench::Median(ours);
+        std::printf("emulate_startup: %.1f ms to start and show one line (cat of it: %.1f ms)\n", startup * 1e3,
+            bench::Median(peer) * 1e3);
+        bench::Figure("emulate_startup", startup, "s");
+    }
     for (const int pages : {1000, 10000, 100000}) {
         WriteText(text, pages);
         if (!bench::RunProcess("exec " + Quoted(tool) + " print " + Quoted(text)
@@ -93,6 +116,7 @@ int main(int argc, char** argv)
             FileSize(view) / 1e6, peakMB);
         bench::Figure(name + "_peak", peakMB, "MB");
         bench::Ratio(name, bench::Median(ours), bench::Median(peer), "s", "cat of its output", bench::AtMost(3));
+        std::printf("%s: start-up is %.0f%% of its time\n", name.c_str(), 100 * startup / bench::Median(ours));
         std::remove(view.c_str());
         std::remove(copy.c_str());
         std::remove(stream.c_str());

@@ -1,8 +1,11 @@
 // Windows mode to PDF against the limit: 1,000 pages of 60 lines x 4 items and a box each,
 // printed through the built-in PDF printer, against a minimal PDF writer putting the same
-// text on the same pages (base-14 Courier, one show-text per line, zlib-compressed pages).
-// Both sides start from the text already in memory and end with the file written; the
-// time and the bytes a page are reported side by side.
+// text and the same box on the same pages (base-14 Courier, one show-text per line, the box
+// as one rectangle, zlib-compressed pages). Both sides start from the text already in
+// memory and end with the file written; the time and the bytes a page are reported side by
+// side. The peer leans on a font every reader has: it embeds none, where ours embeds the
+// subset of its face it uses (about 7 KB once, 7 bytes a page here) and a title, which
+// count against us.
 #include "BenchReport.h"
 
 #include "engine/QmPrint.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -43,8 +47,9 @@ std::string ItemText(int page, int line, int item)
     return text;
 }
 
-// The peer: an A4 PDF of one text line per show-text in base-14 Courier, each page's
-// content compressed, with the cross-reference table a reader needs.
+// The peer: an A4 PDF of one text line per show-text in base-14 Courier and the box
+// around them as one rectangle, each page's content compressed, with the cross-reference
+// table a reader needs.
 bool WriteMinimalPdf(const std::string& path, const std::vector<std::vector<std::string>>& pages)
 {
     std::ofstream out(path, std::ios::binary);
@@ -80,7 +85,7 @@ bool WriteMinimalPdf(const std::string& path, const std::vector<std::vector<std:
             }
             content += ")'\n";
         }
-        content += "ET\n";
+        content += "ET\n34 70 484 742 re S\n";
         // zlib's own stream, after the four bytes of length qCompress puts in front of it.
         const QByteArray packed = qCompress(
             QByteArray::fromRawData(content.data(), static_cast<qsizetype>(content.size())));
@@ -122,7 +127,10 @@ double KilobytesAPage(const QString& path)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QTemporaryDir dir;
+    QTemporaryDir scratch;
+    // QMPRINT_BENCH_KEEP names a folder that keeps both files, to look at or render.
+    const QString keep = qEnvironmentVariable("QMPRINT_BENCH_KEEP");
+    const QDir dir(keep.isEmpty() ? scratch.path() : keep);
 
     auto platform = std::make_unique<TPrinter>();
     auto& pdf = static_cast<TPdfPrinterDevice&>(
@@ -168,8 +176,8 @@ int main(int argc, char** argv)
     const double peerKb = KilobytesAPage(peerFile);
     std::printf("QmPrint, %d pages to PDF through the built-in PDF printer: median %.3f s, %.2f KB a page\n", Pages,
         Median(ours), oursKb);
-    std::printf(
-        "minimal PDF writer, the same text in base-14 Courier: median %.3f s, %.2f KB a page\n", Median(peer), peerKb);
+    std::printf("minimal PDF writer, the same text and box in base-14 Courier: median %.3f s, %.2f KB a page\n",
+        Median(peer), peerKb);
     bench::Ratio("pdf_output", Median(ours), Median(peer), "s", "the minimal PDF writer", bench::AtMost(1.5));
     bench::Ratio("pdf_output_size", oursKb, peerKb, "KB a page", "the minimal PDF writer", bench::AtMost(1.0));
     return 0;

@@ -6,14 +6,21 @@
 //   2. the page store the same report's Generate holds, per record;
 //   3. the report's grid build for the same records against filling a QStandardItemModel
 //      with the same cell texts from the same table walk, and against the least a model can
-//      do: a QAbstractTableModel over one vector of the same cell texts.
+//      do: a QAbstractTableModel over one vector of the same cell texts;
+//   4. the peak memory of a fresh process that runs the same report of 1,000,000 records
+//      (QMPRINT_BENCH_PEAK_RECORDS changes it) to Fast bytes in a file, and exports it to an
+//      .xlsx file: the bound holds whatever the number of records.
 // Each time is the median of three runs.
 //
 //   bench_reports [records]      (default 100000)
+//   bench_reports --peak-lines                         (the peak memory lines alone)
+//   bench_reports --peak fast|xlsx DATABASE OUTPUT     (one run, for its peak memory)
 
+#include "BenchProcess.h"
 #include "BenchReport.h"
 
 #include "engine/QmPrint.h"
+#include "platform/automation/ExcelApplication.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
 #include "platform/data/TTable.h"
@@ -34,8 +41,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,6 +148,93 @@ struct TSalesReport {
     }
 };
 
+// The peak resident memory of this process, in kilobytes. Read here rather than from the
+// parent's wait: the kernel folds the resident size of the process that started a program
+// into the program's own maximum, and the bench is large by the time it starts one.
+long PeakResidentKb()
+{
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kb = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(status);
+    return kb;
+}
+
+// The other side of the peak memory lines: one run of the report into `output`, alone in
+// its process, which writes its peak into `output`.peak. Exit 0 when the output was written.
+int PeakRun(const std::string& kind, const std::string& database, const std::string& output)
+{
+    bool done = false;
+    {
+        TSalesReport sales(database, output);
+        if (kind == "fast") {
+            sales.report->Execute();
+            sales.printer->WaitForPrinting();
+            const std::vector<TPrintJobResult>& parts = sales.printer->JobResults();
+            done = !parts.empty()
+                && std::all_of(parts.begin(), parts.end(), [](const auto& p) { return p.Completed(); });
+        } else {
+            TExcelApplicationOptions& options = ExcelApplicationOptions();
+            options.Target = output;
+            options.OpenFiles = false;
+            options.OnFileWritten = [&](const std::string&) { done = true; };
+            sales.report->ExportToExcel();
+        }
+    }
+    if (std::FILE* peak = std::fopen((output + ".peak").c_str(), "w")) {
+        std::fprintf(peak, "%ld\n", PeakResidentKb());
+        std::fclose(peak);
+    }
+    return done ? 0 : 1;
+}
+
+// The peak memory lines: the report of `records` records to Fast bytes and to .xlsx, each
+// in a fresh process.
+void PeakLines(const char* self, const QTemporaryDir& dir)
+{
+    const char* asked = std::getenv("QMPRINT_BENCH_PEAK_RECORDS");
+    const long records = asked ? std::atol(asked) : 1000000;
+    const std::string path = dir.filePath("peak.db").toStdString();
+    GenerateSalesDatabase(path, records);
+    struct TKind {
+        const char* kind;
+        const char* output;
+        const char* name;
+        const char* what;
+    };
+    const TKind kinds[] = {
+        {"fast", "peak.prn", "report_memory_fast", "to Fast bytes in a file"},
+        {"xlsx", "peak.xlsx", "report_memory_xlsx", "exported to .xlsx"},
+    };
+    for (const TKind& k : kinds) {
+        const std::string output = dir.filePath(QString::fromLatin1(k.output)).toStdString();
+        const bench::ProcessRun run = bench::RunProcess(
+            "exec '" + std::string(self) + "' --peak " + k.kind + " '" + path + "' '" + output + "'");
+        const qint64 bytes = QFileInfo(QString::fromStdString(output)).size();
+        double peakMB = 0;
+        if (std::FILE* peak = std::fopen((output + ".peak").c_str(), "r")) {
+            long kb = 0;
+            if (std::fscanf(peak, "%ld", &kb) == 1)
+                peakMB = static_cast<double>(kb) / 1024.0;
+            std::fclose(peak);
+        }
+        std::printf("peak memory           %ld records %s: %.1f MB in %.2f s (%lld bytes%s)\n", records, k.what, peakMB,
+            run.seconds, static_cast<long long>(bytes), run.ok ? "" : ", FAILED");
+        bench::Bound(k.name, run.ok && peakMB > 0 ? peakMB : INFINITY, "MB",
+            "peak of a fresh process, " + std::to_string(records) + " records " + k.what
+                + " (the bound holds whatever the size)",
+            bench::AtMost(100));
+        QFile::remove(QString::fromStdString(output));
+        QFile::remove(QString::fromStdString(output + ".peak"));
+    }
+    QFile::remove(QString::fromStdString(path));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -146,6 +242,15 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    if (argc == 5 && std::string(argv[1]) == "--peak") {
+        SetFormatSettings(TFormatSettings::Invariant());
+        return PeakRun(argv[2], argv[3], argv[4]);
+    }
+    if (argc == 2 && std::string(argv[1]) == "--peak-lines") {
+        QTemporaryDir scratch;
+        PeakLines(argv[0], scratch);
+        return 0;
+    }
     const long records = argc > 1 ? std::atol(argv[1]) : 100000;
     SetFormatSettings(TFormatSettings::Invariant());
     QTemporaryDir dir;
@@ -269,5 +374,8 @@ int main(int argc, char** argv)
     bench::Ratio("grid_build", grid, model, "s", "QStandardItemModel from the same walk", bench::AtMost(0.5));
     bench::Ratio(
         "grid_build_limit", grid, minimal, "s", "a minimal QAbstractTableModel from the same walk", bench::AtMost(1.5));
+
+    // 4. Peak memory of the report of a million records, printed and exported.
+    PeakLines(argv[0], dir);
     return 0;
 }

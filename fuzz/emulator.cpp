@@ -1,6 +1,7 @@
 // The emulator's reading of a Fast-mode byte stream, for every model and code page: the
 // whole stream read at once and the same bytes fed in pieces of any size must give the same
-// pages, the same sequences not understood and the same error.
+// pages, the same sequences not understood and the same error; the text stream fed the same
+// pieces must show what the pieces' pages formatted one by one show.
 //
 // Input: a byte choosing the model, one the code page, two the piece sizes; then the stream.
 
@@ -37,15 +38,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TEmulation pieces;
     TFastEmulatorStream stream(model, codePage);
+    TFastEmulatorTextStream textStream(model, codePage);
+    std::string formatted, shown;
     bool going = true;
-    for (std::size_t at = 0; going && at < bytes.size(); at += piece)
-        going = stream.Feed(bytes.substr(at, std::min(piece, bytes.size() - at)), pieces);
-    if (going)
-        stream.Finish(pieces);
+    for (std::size_t at = 0; going && at < bytes.size(); at += piece) {
+        const std::string_view bytesOfPiece = bytes.substr(at, std::min(piece, bytes.size() - at));
+        const bool last = at + piece >= bytes.size();
+        const std::size_t first = stream.PagesRead() + 1;
+        TEmulation ofPiece;
+        going = stream.Feed(bytesOfPiece, ofPiece) && (!last || stream.Finish(ofPiece));
+        formatted += TFastEmulator::FormatText(ofPiece, first);
+        const bool textGoing = last ? textStream.Finish(bytesOfPiece, shown) : textStream.Feed(bytesOfPiece, shown);
+        fuzz::Check(textGoing == going, "the text stream stops at another piece than the cells");
+        pieces.Pages.insert(pieces.Pages.end(), std::make_move_iterator(ofPiece.Pages.begin()),
+            std::make_move_iterator(ofPiece.Pages.end()));
+        pieces.Issues.insert(pieces.Issues.end(), ofPiece.Issues.begin(), ofPiece.Issues.end());
+        pieces.Error = ofPiece.Error;
+    }
+    if (bytes.empty())
+        going = stream.Finish(pieces) && textStream.Finish(shown);
 
     const std::string a = Describe(whole);
     const std::string b = Describe(pieces);
     fuzz::Check(a == b, "read whole and in pieces of " + std::to_string(piece) + " differ:\n" + a + "\n---\n" + b);
     fuzz::Check(stream.PagesRead() == pieces.Pages.size() || !pieces.Error.empty(), "PagesRead miscounts");
+    fuzz::Check(shown == formatted,
+        "the text stream in pieces of " + std::to_string(piece) + " shows other text:\n" + shown + "\n---\n"
+            + formatted);
+    fuzz::Check(textStream.Error() == pieces.Error, "the text stream stops with another error");
+    fuzz::Check(textStream.PagesRead() == stream.PagesRead(), "the text stream counts other pages");
     return 0;
 }

@@ -15,7 +15,8 @@ TColumnarPolicy::TColumnarPolicy(TQmColumnarReport& report, TColumnarOutput outp
       FGroupCount(output == TColumnarOutput::Grid && report.Dataset() ? report.Groups().size() : 0),
       FFields(report.Columns().size(), nullptr),
       FKeys(FGroupCount, nullptr),
-      FDecimals(report.Columns().size(), 0)
+      FDecimals(report.Columns().size(), 0),
+      FTyped(report.Columns().size(), 0)
 {
     if (!report.OnGetText)
         return;
@@ -36,8 +37,10 @@ bool TColumnarPolicy::AtEnd() const
 void TColumnarPolicy::Bind(const TDataSet& dataSet)
 {
     const TQmColumnarReportColumns& columns = FReport.Columns();
-    for (std::size_t k = 0; k < columns.size(); ++k)
+    for (std::size_t k = 0; k < columns.size(); ++k) {
         FFields[k] = columns[k].FieldName.empty() ? nullptr : dataSet.FindField(columns[k].FieldName);
+        FTyped[k] = FFields[k] && ColumnarTypedField(columns[k], *FFields[k]);
+    }
     const TQmColumnarReportGroups& groups = FReport.Groups();
     for (std::size_t g = 0; g < FGroupCount; ++g)
         FKeys[g] = groups[g].FieldName.empty() ? nullptr : dataSet.FindField(groups[g].FieldName);
@@ -89,8 +92,8 @@ void TColumnarPolicy::CellText(std::size_t k, const TReportColumnView& column, s
     FDecimals[k] = false;
     if (field.IsNull())
         out.clear();
-    else if (ColumnarTypedField(record, field))
-        FDecimals[k] = ColumnarFieldText(record, field, out);
+    else if (FTyped[k])
+        FDecimals[k] = ColumnarValueText(record, field, out);
     else
         out = field.DisplayText();
 }

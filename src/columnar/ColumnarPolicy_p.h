@@ -63,6 +63,8 @@ private:
     std::vector<TQmGetTextEvent> FGetText;
     // Whether CellText's text of column k's current cell shows decimals.
     mutable std::vector<char> FDecimals;
+    // Whether column k's field gets a text by its type (ColumnarTypedField), as bound.
+    std::vector<char> FTyped;
 };
 
 }  // namespace qmprint::detail

@@ -28,6 +28,11 @@ bool ColumnarFieldText(const TQmColumnarReportColumn& column, const TField& fiel
     // A null shows as nothing, not as the 0 or the day zero its type would make of it.
     if (field.IsNull())
         return false;
+    return ColumnarValueText(column, field, text);
+}
+
+bool ColumnarValueText(const TQmColumnarReportColumn& column, const TField& field, std::string& text)
+{
     const TFieldType type = field.DataType();
     if (!column.NumberFormat.empty() && field.IsNumeric()) {
         text = FormatFloat(column.NumberFormat, field.AsFloat());

@@ -23,6 +23,8 @@ int ColumnarPageWidth(TFastFont font);
 // fractional or money value of a float field (the sheet then formats the column with
 // decimals).
 bool ColumnarFieldText(const TQmColumnarReportColumn& column, const TField& field, std::string& text);
+// ColumnarFieldText of a field whose value is not null.
+bool ColumnarValueText(const TQmColumnarReportColumn& column, const TField& field, std::string& text);
 
 // Whether ColumnarFieldText gives the field's cells a text of their own, so that its display
 // text need not be made first.

@@ -138,6 +138,12 @@ public:
     // by the first part and ended by the last, in one copy; a print whose last part never
     // comes is dropped when the component goes.
     void PrintAllPart(TPrintPart Part);
+    // Drops a print in parts whose last part will not come (the document it was made from
+    // failed): in Windows mode the platform's document is aborted, so that nothing of it
+    // reaches the paper or the PDF file; in Fast mode no more part is queued, and the print
+    // left open is dropped, the target as it was, when the next print begins or the printer
+    // goes. Nothing happens without such a print.
+    void AbortPrintInParts();
     // Prints page PageNo (from 1) in the current Mode; false when there is no such page.
     bool PrintPage(int PageNo);
     // Draws page PageNo as a picture: for the printer (ForPrinter) or the screen, as PageMode

@@ -87,6 +87,11 @@ void TQmPrinter::PrintAllPart(TPrintPart Part)
     d->QueueFast(d->FTitle, 0, d->FPages.size(), continues, continuedLater);
 }
 
+void TQmPrinter::AbortPrintInParts()
+{
+    d->AbortOpenPart();
+}
+
 bool TQmPrinter::Impl::PrintPageFast(int PageNo)
 {
     // A page the document does not hold prints nothing.

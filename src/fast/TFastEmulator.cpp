@@ -97,11 +97,134 @@ std::optional<bool> OnOff(unsigned char n)
     return std::nullopt;
 }
 
+// Bytes of a word that stop a run of printable ones: a control byte (below 32) or DEL.
+constexpr std::uint64_t Ones = 0x0101010101010101ull;
+constexpr std::uint64_t Highs = 0x8080808080808080ull;
+
+bool StopsRun(std::uint64_t word)
+{
+    const std::uint64_t below32 = (word - 32 * Ones) & ~word & Highs;
+    const std::uint64_t del = word ^ (127 * Ones);
+    return (below32 | ((del - Ones) & ~del & Highs)) != 0;
+}
+
+std::string FontName(TFastFont font)
+{
+    static const char* const names[] = {"bold", "italic", "underline", "compressed", "double-wide"};
+    std::string out;
+    for (int t = 0; t < 5; ++t)
+        if (font.Contains(static_cast<TFontType>(t)))
+            out += (out.empty() ? "" : "+") + std::string(names[t]);
+    return out;
+}
+
+std::string PageHeader(const TEmulatedPage& page, std::size_t index)
+{
+    std::string h = "page " + std::to_string(index + 1) + ": ";
+    h += page.PageLength > 0 ? "page length " + std::to_string(page.PageLength) + " lines" : "no page length";
+    return h + ", ended by " + page.EndedBy;
+}
+
+// The printed characters of `cells` as UTF-8, blanks between, none at the end.
+void AppendText(std::string& out, const std::vector<TEmulatedCell>& cells, const TUtf8Table& table)
+{
+    std::size_t last = cells.size();
+    while (last > 0 && cells[last - 1].Byte == 0)
+        --last;
+    // A piece of a line at a time goes through a buffer with room for the longest UTF-8 of
+    // each column, so that a line is copied out without a call per character.
+    constexpr std::size_t Piece = 256;
+    char buffer[4 * Piece];
+    for (std::size_t from = 0; from < last; from += Piece) {
+        const std::size_t to = std::min(last, from + Piece);
+        char* end = buffer;
+        for (std::size_t c = from; c < to; ++c)
+            end = table.Put(end, cells[c].Byte);
+        out.append(buffer, static_cast<std::size_t>(end - buffer));
+    }
+}
+
+void WorkOutLineNumber(std::string& out, std::size_t line)
+{
+    if (line < 100)
+        out.append(line < 10 ? 2 : 1, ' ');
+    AppendNumber(out, line);
+    out += " |";
+}
+
+// The number of a line in the text view, right-aligned in three columns, and its bar.
+void AppendLineNumber(std::string& out, std::size_t line)
+{
+    // Those of any page of paper are worked out once: every line of a job needs one.
+    struct TNumbers {
+        std::array<std::array<char, 8>, 1000> Of{};
+        TNumbers()
+        {
+            std::string text;
+            for (std::size_t n = 1; n < Of.size(); ++n) {
+                text.clear();
+                WorkOutLineNumber(text, n);
+                text.copy(Of[n].data(), text.size());
+            }
+        }
+    };
+    static const TNumbers numbers;
+    if (line > 0 && line < numbers.Of.size()) {
+        out.append(numbers.Of[line].data(), 5);  // "  1 |" to "999 |"
+        return;
+    }
+    WorkOutLineNumber(out, line);
+}
+
+// The attribute runs of a line by column, on a line of their own under it; nothing for a
+// line in plain print.
+void AppendAttributeRuns(std::string& out, const std::vector<TEmulatedCell>& cells)
+{
+    bool runs = false;
+    for (std::size_t c = 0; c < cells.size();) {
+        if (!cells[c].Byte || cells[c].Font.Empty()) {
+            ++c;
+            continue;
+        }
+        std::size_t end = c;
+        while (end + 1 < cells.size()
+            && (cells[end + 1].Font == cells[c].Font
+                || (!cells[end + 1].Byte && end + 2 < cells.size() && cells[end + 2].Byte
+                    && cells[end + 2].Font == cells[c].Font)))
+            ++end;
+        out += runs ? " [" : "    ^ [";
+        runs = true;
+        AppendNumber(out, c + 1);
+        out += '-';
+        AppendNumber(out, end + 1);
+        out += ' ';
+        out += FontName(cells[c].Font);
+        out += ']';
+        c = end + 1;
+    }
+    if (runs)
+        out += '\n';
+}
+
+void AppendIssues(std::string& out, const std::vector<TEmulatorIssue>& issues)
+{
+    for (const TEmulatorIssue& issue : issues)
+        out += "? offset " + std::to_string(issue.Offset) + ": " + issue.Bytes + " (" + issue.Description + ")\n";
+}
+
 class TRun {
 public:
-    TRun(TPrinterLanguage language, TCodePage codePage) : FLanguage(language), FCodePage(codePage)
+    // With `text` set, the run writes each page it ends to it as FormatText would and keeps
+    // no cells of its own but those of a line that needs them.
+    TRun(TPrinterLanguage language, TCodePage codePage, std::string* text = nullptr)
+        : FLanguage(language),
+          FCodePage(codePage),
+          FText(text),
+          FTable(Utf8TableOf(codePage))
     {
         FPage.CodePage = codePage;
+        if (FText)
+            StartRow();
     }
 
     // Reads `bytes`, which start at `base` in the stream, into `out` and returns how many it
@@ -145,7 +268,7 @@ public:
             }
             ++i;
         }
-        if (last && FError.empty() && !FPage.Lines.empty())
+        if (last && FError.empty() && PageHasLines())
             EndPage("end of data");
         return i;
     }
@@ -193,27 +316,55 @@ private:
 
     std::vector<TEmulatedCell>& CurrentLine()
     {
+        if (FText) {
+            if (!FRowCells)
+                RowToCells();
+            return FCells;
+        }
         if (FPage.Lines.size() < static_cast<std::size_t>(FLine))
             FPage.Lines.resize(static_cast<std::size_t>(FLine));
         return FPage.Lines[static_cast<std::size_t>(FLine - 1)];
+    }
+
+    bool PageHasLines() const
+    {
+        // Every line feed of the page made its line; the line begun counts once printed on.
+        return FText ? FLine > 1 || RowStruck() : !FPage.Lines.empty();
     }
 
     void EndPage(const char* why)
     {
         FPage.EndedBy = why;
         const int length = FPage.PageLength;
-        FOut->Pages.push_back(std::move(FPage));
+        if (FText) {
+            if (RowStruck())
+                EndRow();
+            else
+                FPageText.resize(FLineStart);
+            *FText += "--- ";
+            *FText += PageHeader(FPage, FPagesEnded);
+            *FText += " ---\n";
+            *FText += FPageText;
+            FPageText.clear();
+        } else {
+            FOut->Pages.push_back(std::move(FPage));
+        }
         ++FPagesEnded;
         FPage = TEmulatedPage{};
         FPage.PageLength = length;
         FPage.CodePage = FCodePage;
         FLine = 1;
         FLineBytes = 0;
+        if (FText)
+            StartRow();
     }
 
     void LineFeed()
     {
-        CurrentLine();
+        if (FText)
+            EndRow();
+        else
+            CurrentLine();
         FLineBytes = 0;
         if (FLine >= MaxPageLines) {
             FError = "page " + std::to_string(FPagesEnded + 1) + ": more than " + std::to_string(MaxPageLines)
@@ -221,14 +372,70 @@ private:
             return;
         }
         ++FLine;
+        if (FText)
+            StartRow();
         if (FPage.PageLength > 0 && FLine > FPage.PageLength)
             EndPage("page length");
+    }
+
+    // The text run's line begun: its number is written at once and its characters follow
+    // it as the bytes came, while they are plain print laid one after another from where
+    // the last one ended. The first that is not (an attribute, the head moved back or
+    // within a column) turns the line into cells.
+    void StartRow()
+    {
+        FLineStart = FPageText.size();
+        AppendLineNumber(FPageText, static_cast<std::size_t>(FLine));
+        FRowStart = FPageText.size();
+        FRowCells = false;
+        FRowStruck = false;
+        FRowHigh = false;
+    }
+
+    bool RowStruck() const { return FRowCells ? !FCells.empty() : FRowStruck; }
+
+    void RowToCells()
+    {
+        FCells.clear();
+        for (std::size_t i = FRowStart; i < FPageText.size(); ++i) {
+            const auto b = static_cast<unsigned char>(FPageText[i]);
+            if (b == ' ')
+                continue;
+            const std::size_t col = i - FRowStart;
+            FCells.resize(col);
+            FCells.push_back(TEmulatedCell{b, TFastFont(), static_cast<std::int32_t>(10 * col)});
+        }
+        FPageText.resize(FRowStart);
+        FRowCells = true;
+    }
+
+    // Ends the line begun with its text (and its attribute runs) as FormatText shows it.
+    void EndRow()
+    {
+        if (FRowCells) {
+            AppendText(FPageText, FCells, FTable);
+            FPageText += '\n';
+            AppendAttributeRuns(FPageText, FCells);
+            FCells.clear();
+            return;
+        }
+        std::size_t end = FPageText.size();
+        while (end > FRowStart && FPageText[end - 1] == ' ')
+            --end;
+        FPageText.resize(end);
+        if (FRowHigh) {
+            FHighRow.assign(FPageText, FRowStart, std::string::npos);
+            FPageText.resize(FRowStart);
+            for (const char b : FHighRow)
+                FTable.Append(FPageText, static_cast<std::uint8_t>(b));
+        }
+        FPageText += '\n';
     }
 
     void PageLength(int lines)
     {
         // The printer takes the current line as the top of a form of that length.
-        if (!FPage.Lines.empty())
+        if (PageHasLines())
             EndPage("new page length");
         FPage.PageLength = lines;
     }
@@ -239,19 +446,54 @@ private:
     // the same attributes, and returns where it stopped. Most of a stream is such runs.
     std::size_t PrintRun(std::size_t i, std::size_t limit)
     {
+        const char* bytes = FBytes.data();
         std::size_t end = i;
-        while (end < limit && Printable(static_cast<unsigned char>(FBytes[end])))
-            ++end;
+        // A word at a time up to the word that ends the run, noting on the way whether the
+        // run has a byte of 128 or more and one that is not a blank, which the text needs.
+        std::uint64_t high = 0;
+        std::uint64_t struck = 0;
+        for (std::uint64_t word = 0; end + 8 <= limit; end += 8) {
+            std::memcpy(&word, bytes + end, 8);
+            if (StopsRun(word))
+                break;
+            high |= word;
+            struck |= word ^ (' ' * Ones);
+        }
+        for (; end < limit && Printable(static_cast<unsigned char>(bytes[end])); ++end) {
+            high |= static_cast<unsigned char>(bytes[end]);
+            struck |= static_cast<unsigned char>(bytes[end]) ^ ' ';
+        }
         const bool tooLong = end - i > MaxLineBytes - FLineBytes;
-        if (tooLong)
+        if (tooLong) {
             end = i + (MaxLineBytes - FLineBytes);
+            high = struck = 0;
+            for (std::size_t k = i; k < end; ++k) {
+                high |= static_cast<unsigned char>(bytes[k]);
+                struck |= static_cast<unsigned char>(bytes[k]) ^ ' ';
+            }
+        }
         FLineBytes += end - i;
+        if (FText && !FRowCells) {
+            const std::size_t columns = FPageText.size() - FRowStart;
+            if (FFont.Empty() && FX % 10 == 0 && static_cast<std::size_t>(FX / 10) >= columns) {
+                FPageText.append(static_cast<std::size_t>(FX / 10) - columns, ' ');
+                FPageText.append(bytes + i, end - i);
+                FX += static_cast<std::int32_t>(10 * (end - i));
+                FRowHigh = FRowHigh || (high & Highs) != 0;
+                FRowStruck = FRowStruck || struck != 0;
+                if (tooLong) {
+                    ++FLineBytes;
+                    Fail(end, "more than " + std::to_string(MaxLineBytes / 1024) + " KB without a line end");
+                }
+                return end;
+            }
+            RowToCells();
+        }
         std::vector<TEmulatedCell>* cells = nullptr;
         // The head and the attributes in locals: the cells written between would otherwise
         // make the compiler read them back from the object for every byte.
         const int width = Width();
         const TFastFont font = FFont;
-        const char* bytes = FBytes.data();
         std::int32_t x = FX;
         for (; i < end; ++i) {
             const auto b = static_cast<unsigned char>(bytes[i]);
@@ -297,7 +539,7 @@ private:
         case 13: FX = 0; return;
         case 12:
             // A page printer ejects no sheet that holds nothing yet.
-            if (FLanguage == TPrinterLanguage::Pcl && FPage.Lines.empty())
+            if (FLanguage == TPrinterLanguage::Pcl && !PageHasLines())
                 return;
             EndPage("form feed");
             FX = 0;
@@ -492,6 +734,16 @@ private:
 
     TPrinterLanguage FLanguage;
     TCodePage FCodePage;
+    std::string* FText;  // where a text run writes the pages it ends
+    const TUtf8Table& FTable;
+    std::string FPageText;       // the text run's page begun, with its line begun at the end
+    std::size_t FLineStart = 0;  // where that line's number begins
+    std::size_t FRowStart = 0;   // where its characters begin
+    bool FRowCells = false;      // it is held in FCells instead
+    bool FRowStruck = false;     // it has a character that is not a blank
+    bool FRowHigh = false;       // it has a byte of 128 or more, whose UTF-8 is not itself
+    std::vector<TEmulatedCell> FCells;
+    std::string FHighRow;
     TEmulation* FOut = nullptr;
     std::string_view FBytes;
     std::size_t FBase = 0;
@@ -503,23 +755,6 @@ private:
     int FLine = 1;
     std::int32_t FX = 0;  // the head, in tenths of a column
 };
-
-std::string FontName(TFastFont font)
-{
-    static const char* const names[] = {"bold", "italic", "underline", "compressed", "double-wide"};
-    std::string out;
-    for (int t = 0; t < 5; ++t)
-        if (font.Contains(static_cast<TFontType>(t)))
-            out += (out.empty() ? "" : "+") + std::string(names[t]);
-    return out;
-}
-
-std::string PageHeader(const TEmulatedPage& page, std::size_t index)
-{
-    std::string h = "page " + std::to_string(index + 1) + ": ";
-    h += page.PageLength > 0 ? "page length " + std::to_string(page.PageLength) + " lines" : "no page length";
-    return h + ", ended by " + page.EndedBy;
-}
 
 void EscapeHtml(std::string& out, char32_t c)
 {
@@ -538,25 +773,6 @@ void EscapeHtml(std::string& out, const TUtf8Table& table, std::uint8_t byte)
     case '<': out += "&lt;"; return;
     case '>': out += "&gt;"; return;
     default: table.Append(out, byte);
-    }
-}
-
-// The printed characters of `cells` as UTF-8, blanks between, none at the end.
-void AppendText(std::string& out, const std::vector<TEmulatedCell>& cells, const TUtf8Table& table)
-{
-    std::size_t last = cells.size();
-    while (last > 0 && cells[last - 1].Byte == 0)
-        --last;
-    // A piece of a line at a time goes through a buffer with room for the longest UTF-8 of
-    // each column, so that a line is copied out without a call per character.
-    constexpr std::size_t Piece = 256;
-    char buffer[4 * Piece];
-    for (std::size_t from = 0; from < last; from += Piece) {
-        const std::size_t to = std::min(last, from + Piece);
-        char* end = buffer;
-        for (std::size_t c = from; c < to; ++c)
-            end = table.Put(end, cells[c].Byte);
-        out.append(buffer, static_cast<std::size_t>(end - buffer));
     }
 }
 
@@ -610,11 +826,46 @@ TEmulation TFastEmulator::Run(std::string_view bytes) const
     return out;
 }
 
+namespace {
+
+// The bytes of a stream read but not yet taken by its run, and where they are in the stream.
+struct TPending {
+    std::string Bytes;
+    std::size_t Offset = 0;  // of Bytes' first byte
+
+    // Gives `run` the stream's next `bytes`. Only what it leaves at the end of a piece is
+    // copied: a few KB of the new bytes join those left, so that the run reads past them,
+    // and it then reads the rest where they lie.
+    void Read(TRun& run, std::string_view bytes, bool last, TEmulation& out)
+    {
+        std::string_view rest = bytes;
+        if (!Bytes.empty()) {
+            const std::size_t left = Bytes.size();
+            const std::size_t head = std::min(rest.size(), 2 * TRun::Lookahead);
+            Bytes.append(rest.substr(0, head));
+            rest.remove_prefix(head);
+            const std::size_t taken = run.Feed(Bytes, Offset, last && rest.empty(), out);
+            Offset += taken;
+            if (rest.empty() || taken < left || !run.Error().empty()) {
+                Bytes.erase(0, taken);
+                Bytes.append(rest);
+                return;
+            }
+            rest = bytes.substr(taken - left);
+            Bytes.clear();
+        }
+        const std::size_t taken = run.Feed(rest, Offset, last, out);
+        Offset += taken;
+        Bytes.assign(rest.substr(taken));
+    }
+};
+
+}  // namespace
+
 struct TFastEmulatorStream::Private {
     Private(TPrinterModel model, TCodePage codePage) : Run(PrinterModelRow(model).Language, codePage) {}
     TRun Run;
-    std::string Pending;     // bytes read but not yet taken
-    std::size_t Offset = 0;  // of Pending's first byte in the stream
+    TPending Pending;
 };
 
 TFastEmulatorStream::TFastEmulatorStream(TPrinterModel model, TCodePage codePage)
@@ -630,10 +881,7 @@ bool TFastEmulatorStream::Read(std::string_view bytes, bool last, TEmulation& ou
         out.Error = d->Run.Error();
         return false;
     }
-    d->Pending.append(bytes);
-    const std::size_t taken = d->Run.Feed(d->Pending, d->Offset, last, out);
-    d->Pending.erase(0, taken);
-    d->Offset += taken;
+    d->Pending.Read(d->Run, bytes, last, out);
     out.Error = d->Run.Error();
     return out.Error.empty();
 }
@@ -653,10 +901,70 @@ std::size_t TFastEmulatorStream::PagesRead() const
     return d->Run.PagesEnded();
 }
 
+struct TFastEmulatorTextStream::Private {
+    Private(TPrinterModel model, TCodePage codePage) : Run(PrinterModelRow(model).Language, codePage, &Text) {}
+    std::string Text;  // what the run wrote in the current call; the caller's string is its own
+    TRun Run;
+    TEmulation Issues;  // the sequences not understood in the current call
+    TPending Pending;
+};
+
+TFastEmulatorTextStream::TFastEmulatorTextStream(TPrinterModel model, TCodePage codePage)
+    : d(std::make_unique<Private>(model, codePage))
+{
+}
+
+TFastEmulatorTextStream::~TFastEmulatorTextStream() = default;
+
+bool TFastEmulatorTextStream::Read(std::string_view bytes, bool last, std::string& text)
+{
+    if (!d->Run.Error().empty())
+        return false;
+    d->Text.swap(text);
+    d->Pending.Read(d->Run, bytes, last, d->Issues);
+    d->Text.swap(text);
+    AppendIssues(text, d->Issues.Issues);
+    d->Issues.Issues.clear();
+    return d->Run.Error().empty();
+}
+
+bool TFastEmulatorTextStream::Feed(std::string_view bytes, std::string& text)
+{
+    return Read(bytes, false, text);
+}
+
+bool TFastEmulatorTextStream::Finish(std::string_view bytes, std::string& text)
+{
+    return Read(bytes, true, text);
+}
+
+std::size_t TFastEmulatorTextStream::PagesRead() const
+{
+    return d->Run.PagesEnded();
+}
+
+const std::string& TFastEmulatorTextStream::Error() const
+{
+    return d->Run.Error();
+}
+
+namespace {
+
+// The models' names are ASCII, and so is the letter case a name is matched in: the emulator
+// is built without the Unicode tables of the library's SameText.
+bool SameAsciiText(std::string_view a, std::string_view b)
+{
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
 std::optional<TPrinterModel> TFastEmulator::ModelByName(const std::string& name)
 {
     for (const TPrinterModelRow& row : PrinterModelRows())
-        if (SameText(name, row.Identifier) || SameText(name, row.DisplayName))
+        if (SameAsciiText(name, row.Identifier) || SameAsciiText(name, row.DisplayName))
             return row.Model;
     return std::nullopt;
 }
@@ -669,42 +977,14 @@ std::string TFastEmulator::FormatText(const TEmulation& emulation, std::size_t f
         const TUtf8Table& table = Utf8TableOf(page.CodePage);
         out += "--- " + PageHeader(page, firstPage - 1 + p) + " ---\n";
         for (std::size_t line = 1; line <= page.Lines.size(); ++line) {
-            if (line < 100)
-                out.append(line < 10 ? 2 : 1, ' ');
-            AppendNumber(out, line);
-            out += " |";
+            AppendLineNumber(out, line);
             const auto& cells = page.Lines[line - 1];
             AppendText(out, cells, table);
             out += '\n';
-            // The attribute runs of the line, by column.
-            bool runs = false;
-            for (std::size_t c = 0; c < cells.size();) {
-                if (!cells[c].Byte || cells[c].Font.Empty()) {
-                    ++c;
-                    continue;
-                }
-                std::size_t end = c;
-                while (end + 1 < cells.size()
-                    && (cells[end + 1].Font == cells[c].Font
-                        || (!cells[end + 1].Byte && end + 2 < cells.size() && cells[end + 2].Byte
-                            && cells[end + 2].Font == cells[c].Font)))
-                    ++end;
-                out += runs ? " [" : "    ^ [";
-                runs = true;
-                AppendNumber(out, c + 1);
-                out += '-';
-                AppendNumber(out, end + 1);
-                out += ' ';
-                out += FontName(cells[c].Font);
-                out += ']';
-                c = end + 1;
-            }
-            if (runs)
-                out += '\n';
+            AppendAttributeRuns(out, cells);
         }
     }
-    for (const TEmulatorIssue& issue : emulation.Issues)
-        out += "? offset " + std::to_string(issue.Offset) + ": " + issue.Bytes + " (" + issue.Description + ")\n";
+    AppendIssues(out, emulation.Issues);
     return out;
 }
 

@@ -7,7 +7,7 @@
 // with its offset. It never calls the encoder, so tests use it as an independent reading of
 // what was sent, and users see a job without wasting paper.
 
-#include "engine/QmPrint.h"
+#include "engine/QmPrintTypes.h"
 #include "platform/core/Export.h"
 #include "platform/text/CodePage.h"
 
@@ -107,6 +107,37 @@ public:
 
 private:
     bool Read(std::string_view bytes, bool last, TEmulation& out);
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The emulator for a stream of any length that is only to be read as text: it writes what
+// FormatText shows of each page as soon as the page ends, and the sequences not understood
+// after the pages of the same piece, as a TFastEmulatorStream fed the same pieces and
+// formatted piece by piece would. A line of plain print goes from the bytes to the text
+// without cells, so that a long job reads at close to the speed of a copy.
+class TFastEmulatorTextStream {
+public:
+    explicit TFastEmulatorTextStream(TPrinterModel model, TCodePage codePage = TCodePage::CP437);
+    ~TFastEmulatorTextStream();
+    TFastEmulatorTextStream(const TFastEmulatorTextStream&) = delete;
+    TFastEmulatorTextStream& operator=(const TFastEmulatorTextStream&) = delete;
+
+    // Reads more of the stream, appending to `text` the pages it ends (numbered from the
+    // stream's first) and then the sequences it does not understand. False once the stream
+    // is refused (Error()); it then reads nothing more.
+    bool Feed(std::string_view bytes, std::string& text);
+    // The end of the stream, after its last `bytes`: the page begun, if any, ends ("end of
+    // data"), and the sequences of those bytes not understood follow it.
+    bool Finish(std::string_view bytes, std::string& text);
+    bool Finish(std::string& text) { return Finish({}, text); }
+    // Pages ended so far.
+    std::size_t PagesRead() const;
+    // Why the stream was refused; empty while it is read.
+    const std::string& Error() const;
+
+private:
+    bool Read(std::string_view bytes, bool last, std::string& text);
     struct Private;
     std::unique_ptr<Private> d;
 };

@@ -32,7 +32,8 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->setPen(
         state.Selected ? FGrid->SelectionTextColor() : FGrid->palette().color(QPalette::Active, QPalette::WindowText));
     // Whole text, never elided: what does not fit is cut by the cell's edge only.
-    const QString text = QString::fromStdString(model.Cell(col, row));
+    const std::string_view cell = model.Cell(col, row);
+    const QString text = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
     if (!text.isEmpty()) {
         const int left = GridDefaultTextLeft(rect.left());
         const int top = GridTextTop(rect.top());

@@ -24,6 +24,16 @@ void TQmPrintGrid::SetCells(int ACol, int ARow, const std::string& Value)
     Form().Grid->SetCells(ACol, ARow, Value);
 }
 
+void TQmPrintGrid::SetCellsValue(int ACol, int ARow, double Value, int Format)
+{
+    Form().Grid->SetCellsValue(ACol, ARow, Value, Format);
+}
+
+int TQmPrintGrid::AddValueFormat(const std::string& Pattern, bool Date)
+{
+    return Form().Grid->AddValueFormat(Pattern, Date);
+}
+
 int TQmPrintGrid::GetColCount() const
 {
     return Form().Grid->ColCount();

@@ -28,6 +28,12 @@ public:
     // The text of the cell in column ACol, row ARow (both from 0); the grid grows as needed.
     std::string GetCells(int ACol, int ARow) const;
     void SetCells(int ACol, int ARow, const std::string& Value);
+    // A cell showing Value through Format (from AddValueFormat), its text made when the cell
+    // is painted or read; GetCells gives that text.
+    void SetCellsValue(int ACol, int ARow, double Value, int Format);
+    // A format for SetCellsValue: FormatFloat's Pattern, or DateToStr when Date, with the
+    // format settings in force at this call.
+    int AddValueFormat(const std::string& Pattern, bool Date);
     // The number of columns.
     int GetColCount() const;
     void SetColCount(int Value);

@@ -125,7 +125,7 @@ std::string TStringGrid::Cells(int col, int row) const
 {
     CheckIndex(col);
     CheckIndex(row);
-    return FModel->Cell(col, row);
+    return std::string(FModel->Cell(col, row));
 }
 
 void TStringGrid::SetCells(int col, int row, const std::string& value)
@@ -133,6 +133,18 @@ void TStringGrid::SetCells(int col, int row, const std::string& value)
     CheckIndex(col);
     CheckIndex(row);
     FModel->SetCell(col, row, value);
+}
+
+void TStringGrid::SetCellsValue(int col, int row, double value, int format)
+{
+    CheckIndex(col);
+    CheckIndex(row);
+    FModel->SetCellValue(col, row, value, format);
+}
+
+int TStringGrid::AddValueFormat(const std::string& pattern, bool date)
+{
+    return FModel->AddFormat(pattern, date, FormatSettings());
 }
 
 int TStringGrid::ColWidths(int index) const

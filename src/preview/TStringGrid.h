@@ -62,6 +62,14 @@ public:
     // UTF-8 text of any length. Negative indexes raise EInvalidOperation.
     std::string Cells(int col, int row) const;
     void SetCells(int col, int row, const std::string& value);
+    // A cell that shows `value` through `format` (from AddValueFormat): its text is the one
+    // the format gives, made only when the cell is painted or read, so that a grid of many
+    // numbers and dates fills without formatting the rows nobody looks at.
+    void SetCellsValue(int col, int row, double value, int format);
+    // A format for SetCellsValue: FormatFloat's `pattern`, or DateToStr when `date`, each
+    // with FormatSettings() as they are at this call. The same pattern and settings give
+    // the same number.
+    int AddValueFormat(const std::string& pattern, bool date);
 
     // Width in pixels of column `index` (default 80); an index outside the columns raises
     // EInvalidOperation.

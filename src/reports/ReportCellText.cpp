@@ -35,31 +35,50 @@ void ColumnTotalText(const TReportColumnView& column, double total, std::string&
     AlignText(out, column.Alignment, column.Width, scratch);
 }
 
-bool GridFieldText(const TReportColumnView& column, const TField& field, std::string& out)
+bool GridFieldValue(const TReportColumnView& column, const TField& field, TGridValue& out)
 {
     const TFieldType type = field.DataType();
+    out.Date = false;
+    out.Decimals = false;
     if (type == ftDate) {
-        out = DateToStr(field.AsDateTime());
+        out.Value = field.AsDateTime();
+        out.Date = true;
     } else if (type == ftFloat) {
         const double value = field.AsFloat();
-        if (field.Currency() || static_cast<double>(field.AsInteger()) != value) {
-            std::string_view format = "0.00";
+        const std::int64_t whole = field.AsInteger();
+        if (field.Currency() || static_cast<double>(whole) != value) {
+            out.Pattern = "0.00";
             if (!column.Format->empty())
-                format = *column.Format;
+                out.Pattern = *column.Format;
             else if (!field.DisplayFormat().empty())
-                format = field.DisplayFormat();
-            out = FormatFloat(format, value);
-            return true;
+                out.Pattern = field.DisplayFormat();
+            out.Value = value;
+            out.Decimals = true;
+        } else {
+            out.Pattern = "0";
+            out.Value = static_cast<double>(whole);
         }
-        out = FormatFloat("0", static_cast<double>(field.AsInteger()));
     } else if (type == ftCurrency) {
-        out = FormatFloat("0.00", field.AsFloat());
+        out.Pattern = "0.00";
+        out.Value = field.AsFloat();
     } else if (type == ftInteger) {
-        out = FormatFloat("0", static_cast<double>(field.AsInteger()));
+        out.Pattern = "0";
+        out.Value = static_cast<double>(field.AsInteger());
     } else {
-        out = field.DisplayText();
+        return false;
     }
-    return false;
+    return true;
+}
+
+bool GridFieldText(const TReportColumnView& column, const TField& field, std::string& out)
+{
+    TGridValue value;
+    if (!GridFieldValue(column, field, value)) {
+        out = field.DisplayText();
+        return false;
+    }
+    out = value.Date ? DateToStr(value.Value) : FormatFloat(value.Pattern, value.Value);
+    return value.Decimals;
 }
 
 void RecordText(const TReportColumnView& column, bool memoAsText, std::string& out)

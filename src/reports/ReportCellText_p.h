@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TField;
 
@@ -34,6 +35,20 @@ void RecordText(const TReportColumnView& column, bool memoAsText, std::string& o
 // A column total as total lines print it: the column's Formato, else its numeric field's
 // DisplayFormat, else ",0.00", then aligned; never cut.
 void ColumnTotalText(const TReportColumnView& column, double total, std::string& out);
+
+// A grid cell of a record shown as a value: FormatFloat(Pattern, Value), or for a date
+// DateToStr(Value). Decimals: it shows a fractional value.
+struct TGridValue {
+    double Value = 0;
+    std::string_view Pattern;
+    bool Date = false;
+    bool Decimals = false;
+};
+
+// What a grid cell of a record shows for a column's field, by the field's type, as a value;
+// false for a field of a type the grid shows by its display text. The pattern lives in the
+// column, the field or the code.
+bool GridFieldValue(const TReportColumnView& column, const TField& field, TGridValue& out);
 
 // What a grid cell of a record shows for a column's field, by the field's type. Returns
 // whether it showed a fractional value.

@@ -22,6 +22,7 @@ public:
     }
 
     std::size_t ColumnCount() const override { return Columns.size(); }
+    bool PlainCellTexts() const override { return true; }
     std::size_t GroupCount() const override { return Groups.size(); }
     void Bind(const TDataSet& dataSet) override
     {

@@ -1,5 +1,6 @@
 #include "reports/ReportGridSink_p.h"
 
+#include "platform/data/TField.h"
 #include "platform/text/FormatFloat.h"
 #include "preview/QmPrintG.h"
 
@@ -64,12 +65,34 @@ void TReportGridSink::Cell(std::size_t k, TReportCell& cell)
 {
     const int column = static_cast<int>(k) + 1;
     if (cell.Typed) {
-        if (GridFieldText(*cell.Column, *cell.Field, FText))
-            FWalk->NoteDecimals(k);
-        Set(column, FText);
+        // Numbers and dates go in as values: the grid makes their texts for the rows shown.
+        TGridValue value;
+        if (GridFieldValue(*cell.Column, *cell.Field, value)) {
+            if (value.Decimals)
+                FWalk->NoteDecimals(k);
+            FGrid.SetCellsValue(column, FRow, value.Value, Format(value));
+        } else {
+            FText = cell.Field->DisplayText();
+            Set(column, FText);
+        }
     } else {
         Set(column, cell.Text);
     }
+}
+
+int TReportGridSink::Format(const TGridValue& value)
+{
+    if (value.Date) {
+        if (FDateFormat < 0)
+            FDateFormat = FGrid.AddValueFormat(std::string(), true);
+        return FDateFormat;
+    }
+    for (const auto& [pattern, format] : FFormats)
+        if (pattern == value.Pattern)
+            return format;
+    const std::string pattern(value.Pattern);
+    FFormats.emplace_back(pattern, FGrid.AddValueFormat(pattern, false));
+    return FFormats.back().second;
 }
 
 void TReportGridSink::GrandTotal(bool)
@@ -92,8 +115,11 @@ void TReportGridSink::Finish()
 void TReportGridSink::AddNumbered()
 {
     ++FRow;
-    FNumber = std::to_string(FRow);
-    FGrid.SetCells(0, FRow, FNumber);
+    // A number like the others: its text is made for the rows shown.
+    TGridValue number;
+    number.Value = FRow;
+    number.Pattern = "0";
+    FGrid.SetCellsValue(0, FRow, number.Value, Format(number));
 }
 
 void TReportGridSink::Set(int column, const std::string& text)

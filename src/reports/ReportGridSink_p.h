@@ -7,6 +7,8 @@
 #include "reports/ReportWalk_p.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class TQmPrintGrid;
 
@@ -24,6 +26,7 @@ public:
     int RowCount() const { return FRow + 1; }
 
     const char* Caption() const override { return "Constructing grid..."; }
+    bool TypesCellsAlone() const override { return true; }
     // One grid column more than the report has (the row numbers) and an alignment per
     // column, before the dataset is prepared; the alignments again once fields are bound.
     void Setup(TReportWalk& walk) override;
@@ -47,6 +50,8 @@ private:
     void Align();
     void AddNumbered();
     void Set(int column, const std::string& text);
+    // The grid's format for `value`, registered at its first use in this run.
+    int Format(const TGridValue& value);
     // Each summed column's total with two decimals, on the current row.
     void WriteColumnTotals();
 
@@ -55,8 +60,10 @@ private:
     TReportWalk* FWalk = nullptr;
     bool FFirstSums = false;
     int FRow = 0;
-    std::string FNumber;
     std::string FText;
+    // The grid's formats this run uses: a date's, and one per number pattern.
+    int FDateFormat = -1;
+    std::vector<std::pair<std::string, int>> FFormats;
 };
 
 // Fills `grid` with a walk of `policy` under `title`, the grid disabled meanwhile; a run

@@ -10,6 +10,7 @@ namespace qmprint::detail {
 
 TReportPageSink::TReportPageSink(TQmPrinter& printer, TReportLayout layout, std::uint8_t lines)
     : FPrinter(printer),
+      FWindows(TReportPrintWindows::Of(printer)),
       FLayout(std::move(layout)),
       FLines(lines),
       FFooterLine(FLayout.FooterLine)
@@ -121,7 +122,10 @@ void TReportPageSink::Header()
 {
     const TReportLayout& l = FLayout;
     FWalk->Progress().SetStatus("Generating page " + std::to_string(FPage));
-    if (FPage > 1)
+    // A slow printer holds the run back while the window before waits to print, but never
+    // the operator's Cancel.
+    if (FPage > 1
+        && !(FWindows && FWindows->NextPage([&report = FWalk->Policy().Report] { return report.Cancelled(); })))
         FPrinter.NewPage();
     FPrinter.Write(l.LeftMargin, 1, FPrinter.CompanyData(), l.Font);
     if (l.NumberPages)

@@ -4,6 +4,7 @@
 // time, title, subtitle, column titles), one line per record, group lines, the footer, and
 // the page breaks past the last usable line.
 
+#include "reports/ReportPrintWindows_p.h"
 #include "reports/ReportWalk_p.h"
 
 #include "engine/QmPrint.h"
@@ -64,6 +65,8 @@ private:
     std::uint8_t Centre(const std::string& text, std::uint8_t right) const;
 
     TQmPrinter& FPrinter;
+    // Where the run prints as it goes, the windows its pages go out in; else null.
+    TReportPrintWindows* const FWindows;
     const TReportLayout FLayout;
     TReportWalk* FWalk = nullptr;
     std::uint8_t FLines;       // the records' last line

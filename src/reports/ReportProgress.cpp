@@ -85,7 +85,11 @@ void TReportProgress::ShowBar()
 void TReportProgress::MoveBar(int percent)
 {
     FBarValue = percent;
+    // Painted with the next pending events, as the status text is: the bar itself repaints
+    // at once for every step it can show, a hundred times in a run.
+    FBar->setUpdatesEnabled(false);
     FBar->setValue(percent);
+    FBar->setUpdatesEnabled(true);
 }
 
 void TReportProgress::SetStatus(const std::string& text)

@@ -131,7 +131,7 @@ void TReportWalk::Walk()
                     CloseGroups(changed, false);
                 for (std::size_t k = changed; k < FGroups.size(); ++k) {
                     TGroupRun& group = FGroups[k];
-                    group.LastKey = group.NewKey;
+                    group.LastKey = FGroupViews[k].Key->RawValue();
                     group.Open = true;
                     group.Total = 0;
                     FSink.OpenGroup(FGroupViews[k]);
@@ -172,10 +172,10 @@ std::size_t TReportWalk::ChangedGroup()
         const TField* key = FGroupViews[i].Key;
         if (!key)
             throw EPrinterError("The group " + *FGroupViews[i].Name + " has no CampoClaveDeAgrupacion");
-        // The value as the dataset holds it: comparing it needs no conversion per record.
-        TGroupRun& run = FGroups[i];
-        run.NewKey = key->RawValue();
-        if ((!run.Open || KeyChanged(run.LastKey, run.NewKey)) && changed == FGroups.size())
+        // The value as the dataset holds it, compared in place: no conversion or copy per
+        // record, only when the group changes.
+        const TGroupRun& run = FGroups[i];
+        if (changed == FGroups.size() && (!run.Open || KeyChanged(run.LastKey, key->RawValue())))
             changed = i;
     }
     return changed;
@@ -193,25 +193,31 @@ void TReportWalk::CloseGroups(std::size_t from, bool atEnd)
 void TReportWalk::Record()
 {
     FSink.StartRecord();
+    const bool textless = FSink.TypesCellsAlone() && FPolicy.PlainCellTexts();
     for (std::size_t k = 0; k < FViews.size(); ++k) {
         const TReportColumnView& column = FViews[k];
         FCell.Column = &column;
         FCell.Field = column.Field;
-        FPolicy.CellText(k, column, FCell.Text);
         FCell.ChangedByHost = false;
-        if (column.OnGetText && *column.OnGetText) {
-            FHostText = FCell.Text;
-            (*column.OnGetText)(FHostText);
-            FCell.ChangedByHost = FHostText != FCell.Text;
-            FCell.Text.swap(FHostText);
-        }
-        if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
-            FColumns[k].HasDecimals = true;
+        const TField* field = column.Field;
+        const bool hostText = column.OnGetText && *column.OnGetText;
         // A null reads as no text on the page, and a memo printed on one line as that line:
         // a cell typed by its field would show a date of 1899, a 0 or "(MEMO)" instead.
-        const TField* field = column.Field;
-        FCell.Typed = field && !FCell.ChangedByHost && !field->IsNull()
-            && !(FPolicy.MemoAsText() && field->DataType() == ftMemo);
+        const bool typable = field && !field->IsNull() && !(FPolicy.MemoAsText() && field->DataType() == ftMemo);
+        if (textless && typable && !hostText) {
+            FCell.Text.clear();
+        } else {
+            FPolicy.CellText(k, column, FCell.Text);
+            if (hostText) {
+                FHostText = FCell.Text;
+                (*column.OnGetText)(FHostText);
+                FCell.ChangedByHost = FHostText != FCell.Text;
+                FCell.Text.swap(FHostText);
+            }
+            if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
+                FColumns[k].HasDecimals = true;
+        }
+        FCell.Typed = typable && !FCell.ChangedByHost;
         FSink.Cell(k, FCell);
         double value = 0;
         if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))

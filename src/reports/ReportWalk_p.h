@@ -81,6 +81,9 @@ public:
     // Whether the progress window shows a bar of the records walked (the run counts the
     // dataset's records first, when the window shows).
     virtual bool ProgressBar() const { return false; }
+    // Whether CellText and FieldText are this class's own: a cell's text is then its field's
+    // display text, which a sink that types its cells alone need not have made.
+    virtual bool PlainCellTexts() const { return false; }
 
     TQmBaseReport& Report;
 };
@@ -113,6 +116,9 @@ public:
     virtual bool WalksWithoutDataSet() const { return false; }
     // Whether a fieldless summed column totals its texts here (the policy's rule applies).
     virtual bool TotalsTexts() const { return false; }
+    // Whether a typed cell shows what its field holds without its text: the walk then
+    // leaves a plain cell's text empty rather than format it for nothing.
+    virtual bool TypesCellsAlone() const { return false; }
     // Before the dataset is prepared, with the columns as they stand: what the output shows
     // even when preparing fails.
     virtual void Setup(TReportWalk&) {}
@@ -166,7 +172,6 @@ private:
     struct TGroupRun {
         double Total = 0;
         QVariant LastKey;
-        QVariant NewKey;
         bool Open = false;
     };
 

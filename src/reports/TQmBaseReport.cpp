@@ -1,5 +1,7 @@
 #include "reports/TQmBaseReport.h"
 
+#include "reports/ReportPrintWindows_p.h"
+
 #include "engine/TPrinterList.h"
 
 #include "platform/data/TDataSet.h"
@@ -133,7 +135,9 @@ void TQmBaseReport::RunExecute(const TExecuteSettings& settings)
     auto generate = [this] {
         try {
             Generate();
+            return true;
         } catch (const std::exception&) {
+            return false;
         }
     };
     const TQmPreviewType preview = settings.Preview;
@@ -142,11 +146,11 @@ void TQmBaseReport::RunExecute(const TExecuteSettings& settings)
     } else if (preview == pYes || (preview == pDefault && printer.Preview() == ppYes)) {
         generate();
         printer.PreviewReal();
-    } else if (preview == pNo) {
-        generate();
-        printer.PrintAll();
     } else {
-        generate();
-        printer.Print();
+        // Printed without a preview (Print does PrintAll under ppNo): the pages go out as
+        // they are laid out, so that a long report does not hold them all.
+        qmprint::detail::TReportPrintWindows windows(printer);
+        const bool laidOut = generate();
+        windows.Finish(laidOut);
     }
 }

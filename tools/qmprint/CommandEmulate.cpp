@@ -2,15 +2,58 @@
 
 #include "fast/TFastEmulator.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
+
+// The stream is read in pieces of this size: the pages a piece ends are shown before the
+// sequences it does not understand, so the size is part of what the text looks like.
+constexpr std::size_t ReadSize = 64 * 1024;
+// The text goes out in writes of about this size.
+constexpr std::size_t WriteSize = 256 * 1024;
+
+// Fills `buffer` unless the stream ends first (a pipe hands over less at a time); the bytes
+// read, nothing on an error.
+std::optional<std::size_t> ReadFull(int fd, char* buffer, std::size_t size)
+{
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, buffer + got, size - got);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::nullopt;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
+bool WriteAll(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        at += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 int RunEmulate(const Arguments& args)
 {
@@ -39,47 +82,70 @@ int RunEmulate(const Arguments& args)
         std::cerr << "qmprint emulate: '" << file << "' is a folder; give a file\n";
         return 1;
     }
-    std::ifstream opened;
-    if (file != "-") {
-        opened.open(file, std::ios::binary);
-        if (!opened) {
-            std::cerr << "qmprint emulate: cannot read '" << file << "': " << std::strerror(errno) << "\n";
-            return 1;
-        }
+    const int in = file == "-" ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        std::cerr << "qmprint emulate: cannot read '" << file << "': " << std::strerror(errno) << "\n";
+        return 1;
     }
-    std::istream& in = file == "-" ? std::cin : opened;
+    const std::unique_ptr<const int, void (*)(const int*)> closer(&in, [](const int* fd) {
+        if (*fd != STDIN_FILENO)
+            ::close(*fd);
+    });
 
     // A job of any length, or a device that never ends, is read and shown a page at a time.
-    TFastEmulatorStream emulator(*model, codePage == "850" ? TCodePage::CP850 : TCodePage::CP437);
+    const TCodePage page = codePage == "850" ? TCodePage::CP850 : TCodePage::CP437;
     const bool html = format == "html";
+    TFastEmulatorStream emulator(*model, page);
+    TFastEmulatorTextStream textEmulator(*model, page);
+    std::string out;
+    const auto writeOut = [&out] {
+        if (WriteAll(out)) {
+            out.clear();
+            return true;
+        }
+        std::cerr << "qmprint emulate: cannot write the pages: " << std::strerror(errno) << "\n";
+        return false;
+    };
     if (html)
-        std::cout << TFastEmulator::HtmlStart(file);
-    std::vector<char> buffer(64 * 1024);
+        out = TFastEmulator::HtmlStart(file);
+    std::vector<char> buffer(ReadSize);
     std::size_t total = 0;
     bool ok = true;
     bool more = true;
     while (ok && more) {
-        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        more = got > 0 && in.good();
-        if (in.bad()) {
-            std::cerr << "qmprint emulate: cannot read '" << file << "': " << std::strerror(errno) << "\n";
+        const auto got = ReadFull(in, buffer.data(), buffer.size());
+        if (!got) {
+            const int error = errno;
+            writeOut();
+            std::cerr << "qmprint emulate: cannot read '" << file << "': " << std::strerror(error) << "\n";
             return 1;
         }
-        total += got;
-        const std::size_t first = emulator.PagesRead() + 1;
-        TEmulation pages;
-        ok = more ? emulator.Feed(std::string_view(buffer.data(), got), pages)
-                  : emulator.Feed(std::string_view(buffer.data(), got), pages) && emulator.Finish(pages);
-        std::cout << (html ? TFastEmulator::HtmlPages(pages, first) : TFastEmulator::FormatText(pages, first));
+        more = *got == buffer.size();
+        total += *got;
+        const std::string_view piece(buffer.data(), *got);
+        if (html) {
+            const std::size_t first = emulator.PagesRead() + 1;
+            TEmulation pages;
+            ok = emulator.Feed(piece, pages) && (more || emulator.Finish(pages));
+            out += TFastEmulator::HtmlPages(pages, first);
+        } else {
+            ok = more ? textEmulator.Feed(piece, out) : textEmulator.Finish(piece, out);
+        }
+        if (out.size() >= WriteSize && !writeOut())
+            return 1;
     }
     if (html)
-        std::cout << TFastEmulator::HtmlEnd();
-    std::cout.flush();
+        out += TFastEmulator::HtmlEnd();
+    if (!writeOut())
+        return 1;
     if (!ok) {
-        TEmulation last;
-        emulator.Finish(last);
-        std::cerr << "qmprint emulate: stopped reading '" << file << "' at " << last.Error << "\n";
+        std::string error = textEmulator.Error();
+        if (html) {
+            TEmulation last;
+            emulator.Finish(last);
+            error = last.Error;
+        }
+        std::cerr << "qmprint emulate: stopped reading '" << file << "' at " << error << "\n";
         return 1;
     }
     if (total == 0)

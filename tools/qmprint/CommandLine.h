@@ -5,7 +5,7 @@
 
 #include "Commands.h"
 
-#include "engine/QmPrint.h"
+#include "engine/QmPrintTypes.h"
 #include "platform/ui/TDialogAnswerer.h"
 
 #include <functional>

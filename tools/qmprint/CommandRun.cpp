@@ -431,12 +431,20 @@ int RunReport(const Arguments& args)
     if (grabber && !grabber->Saved())
         return Fail("cannot write the picture '" + screenshot + "'");
     if (!results.empty()) {
-        const TPrintJobResult& result = results.front();
-        if (!result.Completed())
-            return Fail(PrintFailure(printer->FastPort(), std::to_string(result.PagesSent),
-                result.Error.empty() ? std::string("the job was cancelled") : result.Error));
-        std::cout << "Sent " << result.PagesSent << " page(s) of " << report->Name() << " to " << printer->FastPort()
-                  << " as " << printer->GetModelName() << "\n";
+        // A long report prints as the parts of one print, told as one: the pages they sent,
+        // and the first that stopped.
+        int sent = 0;
+        const TPrintJobResult* stopped = nullptr;
+        for (const TPrintJobResult& part : results) {
+            sent += part.PagesSent;
+            if (!stopped && !part.Completed())
+                stopped = &part;
+        }
+        if (stopped)
+            return Fail(PrintFailure(printer->FastPort(), std::to_string(sent),
+                stopped->Error.empty() ? std::string("the job was cancelled") : stopped->Error));
+        std::cout << "Sent " << sent << " page(s) of " << report->Name() << " to " << printer->FastPort() << " as "
+                  << printer->GetModelName() << "\n";
     } else if (pdf) {
         if (pdf->LastOutputFile().empty())
             return Fail("nothing was printed to '" + pdfFile + "'");

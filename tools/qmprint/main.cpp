@@ -1,114 +1,56 @@
+// The qmprint program. The emulator runs here on the C++ library alone, so that a job is
+// shown in about the time it takes to read it; every other command lives in the commands
+// module, which brings the library and Qt with it (some 10 ms of loading), and is loaded
+// for it.
 #include "CommandLine.h"
-#include "QtNotices.h"
 
-#include <QApplication>
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <climits>
+#include <exception>
 #include <iostream>
-#include <memory>
+#include <string>
+#include <string_view>
 
 namespace {
 
-const TCommand* const Commands[] = {
-    &DemoCommand, &ModelsCommand, &PrintersCommand, &PrintCommand, &EmulateCommand, &RunCommand};
-
-const TCommand* FindCommand(const std::string& name)
+// Where the module is: beside the program in the build tree, in a folder of the library
+// folder once installed.
+std::string ModulePath()
 {
-    for (const TCommand* c : Commands)
-        if (name == c->Name)
-            return c;
-    return nullptr;
-}
-
-std::string CommandNames()
-{
-    std::string names;
-    for (const TCommand* c : Commands)
-        names += (names.empty() ? "" : ", ") + std::string(c->Name);
-    return names;
-}
-
-void PrintHelp(std::ostream& out)
-{
-    out << "usage: qmprint COMMAND [OPTION]... [FILE]\n\n"
-        << Wrapped("Prints line-and-column documents: raw to character printers, or through the system printer.", 0)
-        << "\n\nCommands:\n";
-    for (const TCommand* c : Commands) {
-        const std::string name = c->Name;
-        out << "  " << name << std::string(12 - name.size(), ' ') << Wrapped(c->Summary, 14, 14) << "\n";
-    }
-    out << "\nOptions:\n  -h, --help      show this help and exit\n  -V, --version   show the version and exit\n\n"
-           "'qmprint COMMAND --help' or 'qmprint help COMMAND' shows a command's options.\n";
-}
-
-// Whether the arguments ask for the help or the version only, which need no application.
-bool AsksForHelp(const Arguments& args)
-{
-    for (const std::string& a : args) {
-        if (a == "--")
-            return false;
-        if (a == "--help" || a == "-h" || a == "--version" || a == "-V")
-            return true;
-    }
-    return false;
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string();
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    const std::string beside = dir + QMPRINT_COMMANDS_MODULE;
+    if (::access(beside.c_str(), R_OK) == 0)
+        return beside;
+    return dir + QMPRINT_BIN_TO_LIB "/qmprint/" QMPRINT_COMMANDS_MODULE;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::cerr << "qmprint: no COMMAND given\n";
-        PrintHelp(std::cerr);
-        return 2;
-    }
-    const std::string first = argv[1];
-    if (first == "--help" || first == "-h" || first == "help") {
-        if (argc == 2) {
-            PrintHelp(std::cout);
-            return 0;
+    if (argc >= 2 && std::string_view(argv[1]) == EmulateCommand.Name) {
+        try {
+            return EmulateCommand.Run(Arguments(argv + 2, argv + argc));
+        } catch (const std::exception& e) {
+            std::cerr << "qmprint " << EmulateCommand.Name << ": " << e.what() << "\n";
+            return 1;
         }
-        const TCommand* c = argc == 3 ? FindCommand(argv[2]) : nullptr;
-        if (!c) {
-            std::cerr << "qmprint help: "
-                      << (argc == 3 ? "unknown command '" + std::string(argv[2]) + "'"
-                                    : std::string("give one COMMAND"))
-                      << "; the commands are " << CommandNames() << "\n";
-            return 2;
-        }
-        return c->Run({"--help"});
     }
-    if (first == "--version" || first == "-V") {
-        ShowVersion();
-        return 0;
-    }
-    const TCommand* c = FindCommand(first);
-    if (!c) {
-        std::cerr << "qmprint: unknown command '" << first << "'; 'qmprint --help' lists the commands\n";
-        return 2;
-    }
-    Arguments args(argv + 2, argv + argc);
-    QuietQtNotices();
-    // Windows need an application object; without a display the offscreen platform
-    // keeps every command usable from a plain shell. Fast printing and reading draw
-    // nothing: without a GUI application they neither need a display nor warn about the
-    // lack of one, and the help or the list of models needs no application at all.
-    std::unique_ptr<QCoreApplication> app;
-    const bool noApplication = AsksForHelp(args) || c == &ModelsCommand;
-    if (noApplication) {
-        // Nothing of Qt runs.
-    } else if (c == &EmulateCommand || (c == &PrintCommand && !PrintUsesWindows(args))) {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        app = std::make_unique<QApplication>(argc, argv);
-    }
-    try {
-        return c->Run(args);
-    } catch (const std::exception& e) {
-        std::cerr << "qmprint " << c->Name << ": " << e.what() << "\n";
+    const std::string path = ModulePath();
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_GLOBAL);
+    if (!module) {
+        std::cerr << "qmprint: cannot load its commands: " << ::dlerror() << "\n";
         return 1;
     }
+    const auto run = reinterpret_cast<int (*)(int, char**)>(::dlsym(module, "QmPrintToolMain"));
+    if (!run) {
+        std::cerr << "qmprint: '" << path << "' holds no commands\n";
+        return 1;
+    }
+    return run(argc, argv);
 }

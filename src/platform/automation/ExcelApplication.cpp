@@ -58,7 +58,7 @@ public:
             case TCellKind::Number:
             case TCellKind::Date: return cell->Number;
             case TCellKind::Boolean: return cell->Number != 0;
-            case TCellKind::Text: return FSheet.TextOf(*cell);
+            case TCellKind::Text: return FSheet.TextOf(FRow, *cell);
             }
         }
         if (SameName(member, "NumberFormat"))
@@ -129,10 +129,10 @@ private:
                 cell->Kind = TCellKind::Empty;
             return;
         }
-        TCell& cell = FSheet.At(FRow, FColumn);
         if (input.Kind == TCellKind::Text) {
-            FSheet.SetText(cell, input.Text);
+            FSheet.SetText(FRow, FColumn, input.Text);
         } else {
+            TCell& cell = FSheet.At(FRow, FColumn);
             cell.Kind = input.Kind;
             cell.Number = input.Number;
         }
@@ -200,7 +200,7 @@ void FitColumns(TWorkbook& workbook, TSheet& sheet)
     typedDate.DateWidth = 10;
 
     std::vector<std::size_t> widest;
-    for (const auto& cells : sheet.Rows) {
+    sheet.ForEachRow([&](std::uint32_t, const std::vector<TCell>& cells, const char* texts) {
         if (widest.size() < cells.size())
             widest.resize(cells.size());
         for (std::size_t column = 0; column < cells.size(); ++column) {
@@ -208,7 +208,9 @@ void FitColumns(TWorkbook& workbook, TSheet& sheet)
             std::size_t width = 0;
             switch (cell.Kind) {
             case TCellKind::Empty: continue;
-            case TCellKind::Text: width = CharCount(sheet.TextOf(cell)); break;
+            case TCellKind::Text:
+                width = CharCount(std::string_view(texts + cell.Text.Offset, cell.Text.Length));
+                break;
             case TCellKind::Boolean: width = cell.Number != 0 ? 4 : 5; break;
             case TCellKind::Date:
                 width = ShownWidth(cell.Number, cell.Format == 0 ? typedDate : layouts[cell.Format]);
@@ -218,7 +220,7 @@ void FitColumns(TWorkbook& workbook, TSheet& sheet)
             if (width > widest[column])
                 widest[column] = width;
         }
-    }
+    });
     sheet.ColumnWidths.assign(widest.size(), 0);
     for (std::size_t column = 0; column < widest.size(); ++column)
         if (widest[column] > 0)

@@ -1,11 +1,13 @@
 #pragma once
 
-// The in-memory workbook of the built-in spreadsheet server: compact cells (16 bytes each,
-// texts kept in one buffer per sheet), number formats kept once per workbook.
+// The workbook of the built-in spreadsheet server: compact cells (16 bytes each, texts kept
+// in one buffer per block of rows), number formats kept once per workbook.
 
 #include "platform/text/FormatSettings.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,22 +34,63 @@ struct TCell {
 };
 static_assert(sizeof(TCell) == 16);
 
-struct TSheet {
+// The cells of a sheet, in blocks of rows. A sheet larger than a few megabytes keeps the
+// blocks it is not working on in a temporary file (in the folder TMPDIR names, else /tmp),
+// so that a workbook of a million rows holds a bounded amount of memory, as a spreadsheet
+// application's own file does; the blocks come back as they are reached. A reference or a
+// text a call returns is good until the next call on the same sheet.
+class TSheet {
+public:
+    TSheet();
+    ~TSheet();
+    TSheet(const TSheet&) = delete;
+    TSheet& operator=(const TSheet&) = delete;
+
     std::string Name;
-    // Rows[row - 1][column - 1]; rows and cells exist up to the last one written.
-    std::vector<std::vector<TCell>> Rows;
     // Widths in characters by column - 1; 0 keeps the default width.
     std::vector<double> ColumnWidths;
-    // The texts of the text cells, each followed by a NUL so the writer needs no copy (a
-    // text holds none of its own: "Value" takes a NUL in as U+FFFD).
-    std::string Texts;
 
     // The cell, made (with the rows and cells before it) when missing.
     TCell& At(std::uint32_t row, std::uint32_t column);
     // The cell, or null when it was never made.
     const TCell* Find(std::uint32_t row, std::uint32_t column) const;
-    std::string_view TextOf(const TCell& cell) const { return {Texts.data() + cell.Text.Offset, cell.Text.Length}; }
-    void SetText(TCell& cell, std::string_view text);
+    // The text of a text cell of `row`.
+    std::string_view TextOf(std::uint32_t row, const TCell& cell) const;
+    // Makes the cell a text cell holding `text`.
+    void SetText(std::uint32_t row, std::uint32_t column, std::string_view text);
+    // The rows up to the last one made.
+    std::uint32_t RowCount() const { return FRowCount; }
+    // Calls `visit` for every row in order, with its index from 0, its cells (column - 1) and
+    // the texts its text cells point into (each text ends with a NUL, so the writer needs no
+    // copy; a text holds none of its own: "Value" takes a NUL in as U+FFFD).
+    void ForEachRow(
+        const std::function<void(std::uint32_t row, const std::vector<TCell>& cells, const char* texts)>& visit) const;
+    // Why rows kept in the temporary file could not be read back (the sheet is then not
+    // whole); empty while it is.
+    const std::string& Failure() const { return FFailure; }
+
+    // The memory a sheet keeps its rows in before it moves blocks out, and the rows of a
+    // block; for tests of the temporary file with small sheets (0 puts the default back).
+    static void SetMemoryLimit(std::size_t bytes);
+    static constexpr std::uint32_t BlockRows = 4096;
+
+private:
+    struct TBlock;
+    class TSpill;
+
+    TBlock& Block(std::uint32_t row, bool change) const;
+    void Load(std::size_t index) const;
+    void Evict(std::size_t keep) const;
+    std::size_t Measure(const TBlock& block) const;
+
+    mutable std::vector<std::unique_ptr<TBlock>> FBlocks;
+    mutable std::unique_ptr<TSpill> FSpill;
+    mutable std::size_t FCurrent = SIZE_MAX;
+    mutable std::size_t FResident = 0;  // bytes of the blocks in memory, as last measured
+    mutable std::uint64_t FClock = 0;
+    mutable std::string FFailure;
+    mutable bool FInMemory = false;  // the temporary file could not take a block
+    std::uint32_t FRowCount = 0;
 };
 
 struct TWorkbook {

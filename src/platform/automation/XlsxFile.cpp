@@ -257,6 +257,7 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
     TFormatCache formats(file, workbook);
     lxw_error error = LXW_NO_ERROR;
     int tmpfileError = 0;
+    std::string sheetFailure;
     for (const auto& sheet : workbook.Sheets) {
         lxw_worksheet* out = workbook_add_worksheet(file, sheet->Name.c_str());
         if (!out) {
@@ -268,28 +269,34 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
                 worksheet_set_column(out, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
                     sheet->ColumnWidths[column], nullptr);
         bool written = false;
-        for (std::size_t row = 0; row < sheet->Rows.size() && error == LXW_NO_ERROR; ++row) {
-            const auto& cells = sheet->Rows[row];
-            for (std::size_t column = 0; column < cells.size(); ++column) {
-                const TCell& cell = cells[column];
-                const auto r = static_cast<lxw_row_t>(row);
-                const auto c = static_cast<lxw_col_t>(column);
-                lxw_format* format = formats.For(cell);
-                if (cell.Kind != TCellKind::Empty || format)
-                    written = true;
-                switch (cell.Kind) {
-                case TCellKind::Empty: error = format ? worksheet_write_blank(out, r, c, format) : LXW_NO_ERROR; break;
-                case TCellKind::Number:
-                case TCellKind::Date: error = worksheet_write_number(out, r, c, cell.Number, format); break;
-                case TCellKind::Boolean: error = worksheet_write_boolean(out, r, c, cell.Number != 0, format); break;
-                case TCellKind::Text:
-                    error = worksheet_write_string(out, r, c, sheet->Texts.data() + cell.Text.Offset, format);
-                    break;
+        if (sheet->Failure().empty())
+            sheet->ForEachRow([&](std::uint32_t row, const std::vector<TCell>& cells, const char* texts) {
+                for (std::size_t column = 0; column < cells.size() && error == LXW_NO_ERROR; ++column) {
+                    const TCell& cell = cells[column];
+                    const auto r = static_cast<lxw_row_t>(row);
+                    const auto c = static_cast<lxw_col_t>(column);
+                    lxw_format* format = formats.For(cell);
+                    if (cell.Kind != TCellKind::Empty || format)
+                        written = true;
+                    switch (cell.Kind) {
+                    case TCellKind::Empty:
+                        error = format ? worksheet_write_blank(out, r, c, format) : LXW_NO_ERROR;
+                        break;
+                    case TCellKind::Number:
+                    case TCellKind::Date: error = worksheet_write_number(out, r, c, cell.Number, format); break;
+                    case TCellKind::Boolean:
+                        error = worksheet_write_boolean(out, r, c, cell.Number != 0, format);
+                        break;
+                    case TCellKind::Text:
+                        error = worksheet_write_string(out, r, c, texts + cell.Text.Offset, format);
+                        break;
+                    }
                 }
-                if (error != LXW_NO_ERROR)
-                    break;
-            }
-        }
+            });
+        // Rows kept in a temporary file that cannot be read back would make a sheet that
+        // silently lacks them.
+        if (!sheet->Failure().empty())
+            sheetFailure = sheet->Failure();
         // The library keeps a sheet's rows in a temporary file and lets go of it only when
         // the sheet has some: an empty sheet would leave its descriptor open for good.
         if (!written && out->optimize_tmpfile) {
@@ -302,10 +309,12 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
         if (out->optimize_tmpfile && tmpfileError == 0
             && (std::fflush(out->optimize_tmpfile) != 0 || std::ferror(out->optimize_tmpfile)))
             tmpfileError = errno != 0 ? errno : EIO;
-        if (error != LXW_NO_ERROR)
+        if (error != LXW_NO_ERROR || !sheetFailure.empty())
             break;
     }
     const lxw_error closed = workbook_close(file);
+    if (!sheetFailure.empty())
+        Fail(target, sheetFailure, member);
     if (tmpfileError != 0)
         Fail(
             target, std::string("the rows cannot be kept in a temporary file: ") + std::strerror(tmpfileError), member);

@@ -123,6 +123,29 @@ std::string ValueToUtf8(const QVariant& v)
         }
         if (seen < 0x80)
             return out;
+        // Texts beyond ASCII (names with accents) are encoded here too, but for surrogates,
+        // whose pairing and repair Qt's encoder decides.
+        out.resize(length * 3);
+        char* o = out.data();
+        std::size_t i = 0;
+        for (; i < length; ++i) {
+            const char16_t u = units[i];
+            if (u < 0x80) {
+                *o++ = static_cast<char>(u);
+            } else if (u < 0x800) {
+                *o++ = static_cast<char>(0xC0 | (u >> 6));
+                *o++ = static_cast<char>(0x80 | (u & 0x3F));
+            } else if (u >= 0xD800 && u <= 0xDFFF) {
+                break;
+            } else {
+                *o++ = static_cast<char>(0xE0 | (u >> 12));
+                *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
+        out.resize(static_cast<std::size_t>(o - out.data()));
+        if (i == length)
+            return out;
         QByteArray utf8 = s.toUtf8();
         return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
     }
@@ -251,18 +274,13 @@ bool ValueToDateTime(const QVariant& v, TDateTime& out)
         if (s.size() == 10) {
             // A date alone, the form SQLite's date() gives, read straight from the text.
             const auto* c = reinterpret_cast<const char16_t*>(s.constData());
-            int digits[8];
-            int k = 0;
-            bool ok = c[4] == u'-' && c[7] == u'-';
-            for (int i = 0; i < 10 && ok; ++i) {
-                if (i == 4 || i == 7)
-                    continue;
-                ok = c[i] >= u'0' && c[i] <= u'9';
-                digits[k++] = c[i] - u'0';
-            }
-            if (ok)
-                return TryEncodeDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3],
-                    digits[4] * 10 + digits[5], digits[6] * 10 + digits[7], out);
+            // Each unit minus '0' is below 10 only for a digit (a unit below '0' wraps).
+            const unsigned d[10] = {
+                c[0] - 48u, c[1] - 48u, c[2] - 48u, c[3] - 48u, 0, c[5] - 48u, c[6] - 48u, 0, c[8] - 48u, c[9] - 48u};
+            if (c[4] == u'-' && c[7] == u'-' && d[0] < 10 && d[1] < 10 && d[2] < 10 && d[3] < 10 && d[5] < 10
+                && d[6] < 10 && d[8] < 10 && d[9] < 10)
+                return TryEncodeDate(static_cast<int>(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3]),
+                    static_cast<int>(d[5] * 10 + d[6]), static_cast<int>(d[8] * 10 + d[9]), out);
         }
         char buffer[40];
         if (s.size() >= qsizetype(sizeof buffer))

@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace qmprint::detail {
 
 namespace {
@@ -42,22 +45,91 @@ int BindValue(sqlite3_stmt* statement, int index, const QVariant& value)
     }
 }
 
-// Text into the string the cell already holds: once the record before last is no longer
-// shared, its buffer takes the new text and a walk allocates nothing per value.
-void SetText(QVariant& cell, const char* text, int bytes)
+// UTF-16 of well-formed UTF-8 `text`, written at `out` (room for `bytes` units); false,
+// with `units` undefined, for anything else, which Qt's decoder then replaces as it does
+// (and for a leading byte order mark, which it drops).
+bool DecodeWellFormed(const unsigned char* text, int bytes, char16_t* out, int& units)
 {
-    bool ascii = true;
-    for (int i = 0; i < bytes; ++i)
-        ascii &= static_cast<unsigned char>(text[i]) < 0x80;
-    if (ascii && ValueTypeId(cell) == QMetaType::QString && !IsNullValue(cell)) {
-        QString& s = *static_cast<QString*>(cell.data());
-        s.resize(bytes);
-        char16_t* out = reinterpret_cast<char16_t*>(s.data());
-        for (int i = 0; i < bytes; ++i)
-            out[i] = static_cast<unsigned char>(text[i]);
-        return;
+    if (bytes >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF)
+        return false;
+    // Most texts are ASCII from the start: eight bytes at a time while they are.
+    int i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+        for (int k = 0; k < 8; ++k)
+            out[i + k] = text[i + k];
     }
-    cell = QString::fromUtf8(text, bytes);
+    int n = i;
+    while (i < bytes) {
+        const unsigned char lead = text[i];
+        if (lead < 0x80) {
+            out[n++] = lead;
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        int follow = 0;
+        char32_t least = 0;
+        if (lead >= 0xC2 && lead < 0xE0) {
+            code = lead & 0x1F;
+            follow = 1;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead < 0xF0) {
+            code = lead & 0x0F;
+            follow = 2;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead < 0xF5) {
+            code = lead & 0x07;
+            follow = 3;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + follow >= bytes)
+            return false;
+        for (int k = 1; k <= follow; ++k) {
+            const unsigned char next = text[i + k];
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            out[n++] = static_cast<char16_t>(0xD800 + (code >> 10));
+            out[n++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            out[n++] = static_cast<char16_t>(code);
+        }
+        i += follow + 1;
+    }
+    units = n;
+    return true;
+}
+
+// Text into the string the cell already holds: once the record before last is no longer
+// shared, its buffer takes the new text and a walk allocates nothing per value. UTF-16 is
+// never longer in units than UTF-8 in bytes, so the buffer is sized by the bytes first.
+void SetText(QVariant& cell, const unsigned char* text, int bytes)
+{
+    QVariant::Private& d = cell.data_ptr();
+    if (d.typeId() == QMetaType::QString && !d.is_null && !d.is_shared) {
+        QString& s = *reinterpret_cast<QString*>(d.data.data);
+        if (s.size() != bytes || s.data_ptr().needsDetach())
+            s.resize(bytes);
+        char16_t* out = s.data_ptr().data();
+        int units = 0;
+        if (DecodeWellFormed(text, bytes, out, units)) {
+            if (units != bytes)
+                s.truncate(units);
+            return;
+        }
+    }
+    cell = QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
 }
 
 void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
@@ -82,7 +154,7 @@ void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
             break;
         default: {
             const unsigned char* text = sqlite3_value_text(value);
-            SetText(cell, text ? reinterpret_cast<const char*>(text) : "", sqlite3_value_bytes(value));
+            SetText(cell, text ? text : reinterpret_cast<const unsigned char*>(""), sqlite3_value_bytes(value));
             break;
         }
         }

@@ -202,20 +202,6 @@ TDateTime TField::AsDateTime() const
     ConvertFailed("a date and time");
 }
 
-namespace {
-
-std::string BlobText(const char* name, bool hasData)
-{
-    std::string text = std::string("(") + name + ")";
-    if (hasData)
-        for (char& c : text)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-    return text;
-}
-
-}  // namespace
-
 std::string TField::AsString() const
 {
     const QVariant& raw = RawValue();
@@ -250,7 +236,9 @@ std::string TField::AsString() const
 
 std::string TField::DisplayText() const
 {
-    const QVariant& raw = RawValue();
+    // RawValue's read, inline: this runs for every field of every record a report prints.
+    const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
+    const QVariant& raw = record ? record[FIndex] : NoValue;
     if (FDataType == ftMemo || FDataType == ftBlob) {
         bool hasData = false;
         if (!qmprint::detail::IsNullValue(raw)) {
@@ -261,7 +249,9 @@ std::string TField::DisplayText() const
             else
                 hasData = !qmprint::detail::ValueToUtf8(raw).empty();
         }
-        return BlobText(FDataType == ftMemo ? "Memo" : "Blob", hasData);
+        if (FDataType == ftMemo)
+            return hasData ? "(MEMO)" : "(Memo)";
+        return hasData ? "(BLOB)" : "(Blob)";
     }
     if (qmprint::detail::IsNullValue(raw))
         return std::string();
@@ -275,7 +265,9 @@ std::string TField::DisplayText() const
     case ftAutoInc:
     case ftLargeint: {
         std::int64_t i = 0;
-        if (!qmprint::detail::ValueToInteger(raw, i))
+        if (qmprint::detail::ValueTypeId(raw) == QMetaType::LongLong)
+            i = *static_cast<const qlonglong*>(raw.constData());
+        else if (!qmprint::detail::ValueToInteger(raw, i))
             ConvertFailed("an integer value");
         if (FDisplayFormat.empty())
             return IntToStr(i);
@@ -284,7 +276,9 @@ std::string TField::DisplayText() const
     case ftFloat:
     case ftCurrency: {
         double d = 0;
-        if (!qmprint::detail::ValueToFloat(raw, d))
+        if (qmprint::detail::ValueTypeId(raw) == QMetaType::Double)
+            d = *static_cast<const double*>(raw.constData());
+        else if (!qmprint::detail::ValueToFloat(raw, d))
             ConvertFailed("a floating point value");
         if (!FDisplayFormat.empty())
             return FormatFloat(FDisplayFormat, d, settings);

@@ -98,12 +98,18 @@ void TPdfCanvas::Line(TPoint from, TPoint to)
     // A pen of one unit with square ends.
     FState.Marks.Add(Area(std::min(from.X, to.X) - 1, std::min(from.Y, to.Y) - 1, std::max(from.X, to.X) + 1,
         std::max(from.Y, to.Y) + 1));
-    FState.EndText();
-    StrokeStart();
+    // The rules of a page are drawn one after the other with one pen: one path strokes them all.
+    const bool sameStroke = FPenColor.rgb() == FState.Stroke.rgb() && (FPen.Style == psDot) == FState.Dotted;
+    if (!FState.InPath || !(FState.PathMapping == FBase) || !sameStroke) {
+        FState.EndText();
+        StrokeStart();
+        FState.InPath = true;
+        FState.PathMapping = FBase;
+    }
     AppendNumbers(FState.Content, {double(from.X), double(from.Y)});
     FState.Content += "m ";
     AppendNumbers(FState.Content, {double(to.X), double(to.Y)});
-    FState.Content += "l S Q\n";
+    FState.Content += "l\n";
 }
 
 void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
@@ -112,13 +118,27 @@ void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
         return;
     TFace& face = *FFace;
     FGlyphs.clear();
-    TRun run;
+    FBytes.clear();
+    bool oneFont = true;
+    // The run's advance and the box its outlines lie in, in thousandths of the em.
+    double width = 0;
+    double inkLeft = HUGE_VAL, inkBottom = HUGE_VAL, inkRight = -HUGE_VAL, inkTop = -HUGE_VAL;
     for (std::size_t position = 0; position < text.size();) {
-        const auto glyph = FState.Glyph(face.File, face.Font, ReadUtf8(text, position));
-        FGlyphs.push_back(glyph);
-        run.Add(*glyph.first, glyph.second);
+        const auto byte = static_cast<unsigned char>(text[position]);
+        const char32_t c = byte < 0x80 ? (++position, byte) : ReadUtf8(text, position);
+        const TCharGlyph& glyph = c < face.Ascii.size() && face.Ascii[c].File ? face.Ascii[c]
+                                                                              : FState.CharGlyph(face, c);
+        FGlyphs.push_back(&glyph);
+        FBytes += glyph.Byte;
+        oneFont = oneFont && glyph.Font == FGlyphs.front()->Font;
+        if (glyph.Ink.Left < glyph.Ink.Right) {
+            inkLeft = std::min(inkLeft, width + glyph.Ink.Left);
+            inkBottom = std::min(inkBottom, double(glyph.Ink.Bottom));
+            inkRight = std::max(inkRight, width + glyph.Ink.Right);
+            inkTop = std::max(inkTop, double(glyph.Ink.Top));
+        }
+        width += glyph.Width;
     }
-    const double width = run.Advance;  // in thousandths of the em
     if (width <= 0 || face.Height <= 0)
         return;
     // The text's own box (its advance by the face's height) stretched onto the
@@ -130,34 +150,25 @@ void TPdfCanvas::StretchText(const TRect& rect, const std::string& text)
     if (size <= 0)
         return;
     const double scale = Rounded(FBase.Sx * rect.Width() * 1000.0 / width / size * 100.0);
+    // A text squeezed to no width at all shows nothing, and would have nothing to kern by.
+    if (scale <= 0)
+        return;
     const double x = FBase.X(rect.Left);
     const double y = FBase.Y(rect.Top) - face.Ascent * sy;
-    std::string& c = FState.Content;
+    FState.EndPath();
     FState.SetFill(FPenColor);
-    if (scale != FState.TextScale) {
-        AppendNumber(c, scale);
-        c += " Tz\n";
-        FState.TextScale = scale;
+    const double at = FState.ShowAt(x, y, size, scale, FGlyphs, width, oneFont ? FBytes : std::string_view());
+    if (inkLeft < inkRight) {
+        const double sx = size / 1000.0 * scale / 100.0, sy1 = size / 1000.0;
+        FState.Marks.Add(
+            {at + inkLeft * sx, FState.LineY + inkBottom * sy1, at + inkRight * sx, FState.LineY + inkTop * sy1});
     }
-    if (!FState.InText) {
-        c += "BT\n";
-        FState.InText = true;
-        FState.LineX = FState.LineY = 0;
-    }
-    const double tx = FState.Move(FState.LineX, x, FState.LastTx);
-    const double ty = FState.Move(FState.LineY, y, FState.LastTy);
-    AppendNumbers(c, {tx, ty});
-    c += "Td";
-    FState.LineX += tx;
-    FState.LineY += ty;
-    FState.Show(FGlyphs, size);
-    FState.Marks.Add(run.InkAt(FState.LineX, FState.LineY, size, scale));
     if (face.Key.Underline) {
         const double thickness = std::max(face.LineWidth, 1.0) * sy;
         const double under = y - face.UnderlinePos * sy - thickness / 2;
         FState.EndText();
-        AppendNumbers(c, {x, under, FBase.Sx * rect.Width(), thickness});
-        c += "re f\n";
+        AppendNumbers(FState.Content, {x, under, FBase.Sx * rect.Width(), thickness});
+        FState.Content += "re f\n";
         FState.Marks.Add(TArea::Around(x, under, x + FBase.Sx * rect.Width(), under + thickness));
     }
 }

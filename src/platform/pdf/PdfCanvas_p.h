@@ -78,7 +78,8 @@ private:
     QColor FPenColor = Qt::black;
     QColor FBrush = Qt::white;
     TFace* FFace = nullptr;
-    std::vector<TState::TGlyph> FGlyphs;
+    std::vector<const TCharGlyph*> FGlyphs;
+    std::string FBytes;  // their codes
 };
 
 }  // namespace qmprint::detail::pdf

@@ -18,10 +18,12 @@
 #include <QString>
 #include <QTransform>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -30,6 +32,17 @@ namespace qmprint::detail::pdf {
 
 class TPictureEngine;
 using TState = TPdfDocument::TState;
+
+// A character as a face draws it: the face file and glyph, the glyph's code in the
+// pages, its advance and its ink, looked up once for all the character's uses.
+struct TCharGlyph {
+    TFontFile* File = nullptr;
+    std::uint16_t Glyph = 0;
+    int Font = 0;  // the file and slot, as TState::TextFont names them
+    char Byte = 0;
+    double Width = 0;  // thousandths of the em, as the width table writes it
+    TFontFile::TInk Ink;
+};
 
 // A canvas font: Qt's metrics, so that a text box fills its rectangle as it does in the
 // preview, and the face file's glyphs and widths.
@@ -42,12 +55,16 @@ struct TFace {
     double Ascent = 0;
     double UnderlinePos = 0;
     double LineWidth = 0;
+    // The characters drawn so far, the first 128 by their number.
+    std::array<TCharGlyph, 128> Ascii{};
+    std::unordered_map<char32_t, TCharGlyph> Others;
 };
 
 // A canvas's mapping to device pixels: scale, then offset.
 struct TMapping {
     double Sx = 1, Sy = 1, Dx = 0, Dy = 0;
     double X(double x) const { return x * Sx + Dx; }
+    friend bool operator==(const TMapping&, const TMapping&) = default;
     double Y(double y) const { return y * Sy + Dy; }
     QTransform Transform() const { return QTransform(Sx, 0, 0, Sy, Dx, Dy); }
 };
@@ -86,6 +103,7 @@ struct TPdfDocument::TState {
     using TFontFile = qmprint::detail::pdf::TFontFile;
     using TFaceFile = qmprint::detail::pdf::TFaceFile;
     using TFace = qmprint::detail::pdf::TFace;
+    using TCharGlyph = qmprint::detail::pdf::TCharGlyph;
     using TMarks = qmprint::detail::pdf::TMarks;
     using TPdfWriter = qmprint::detail::pdf::TPdfWriter;
     using TPictureEngine = qmprint::detail::pdf::TPictureEngine;
@@ -102,14 +120,24 @@ struct TPdfDocument::TState {
     // The graphics state the content stream is in.
     bool InText = false;
     // Text is set by its font's size and a horizontal scale, which outlast the text
-    // objects, and placed by moving the text line, which starts at 0, 0 in each.
+    // objects, and placed by moving the text line, which starts at 0, 0 in each. The
+    // items of a line are one show-text array, the gaps between them its kerning numbers,
+    // and the lines follow one another by the leading when they are evenly spaced.
     int TextFont = -1;
     double TextSize = 0, TextScale = 100, LineX = 0, LineY = 0, LastTx = 0, LastTy = 0;
+    bool InArray = false, InString = false;
+    double PenX = 0;                // where the reader puts the next glyph on the line
+    double Leading = std::nan("");  // as the reader has it; not a number when not known
+    double LastKern = 0;
+    std::string LastKernText = "0";
     static constexpr double Near = 0.02;  // points a text may be off its place
+    // Lines of one pen and mapping are one path, stroked when something else is drawn.
+    bool InPath = false;
+    qmprint::detail::pdf::TMapping PathMapping;
 
     // The move of the text line from `from` to `to`: the one before when that lands near
-    // enough (a page's columns and lines repeat, and so do the moves between them), else
-    // one of hundredths of a point.
+    // enough (a page's lines repeat, and so do the moves between them), else the move
+    // itself to a thousandth of a point, which its repetitions stray from slowly.
     double Move(double from, double to, double& last) const;
     QColor Fill = Qt::black, Stroke = Qt::black;
     bool Dotted = false;
@@ -146,7 +174,21 @@ struct TPdfDocument::TState {
     // glyphs in one font (one slot of a face, or a face characters come from).
     void Show(const std::vector<TGlyph>& glyphs, double size);
 
+    // Shows `glyphs` at `size` points and `scale` per cent with the baseline's origin at
+    // `x`, `y`: after the text before it on the same line, or on a line of its own. Gives
+    // the x the reader starts the glyphs at; `advance` is theirs, in thousandths of the em.
+    // `bytes` are their codes when they all are of the first glyph's font, else empty.
+    double ShowAt(double x, double y, double size, double scale, const std::vector<const TCharGlyph*>& glyphs,
+        double advance, std::string_view bytes = {});
+    // The font of `glyph` at `size` points, set when it is not the font in use.
+    void SelectFont(const TCharGlyph& glyph, double size);
+    // The glyph of `c` in `face`, looked up on its first use.
+    const TCharGlyph& CharGlyph(TFace& face, char32_t c);
+
+    // Ends the show-text array being written, the text object and the path.
     void EndText();
+    void EndShow();
+    void EndPath();
     void SetFill(const QColor& color) { SetColor(Fill, color, false); }
     void SetStroke(const QColor& color) { SetColor(Stroke, color, true); }
     void SetColor(QColor& current, const QColor& color, bool stroke);

@@ -1,8 +1,11 @@
 #pragma once
 
 // The PDF the printers write: each text item is one run of glyphs of its face (of which
-// the glyphs used are embedded), moved to from the item before; rules and boxes are
-// paths; pictures are played through a paint engine that writes their paths and images.
+// the glyphs used are embedded), the items of a line one show-text with the gaps between
+// them as kerning numbers, the lines moved to by the leading; rules and boxes are paths,
+// the rules of a page one path; pictures are played through a paint engine that writes
+// their paths and images. There are no object or cross-reference streams, which the PDF
+// interpreters of older printers do not read.
 // Qt's own PDF engine places every glyph on its own, which makes pages several times
 // larger and slower to write than the text they hold. White filled where the page holds
 // nothing yet is left out (the sheet is white), so that the white a text is written on

@@ -166,21 +166,66 @@ const TFontFile::TInk& TFontFile::Ink(std::uint16_t glyph)
     return ink;
 }
 
-TFontFile::TCode TFontFile::Code(std::uint16_t glyph)
+namespace {
+
+// Bytes a string must escape, never given out, so that a text is its glyphs' bytes alone.
+bool Escaped(int byte)
+{
+    return byte == '\r' || byte == '(' || byte == ')' || byte == '\\';
+}
+
+// The order bytes are given to glyphs of characters that do not name their own: those no
+// printable character names first, so that the characters that come later still find
+// theirs free.
+const std::array<std::uint8_t, 256>& GivingOrder()
+{
+    static const std::array<std::uint8_t, 256> order = [] {
+        std::array<std::uint8_t, 256> made{};
+        std::size_t at = 0;
+        for (int byte = 0; byte < 256; ++byte)
+            if ((byte < 0x20 || byte > 0x7E) && !Escaped(byte))
+                made[at++] = static_cast<std::uint8_t>(byte);
+        for (int byte = 0x20; byte <= 0x7E; ++byte)
+            if (!Escaped(byte))
+                made[at++] = static_cast<std::uint8_t>(byte);
+        return made;
+    }();
+    return order;
+}
+
+constexpr std::size_t Givable = 252;  // every byte but the four escaped
+
+}  // namespace
+
+TFontFile::TCode TFontFile::Code(std::uint16_t glyph, char32_t c)
 {
     std::uint16_t& code = FCodes[glyph];
     if (code == NoCode) {
-        if (FSlots.empty() || FSlots.back().size() == 256)
-            FSlots.emplace_back();
-        // The bytes a string must escape are left unused (glyph 0 holds their places),
-        // so that a text is its glyphs' bytes alone.
-        const auto escaped = [](std::size_t byte) {
-            return byte == '\r' || byte == '(' || byte == ')' || byte == '\\';
-        };
-        while (escaped(FSlots.back().size()))
-            FSlots.back().push_back(0);
-        code = static_cast<std::uint16_t>(((FSlots.size() - 1) << 8) | FSlots.back().size());
-        FSlots.back().push_back(glyph);
+        // A printable ASCII character is its own byte where that is free: the page's text
+        // then shares its bytes with the numbers and operators around it, which deflates
+        // smaller.
+        std::size_t slot = FSlots.size();
+        int byte = -1;
+        if (c >= 0x20 && c <= 0x7E && !Escaped(static_cast<int>(c))) {
+            if (FSlots.empty())
+                FSlots.emplace_back();
+            for (slot = 0; slot < FSlots.size() && FSlots[slot].Taken[c]; ++slot) {}
+        }
+        if (slot < FSlots.size()) {
+            byte = static_cast<int>(c);
+        } else {
+            while (!FSlots.empty() && FSlots.back().Next < Givable
+                && FSlots.back().Taken[GivingOrder()[FSlots.back().Next]])
+                ++FSlots.back().Next;
+            if (FSlots.empty() || FSlots.back().Next == Givable)
+                FSlots.emplace_back();
+            slot = FSlots.size() - 1;
+            byte = GivingOrder()[FSlots.back().Next++];
+        }
+        TSlot& taken = FSlots[slot];
+        taken.Glyphs[static_cast<std::size_t>(byte)] = glyph;
+        taken.Taken[static_cast<std::size_t>(byte)] = true;
+        code = static_cast<std::uint16_t>((slot << 8) | static_cast<std::size_t>(byte));
     }
     return {code >> 8, static_cast<char>(code & 0xFF)};
 }
@@ -192,7 +237,7 @@ void TFontFile::Write(TPdfWriter& out, int oneByte, std::string& resources)
     const int descriptorObject = out.Reserve();
     const int fileObject = out.Reserve();
     for (std::size_t slot = 0; slot < FSlots.size(); ++slot) {
-        const std::vector<std::uint16_t>& glyphs = FSlots[slot];
+        const TSlot& glyphs = FSlots[slot];
         const int type0 = out.Reserve(), cidFont = out.Reserve(), toUnicode = out.Reserve();
         const int glyphMap = FTrueType ? out.Reserve() : 0;
         resources += "/F" + std::to_string(number) + '_' + std::to_string(slot) + ' ' + std::to_string(type0) + " 0 R";
@@ -200,14 +245,18 @@ void TFontFile::Write(TPdfWriter& out, int oneByte, std::string& resources)
             "<</Type/Font/Subtype/Type0/BaseFont/" + name + "/Encoding " + std::to_string(oneByte)
                 + " 0 R/DescendantFonts[" + std::to_string(cidFont) + " 0 R]/ToUnicode " + std::to_string(toUnicode)
                 + " 0 R>>");
-        std::string widths = "0[";
+        // The widths of each run of bytes in use; the map names a glyph for every byte.
+        std::string widths;
         std::string map;
-        for (std::uint16_t glyph : glyphs) {
-            AppendNumber(widths, Width(glyph));
-            widths += ' ';
-            Put16(map, glyph);
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            if (glyphs.Taken[byte]) {
+                if (byte == 0 || !glyphs.Taken[byte - 1])
+                    widths += std::to_string(byte) + '[';
+                AppendNumber(widths, Width(glyphs.Glyphs[byte]));
+                widths += byte == 255 || !glyphs.Taken[byte + 1] ? "]" : " ";
+            }
+            Put16(map, glyphs.Glyphs[byte]);
         }
-        widths += ']';
         out.Object(cidFont,
             std::string("<</Type/Font/Subtype/") + (FTrueType ? "CIDFontType2" : "CIDFontType0") + "/BaseFont/" + name
                 + "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>/FontDescriptor "
@@ -421,14 +470,14 @@ std::string TFontFile::Subset()
     return font;
 }
 
-std::string TFontFile::ToUnicode(const std::vector<std::uint16_t>& glyphs) const
+std::string TFontFile::ToUnicode(const TSlot& glyphs) const
 {
     std::string map = "/CIDInit/ProcSet findresource begin 12 dict begin begincmap/CIDSystemInfo<</Registry(Adobe)"
                       "/Ordering(UCS)/Supplement 0>>def/CMapName/Adobe-Identity-UCS def/CMapType 2 def\n"
                       "1 begincodespacerange<00><FF>endcodespacerange\n";
     std::vector<std::pair<std::size_t, char32_t>> entries;
-    for (std::size_t code = 0; code < glyphs.size(); ++code)
-        if (const char32_t c = FUnicode[glyphs[code]]; c != 0)
+    for (std::size_t code = 0; code < 256; ++code)
+        if (const char32_t c = FUnicode[glyphs.Glyphs[code]]; glyphs.Taken[code] && c != 0)
             entries.emplace_back(code, c);
     char line[40];
     for (std::size_t i = 0; i < entries.size(); i += 100) {

@@ -10,9 +10,12 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace qmprint::detail::pdf {
@@ -61,12 +64,14 @@ public:
     const TInk& Ink(std::uint16_t glyph);
 
     // A glyph's code: texts name glyphs by one byte, so the face is written as one font
-    // for every 256 glyphs used (its slots), all of them sharing the one embedded face.
+    // for every 252 glyphs used (its slots), all of them sharing the one embedded face.
+    // The glyph of a printable ASCII character `c` gets that character's byte while the
+    // byte is free in one of the slots.
     struct TCode {
         int Slot;
         char Byte;
     };
-    TCode Code(std::uint16_t glyph);
+    TCode Code(std::uint16_t glyph, char32_t c = 0);
 
     // The fonts of the face's slots, named /F<number>_<slot> in `resources`; `oneByte` is
     // the encoding they share.
@@ -93,7 +98,8 @@ private:
     // are made of); every other glyph keeps its number and is left empty.
     std::string Subset();
 
-    std::string ToUnicode(const std::vector<std::uint16_t>& glyphs) const;
+    struct TSlot;
+    std::string ToUnicode(const TSlot& glyphs) const;
 
     FT_Face FFace = nullptr;
     std::vector<char> FData;
@@ -104,8 +110,14 @@ private:
     std::vector<bool> FUsed;
     std::vector<char32_t> FUnicode;
     static constexpr std::uint16_t NoCode = 0xFFFF;
-    std::vector<std::uint16_t> FCodes;               // by glyph: slot and byte
-    std::vector<std::vector<std::uint16_t>> FSlots;  // the glyphs by slot and byte
+    std::vector<std::uint16_t> FCodes;  // by glyph: slot and byte
+    // The glyphs of a slot by byte; bytes not taken name glyph 0.
+    struct TSlot {
+        std::array<std::uint16_t, 256> Glyphs{};
+        std::bitset<256> Taken;
+        std::size_t Next = 0;  // where in the giving order the next free byte may be
+    };
+    std::vector<TSlot> FSlots;
     std::vector<double> FWidths;
     std::vector<TInk> FInks;  // by glyph, as they are asked for
     std::array<std::uint16_t, LatinEnd> FLatin = [] {

@@ -5,7 +5,6 @@
 
 #include <zlib.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -13,18 +12,43 @@ namespace qmprint::detail::pdf {
 
 void AppendNumber(std::string& out, double value)
 {
-    if (std::abs(value) < 0.0005)
-        value = 0;
-    char buffer[32];
-    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    if (error != std::errc())
-        end = buffer + std::snprintf(buffer, sizeof buffer, "%.3f", value);
-    char* last = end;
-    while (last > buffer && last[-1] == '0')
-        --last;
-    if (last > buffer && last[-1] == '.')
-        --last;
-    out.append(buffer, last);
+    // Thousandths in an integer: the general double formatting costs more than the rest
+    // of a text item, and every item writes a few numbers.
+    const double thousandths = std::round(value * 1000.0);
+    if (!(std::abs(thousandths) < 1e15)) {
+        char buffer[48];
+        out.append(buffer, static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.3f", value)));
+        return;
+    }
+    auto n = static_cast<long long>(thousandths);
+    if (n == 0) {
+        out += '0';
+        return;
+    }
+    char buffer[24];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    const bool negative = n < 0;
+    auto u = static_cast<unsigned long long>(negative ? -n : n);
+    unsigned fraction = static_cast<unsigned>(u % 1000);
+    u /= 1000;
+    if (fraction != 0) {
+        int digits = 3;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i, fraction /= 10)
+            *--p = static_cast<char>('0' + fraction % 10);
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (negative)
+        *--p = '-';
+    out.append(p, end);
 }
 
 double Rounded(double value)
@@ -58,18 +82,6 @@ void AppendColor(std::string& out, const QColor& color, bool stroke)
     }
 }
 
-std::string Compress(std::string_view data)
-{
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-            static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION)
-        != Z_OK)
-        return {};
-    out.resize(size);
-    return out;
-}
-
 std::string TextString(const std::string& text)
 {
     static const char* hex = "0123456789ABCDEF";
@@ -96,17 +108,70 @@ void TPdfWriter::Object(int number, std::string_view body)
     Flush(false);
 }
 
-void TPdfWriter::Stream(int number, std::string_view dictionary, std::string_view data)
+// One deflate state for all of a document's streams: setting one up costs more than
+// deflating a page of text.
+struct TPdfWriter::TDeflater {
+    z_stream Z{};
+    bool Ready = false;
+    TDeflater() { Ready = deflateInit(&Z, Z_DEFAULT_COMPRESSION) == Z_OK; }
+    ~TDeflater()
+    {
+        if (Ready)
+            deflateEnd(&Z);
+    }
+    // Appends `data` deflated to `out`; false when zlib fails.
+    bool Deflate(std::string_view data, std::string& out, TStreamKind kind)
+    {
+        if (!Ready || deflateReset(&Z) != Z_OK)
+            return false;
+        // A page's lines repeat the line before with a few characters changed: the match
+        // found first, nearest, is as long as any and cheaper to name than a farther one,
+        // so a chain of two makes pages smaller than the default level's search of 128,
+        // in two thirds of its time (measured on report pages: 1249 bytes against 1298).
+        // Fonts and images are searched as zlib's default level searches them.
+        const bool page = kind == TStreamKind::Page;
+        if (deflateTune(&Z, page ? 32 : 8, page ? 128 : 16, page ? 258 : 128, page ? 2 : 128) != Z_OK)
+            return false;
+        const std::size_t start = out.size();
+        const uLong bound = deflateBound(&Z, static_cast<uLong>(data.size()));
+        out.resize(start + bound);
+        Z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+        Z.avail_in = static_cast<uInt>(data.size());
+        Z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
+        Z.avail_out = static_cast<uInt>(bound);
+        const int result = deflate(&Z, Z_FINISH);
+        out.resize(start + (bound - Z.avail_out));
+        return result == Z_STREAM_END;
+    }
+};
+
+TPdfWriter::TPdfWriter(QIODevice& output) : FOutput(output)
 {
-    const std::string packed = Compress(data);
-    std::string body = "<<";
-    body += dictionary;
-    body += "/Filter/FlateDecode/Length ";
-    body += std::to_string(packed.size());
-    body += ">>\nstream\n";
-    body += packed;
-    body += "\nendstream";
-    Object(number, body);
+    FBuffer = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+}
+
+TPdfWriter::~TPdfWriter() = default;
+
+void TPdfWriter::Stream(int number, std::string_view dictionary, std::string_view data, TStreamKind kind)
+{
+    if (!FDeflater)
+        FDeflater = std::make_unique<TDeflater>();
+    FPacked.clear();
+    if (!FDeflater->Deflate(data, FPacked, kind) && !FFailed) {
+        // A stream written empty would be a page without its text in a file said to be whole.
+        FFailed = true;
+        FError = "zlib could not compress the document";
+    }
+    FOffsets[static_cast<std::size_t>(number - 1)] = FWritten + FBuffer.size();
+    FBuffer += std::to_string(number);
+    FBuffer += " 0 obj\n<<";
+    FBuffer += dictionary;
+    FBuffer += "/Filter/FlateDecode/Length ";
+    FBuffer += std::to_string(FPacked.size());
+    FBuffer += ">>\nstream\n";
+    FBuffer += FPacked;
+    FBuffer += "\nendstream\nendobj\n";
+    Flush(false);
 }
 
 void TPdfWriter::Finish(int root, int info)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,23 +31,27 @@ void AppendNumbers(std::string& out, std::initializer_list<double> values);
 // A colour operator: grey when it is one, which is most of a page's colours.
 void AppendColor(std::string& out, const QColor& color, bool stroke);
 
-// The data deflated for a /FlateDecode stream; empty when zlib fails.
-std::string Compress(std::string_view data);
-
 // A text string of the document information: UTF-16 with its byte order mark, in hex.
 std::string TextString(const std::string& text);
+
+// What a stream holds, for how hard zlib looks for repetitions in it.
+enum class TStreamKind { Page, Data };
 
 // Objects written one after the other, with their offsets kept for the cross-reference.
 class TPdfWriter {
 public:
-    explicit TPdfWriter(QIODevice& output) : FOutput(output) { FBuffer = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"; }
+    explicit TPdfWriter(QIODevice& output);
+    ~TPdfWriter();
+    TPdfWriter(const TPdfWriter&) = delete;
+    TPdfWriter& operator=(const TPdfWriter&) = delete;
 
     // A new object's number, for objects that name it before it is written.
     int Reserve();
     // Writes the reserved object `number` with `body` between its obj and endobj.
     void Object(int number, std::string_view body);
     // A stream, compressed; `dictionary` holds the entries besides its length and filter.
-    void Stream(int number, std::string_view dictionary, std::string_view data);
+    // A stream zlib fails on fails the document.
+    void Stream(int number, std::string_view dictionary, std::string_view data, TStreamKind kind = TStreamKind::Data);
     // The cross-reference and the trailer, and everything still buffered.
     void Finish(int root, int info);
     // Whether a write to the output failed, and the output's reason for it.
@@ -55,6 +60,10 @@ public:
 
 private:
     void Flush(bool all);
+
+    struct TDeflater;
+    std::unique_ptr<TDeflater> FDeflater;
+    std::string FPacked;
 
     QIODevice& FOutput;
     std::string FBuffer;

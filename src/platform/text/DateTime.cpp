@@ -186,7 +186,24 @@ int DayOfWeek(TDateTime value)
 
 TDateTime Now()
 {
-    return QDateTimeToDateTime(QDateTime::currentDateTime());
+    // The local clock is the universal one moved by the zone's offset. Asking for the local
+    // time makes the C library check the zone's settings file each time, which a report
+    // stamping thousands of pages a second felt; the offset is asked again every second,
+    // and kept for that second only when it still holds at its end, so that a change to or
+    // from summer time is never missed.
+    struct TZoneOffset {
+        qint64 From = 0;
+        qint64 Until = 0;
+        qint64 Milliseconds = 0;
+    };
+    thread_local TZoneOffset zone;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now < zone.From || now >= zone.Until) {
+        const int offset = QDateTime::fromMSecsSinceEpoch(now).offsetFromUtc();
+        const bool holds = QDateTime::fromMSecsSinceEpoch(now + 1000).offsetFromUtc() == offset;
+        zone = {now, now + (holds ? 1000 : 1), offset * qint64{1000}};
+    }
+    return QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(now + zone.Milliseconds, Qt::UTC));
 }
 
 TDateTime Date()

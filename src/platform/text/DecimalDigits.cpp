@@ -43,6 +43,28 @@ void RoundAt(TDecimalDigits& d, int keep)
 
 }  // namespace
 
+bool TDecimalDigits::FewPlaces(double magnitude, std::uint64_t& scaled, int& places)
+{
+    // Amounts and the like, a whole number of hundredths (or of up to four places): when
+    // the digits of such a number read back as the value, which one exact product guess and
+    // one correctly rounded quotient tell, they are the value's rounding to any count of
+    // digits from theirs up to 15 (below 10^11 with four places they are at most 15), for
+    // the reason given in FromDouble.
+    if (!(magnitude >= 1e-4 && magnitude < 1e11))
+        return false;
+    double scale = 1;
+    for (places = 1; places <= 4; ++places) {
+        scale *= 10;
+        // A wrong guess of the nearest whole number only fails the test below.
+        const auto guess = static_cast<double>(static_cast<std::int64_t>(magnitude * scale + 0.5));
+        if (guess / scale == magnitude) {
+            scaled = static_cast<std::uint64_t>(guess);
+            return true;
+        }
+    }
+    return false;
+}
+
 TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
 {
     TDecimalDigits d;
@@ -60,22 +82,12 @@ TDecimalDigits TDecimalDigits::FromDouble(double value, int significant)
             significant = 1;
         if (significant > 17)
             significant = 17;
-        // Amounts and the like, a whole number of hundredths (or of up to four places):
-        // when the digits of such a number read back as the value, which one exact product
-        // guess and one correctly rounded quotient tell, they are the value's rounding to
-        // any count of digits from theirs up to 15, for the reason given below.
-        if (significant <= 15 && magnitude >= 1e-4 && magnitude < 1e11) {
-            double scale = 1;
-            for (int places = 1; places <= 4; ++places) {
-                scale *= 10;
-                // A wrong guess of the nearest whole number only fails the test below.
-                const auto scaled = static_cast<double>(static_cast<std::int64_t>(magnitude * scale + 0.5));
-                if (scaled / scale != magnitude)
-                    continue;
-                const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<std::uint64_t>(scaled));
-                const auto count = static_cast<int>(result.ptr - buffer);
-                if (count > significant)
-                    break;
+        std::uint64_t scaled = 0;
+        int places = 0;
+        if (significant <= 15 && FewPlaces(magnitude, scaled, places)) {
+            const auto result = std::to_chars(buffer, buffer + sizeof buffer, scaled);
+            const auto count = static_cast<int>(result.ptr - buffer);
+            if (count <= significant) {
                 d.Digits.assign(buffer, static_cast<std::size_t>(count));
                 d.Exponent = count - places;
                 StripTrailingZeros(d.Digits);

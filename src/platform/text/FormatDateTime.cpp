@@ -263,8 +263,11 @@ bool NumericDateFormat(std::string_view format)
 // report prints the same few thousand dates over and over.
 struct TDayTexts {
     static constexpr std::size_t Slots = 4096;
+    bool Read = false;
     std::string Format;
     std::string Separator;
+    // Whether Format is numeric, read once per format rather than once per date.
+    bool Numeric = false;
     std::vector<std::pair<std::int64_t, std::string>> Days;
 };
 
@@ -274,15 +277,19 @@ std::string DateToStr(TDateTime value, const TFormatSettings& settings)
 {
     constexpr double FirstDay = -693593;  // 1 January of the year 1
     constexpr double LastDay = 2958465;   // 31 December 9999
-    if (!(value >= FirstDay && value <= LastDay) || value != std::floor(value)
-        || !NumericDateFormat(settings.ShortDateFormat))
+    if (!(value >= FirstDay && value <= LastDay) || value != std::floor(value))
         return FormatDateTime(settings.ShortDateFormat, value, settings);
     thread_local TDayTexts texts;
-    if (texts.Days.empty() || texts.Format != settings.ShortDateFormat || texts.Separator != settings.DateSeparator) {
+    if (!texts.Read || texts.Format != settings.ShortDateFormat || texts.Separator != settings.DateSeparator) {
+        texts.Read = true;
         texts.Format = settings.ShortDateFormat;
         texts.Separator = settings.DateSeparator;
-        texts.Days.assign(TDayTexts::Slots, {std::numeric_limits<std::int64_t>::min(), std::string()});
+        texts.Numeric = NumericDateFormat(settings.ShortDateFormat);
+        texts.Days.assign(
+            texts.Numeric ? TDayTexts::Slots : 0, {std::numeric_limits<std::int64_t>::min(), std::string()});
     }
+    if (!texts.Numeric)
+        return FormatDateTime(settings.ShortDateFormat, value, settings);
     const auto day = static_cast<std::int64_t>(value);
     auto& slot = texts.Days[static_cast<std::size_t>(day - static_cast<std::int64_t>(FirstDay)) % TDayTexts::Slots];
     if (slot.first != day) {

@@ -1,4 +1,5 @@
 #include "platform/text/FormatFloat.h"
+#include "platform/text/FormatFloat_p.h"
 
 #include "platform/text/DecimalDigits_p.h"
 #include "platform/text/NumberText.h"
@@ -6,7 +7,9 @@
 #include "platform/text/QuotedFormat_p.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 using qmprint::detail::TDecimalDigits;
 
@@ -212,6 +215,161 @@ TDecimalDigits RoundFor(const TLayout& layout, double value, int& exponent)
     return d;
 }
 
+// Whether a section is digits, separators and one point only: such a section writes the
+// sign, the whole digits, then the point and the fraction, in that order, which lets its
+// text be written without walking the section again for every value.
+bool IsPlain(std::string_view s)
+{
+    bool point = false;
+    for (const char c : s) {
+        if (c == '.' && !point)
+            point = true;
+        else if (!(c == '0' || c == '#' || (c == ',' && !point)))
+            return false;
+    }
+    return true;
+}
+
+struct TSection {
+    std::size_t Start = 0;
+    std::size_t Length = 0;
+    TLayout Layout;
+    bool Plain = false;
+    bool Point = false;
+};
+
+// A format text as FormatFloat reads it: its three sections (an empty negative or zero
+// section stands for the positive one), each with its layout.
+struct TReadFormat {
+    std::string Text;
+    TSection Sections[3];
+    // Whether negative values have a section of their own, which writes no minus.
+    bool NegativeOwn = false;
+
+    void Read(std::string_view format)
+    {
+        Text.assign(format);
+        const std::string_view text = Text;
+        const std::string_view positive = Section(text, 0);
+        for (int index = 0; index < 3; ++index) {
+            std::string_view s = index == 0 ? positive : Section(text, index);
+            if (s.empty())
+                s = positive;
+            TSection& section = Sections[index];
+            section.Layout = ReadLayout(s);
+            section.Start = static_cast<std::size_t>(s.data() - text.data());
+            section.Length = s.size();
+            section.Plain = IsPlain(s);
+            section.Point = s.find('.') != std::string_view::npos;
+        }
+        NegativeOwn = !Section(text, 1).empty();
+    }
+    std::string_view View(const TSection& section) const
+    {
+        return std::string_view(Text).substr(section.Start, section.Length);
+    }
+};
+
+// Decimal digits as TDecimalDigits holds them (0.Digits times ten to Exponent), in a
+// buffer of the caller's; trailing zeros may stay.
+struct TDigitsView {
+    const char* Digits = nullptr;
+    int Count = 0;
+    int Exponent = 0;
+
+    bool IsZero() const { return Count == 0; }
+};
+
+void WritePlain(
+    const TSection& section, const TDigitsView& d, bool minus, const TFormatSettings& settings, std::string& out)
+{
+    const TLayout& layout = section.Layout;
+    const int count = d.Count;
+    auto digitAt = [&](int index) { return index >= 0 && index < count ? d.Digits[index] : '0'; };
+    const bool writesWhole = layout.WholePlaceholders > 0 || section.Point;
+    const int digits = d.IsZero() ? 0 : std::max(d.Exponent, 0);
+    const int padding = writesWhole ? std::max(layout.MinWholeDigits - digits, 0) : 0;
+    const int whole = writesWhole ? padding + digits : 0;
+    const int groups = layout.Grouped && whole > 1 ? (whole - 1) / 3 : 0;
+    int shown = layout.FractionPlaceholders;
+    if (!d.IsZero())
+        while (shown > layout.MinFractionDigits && digitAt(d.Exponent + shown - 1) == '0')
+            --shown;
+    else
+        shown = layout.MinFractionDigits;
+    const std::string& thousands = settings.ThousandSeparator;
+    const std::string& point = settings.DecimalSeparator;
+    // The length is known before a digit is written: one allocation at most, and no
+    // growth checks per character.
+    out.resize((minus ? 1 : 0) + static_cast<std::size_t>(whole) + static_cast<std::size_t>(groups) * thousands.size()
+        + (shown > 0 ? point.size() + static_cast<std::size_t>(shown) : 0));
+    char* p = out.data();
+    if (minus)
+        *p++ = '-';
+    for (int k = 0; k < whole; ++k) {
+        *p++ = k < padding ? '0' : digitAt(k - padding);
+        const int fromRight = whole - 1 - k;
+        if (groups > 0 && fromRight > 0 && fromRight % 3 == 0)
+            p = std::copy(thousands.begin(), thousands.end(), p);
+    }
+    if (shown == 0)
+        return;
+    p = std::copy(point.begin(), point.end(), p);
+    for (int j = 0; j < shown; ++j)
+        *p++ = d.IsZero() ? '0' : digitAt(d.Exponent + j);
+}
+
+// The digits of `magnitude` rounded to `decimals` places as RoundFor finds them, for the
+// values TDecimalDigits reads exactly without a digit search (whole values up to 2^53,
+// whole numbers of up to four places): the rounding half away from zero is then one of
+// whole numbers. False for any other value, and for one that rounds to zero, whose text
+// the zero section gives.
+bool RoundFewPlaces(double magnitude, int decimals, char (&buffer)[24], TDigitsView& digits)
+{
+    constexpr std::uint64_t Powers[] = {1, 10, 100, 1000, 10000};
+    std::uint64_t scaled = 0;
+    int places = 0;
+    if (magnitude <= 9007199254740992.0 && magnitude == std::trunc(magnitude))
+        scaled = static_cast<std::uint64_t>(magnitude);
+    else if (!TDecimalDigits::FewPlaces(magnitude, scaled, places))
+        return false;
+    if (places > decimals) {
+        const std::uint64_t step = Powers[places - decimals];
+        scaled = (scaled + step / 2) / step;
+        places = decimals;
+    }
+    if (scaled == 0)
+        return false;
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, scaled).ptr;
+    digits.Digits = buffer;
+    digits.Count = static_cast<int>(end - buffer);
+    digits.Exponent = digits.Count - places;
+    return true;
+}
+
+// The formats last used on this thread, read: a report formats every cell of a column with
+// one format, and reading it anew for each value cost more than writing the digits.
+class TReadFormats {
+public:
+    const TReadFormat& Find(std::string_view format)
+    {
+        for (std::size_t i = 0; i < FUsed; ++i)
+            if (FFormats[i].Text == format)
+                return FFormats[i];
+        TReadFormat& slot = FFormats[FNext];
+        FNext = (FNext + 1) % Slots;
+        FUsed = std::max(FUsed, FNext == 0 ? Slots : FNext);
+        slot.Read(format);
+        return slot;
+    }
+
+private:
+    static constexpr std::size_t Slots = 8;
+    TReadFormat FFormats[Slots];
+    std::size_t FNext = 0;
+    std::size_t FUsed = 0;
+};
+
 }  // namespace
 
 std::string FormatFloat(std::string_view format, double value)
@@ -223,7 +381,50 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
 {
     if (format.empty())
         return FloatToStr(value, settings);
-    if (std::string text = qmprint::detail::NonFiniteText(value); !text.empty())
+    if (!std::isfinite(value))
+        return qmprint::detail::NonFiniteText(value);
+
+    thread_local TReadFormats formats;
+    const TReadFormat& read = formats.Find(format);
+    const TSection* section = &read.Sections[0];
+    bool minus = false;
+    if (value < 0) {
+        if (read.NegativeOwn)
+            section = &read.Sections[1];
+        else
+            minus = true;
+    }
+    std::string out;
+    if (section->Plain) {
+        char buffer[24];
+        if (TDigitsView digits;
+            RoundFewPlaces(std::fabs(value), section->Layout.FractionPlaceholders, buffer, digits)) {
+            WritePlain(*section, digits, minus, settings, out);
+            return out;
+        }
+    }
+    int exponent = 0;
+    TDecimalDigits d = RoundFor(section->Layout, value, exponent);
+    if (d.IsZero()) {
+        // Zero as shown: the zero section when there is one, else the positive one.
+        section = &read.Sections[2];
+        minus = false;
+        d = RoundFor(section->Layout, 0.0, exponent);
+    }
+    if (section->Plain)
+        WritePlain(*section, {d.Digits.data(), static_cast<int>(d.Digits.size()), d.Exponent}, minus, settings, out);
+    else
+        out = TSectionWriter(read.View(*section), section->Layout, settings).Write(d, exponent, minus);
+    return out;
+}
+
+namespace qmprint::detail {
+
+std::string FormatFloatBySectionWalk(std::string_view format, double value, const TFormatSettings& settings)
+{
+    if (format.empty())
+        return FloatToStr(value, settings);
+    if (std::string text = NonFiniteText(value); !text.empty())
         return text;
 
     std::string_view section = Section(format, 0);
@@ -239,7 +440,6 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
     int exponent = 0;
     TDecimalDigits d = RoundFor(layout, value, exponent);
     if (d.IsZero()) {
-        // Zero as shown: the zero section when there is one, else the positive one.
         const std::string_view zero = Section(format, 2);
         section = zero.empty() ? Section(format, 0) : zero;
         minus = false;
@@ -248,3 +448,5 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
     }
     return TSectionWriter(section, layout, settings).Write(d, exponent, minus);
 }
+
+}  // namespace qmprint::detail

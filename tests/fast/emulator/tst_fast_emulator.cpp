@@ -295,4 +295,106 @@ TEST(FastEmulatorStream, DataThatNoPageHoldsStopsTheReadingWithAClearError)
     }
 }
 
+// Where two long texts part, with a little of each from there, so that a failure is read
+// at a glance.
+std::string Parting(const std::string& a, const std::string& b)
+{
+    const auto at = static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+    const std::size_t from = at > 80 ? at - 80 : 0;
+    return "at byte " + std::to_string(at) + ":\n" + a.substr(from, 160) + "\n---\n" + b.substr(from, 160);
+}
+
+// The text stream against the cell stream formatted piece by piece, the last piece with
+// the end, as the tool used to show a job: the same text for every shape of line, in every
+// piece size, and the same error where the reading stops.
+TEST(FastEmulatorTextStream, ShowsEveryPieceAsTheCellsFormattedWouldShowIt)
+{
+    const struct {
+        const char* name;
+        TPrinterModel model;
+        TCodePage codePage;
+        std::string bytes;
+    } cases[] = {
+        {"plain lines, blank lines, trailing blanks", Epson_FX, TCodePage::CP437,
+            "\x1b@\x1b"
+            "C\x03"
+            "ab\r\n\r\ncd   \r\nlast line, then page length\r\nnext page\r\n\f"},
+        {"line feeds alone leave the head where it was", Epson_FX, TCodePage::CP437, "abc\ndef\n  g\r\nh\f"},
+        {"a carriage return and a backspace overprint", Epson_FX, TCodePage::CP437,
+            "abc\rxyz\r\nabc\r  Z\r\nab\b_\b\b\b\b__\r\n"},
+        {"attributes begin and end within a line", Epson_FX, TCodePage::CP437,
+            std::string("plain \x1b"
+                        "Ebold\x1b"
+                        "F plain\r\n\x1b-\x01under\x1b-\x00 \x1bW\x01wide\x1bW\x00 end\r\n",
+                50)},
+        {"compressed print leaves the head between columns", Epson_FX, TCodePage::CP437,
+            "\x0f"
+            "0123456789\x12N\r\n\x0f   \x12X\r\n"},
+        {"bytes of 128 and more in CP437", IBM_Proprinter, TCodePage::CP437,
+            "\xda\xc4\xc4\xbf \x80\xff\xa4\r\n\xb3 x \xb3   \r\n\f"},
+        {"bytes of 128 and more in CP850", Epson_FX, TCodePage::CP850, "\xd5\xa4 x\r\n\xd5\x0f\xd5\r\n"},
+        {"bytes of 128 and more in CP1252", Epson_FX, TCodePage::CP1252, "\x80\x9f\xe9t\xe9\r\n"},
+        {"a line of blanks before the form feed is no line", Epson_FX, TCodePage::CP437, "text\r\n   \ftwo\r\n      "},
+        {"a page printer ejects no empty sheet", HP_Laserjet, TCodePage::CP437,
+            "\f\f\x1b&l66P\x1b(s3Bbold\x1b(s0B\r\n\f   \f\x1b"
+            "C\x02one\ntwo\nthree"},
+        {"a new page length ends the page begun", NEC_3500, TCodePage::CP437,
+            "a\r\n\x1b"
+            "C\x05"
+            "b\r\n\x1b"
+            "C\x07   \x1b"
+            "C\x09"},
+        {"sequences not understood between pages", Epson_FX, TCodePage::CP437,
+            std::string("x\x1bZ\x07\r\n\f\x01y\x1b(s3B\x7f\r\n\x00\fz\x1b", 21)},
+        {"a line longer than any page holds", Epson_FX, TCodePage::CP437, "first\r\n\f" + std::string(70000, 'x')},
+        {"more lines than any page holds", Epson_FX, TCodePage::CP437, "first\r\n\f" + std::string(10050, '\n')},
+    };
+    for (const auto& c : cases) {
+        std::string job = c.bytes;
+        // Long enough that the pieces' ends fall in every kind of line.
+        while (job.size() < 20000 && c.bytes.size() < 20000)
+            job += c.bytes;
+        for (const std::size_t piece : {std::size_t(1), std::size_t(7), std::size_t(4096), std::size_t(70000)}) {
+            TFastEmulatorStream cells(c.model, c.codePage);
+            TFastEmulatorTextStream text(c.model, c.codePage);
+            std::string expected, shown, error;
+            bool cellsOk = true, textOk = true;
+            for (std::size_t at = 0; at < job.size() && cellsOk; at += piece) {
+                const std::string_view bytes = std::string_view(job).substr(at, piece);
+                const bool last = at + piece >= job.size();
+                TEmulation out;
+                const std::size_t first = cells.PagesRead() + 1;
+                cellsOk = cells.Feed(bytes, out) && (!last || cells.Finish(out));
+                expected += TFastEmulator::FormatText(out, first);
+                error = out.Error;
+                textOk = last ? text.Finish(bytes, shown) : text.Feed(bytes, shown);
+                ASSERT_EQ(textOk, cellsOk) << c.name << ", pieces of " << piece << " at " << at;
+            }
+            EXPECT_TRUE(shown == expected) << c.name << ", pieces of " << piece << ", " << Parting(shown, expected);
+            EXPECT_EQ(text.Error(), error) << c.name;
+            EXPECT_EQ(text.PagesRead(), cells.PagesRead()) << c.name;
+            if (!textOk) {
+                EXPECT_FALSE(text.Feed("more", shown)) << "nothing is read after the error";
+                EXPECT_FALSE(text.Error().empty());
+            }
+        }
+    }
+}
+
+TEST(FastEmulatorTextStream, ShowsALineAsItsCharactersWithoutTheBlanksAtItsEnd)
+{
+    TFastEmulatorTextStream stream(Epson_FX);
+    std::string text;
+    ASSERT_TRUE(stream.Feed("ab\r\n\r\n  cd   \r\n\f\xc4\xc4", text));
+    ASSERT_TRUE(stream.Finish(text));
+    EXPECT_EQ(text,
+        "--- page 1: no page length, ended by form feed ---\n"
+        "  1 |ab\n"
+        "  2 |\n"
+        "  3 |  cd\n"
+        "--- page 2: no page length, ended by end of data ---\n"
+        "  1 |\u2500\u2500\n");
+    EXPECT_EQ(stream.PagesRead(), 2u);
+}
+
 }  // namespace

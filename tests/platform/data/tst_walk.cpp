@@ -395,6 +395,41 @@ TEST_F(Walking, EachValueOfAColumnReadsAsStoredWhateverTheRecordBeforeLastHeld)
         ElementsAre("null", "null", "null", "''", "'x'", "null", "null", "'7'", "'2.5'", "null", "null", "'Año'"));
 }
 
+TEST_F(Walking, TextsReadAndWriteAsQtCodesThemWhateverTheBufferHeldBefore)
+{
+    // SQLite keeps any bytes as text. Well-formed UTF-8 of one to four bytes a character,
+    // after longer and shorter texts in the same buffer, and malformed sequences (a lone
+    // continuation byte, a cut sequence, overlong forms, a surrogate, beyond U+10FFFF),
+    // which must read as Qt's decoder replaces them.
+    const char* const texts[] = {"plain ASCII text", "ñ", "Año Nuevo", "€ 12", "\xF0\x9F\x96\xA8 printer", "x",
+        "\xEF\xBB\xBF"
+        "bom",
+        "", "\x80", "ab\xC3", "\xE2\x82", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+        "\xF8\x88\x80\x80\x80", "caf\xC3\xA9 \xFF", "Año", "A long text again with ñ and €"};
+    db_->Open();
+    db_->ExecSQL("CREATE TABLE Bytes (Id INTEGER PRIMARY KEY, T TEXT)");
+    std::vector<QString> expected;
+    for (const char* text : texts) {
+        QByteArray hex = QByteArray(text).toHex();
+        db_->ExecSQL("INSERT INTO Bytes (T) VALUES (CAST(x'" + hex.toStdString() + "' AS TEXT))");
+        expected.push_back(QString::fromUtf8(text));
+    }
+    TTable bytes(nullptr);
+    bytes.SetDatabase(db_.get());
+    bytes.SetTableName("Bytes");
+    bytes.Open();
+    std::size_t i = 0;
+    for (bytes.First(); !bytes.Eof(); bytes.Next(), ++i) {
+        ASSERT_LT(i, expected.size());
+        const QVariant& value = bytes.FieldByName("T")->RawValue();
+        EXPECT_EQ(value.toString(), expected[i]) << "text " << i;
+        EXPECT_EQ(value.toString().size(), expected[i].size()) << "text " << i;
+        // And back to UTF-8 as Qt's encoder writes it.
+        EXPECT_EQ(bytes.FieldByName("T")->AsString(), expected[i].toUtf8().toStdString()) << "text " << i;
+    }
+    EXPECT_EQ(i, expected.size());
+}
+
 class LargeTable : public SalesFixture {
 protected:
     std::int64_t Invoices() const override { return 100000; }

@@ -7,6 +7,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/graphics/TMetafile.h"
 #include "platform/graphics/TMetafileCanvas.h"
+#include "platform/pdf/PdfWriter_p.h"
 #include "platform/print/PagePixels_p.h"
 #include "platform/print/TPdfPrinterDevice.h"
 #include "platform/print/TPrinter.h"
@@ -27,6 +28,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include <sys/resource.h>
@@ -520,7 +522,7 @@ QStringList PageContents(const QByteArray& pdf)
             packed[i] = static_cast<char>(guess >> (24 - 8 * i));
         packed += pdf.mid(at, end - at);
         const QString content = QString::fromLatin1(qUncompress(packed));
-        if (content.contains(QLatin1String(" Td")))
+        if (content.contains(QLatin1String("]TJ")))
             pages << content;
         at = end + 10;  // past "\nendstream"
     }
@@ -573,6 +575,78 @@ TEST_F(PdfPrinter, TextIsWrittenOnWhiteOnlyWhereItHidesSomething)
     EXPECT_EQ(pages[0].count(QLatin1String("BT")), 1);
     EXPECT_EQ(WhiteFills(pages[1]), 1) << "under the text over the picture only";
     EXPECT_EQ(WhiteFills(pages[2]), 1) << "under the blanks over the text only";
+}
+
+// Numbers as the page descriptions hold them: to a thousandth, rounded half away from
+// zero, without trailing zeros, a negative zero as 0.
+TEST(PdfNumbers, AreWrittenToThousandthsWithoutTrailingZeros)
+{
+    const std::pair<double, const char*> cases[] = {{0, "0"}, {-0.0004, "0"}, {0.0005, "0.001"}, {12.206, "12.206"},
+        {-11.852, "-11.852"}, {94.1, "94.1"}, {-0.05, "-0.05"}, {600.0977, "600.098"}, {1217, "1217"},
+        {-14777.0, "-14777"}, {999.9996, "1000"}, {1234567.891, "1234567.891"}};
+    for (const auto& [value, text] : cases) {
+        std::string written = "x";
+        qmprint::detail::pdf::AppendNumber(written, value);
+        EXPECT_EQ(written, std::string("x") + text) << value;
+    }
+}
+
+// The items of a line are one show-text, the gaps between them its kerning numbers; evenly
+// spaced lines follow one another by the leading; ASCII text is its own bytes; the rules of
+// a box are one path. The words still read back where the grid puts them.
+TEST_F(PdfPrinter, ALinesItemsAreOneShowTextAndABoxOnePath)
+{
+    TQmPrinter printer(nullptr);
+    printer.SetMode(pmWindows);
+    printer.SetTitle("Lines");
+    printer.StartDoc();
+    const int columns[] = {1, 30, 60};
+    constexpr int Lines = 12;
+    for (int line = 1; line <= Lines; ++line)
+        for (int col : columns)
+            printer.Write(static_cast<std::uint8_t>(col), static_cast<std::uint8_t>(line + 2),
+                QString::asprintf("L%02dC%02d", line, col).toStdString(), {});
+    printer.Box(1, 2, 70, Lines + 3, ltSingle);
+    // A line of items of other lengths, so of other horizontal scales, and one in bold.
+    printer.Write(1, Lines + 5, "x", {});
+    printer.Write(30, Lines + 5, "yyyyyyyyyyyy", {});
+    printer.Write(60, Lines + 5, "zz", {TFontType::Bold});
+    printer.PrintAll();
+
+    const std::string file = folder + "/Lines.pdf";
+    const QStringList pages = PageContents(ReadFile(file));
+    ASSERT_EQ(pages.size(), 1);
+    const QString& content = pages[0];
+    EXPECT_EQ(content.count(QLatin1String("]TJ")), Lines + 3) << content.toStdString();
+    EXPECT_GE(content.count(QLatin1String("T*")), Lines - 3) << content.toStdString();
+    EXPECT_FALSE(content.contains(QLatin1String(" Td"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QLatin1String("(L07C30)"))) << content.toStdString();
+    EXPECT_EQ(content.count(QLatin1String("S Q")), 1) << content.toStdString();
+    if (!HasTool("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed; the text positions are not checked";
+
+    double pageWidth = 0, pageHeight = 0;
+    const std::vector<Word> words = WordsOf(file, pageWidth, pageHeight);
+    ASSERT_EQ(words.size(), static_cast<std::size_t>(3 * Lines + 3));
+    // Each word starts where its cell does, to the two hundredths of a point a text may be
+    // off its place: the kerning numbers count the horizontal scale and the advances of
+    // the text before them.
+    // The printable area in whole pixels at 600 dpi: A4 less a quarter inch each side
+    // (the reader rounds the sheet's own points).
+    const auto pixels = [](double points) { return std::round((points - 2 * 18.0) / 72.0 * 600.0) * 72.0 / 600.0; };
+    const double sx = pixels(595.2756) / 640.0, sy = pixels(841.8898) / 68.0;
+    const auto cellLeft = [&](int col) { return 18.0 + std::nearbyint(col * 640.0 / 81.0) * sx; };
+    const std::map<QString, int> last = {{"x", 1}, {"yyyyyyyyyyyy", 30}, {"zz", 60}};
+    for (const Word& word : words) {
+        if (last.count(word.text)) {
+            EXPECT_NEAR(word.xMin, cellLeft(last.at(word.text)), 0.025) << word.text.toStdString();
+            EXPECT_NEAR(word.yMin, words.front().yMin + (Lines + 2) * sy, 0.025) << word.text.toStdString();
+            continue;
+        }
+        const int line = word.text.mid(1, 2).toInt(), col = word.text.mid(4, 2).toInt();
+        EXPECT_NEAR(word.xMin, cellLeft(col), 0.025) << word.text.toStdString();
+        EXPECT_NEAR(word.yMin, words.front().yMin + (line - 1) * sy, 0.025) << word.text.toStdString();
+    }
 }
 
 // Text in every style with the characters a PDF string must escape, and a picture holding

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -115,6 +118,43 @@ TEST(DateTime, NowIsTheLocalClock)
     EXPECT_LE(before.addMSecs(-1), read);
     EXPECT_LE(read, after.addMSecs(1));
     EXPECT_EQ(Date(), std::trunc(Date()));
+}
+
+// Now keeps the zone's offset for a second at most: in a zone half an hour off the hour,
+// the local clock, read on a thread that has not asked before and again after the zone has
+// changed under a thread that has.
+TEST(DateTime, NowFollowsTheZoneItRunsIn)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    auto setZone = [](const char* zone) {
+        qputenv("TZ", zone);
+        tzset();
+    };
+    auto expectLocalClock = [] {
+        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime read = DateTimeToQDateTime(Now());
+        const QDateTime after = QDateTime::currentDateTime();
+        EXPECT_LE(before.addMSecs(-1), read);
+        EXPECT_LE(read, after.addMSecs(1));
+    };
+    setZone("UTC0");
+    expectLocalClock();
+    setZone("<+0530>-5:30");
+    std::thread fresh(expectLocalClock);
+    fresh.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    expectLocalClock();
+    const QDateTime read = DateTimeToQDateTime(Now());
+    const QDateTime shifted = QDateTime::currentDateTimeUtc().addSecs(19800);
+    const qint64 apart = QDateTime(read.date(), read.time(), Qt::UTC)
+                             .msecsTo(QDateTime(shifted.date(), shifted.time(), Qt::UTC));
+    EXPECT_LE(std::abs(apart), 1000);
+    if (hadZone)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "platform/text/FormatFloat.h"
+#include "platform/text/FormatFloat_p.h"
 
 #include "Settings.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -91,3 +94,32 @@ TEST(FormatFloat, GlobalSettingsAreUsedAndReplaceable)
 }
 
 }  // namespace
+
+// The formats read once and kept, and the plain sections written without the walk over
+// their characters, against the walk itself: more formats than are kept, taken in turns, so
+// that a kept format is also replaced and read again, and values around every rounding
+// and grouping edge.
+TEST(FormatFloat, KeptAndPlainFormatsWriteWhatTheWalkWrites)
+{
+    const char* const formats[] = {"0.00", "0", ",0.00", "#,##0.00;(#,##0.00)", "0.##", "#.##", ".00", "#", "000",
+        "0.00;;'zero'", "#,##0;-#,##0;-", ",", "0.000;(0.000);0", "00.0#", "#,#,0.0,", "0.0E+00", "'$'#,##0.00",
+        "0.0.0", ",.00", "##0.###"};
+    std::vector<double> values = {0, -0.0, 0.004, -0.004, 0.005, -0.005, 0.5, 1, -1, 1.005, 2.675, 9.995, 99.5, 999.999,
+        1000, -1234.5, 999999.5, 1234567.891, 0.00012, 1e15, 123456789012.5, 9007199254740991.0, 1e20, 0.125, 0.0001,
+        0.00005, 0.00015, 12345.6785, 99999999999.9999, 99999999999.995, 0.995, 1.0 / 3, 2.0 / 3};
+    std::uint64_t seed = 88172645463325252ULL;
+    for (int i = 0; i < 300; ++i) {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        const double cents = static_cast<double>(static_cast<std::int64_t>(seed % 2000000001) - 1000000000);
+        values.push_back(cents / (i % 3 == 0 ? 100.0 : i % 3 == 1 ? 1000.0 : 7.0));
+    }
+    for (const TFormatSettings& settings : {TFormatSettings::Invariant(), SpanishSettings()})
+        for (int round = 0; round < 2; ++round)
+            for (const double value : values)
+                for (const char* format : formats)
+                    ASSERT_EQ(FormatFloat(format, value, settings),
+                        qmprint::detail::FormatFloatBySectionWalk(format, value, settings))
+                        << "format " << format << " value " << value;
+}

@@ -3,6 +3,8 @@
 // its buttons do with the printer and the report's callbacks.
 #include "engine/QmPrint.h"
 #include "platform/core/Exceptions.h"
+#include "platform/text/DateTime.h"
+#include "platform/text/FormatSettings.h"
 #include "platform/ui/TScriptedAnswerer.h"
 #include "preview/QmPrintG.h"
 #include "support/ModalScript.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -124,6 +127,99 @@ TEST_F(GridFormTest, AdapterPassesStraightToTheGridAndTitle)
     const std::string longText(300, 'x');
     grid_.SetCells(1, 1, longText);
     EXPECT_EQ(grid_.GetCells(1, 1), longText);
+}
+
+TEST_F(GridFormTest, RewrittenAndWidenedCellsKeepEveryOtherText)
+{
+    grid_.SetColCount(3);
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid_.SetCells(c, r, std::to_string(r) + ":" + std::to_string(c));
+    // Shorter, longer and empty texts over a cell, then a column past the rows' width on
+    // an early row and on a row not written yet.
+    grid_.SetCells(1, 10, "s");
+    grid_.SetCells(1, 11, "a text longer than the one it replaces");
+    grid_.SetCells(2, 12, "");
+    grid_.SetCells(7, 3, "wide");
+    grid_.SetCells(5, 80, "far");
+    // One cell rewritten many times over, with texts that never fit where it was.
+    std::string last;
+    for (int i = 0; i < 2000; ++i) {
+        last = std::string(static_cast<std::size_t>(i % 40 + 1), static_cast<char>('a' + i % 26));
+        grid_.SetCells(0, 20, last);
+    }
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 3; ++c) {
+            std::string expected = std::to_string(r) + ":" + std::to_string(c);
+            if (r == 10 && c == 1)
+                expected = "s";
+            else if (r == 11 && c == 1)
+                expected = "a text longer than the one it replaces";
+            else if (r == 12 && c == 2)
+                expected.clear();
+            else if (r == 20 && c == 0)
+                expected = last;
+            EXPECT_EQ(grid_.GetCells(c, r), expected) << c << "," << r;
+        }
+    EXPECT_EQ(grid_.GetCells(7, 3), "wide");
+    EXPECT_EQ(grid_.GetCells(5, 80), "far");
+    EXPECT_EQ(grid_.GetCells(6, 3), "");
+    EXPECT_EQ(grid_.GetCells(1, 79), "");
+    grid_.SetColCount(8);
+    grid_.SetRowCount(81);
+    EXPECT_EQ(form_.Grid->model()->index(3, 7).data().toString(), "wide");
+    EXPECT_EQ(form_.Grid->model()->index(80, 5).data().toString(), "far");
+}
+
+TEST_F(GridFormTest, ValueCellsShowTheirFormatsTextUnderTheSettingsOfTheirFormat)
+{
+    const TFormatSettings saved = FormatSettings();
+    TFormatSettings comma = TFormatSettings::Invariant();
+    comma.DecimalSeparator = ",";
+    comma.ThousandSeparator = ".";
+    comma.ShortDateFormat = "dd/mm/yyyy";
+    SetFormatSettings(comma);
+    const int money = grid_.AddValueFormat("#,##0.00", false);
+    const int date = grid_.AddValueFormat("", true);
+    EXPECT_EQ(grid_.AddValueFormat("#,##0.00", false), money);
+    // The settings of later cells are not those of the formats made before.
+    SetFormatSettings(TFormatSettings::Invariant());
+    const int invariantMoney = grid_.AddValueFormat("#,##0.00", false);
+    EXPECT_NE(invariantMoney, money);
+
+    grid_.SetColCount(4);
+    grid_.SetRowCount(3);
+    grid_.SetCellsValue(1, 1, 1234567.891, money);
+    grid_.SetCellsValue(2, 1, EncodeDate(2024, 3, 9), date);
+    grid_.SetCellsValue(3, 1, -0.5, invariantMoney);
+    EXPECT_EQ(grid_.GetCells(1, 1), "1.234.567,89");
+    EXPECT_EQ(grid_.GetCells(2, 1), "09/03/2024");
+    EXPECT_EQ(grid_.GetCells(3, 1), "-0.50");
+    EXPECT_EQ(form_.Grid->model()->index(1, 1).data().toString(), "1.234.567,89");
+    EXPECT_EQ(form_.Grid->model()->index(1, 2).data().toString(), "09/03/2024");
+
+    // A text over a value, a value over a text, and both past the rows written so far.
+    grid_.SetCells(1, 1, "text");
+    grid_.SetCellsValue(2, 1, 7, invariantMoney);
+    grid_.SetCellsValue(3, 9, 2.5, money);
+    EXPECT_EQ(grid_.GetCells(1, 1), "text");
+    EXPECT_EQ(grid_.GetCells(2, 1), "7.00");
+    EXPECT_EQ(grid_.GetCells(3, 9), "2,50");
+    EXPECT_EQ(grid_.GetCells(3, 8), "");
+    EXPECT_THROW(grid_.SetCellsValue(1, 1, 1, 99), EInvalidOperation);
+    EXPECT_EQ(grid_.GetCells(1, 1), "text");
+
+    // The calendar's first and last days show; a moment beyond them is refused when it is
+    // stored, as formatting it refuses it, and never reaches the painting.
+    grid_.SetCellsValue(1, 2, EncodeDate(1, 1, 1), date);
+    grid_.SetCellsValue(2, 2, EncodeDate(9999, 12, 31) + 0.75, date);
+    EXPECT_EQ(grid_.GetCells(1, 2), "01/01/0001");
+    EXPECT_EQ(grid_.GetCells(2, 2), "31/12/9999");
+    for (const double beyond : {EncodeDate(1, 1, 1) - 1.0, EncodeDate(9999, 12, 31) + 1.0, std::nan("")}) {
+        EXPECT_THROW(grid_.SetCellsValue(1, 2, beyond, date), EConvertError);
+        EXPECT_EQ(grid_.GetCells(1, 2), "01/01/0001");
+    }
+    SetFormatSettings(saved);
 }
 
 TEST_F(GridFormTest, GridSizeRulesAndRefusals)

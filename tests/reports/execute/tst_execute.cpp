@@ -217,6 +217,21 @@ TEST_F(GridTest, RecordsByFieldTypeAndAYellowTotalRow)
     EXPECT_FALSE(table_->Active());
 }
 
+TEST_F(GridTest, NumbersKeepTheSettingsOfTheRunThatShowedThem)
+{
+    // The grid makes a number's text when it shows the cell: the text is still the one of
+    // the settings the grid was built under.
+    const TFormatSettings saved = FormatSettings();
+    TFormatSettings comma = TFormatSettings::Invariant();
+    comma.DecimalSeparator = ",";
+    SetFormatSettings(comma);
+    report_->BuildGrid(grid_);
+    SetFormatSettings(TFormatSettings::Invariant());
+    EXPECT_EQ(
+        Cells(), (Rows{{"", "Code", "Amount"}, {"1", "7", "12,50"}, {"2", "8", "12"}, {"TOTAL GENERAL", "", "24,50"}}));
+    SetFormatSettings(saved);
+}
+
 TEST_F(GridTest, GroupsGetTheirRowsAndTheirTotalsHideNoNumber)
 {
     TTable* sales = MakeTable("Sales", "Country VARCHAR(5), Amount FLOAT", {"'AR', 1", "'AR', 2", "'ES', 4"});

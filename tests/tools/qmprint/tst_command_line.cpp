@@ -144,4 +144,24 @@ TEST_F(CommandLine, NoQtNoticesWithoutARuntimeFolder)
     }
 }
 
+// The emulator starts in the time a small program takes: the program needs neither the
+// library nor Qt for it, and loads them (from the commands module) for the other commands.
+TEST_F(CommandLine, TheEmulatorLoadsNeitherTheLibraryNorQt)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LD_TRACE_LOADED_OBJECTS"), QStringLiteral("1"));  // list them, run nothing
+    p.setProcessEnvironment(env);
+    p.start(kTool, {QStringLiteral("emulate"), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const std::string loaded = p.readAllStandardOutput().toStdString();
+    EXPECT_THAT(loaded, HasSubstr("libc.so"));
+    EXPECT_THAT(loaded, ::testing::Not(HasSubstr("libqmprint")));
+    EXPECT_THAT(loaded, ::testing::Not(HasSubstr("libQt6")));
+
+    const TResult models = Qmprint({"models"});
+    EXPECT_EQ(models.Exit, 0);
+    EXPECT_THAT(models.Out, HasSubstr("EPSON FX/LX/LQ  (Epson_FX)"));
+}
+
 }  // namespace

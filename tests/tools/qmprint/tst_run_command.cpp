@@ -252,6 +252,27 @@ TEST_F(RunCommand, KilledWhileItWritesKeepsTheOldFile)
     }
 }
 
+// A report longer than the window of pages the printer holds goes out as the parts of one
+// print: one file of every page, told as one print.
+TEST_F(RunCommand, ALongReportPrintsAsOnePrintOfEveryPage)
+{
+    const std::string big = dir_.File("long.db");
+    GenerateSalesDatabase(big, 130000);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(
+        kTool, {"run", QString::fromStdString(kForm), "--db", QString::fromStdString(big), "--port", File("long.prn")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const std::size_t pages = TFastEmulator(Epson_FX).Run(ReadFile(dir_.File("long.prn"))).Pages.size();
+    EXPECT_GT(pages, 2000u);
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(),
+        "Sent " + std::to_string(pages) + " page(s) of SalesByCountry to " + dir_.File("long.prn")
+            + " as EPSON FX/LX/LQ\n");
+}
+
 TEST_F(RunCommand, GrabsTheGridWindow)
 {
     const TResult r = Run(kForm, {"--output", "grid", "--screenshot", File("grid.png")});
