@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace qmprint::detail;
 
@@ -211,11 +212,14 @@ void TPrintPreview::Impl::Wire()
         // An image holds the pixels a raster paint of the page gives; any other device (a
         // printer's, a GL surface) gets the page played.
         const QPaintEngine* engine = painter.paintEngine();
+        const QTransform& placed = painter.deviceTransform();
+        const int scale = qRound(placed.m11());
         if (engine && engine->type() == QPaintEngine::Raster && engine->paintDevice()
-            && painter.deviceTransform().type() <= QTransform::TxTranslate) {
+            && placed.type() <= QTransform::TxScale && scale >= 1 && placed.m11() == scale && placed.m22() == scale
+            && std::fmod(placed.dx(), scale) == 0 && std::fmod(placed.dy(), scale) == 0) {
             const QPaintDevice& target = *engine->paintDevice();
-            const QPoint at(qRound(painter.deviceTransform().dx()), qRound(painter.deviceTransform().dy()));
-            FPaintDevice = QRect(-at, QSize(target.width(), target.height()));
+            const QPoint at(qRound(placed.dx()) / scale, qRound(placed.dy()) / scale);
+            FPaintDevice = QRect(-at, QSize(target.width() / scale, target.height() / scale));
             if (const std::optional<TReadyView> view = ReadyView(FPaintDevice)) {
                 if (Ready.Paint(painter, static_cast<std::size_t>(FCurrentPage), *FPage, *view, exposed))
                     return;
@@ -484,7 +488,9 @@ bool TPrintPreview::Impl::ReadyOne()
     const std::optional<TReadyView> view = ReadyView(FPaintDevice);
     if (view)
         Ready.DropImagesNotFor(*view);
-    const std::size_t imageBytes = view ? static_cast<std::size_t>(view->Area.width()) * view->Area.height() * 4 : 0;
+    const std::size_t imageBytes = view
+        ? std::size_t(4) * view->Area.width() * view->Scale * view->Area.height() * view->Scale
+        : 0;
     std::vector<int> order = FNeighbours;
     // The page shown comes last: it is on the screen already, and its image serves a
     // repaint and a turn back to it.
@@ -516,10 +522,11 @@ bool TPrintPreview::Impl::ReadyOne()
 std::optional<TReadyView> TPrintPreview::Impl::ReadyView(const std::optional<QRect>& device) const
 {
     // An image holds the page area's pixels over what the viewport paints under it: a plain
-    // colour, on a screen pixel per pixel of the window.
+    // colour, on a screen of a whole number of device pixels to a pixel of the window.
     const QWidget* viewport = Shower->parentWidget();
-    if (!device || !viewport || !Shower->isVisible() || !viewport->autoFillBackground()
-        || Shower->devicePixelRatio() != 1.0)
+    const qreal scale = Shower->devicePixelRatio();
+    if (!device || !viewport || !Shower->isVisible() || !viewport->autoFillBackground() || scale < 1
+        || scale != std::floor(scale))
         return std::nullopt;
     const QBrush& fill = viewport->palette().brush(viewport->backgroundRole());
     const QBrush& foreground = Shower->palette().brush(Shower->foregroundRole());
@@ -540,6 +547,7 @@ std::optional<TReadyView> TPrintPreview::Impl::ReadyView(const std::optional<QRe
     view.Background = background.color().rgba();
     view.DpiX = Shower->logicalDpiX();
     view.DpiY = Shower->logicalDpiY();
+    view.Scale = static_cast<int>(scale);
     return view;
 }
 

@@ -30,9 +30,12 @@ QImage RenderReadyImage(const TMetafile& picture, const TReadyView& view)
     // rule cut at the device's edge lays its dots as on the screen; the part shown is kept.
     // The format is the one the raster engine blends text and lines in on the screen: an
     // opaque image comes out the same pixel for pixel, and copies without blending.
-    QImage device(view.Device.size(), QImage::Format_RGB32);
+    if (view.Scale < 1)
+        return {};
+    QImage device(view.Device.size() * view.Scale, QImage::Format_RGB32);
     if (device.isNull())
         return {};
+    device.setDevicePixelRatio(view.Scale);
     // Fonts sized in points are measured on the device: it must be as fine as the screen.
     device.setDotsPerMeterX(qRound(view.DpiX / 0.0254));
     device.setDotsPerMeterY(qRound(view.DpiY / 0.0254));
@@ -49,7 +52,10 @@ QImage RenderReadyImage(const TMetafile& picture, const TReadyView& view)
         painter.translate(-view.Device.topLeft());
         PaintPagePicture(painter, picture, view.Zoom);
     }
-    return device.copy(view.Area.translated(-view.Device.topLeft()));
+    const QRect area = view.Area.translated(-view.Device.topLeft());
+    QImage shown = device.copy(QRect(area.topLeft() * view.Scale, area.size() * view.Scale));
+    shown.setDevicePixelRatio(view.Scale);
+    return shown;
 }
 
 TReadyPages::Entry* TReadyPages::Find(std::size_t page)
@@ -122,7 +128,8 @@ bool TReadyPages::Paint(
     const QRect r = exposed.boundingRect();
     if (!view.Area.contains(r))
         return false;
-    painter.drawImage(r.topLeft(), e->image, r.translated(-view.Area.topLeft()));
+    const QRect source = r.translated(-view.Area.topLeft());
+    painter.drawImage(QRectF(r), e->image, QRectF(source.topLeft() * view.Scale, source.size() * view.Scale));
     ++FImagePaints;
     return true;
 }

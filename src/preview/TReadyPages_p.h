@@ -43,6 +43,8 @@ struct TReadyView {
     QRgb Background = 0;
     int DpiX = 0;
     int DpiY = 0;
+    // Device pixels per pixel of the window: a whole number.
+    int Scale = 1;
     friend bool operator==(const TReadyView&, const TReadyView&) = default;
 };
 
