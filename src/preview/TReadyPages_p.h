@@ -61,8 +61,8 @@ class TReadyPages {
 public:
     // The page shown and four around it, as the window reads ahead.
     static constexpr std::size_t MaxPages = 5;
-    // Some five views of a full-screen page area: a page area the size of a large screen
-    // still holds the pages before and after the one shown.
+    // A page area as large as a full-HD screen holds three (the next page, the previous and
+    // one more); smaller ones hold all five. Images are four bytes a device pixel.
     static constexpr std::size_t DefaultMaxImageBytes = 24u * 1024u * 1024u;
 
     // Whether `a` and `b` are copies of one recording.
