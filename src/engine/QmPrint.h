@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 QMPRINT_PUBLIC_BEGIN
@@ -62,9 +63,10 @@ public:
 
     // Writing before the first page is ignored. Items keep the order line, column, then the
     // order of writing; columns and lines are not checked against the page (renderers clip).
-    void Write(std::uint8_t Col, std::uint8_t Line, const std::string& Text, TFastFont Font);
+    // The page keeps its own copy of Text.
+    void Write(std::uint8_t Col, std::uint8_t Line, std::string_view Text, TFastFont Font);
     // Write in the printer's FastFont.
-    void WriteStd(std::uint8_t Col, std::uint8_t Line, const std::string& Text);
+    void WriteStd(std::uint8_t Col, std::uint8_t Line, std::string_view Text);
     // A rule along line Line from column ColFrom to ColTo (box-drawing characters in Fast mode).
     void HorizLine(std::uint8_t ColFrom, std::uint8_t ColTo, std::uint8_t Line, TLineType LineType);
     // A rule down column Col from line LineFrom to LineTo.

@@ -1,6 +1,7 @@
 #include "engine/TPage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -28,7 +29,17 @@ std::string_view TPage::KeepText(std::string_view text)
     if (FBlockSize - FBlockUsed < text.size())
         ReserveText(std::max(text.size(), StepBlock));
     char* at = FTextBlocks.back().get() + FBlockUsed;
-    std::memcpy(at, text.data(), text.size());
+    const std::size_t size = text.size();
+    if (size >= 8 && size <= 16) {
+        // Most items are a word or a number: two overlapping words, without a call.
+        std::uint64_t first, last;
+        std::memcpy(&first, text.data(), 8);
+        std::memcpy(&last, text.data() + size - 8, 8);
+        std::memcpy(at, &first, 8);
+        std::memcpy(at + size - 8, &last, 8);
+    } else {
+        std::memcpy(at, text.data(), size);
+    }
     FBlockUsed += text.size();
     FTextBytes += text.size();
     return {at, text.size()};
@@ -36,7 +47,21 @@ std::string_view TPage::KeepText(std::string_view text)
 
 void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::string_view text)
 {
-    auto at = Items.end();
+    // Written in reading order, an item goes on the end.
+    if (Items.empty() || Items.back().Line < line || (Items.back().Line == line && Items.back().Col <= col)) {
+        const std::string_view kept = KeepText(text);
+        // Set field by field in its place: an item built aside in bytes and copied in whole
+        // would be read back before its bytes have reached memory.
+        TWrite& item = Items.emplace_back();
+        item.Col = col;
+        item.Line = line;
+        item.Font = font;
+        item.Text = kept;
+        if (line > LastLine)
+            LastLine = line;
+        return;
+    }
+    auto at = Items.end() - 1;
     while (at != Items.begin()) {
         const TWrite& before = *(at - 1);
         if (before.Line < line || (before.Line == line && before.Col <= col))
@@ -44,11 +69,7 @@ void TPage::AddItem(std::uint8_t col, std::uint8_t line, TFastFont font, std::st
         --at;
     }
     const std::string_view kept = KeepText(text);
-    // Written in reading order, an item goes on the end.
-    if (at == Items.end())
-        Items.push_back(TWrite{col, line, font, kept});
-    else
-        Items.insert(at, TWrite{col, line, font, kept});
+    Items.insert(at, TWrite{col, line, font, kept});
     if (line > LastLine)
         LastLine = line;
 }

@@ -182,13 +182,13 @@ void TQmPrinter::Clear()
     }
 }
 
-void TQmPrinter::Write(std::uint8_t Col, std::uint8_t Line, const std::string& Text, TFastFont Font)
+void TQmPrinter::Write(std::uint8_t Col, std::uint8_t Line, std::string_view Text, TFastFont Font)
 {
     if (TPage* page = d->CurrentPage())
         page->AddItem(Col, Line, Font, Text);
 }
 
-void TQmPrinter::WriteStd(std::uint8_t Col, std::uint8_t Line, const std::string& Text)
+void TQmPrinter::WriteStd(std::uint8_t Col, std::uint8_t Line, std::string_view Text)
 {
     Write(Col, Line, Text, d->FFastFont);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -41,10 +42,22 @@ constexpr unsigned char Junction[3][2][4][2] = {
     {{{197, 215}, {180, 182}, {195, 199}, {197, 215}}, {{216, 206}, {181, 185}, {198, 204}, {216, 206}}},
 };
 
-void PadTo(std::string& buffer, std::size_t n)
+// Inlined, as it runs for every item and rule and mostly finds the buffer long enough.
+[[gnu::always_inline]] inline void PadTo(std::string& buffer, std::size_t n)
 {
     if (buffer.size() < n)
         buffer.append(n - buffer.size(), Blank);
+}
+
+// IsAscii for the short texts most items are, without a call.
+[[gnu::always_inline]] inline bool AsciiText(std::string_view text)
+{
+    if (text.size() < 8 || text.size() > 16)
+        return IsAscii(text);
+    std::uint64_t first, last;
+    std::memcpy(&first, text.data(), 8);
+    std::memcpy(&last, text.data() + text.size() - 8, 8);
+    return ((first | last) & 0x8080808080808080) == 0;
 }
 
 unsigned char At(const std::string& buffer, std::size_t position)  // 1-based; blank past the end
@@ -132,6 +145,19 @@ void TFastPageStream::PageStart(const TPage& page, std::string& out)
     FPage = &page;
     FSearch = 0;
     FLinesSent = 0;
+    // A horizontal rule changes its own line and the next; a vertical one the line it starts
+    // on (a junction or a corner may end it there), the line it ends on and the next.
+    FRulesChange.reset();
+    FRulesLine = -1;
+    for (const THorizLine& h : page.HorizLines) {
+        FRulesChange.set(h.Line);
+        FRulesChange.set(h.Line + 1u);
+    }
+    for (const TVertLine& v : page.VertLines) {
+        FRulesChange.set(v.LineFrom);
+        FRulesChange.set(v.LineTo);
+        FRulesChange.set(v.LineTo + 1u);
+    }
     out += FInit;
     out += FSetup;
     out += FPageLength;
@@ -197,7 +223,13 @@ void TFastPageStream::Line(int line, std::string& out)
 {
     const TPage& page = *FPage;
     const TFastFont base = FFormat.FastFont;
-    BuildRuleLine(page, line, FLine);
+    if (line == FRulesLine + 1 && line >= 1 && line <= 256 && !FRulesChange.test(static_cast<std::size_t>(line))) {
+        FLine.resize(FRulesWidth);  // the items of the line before may have padded it
+    } else {
+        BuildRuleLine(page, line, FLine);
+        FRulesWidth = FLine.size();
+    }
+    FRulesLine = line;
     ++FLinesSent;
 
     if (page.Items.empty()) {
@@ -217,7 +249,7 @@ void TFastPageStream::Line(int line, std::string& out)
         FSearch = i;
         // ASCII, most of what is printed, is its own encoding: it goes out from the page.
         std::string_view encoded = item.Text;
-        if (!FKeepsAscii || !IsAscii(encoded)) {
+        if (!FKeepsAscii || !AsciiText(encoded)) {
             FEncoded.clear();
             AppendEncodedToCodePage(FEncoded, item.Text, FTextCodePage);
             encoded = FEncoded;
@@ -238,7 +270,8 @@ void TFastPageStream::Line(int line, std::string& out)
             const std::size_t inBuffer = std::min(to, FLine.size() + 1);
             if (from < inBuffer) {
                 const std::string_view stretch(FLine.data() + from - 1, inBuffer - from);
-                const std::size_t rule = stretch.find_first_not_of(Blank);
+                // In the base attributes already, the rules need no switch back.
+                const std::size_t rule = FCurrent == base ? std::string_view::npos : stretch.find_first_not_of(Blank);
                 if (rule == std::string_view::npos) {
                     out += stretch;
                 } else {

@@ -15,6 +15,7 @@
 #include "platform/core/Export.h"
 #include "platform/text/CodePage.h"
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,8 +69,14 @@ private:
     const TPage* FPage = nullptr;
     TFastFont FCurrent;
     std::size_t FSearch = 0;
-    int FLinesSent = 0;    // line ends sent since the page start
-    std::string FLine;     // the rules of the line being sent
+    int FLinesSent = 0;  // line ends sent since the page start
+    std::string FLine;   // the rules of the line being sent
+    // Most lines of a page draw the rules of the line above them: lines where what the
+    // rules draw may change are marked when the page starts, and between them the rules
+    // are kept, FLine cut back to their width.
+    std::bitset<257> FRulesChange;
+    int FRulesLine = -1;  // the line FLine holds the rules of
+    std::size_t FRulesWidth = 0;
     std::string FEncoded;  // the item text being sent, in the printer's code page
 };
 

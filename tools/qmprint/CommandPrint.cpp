@@ -204,9 +204,12 @@ private:
     }, FSavedTerm{};
 };
 
-// Pages in one job of a long print: a few thousand keep the memory of the tool small while
-// the port always has the next job waiting.
+// Pages in one part of a long print: a few thousand keep the memory of the tool small while
+// the port always has the next part waiting.
 constexpr std::size_t WindowPages = 2000;
+// A Fast job is printed while the next is read, so its pages are fewer: the port starts soon
+// after the text does and is done soon after its end, and less memory is fresh to the tool.
+constexpr std::size_t FastWindowPages = 500;
 
 // Waits for the spooler to finish `printer`'s job, stopping it after the current page on an
 // interrupt. True when interrupted.
@@ -452,7 +455,7 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
         // spooler holds at most one more, so memory stays bounded whatever the text's size.
         if (readEachCopy)
             printer.SetCopies(1);
-        const std::size_t window = r.Copies > 1 && !readEachCopy ? SIZE_MAX : WindowPages;
+        const std::size_t window = r.Copies > 1 && !readEachCopy ? SIZE_MAX : FastWindowPages;
         // The jobs are the parts of one print: a file port takes them all, or keeps its old
         // content when the print does not finish.
         auto queue = [&](bool more) {
@@ -476,10 +479,16 @@ int PrintFast(TPrintRequest& r, TTextInput& in)
             }
             return !stopped();
         };
+        // The worker shows each job and hands in its result on the main thread, and waits for
+        // that: served only while this thread waits for a window, a job would start when the
+        // next window is read and the reading and the printing would take turns. So it is
+        // served between pages, and while a pipe keeps the rest of the text waiting.
+        const auto serveWorker = [] { CheckSynchronize(); };
+        in.SetWhileWaiting(serveWorker);
         const int pageLines = std::min<int>(paperLines, printer.LinesPerPage());
         for (int pass = 0; pass < (readEachCopy ? r.Copies : 1) && readOk && !stopped(); ++pass) {
             readOk = (pass == 0 || in.Restart())
-                && WriteText(printer, in, r.Encoding, r.Raw, pageLines, window, windowFull);
+                && WriteText(printer, in, r.Encoding, r.Raw, pageLines, window, windowFull, serveWorker);
             if (!readOk || stopped())
                 break;
             // Known before the first copy's last job starts, so that even a short text shows

@@ -4,6 +4,7 @@
 #include "platform/text/Utf8.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,23 +118,34 @@ bool TTextInput::LooksBinary()
     return static_cast<std::size_t>(controls) * 2 > head.size();
 }
 
-bool TTextInput::NextLine(std::string_view& line)
+bool TTextInput::NextLine(std::string_view& line, std::size_t* printable)
 {
-    for (std::size_t seen = 0;;) {
+    // What has been looked at stays looked at when more is read: a long line from a pipe
+    // that comes a little at a time is read through once.
+    for (std::size_t seen = 0, run = 0;;) {
         const char* start = FBuffer.data() + FPos;
-        if (const void* feed = std::memchr(start + seen, '\n', FEnd - FPos - seen)) {
+        const std::size_t held = FEnd - FPos;
+        // A line feed is no printable character: the run ends at it or before it.
+        if (printable && run == seen)
+            run += PrintableAsciiRun(std::string_view(start + seen, held - seen));
+        const std::size_t from = std::max(seen, run);
+        if (const void* feed = std::memchr(start + from, '\n', held - from)) {
             line = std::string_view(start, static_cast<const char*>(feed) - start);
             FLine = FPos;
             FPos += line.size() + 1;
+            if (printable)
+                *printable = run;
             return true;
         }
-        seen = FEnd - FPos;
+        seen = held;
         if (!Fill(FPos)) {
             if (FPos == FEnd || !FError.empty())
                 return false;
             line = std::string_view(FBuffer.data() + FPos, FEnd - FPos);  // the last line has no line feed
             FLine = FPos;
             FPos = FEnd;
+            if (printable)
+                *printable = run;
             return true;
         }
     }
@@ -190,6 +202,10 @@ bool TTextInput::Fill(std::size_t keep)
     }
     if (FBuffer.size() - FEnd < Block)
         FBuffer.resize(std::max(FBuffer.size() * 2, FEnd + Block));
+    if (FWhileWaiting && !FSeekable) {
+        for (pollfd ready{FFd, POLLIN, 0}; ::poll(&ready, 1, 20) == 0;)
+            FWhileWaiting();
+    }
     for (;;) {
         const ssize_t got = ::read(FFd, FBuffer.data() + FEnd, FBuffer.size() - FEnd);
         if (got > 0) {
@@ -263,7 +279,7 @@ void TLineIntake::Take(std::string_view piece, std::string& out) const
 }
 
 bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage,
-    std::size_t window, const std::function<bool()>& windowFull)
+    std::size_t window, const std::function<bool()>& windowFull, const std::function<void()>& pageBegun)
 {
     printer.StartDoc();
     bool stopped = false;
@@ -271,7 +287,8 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
     int line = 0;
     int pageBreaks = 0;  // owed before the next text
     std::string text;
-    auto put = [&](std::string_view piece) {
+    // `plain`: the piece is printable ASCII, which every encoding reads as it is.
+    auto put = [&](std::string_view piece, bool plain) {
         if (++line > linesPerPage) {
             ++pageBreaks;
             line = 1;
@@ -285,13 +302,26 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
                 stopped = !windowFull();
                 printer.StartDoc();
             }
+            if (pageBegun)
+                pageBegun();
         }
         if (stopped)
             return;
+        if (plain) {
+            printer.WriteStd(1, static_cast<std::uint8_t>(line), piece);
+            return;
+        }
         intake.Take(piece, text);
         printer.WriteStd(1, static_cast<std::uint8_t>(line), text);
     };
-    for (std::string_view bytes; !stopped && in.NextLine(bytes);) {
+    std::size_t plain = 0;
+    for (std::string_view bytes; !stopped && in.NextLine(bytes, &plain);) {
+        // Most lines hold no form feed, tab, control character or byte from 0x80 up: they
+        // go to the page as they are, looked at once.
+        if (plain == bytes.size() || (plain + 1 == bytes.size() && bytes.back() == '\r')) {
+            put(bytes.substr(0, plain), true);
+            continue;
+        }
         if (intake.Encoding() == TInputEncoding::Guess && !IsAscii(bytes)) {
             intake.SetEncoding(in.RestIsUtf8() ? TInputEncoding::Utf8 : TInputEncoding::Cp1252);
             continue;  // the same line again
@@ -300,11 +330,11 @@ bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, boo
             bytes.remove_suffix(1);
         for (std::size_t feed; (feed = bytes.find('\f')) != std::string_view::npos; bytes.remove_prefix(feed + 1)) {
             if (feed > 0)
-                put(bytes.substr(0, feed));
+                put(bytes.substr(0, feed), false);
             ++pageBreaks;
             line = 0;
         }
-        put(bytes);
+        put(bytes, false);
     }
     return in.Error().empty();
 }

@@ -55,7 +55,9 @@ public:
     bool LooksBinary();
 
     // The next line, without its line feed; false at the end of the text or on a read error.
-    bool NextLine(std::string_view& line);
+    // `printable`, when given, gets the length of the run of printable ASCII that starts the
+    // line, found in the same look as its end.
+    bool NextLine(std::string_view& line, std::size_t* printable = nullptr);
 
     // Whether the text from the start of the line NextLine gave last to its end is
     // well-formed UTF-8; that line comes again next. A file is read again from there; the
@@ -64,6 +66,9 @@ public:
 
     // Why reading failed; empty while it has not.
     const std::string& Error() const { return FError; }
+
+    // Called every few milliseconds while a pipe or a terminal has nothing more to read yet.
+    void SetWhileWaiting(std::function<void()> wait) { FWhileWaiting = std::move(wait); }
 
 private:
     static constexpr std::size_t Block = 256 * 1024;
@@ -83,6 +88,7 @@ private:
     off_t FStart = 0;       // where the text starts in a file
     bool FAtEnd = false;
     std::string FError;
+    std::function<void()> FWhileWaiting;
 };
 
 // How the bytes of a line become the UTF-8 text of the page in one pass: decoded from the
@@ -113,9 +119,11 @@ private:
 // characters lie where Latin-1 has only control codes): lines of ASCII read alike either
 // way, so the question is put at the first line that is not. A document holds at most
 // `window` pages: when another is needed, `windowFull` takes the document away (and false
-// from it ends the reading) and the text goes on in a new one. False on a read error.
+// from it ends the reading) and the text goes on in a new one. `pageBegun`, when given, is
+// called as each page after the text's first is begun. False on a read error.
 bool WriteText(TQmPrinter& printer, TTextInput& in, TInputEncoding encoding, bool raw, int linesPerPage,
-    std::size_t window = SIZE_MAX, const std::function<bool()>& windowFull = {});
+    std::size_t window = SIZE_MAX, const std::function<bool()>& windowFull = {},
+    const std::function<void()>& pageBegun = {});
 
 // Says on the error stream why `in` could not be read; the exit code, 1.
 int ReadError(const TTextInput& in);

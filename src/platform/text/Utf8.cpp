@@ -1,5 +1,9 @@
 #include "platform/text/Utf8.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -231,6 +235,18 @@ std::string_view Trim(std::string_view text)
 std::size_t PrintableAsciiRun(std::string_view text)
 {
     std::size_t n = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time where the processor has it: as signed bytes, printable ASCII
+    // is above 0x1F and below 0x7F, and every byte from 0x80 up is negative.
+    const __m128i belowBlank = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
+    for (; n + 16 <= text.size(); n += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + n));
+        const __m128i printable = _mm_and_si128(_mm_cmpgt_epi8(sixteen, belowBlank), _mm_cmplt_epi8(sixteen, del));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(printable));
+        if (mask != 0xFFFF)
+            return n + static_cast<std::size_t>(__builtin_ctz(~mask));
+    }
+#endif
     for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
         std::memcpy(&eight, text.data() + n, 8);
         if (AnyNotPrintable(eight))
@@ -243,14 +259,34 @@ std::size_t PrintableAsciiRun(std::string_view text)
 
 bool IsAscii(std::string_view text)
 {
-    std::size_t n = 0;
-    for (std::uint64_t eight; n + 8 <= text.size(); n += 8) {
-        std::memcpy(&eight, text.data() + n, 8);
-        if (eight & 0x8080808080808080)
+    const std::size_t size = text.size();
+    const char* const bytes = text.data();
+    if (size < 8) {
+        unsigned char any = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            any |= static_cast<unsigned char>(bytes[i]);
+        return any < 0x80;
+    }
+#ifdef __SSE2__
+    if (size >= 16) {
+        // The high bits of all the sixteen-byte pieces, the last reaching back over the one
+        // before, looked at once.
+        __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size - 16));
+        for (std::size_t n = 0; n + 16 <= size; n += 16)
+            any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + n)));
+        return _mm_movemask_epi8(any) == 0;
+    }
+#endif
+    // Words of eight, the last one reaching back over the one before: no byte-wise tail.
+    constexpr std::uint64_t highs = 0x8080808080808080;
+    std::uint64_t eight;
+    for (std::size_t n = 0; n + 8 <= size; n += 8) {
+        std::memcpy(&eight, bytes + n, 8);
+        if (eight & highs)
             return false;
     }
-    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(n), text.end(),
-        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::memcpy(&eight, bytes + size - 8, 8);
+    return (eight & highs) == 0;
 }
 
 bool IsValidUtf8(std::string_view bytes)

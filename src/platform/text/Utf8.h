@@ -47,7 +47,7 @@ std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 bool SameText(std::string_view a, std::string_view b);
 
-// Scans that read eight bytes at a time, for texts of any length.
+// Scans that read eight or sixteen bytes at a time, for texts of any length.
 // Whether every byte is below 0x80.
 bool IsAscii(std::string_view text);
 // Whether the bytes are well-formed UTF-8 throughout (a U+FFFD written in them is).

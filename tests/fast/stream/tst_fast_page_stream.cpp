@@ -435,6 +435,48 @@ TEST_F(FastPageStream, JunctionsWhereRulesMeet)
     EXPECT_EQ(Rules(2), Cp437({32, 179, 179}));
 }
 
+// A line sent after the one above it draws the same rules as the line sent alone: pages of
+// rules of every kind that begin, end and cross anywhere, with items that reach past them.
+TEST_F(FastPageStream, EachLineDrawsItsOwnRulesWhateverTheLineBefore)
+{
+    unsigned seed = 12345;
+    auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    printer.SetLinesPerPage(255);
+    for (int page = 0; page < 200; ++page) {
+        printer.StartDoc();
+        const unsigned rules = next(8);
+        for (unsigned r = 0; r < rules; ++r) {
+            const auto type = next(2) ? ltDouble : ltSingle;
+            const auto a = static_cast<std::uint8_t>(next(page % 4 == 0 ? 256 : 30));
+            const auto b = static_cast<std::uint8_t>(next(page % 4 == 0 ? 256 : 30));
+            const auto col = static_cast<std::uint8_t>(next(40));
+            switch (next(3)) {
+            case 0: printer.HorizLine(col, static_cast<std::uint8_t>(col + next(30)), a, type); break;
+            case 1: printer.VerticalLine(col, a, b, type); break;
+            default:
+                printer.Box(col, std::min(a, b), static_cast<std::uint8_t>(col + 1 + next(30)), std::max(a, b), type);
+            }
+        }
+        for (unsigned i = next(12); i > 0; --i)
+            printer.Write(static_cast<std::uint8_t>(next(60)), static_cast<std::uint8_t>(next(32)),
+                std::string(next(40), static_cast<char>('a' + next(26))), {});
+        TFastPageStream stream(printer.Format);
+        std::string out;
+        stream.PageStart(printer.Page, out);
+        for (int line = 1; line <= stream.LineCount(printer.Page); ++line) {
+            std::string sent, alone;
+            stream.Line(line, sent);
+            TFastPageStream fresh(printer.Format);
+            fresh.PageStart(printer.Page, out);
+            fresh.Line(line, alone);
+            ASSERT_EQ(Show(sent), Show(alone)) << "page " << page << ", line " << line;
+        }
+    }
+}
+
 TEST(ControlSequence, ParsesDecimalBytesAndRefusesAnythingElse)
 {
     EXPECT_EQ(ParseControlSequence("27 45 01"), D("27 45 1"));

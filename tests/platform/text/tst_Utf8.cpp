@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <string_view>
+
 namespace {
 
 TEST(Utf8, CharCountCountsCodePointsAndEachBadByte)
@@ -102,3 +106,31 @@ TEST(Utf8, CaseAndTrim)
 }
 
 }  // namespace
+
+// The scans read several bytes at a time: every length, with one byte of each kind at
+// every place, and bytes of the other kind just outside the text, answer as a byte-wise look.
+TEST(Utf8, AsciiScansSeeEveryByteOfTheTextAndNoneBeyondIt)
+{
+    const unsigned char kinds[] = {0x00, 0x09, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xC3, 0xFF};
+    for (const unsigned char around : {static_cast<unsigned char>('a'), static_cast<unsigned char>(0x80)}) {
+        for (std::size_t length = 0; length <= 70; ++length) {
+            for (const unsigned char kind : kinds) {
+                for (std::size_t at = 0; at <= length; ++at) {  // at == length: none of the kind
+                    std::string buffer(length + 40, static_cast<char>(around));
+                    std::string_view text(buffer.data() + 20, length);
+                    std::fill(buffer.begin() + 20, buffer.begin() + 20 + static_cast<std::ptrdiff_t>(length), 'x');
+                    if (at < length)
+                        buffer[20 + at] = static_cast<char>(kind);
+                    std::size_t run = 0;
+                    while (run < length && text[run] >= 0x20 && text[run] < 0x7F)
+                        ++run;
+                    const bool ascii = std::none_of(
+                        text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+                    EXPECT_EQ(PrintableAsciiRun(text), run)
+                        << "length " << length << ", byte " << int(kind) << " at " << at;
+                    EXPECT_EQ(IsAscii(text), ascii) << "length " << length << ", byte " << int(kind) << " at " << at;
+                }
+            }
+        }
+    }
+}

@@ -314,7 +314,9 @@ TEST_F(PrintCommand, CopiesOfAFileThatChangesWhileItPrintsAreAllSent)
         const std::string text = dir.File("long.txt");
         WriteFile(text, OneLinePages(1, 3000, 400));
         // A port that takes a few bytes at a time, read by the test: the print waits for it
-        // while the second copy is still being read.
+        // while the second copy is still being read. The tool reads at most two jobs of 500
+        // pages ahead of the port, so once 2,400 pages have arrived the first copy has been
+        // read, and the second has not come near its end.
         const std::string fifo = dir.File(std::string("port-") + c.name);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
         const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -325,15 +327,22 @@ TEST_F(PrintCommand, CopiesOfAFileThatChangesWhileItPrintsAreAllSent)
             {"print", QString::fromStdString(text), "--lines", "1", "--copies", "2", "--port",
                 QString::fromStdString(fifo)});
         ASSERT_TRUE(p.waitForStarted());
-        ::usleep(500000);
+        std::string bytes;
+        char buffer[65536];
+        while (std::count(bytes.begin(), bytes.end(), '\f') < 2400 && p.state() != QProcess::NotRunning) {
+            pollfd ready{fd, POLLIN, 0};
+            if (::poll(&ready, 1, 50) > 0) {
+                const ssize_t n = ::read(fd, buffer, 4096);
+                if (n > 0)
+                    bytes.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
         if (c.pagesAfter > 3000) {
             std::ofstream(text, std::ios::app) << OneLinePages(3001, c.pagesAfter - 3000, 400);
         } else {
             std::filesystem::resize_file(text, static_cast<std::uintmax_t>(c.pagesAfter) * 400);
         }
         ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);  // the rest flows freely
-        std::string bytes;
-        char buffer[65536];
         for (bool ended = false;;) {
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
             if (n > 0)
@@ -351,6 +360,62 @@ TEST_F(PrintCommand, CopiesOfAFileThatChangesWhileItPrintsAreAllSent)
             << c.name;
         EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\f'), 3000 + c.pagesAfter) << c.name;
     }
+}
+
+// A long text from a pipe prints while the rest of it is still coming: the first part's
+// pages reach the port before the writer has sent the next.
+TEST_F(PrintCommand, APipedTextPrintsItsFirstPartBeforeTheRestArrives)
+{
+    const std::string fifo = dir.File("port");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for writing as well, so that the reads see no end between the jobs.
+    const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    QProcess p;
+    p.start(kQmprint, {"print", "-", "--lines", "1", "--port", QString::fromStdString(fifo)});
+    ASSERT_TRUE(p.waitForStarted());
+    // The jobs of the first 2,000 pages are queued once page 2,001 has begun; the pipe is
+    // left open.
+    const std::string first = OneLinePages(1, 2001);
+    p.write(first.data(), static_cast<qint64>(first.size()));
+    while (p.bytesToWrite() > 0)
+        ASSERT_TRUE(p.waitForBytesWritten(10000));
+    std::string bytes;
+    char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto feeds = [&] { return std::count(bytes.begin(), bytes.end(), '\f'); };
+    while (feeds() < 2000 && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, 50) > 0) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    EXPECT_EQ(feeds(), 2000) << "pages that reached the port while the text was still coming";
+    EXPECT_EQ(p.state(), QProcess::Running);
+
+    const std::string rest = OneLinePages(2002, 10);
+    p.write(rest.data(), static_cast<qint64>(rest.size()));
+    p.closeWriteChannel();
+    for (bool ended = false;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0)
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        else if (ended)
+            break;
+        else
+            ended = p.state() == QProcess::NotRunning || p.waitForFinished(5);
+    }
+    ::close(fd);
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "Sent 2011 page(s) to " + fifo + " as EPSON FX/LX/LQ\n");
+    const TEmulation e = TFastEmulator(Epson_FX).Run(bytes);
+    ASSERT_EQ(e.Pages.size(), 2011u);
+    for (const int page : {1, 2000, 2001, 2011})
+        EXPECT_EQ(
+            e.Pages[static_cast<std::size_t>(page - 1)].Text(1).rfind("page " + std::to_string(page) + " ", 0), 0u)
+            << page;
 }
 
 TEST_F(PrintCommand, DefaultsAreThoseOfANewPrinter)
@@ -638,6 +703,43 @@ TEST_F(PrintCommand, InputEncodingsAndBestFitCharacters)
     }
 }
 
+// Lines of plain ASCII go to the page as they are, whatever ends them: CR LF, nothing at the
+// end of the text, or a read that stops inside a line longer than a read from a pipe, or
+// across the end of a file's first block, from a file and from a pipe.
+TEST_F(PrintCommand, PlainLinesReadAlikeWhateverEndsThem)
+{
+    std::string longLine;
+    while (longLine.size() < 60000)
+        longLine += "0123456789abcdefghij" + std::to_string(longLine.size()) + " ";
+    longLine += "end";
+    std::vector<std::string> lines;
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {  // about 250 KB
+        lines.push_back("line " + std::to_string(i) + ":" + std::string(static_cast<std::size_t>(i % 90), '='));
+        text += lines.back() + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    for (const std::string& line : {std::string("first"), std::string(), longLine, std::string("after   a tab")})
+        lines.push_back(line);
+    text += "first\r\n\r\n" + longLine + "\nafter\ta tab\r\n";
+    lines.push_back("last");
+    text += "last";
+    const QString file = Text("plain.txt", text);
+    for (const bool pipe : {false, true}) {
+        const std::string out = dir.File("plain.prn");
+        const TRun run = Qmprint({pipe ? QString("-") : file, "--lines", "80", "--port", QString::fromStdString(out)},
+            false, pipe ? text : std::string());
+        ASSERT_EQ(run.Exit, 0) << run.Err;
+        const TEmulation e = TFastEmulator(Epson_FX).Run(ReadFile(out));
+        ASSERT_EQ(e.Pages.size(), (lines.size() + 79) / 80) << (pipe ? "pipe" : "file");
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const TEmulatedPage& page = e.Pages[i / 80];
+            const int l = static_cast<int>(i % 80) + 1;
+            ASSERT_TRUE(page.Text(l) == lines[i])
+                << (pipe ? "pipe" : "file") << ", line " << i << ": " << page.Text(l).substr(0, 80);
+        }
+    }
+}
+
 // A text far longer than a read, of two- and three-byte characters so that reads end inside
 // them, from a file and from a pipe; its last line has no line feed. A byte that is not
 // UTF-8 at the very end makes the whole text CP1252, the lines read before it as well.
@@ -749,17 +851,18 @@ std::string ErrorsOnATerminal(const QStringList& arguments, int* exit)
 
 TEST_F(PrintCommand, ShowsProgressOnATerminalOnly)
 {
+    // Fewer pages than a job holds: the count is known from the first.
     std::string text;
-    for (int i = 1; i <= 1100; ++i)
+    for (int i = 1; i <= 450; ++i)
         text += "page " + std::to_string(i) + "\n";
     const QString file = Text("many.txt", text);
     const QString out = QString::fromStdString(dir.File("many.prn"));
     int exit = -1;
     const std::string terminal = ErrorsOnATerminal({file, "--lines", "1", "--port", out}, &exit);
     EXPECT_EQ(exit, 0) << terminal;
-    EXPECT_NE(terminal.find("\rpage 1 of 1,100"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("\rpage 1 of 450"), std::string::npos) << terminal;
     // The last page is always shown, and the line is cleared for what follows.
-    EXPECT_NE(terminal.find("\rpage 1,100 of 1,100\r\x1b[K"), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find("\rpage 450 of 450\r\x1b[K"), std::string::npos) << terminal;
 
     const TRun piped = Qmprint({file, "--lines", "1", "--port", out});
     EXPECT_EQ(piped.Exit, 0);
