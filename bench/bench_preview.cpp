@@ -3,9 +3,11 @@
 // 10,000 pages of 60 lines x 4 items and a box each, Windows mode, on an A4 printer at
 // 600 dpi. Ours renders the pages the operator visits, and those next to the one shown
 // while the operator reads it, and keeps them compressed in a cache bounded by its bytes;
-// the peer lays every page out before it shows the first, so its turns only draw a page it
-// holds. Every turn follows the same untimed pause on both sides, as an operator reads. Ours then visits every page, to
-// show that the memory grows by no more than the cache's bound and a little for the window.
+// meanwhile it also holds the page shown and its neighbours ready as images of the page
+// area (bounded too), so that a turn to one of them copies pixels. The peer lays every page
+// out before it shows the first, so its turns only draw a page it holds. Every turn follows the same untimed pause on
+// both sides, as an operator reads. Ours then visits every page, to show that the memory grows by no more than the
+// cache's bound and a little for the window.
 #include "BenchReport.h"
 
 #include "engine/QmPrint.h"
@@ -13,6 +15,7 @@
 #include "platform/print/TPrinter.h"
 #include "preview/QmPrintV.h"
 #include "preview/TPageCache_p.h"
+#include "preview/TReadyPages_p.h"
 #include "support/TFakePrinterDevice.h"
 
 #include <QApplication>
@@ -88,6 +91,8 @@ struct Figures {
     std::size_t cachedPages = 0;
     double smallGrowthMB = 0, smallCacheMB = 0;
     std::size_t smallCachedPages = 0;
+    std::size_t readyImages = 0;
+    double readyMB = 0, readyBoundMB = 0;
 };
 
 Figures RunOurs(TQmPrinter& printer)
@@ -120,6 +125,10 @@ Figures RunOurs(TQmPrinter& printer)
         }
         r.fresh = Median(fresh);
         r.cached = Median(cached);
+        const qmprint::detail::TReadyPages& ready = qmprint::detail::ReadyPagesOf(form);
+        r.readyImages = ready.ImageCount();
+        r.readyMB = double(ready.ImageBytes()) / (1024.0 * 1024.0);
+        r.readyBoundMB = double(ready.MaxImageBytes()) / (1024.0 * 1024.0);
         r.bytesPerPage = double(form.CachedBytes()) / double(form.CachedPageCount());
 
         // Every page through the path a page turn takes to the cache, without drawing each
@@ -232,6 +241,8 @@ int main(int argc, char** argv)
         "ours: open on page 1 %.1f ms; page turn at Width: new page %.1f ms, cached page %.1f ms (median of %d); "
         "%.1f KB a cached page\n",
         ours.open * 1e3, ours.fresh * 1e3, ours.cached * 1e3, Turns, ours.bytesPerPage / 1024.0);
+    std::printf("ours: held ready after the turns: %zu images of the page area in %.1f MB (bound %.0f MB)\n",
+        ours.readyImages, ours.readyMB, ours.readyBoundMB);
     std::printf("ours: on through all %d pages in %.1f s; the heap grew %.1f MB, the cache holds %zu pages in %.1f MB "
                 "(bound %.0f MB)\n",
         Pages, ours.walk, ours.growthMB, ours.cachedPages, ours.cacheMB, ours.boundMB);
@@ -253,7 +264,8 @@ int main(int argc, char** argv)
     bench::Bound("preview_turn_cached_time", ours.cached * 1e3, "ms", "a turn to a cached page", bench::AtMost(10));
     bench::Bound("preview_cached_page", ours.bytesPerPage / 1024.0, "KB", "a cached page", bench::AtMost(16));
     bench::Bound("preview_memory", ours.growthMB, "MB",
-        "the heap grew over all pages (the cache's bound and the window)", bench::AtMost(allowedMB));
+        "the heap grew over all pages (the cache's bound and the window with its ready images)",
+        bench::AtMost(allowedMB));
     bench::Bound("preview_memory_small_bound", ours.smallGrowthMB, "MB",
         "the heap over the open window with the bound cut",
         bench::AtMost(double(SmallBound) / (1024.0 * 1024.0) + AllowedGrowthMB));

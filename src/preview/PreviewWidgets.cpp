@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -53,11 +54,11 @@ TShower::TShower(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void TShower::paintEvent(QPaintEvent*)
+void TShower::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (OnPaint)
-        OnPaint(painter);
+        OnPaint(painter, event->region());
 }
 
 void TShower::mousePressEvent(QMouseEvent* event)

@@ -31,11 +31,12 @@ private:
     QButtonGroup* FButtons;
 };
 
-// The paint box of the page: draws through OnPaint and reports mouse presses.
+// The paint box of the page: draws through OnPaint, which is given the region to paint,
+// and reports mouse presses.
 class TShower : public QWidget {
 public:
     explicit TShower(QWidget* parent);
-    std::function<void(QPainter&)> OnPaint;
+    std::function<void(QPainter&, const QRegion&)> OnPaint;
     std::function<void(Qt::MouseButton, QPoint)> OnMouseDown;
 
 protected:

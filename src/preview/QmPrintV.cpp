@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace qmprint::detail;
 
@@ -204,15 +206,27 @@ void TPrintPreview::Impl::Wire()
                 return consumed;
             });
     }
-    Shower->OnPaint = [this](QPainter& painter) {
+    Shower->OnPaint = [this](QPainter& painter, const QRegion& exposed) {
         if (!FPage || FPage->Width() <= 0 || FPage->Height() <= 0)
             return;
-        const int w = ScreenExtent(FPage->Width(), FZoom);
-        const int h = ScreenExtent(FPage->Height(), FZoom);
-        // The page's right and bottom edges fall on W and H, inside the inset area.
-        painter.translate(PageInset, PageInset);
-        painter.scale(double(w - PageInset) / FPage->Width(), double(h - PageInset) / FPage->Height());
-        painter.drawPicture(0, 0, FPage->Picture());
+        // An image holds the pixels a raster paint of the page gives; any other device (a
+        // printer's, a GL surface) gets the page played.
+        const QPaintEngine* engine = painter.paintEngine();
+        const QTransform& placed = painter.deviceTransform();
+        const int scale = qRound(placed.m11());
+        if (engine && engine->type() == QPaintEngine::Raster && engine->paintDevice()
+            && placed.type() <= QTransform::TxScale && scale >= 1 && placed.m11() == scale && placed.m22() == scale
+            && std::fmod(placed.dx(), scale) == 0 && std::fmod(placed.dy(), scale) == 0) {
+            const QPaintDevice& target = *engine->paintDevice();
+            const QPoint at(qRound(placed.dx()) / scale, qRound(placed.dy()) / scale);
+            FPaintDevice = QRect(-at, QSize(target.width() / scale, target.height() / scale));
+            if (const std::optional<TReadyView> view = ReadyView(FPaintDevice)) {
+                if (Ready.Paint(painter, static_cast<std::size_t>(FCurrentPage), *FPage, *view, exposed))
+                    return;
+                RequestReadyWork();
+            }
+        }
+        PaintPagePicture(painter, *FPage, FZoom);
     };
     Shower->OnMouseDown = [this](Qt::MouseButton button, QPoint at) {
         Guarded([&] { Form->ShowerMouseDown(button, at.x(), at.y()); });
@@ -262,6 +276,7 @@ void TPrintPreview::FormShow()
     TQmPrinter& printer = *d->FPrinter;
     d->FShown = false;
     d->FCurrentPage = 1;
+    d->Ready.Clear();
     d->NewPagePicture();
 
     d->InitPrinterPanel();
@@ -281,6 +296,7 @@ void TPrintPreview::FormShow()
         TMetafile first(d->FPage->Width(), d->FPage->Height());
         GetHoja(1, first, true);
         *d->FPage = std::move(first);
+        d->FPageCurrent = true;
     }
 
     const int screenWidth = d->ScreenWidth();
@@ -327,6 +343,7 @@ void TPrintPreview::FormShow()
 
 void TPrintPreview::Impl::NewPagePicture()
 {
+    FPageCurrent = false;
     FPage = std::make_unique<TMetafile>(
         PictureExtent(FPrinter->PageWidthInches()), PictureExtent(FPrinter->PageHeightInches()));
 }
@@ -337,7 +354,16 @@ void TPrintPreview::GetHoja(int Page, TMetafile& Metafile, bool FirstShow)
 {
     if (!d->FPrinter)
         throw EInvalidOperation("The preview window has no printer");
-    if (d->Cache.Load(static_cast<std::size_t>(Page), Metafile)) {
+    const auto page = static_cast<std::size_t>(Page);
+    if (const TMetafile* ready = d->Ready.Picture(page)) {
+        Metafile = *ready;
+        // A visit, as a load from the cache is; a page the cache let go of meanwhile comes back.
+        if (!d->Cache.MarkUsed(page))
+            d->Cache.Store(page, Metafile);
+        ++d->Loaded;
+        return;
+    }
+    if (d->Cache.Load(page, Metafile)) {
         ++d->Loaded;
         return;
     }
@@ -353,33 +379,43 @@ void TPrintPreview::GetHoja(int Page, TMetafile& Metafile, bool FirstShow)
                 dialog->setWindowTitle("Print Preview");
         }
     } restoreCaption{d->Dialog, !FirstShow};
-    printer.BuildPage(Page, Metafile, false, printer.Mode(), FirstShow);
+    {
+        const Impl::TRendering rendering(*d);
+        printer.BuildPage(Page, Metafile, false, printer.Mode(), FirstShow);
+    }
     ++d->Rendered;
     d->Cache.Store(static_cast<std::size_t>(Page), Metafile);
 }
 
 void TPrintPreview::ClearPageCache()
 {
-    // Pages queued ahead belong to the document as it was.
+    // Pages queued ahead, and those held ready, belong to the document as it was.
     d->CancelPrefetch();
     d->Cache.Clear();
+    d->Ready.Clear();
+    d->FPageCurrent = false;
 }
 
 void TPrintPreview::Impl::SchedulePrefetch(int page, int direction)
 {
     FPrefetch.clear();
+    FNeighbours.clear();
     const int count = PageCount();
     // At either end of the document the only way on is back.
     if (page + direction < 1 || page + direction > count)
         direction = -direction;
     for (const int p : {page + 1, page - 1, page + 2 * direction, page + 3 * direction})
-        if (p >= 1 && p <= count && p != page && !Cache.Contains(static_cast<std::size_t>(p))
-            && std::find(FPrefetch.begin(), FPrefetch.end(), p) == FPrefetch.end())
+        if (p >= 1 && p <= count && p != page
+            && std::find(FNeighbours.begin(), FNeighbours.end(), p) == FNeighbours.end())
+            FNeighbours.push_back(p);
+    std::vector<std::size_t> kept{static_cast<std::size_t>(page)};
+    for (const int p : FNeighbours) {
+        kept.push_back(static_cast<std::size_t>(p));
+        if (!Cache.Contains(static_cast<std::size_t>(p)))
             FPrefetch.push_back(p);
-    if (FPrefetch.empty())
-        FPrefetchTimer->stop();
-    else
-        FPrefetchTimer->start();
+    }
+    Ready.Retain(kept);
+    FPrefetchTimer->start();
 }
 
 void TPrintPreview::Impl::CancelPrefetch()
@@ -389,34 +425,130 @@ void TPrintPreview::Impl::CancelPrefetch()
     FPrefetchTimer->stop();
 }
 
+void TPrintPreview::Impl::RequestReadyWork()
+{
+    if (FShown && !FPrefetchTimer->isActive())
+        FPrefetchTimer->start();
+}
+
 void TPrintPreview::Impl::PrefetchOne()
 {
-    while (!FPrefetch.empty()) {
-        const int page = FPrefetch.front();
-        FPrefetch.pop_front();
-        if (page > PageCount() || Cache.Contains(static_cast<std::size_t>(page)))
-            continue;
-        try {
-            const unsigned generation = FPrefetchGeneration;
-            TMetafile picture;
-            FPrinter->BuildPage(page, picture, false, FPrinter->Mode(), false);
-            if (generation != FPrefetchGeneration)
-                return;
-            if (!Cache.StoreIfRoom(static_cast<std::size_t>(page), picture)) {
-                // The cache is full of pages already seen: they stay, the rest is not read ahead.
-                FPrefetch.clear();
-                return;
-            }
-            ++Prefetched;
-        } catch (const std::exception&) {
-            // The operator meets the error when turning to the page, as without reading ahead.
-            FPrefetch.clear();
-            return;
-        }
-        break;
-    }
-    if (!FPrefetch.empty())
+    // A render in progress lets this timer run; the work waits until the render is done.
+    if (FRendering > 0 || !FShown || !FPage)
+        return;
+    if (ReadyOne())
         FPrefetchTimer->start();
+}
+
+TPrintPreview::Impl::THold TPrintPreview::Impl::HoldNeighbour(int page)
+{
+    const auto key = static_cast<std::size_t>(page);
+    TMetafile picture;
+    if (Cache.Contains(key)) {
+        try {
+            // Made ready is not seen: the pages the operator has seen keep their places.
+            Cache.Load(key, picture, TMarkUsed::No);
+        } catch (const std::exception&) {
+            // The cache let go of the damaged page: the turn to it renders it again.
+            return THold::Nothing;
+        }
+        return Ready.Keep(key, picture) ? THold::Held : THold::Nothing;
+    }
+    const auto queued = std::find(FPrefetch.begin(), FPrefetch.end(), page);
+    if (queued == FPrefetch.end())
+        return THold::Nothing;
+    FPrefetch.erase(queued);
+    try {
+        const unsigned generation = FPrefetchGeneration;
+        {
+            const TRendering rendering(*this);
+            FPrinter->BuildPage(page, picture, false, FPrinter->Mode(), false);
+        }
+        if (generation != FPrefetchGeneration)
+            return THold::Stop;
+        if (!Cache.StoreIfRoom(key, picture)) {
+            // The cache is full of pages already seen: they stay, the rest is not read ahead.
+            FPrefetch.clear();
+            return THold::Nothing;
+        }
+        ++Prefetched;
+    } catch (const std::exception&) {
+        // The operator meets the error when turning to the page, as without reading ahead.
+        FPrefetch.clear();
+        return THold::Nothing;
+    }
+    // A turn may have run while the page was rendered, and it may be no neighbour now.
+    if (std::find(FNeighbours.begin(), FNeighbours.end(), page) != FNeighbours.end())
+        Ready.Keep(key, picture);
+    return THold::Held;
+}
+
+bool TPrintPreview::Impl::ReadyOne()
+{
+    const std::optional<TReadyView> view = ReadyView(FPaintDevice);
+    if (view)
+        Ready.DropImagesNotFor(*view);
+    const std::size_t imageBytes = view
+        ? std::size_t(4) * view->Area.width() * view->Scale * view->Area.height() * view->Scale
+        : 0;
+    std::vector<int> order = FNeighbours;
+    // The page shown comes last: it is on the screen already, and its image serves a
+    // repaint and a turn back to it.
+    order.push_back(FCurrentPage);
+    for (const int page : order) {
+        if (page < 1 || page > PageCount())
+            continue;
+        const auto key = static_cast<std::size_t>(page);
+        const TMetafile* picture = Ready.Picture(key);
+        if (page == FCurrentPage && (!picture || !TReadyPages::SamePicture(*picture, *FPage))) {
+            if (!FPageCurrent || !Ready.Keep(key, *FPage))
+                continue;
+            picture = Ready.Picture(key);
+        } else if (!picture) {
+            switch (HoldNeighbour(page)) {
+            case THold::Held: return true;
+            case THold::Stop: return false;
+            case THold::Nothing: continue;
+            }
+        }
+        if (!view || Ready.HasImage(key, *view) || !Ready.HasRoomFor(imageBytes))
+            continue;
+        Ready.KeepImage(key, *view, RenderReadyImage(*picture, *view));
+        return true;
+    }
+    return false;
+}
+
+std::optional<TReadyView> TPrintPreview::Impl::ReadyView(const std::optional<QRect>& device) const
+{
+    // An image holds the page area's pixels over what the viewport paints under it: a plain
+    // colour, on a screen of a whole number of device pixels to a pixel of the window.
+    const QWidget* viewport = Shower->parentWidget();
+    const qreal scale = Shower->devicePixelRatio();
+    if (!device || !viewport || !Shower->isVisible() || !viewport->autoFillBackground() || scale < 1
+        || scale != std::floor(scale))
+        return std::nullopt;
+    const QBrush& fill = viewport->palette().brush(viewport->backgroundRole());
+    const QBrush& foreground = Shower->palette().brush(Shower->foregroundRole());
+    const QBrush& background = Shower->palette().brush(Shower->backgroundRole());
+    if (fill.style() != Qt::SolidPattern || !fill.isOpaque() || foreground.style() != Qt::SolidPattern
+        || background.style() != Qt::SolidPattern)
+        return std::nullopt;
+    TReadyView view;
+    view.Zoom = FZoom;
+    view.Size = Shower->size();
+    view.Area = Shower->visibleRegion().boundingRect();
+    view.Device = *device;
+    if (view.Area.isEmpty() || !view.Device.contains(view.Area))
+        return std::nullopt;
+    view.Fill = fill.color().rgba();
+    view.Font = Shower->font();
+    view.Foreground = foreground.color().rgba();
+    view.Background = background.color().rgba();
+    view.DpiX = Shower->logicalDpiX();
+    view.DpiY = Shower->logicalDpiY();
+    view.Scale = static_cast<int>(scale);
+    return view;
 }
 
 // --- Painting and zoom ------------------------------------------------------------------
@@ -452,6 +584,7 @@ void TPrintPreview::ZoomShowerVChange(QWidget* Sender)
     d->FZoom = d->V.ZoomShower->value();
     // The operator is looking closer at this page: rendering others now would only delay it.
     d->CancelPrefetch();
+    d->Ready.DropImages();
     ShowerPaint();
 }
 
@@ -525,11 +658,16 @@ void TPrintPreview::Impl::ChangePage(int page)
     // The new picture replaces the shown one only once it loaded, so that after a failure
     // the window still shows the page its labels name.
     TMetafile picture;
-    {
+    if (Ready.Picture(static_cast<std::size_t>(page)) || Cache.Contains(static_cast<std::size_t>(page))) {
+        // Nothing runs window events while a held page loads, so no second operation can
+        // start; disabling the window would only repaint every control twice.
+        Form->GetHoja(page, picture, false);
+    } else {
         TDisabledWindow busy(Dialog);
         Form->GetHoja(page, picture, false);
     }
     *FPage = std::move(picture);
+    FPageCurrent = true;
     const int direction = page < FCurrentPage ? -1 : 1;
     FCurrentPage = page;
     SyncPageControls();
@@ -705,4 +843,9 @@ std::size_t TPrintPreview::CachedBytes() const
 TPageCache& qmprint::detail::PageCacheOf(TPrintPreview& form)
 {
     return form.d->Cache;
+}
+
+TReadyPages& qmprint::detail::ReadyPagesOf(TPrintPreview& form)
+{
+    return form.d->Ready;
 }

@@ -10,7 +10,10 @@
 // its role and layout ("BtnPagSigV", "ZoomShowerH"), so hosts and tests find them.
 //
 // Each page shown is rendered once with TQmPrinter::BuildPage and kept compressed, so
-// turning back to it costs only an inflate; the window never changes the document.
+// turning back to it costs only an inflate; the window never changes the document. While
+// the operator reads, the window renders the pages next to the one shown and holds them,
+// and the page shown, ready as images of the page area at the zoom shown (a few pages and
+// megabytes at most), so that a turn to one of them is a copy of pixels.
 // Operator problems go through the dialog answerer (platform/ui); errors of rendering,
 // printing and export raise from the operations below, and from the window's own
 // controls they are shown to the operator as error messages.
@@ -29,7 +32,9 @@ QMPRINT_PUBLIC_BEGIN
 class TPrintPreview;
 namespace qmprint::detail {
 class TPageCache;
+class TReadyPages;
 TPageCache& PageCacheOf(TPrintPreview& form);
+TReadyPages& ReadyPagesOf(TPrintPreview& form);
 }  // namespace qmprint::detail
 
 class QDialog;
@@ -139,6 +144,7 @@ public:
 
 private:
     friend qmprint::detail::TPageCache& qmprint::detail::PageCacheOf(TPrintPreview& form);
+    friend qmprint::detail::TReadyPages& qmprint::detail::ReadyPagesOf(TPrintPreview& form);
     class Impl;
     std::unique_ptr<Impl> d;
 };

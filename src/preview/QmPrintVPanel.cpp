@@ -127,6 +127,7 @@ void TPrintPreview::Impl::RenderCurrent()
         Form->GetHoja(FCurrentPage, picture, false);
     }
     *FPage = std::move(picture);
+    FPageCurrent = true;
     Form->ShowerPaint();
 }
 

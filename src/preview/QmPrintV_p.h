@@ -11,6 +11,7 @@
 #include "preview/PreviewWidgets_p.h"
 #include "preview/PreviewZoom_p.h"
 #include "preview/TPageCache_p.h"
+#include "preview/TReadyPages_p.h"
 
 #include "engine/QmPrint.h"
 
@@ -25,6 +26,8 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TPrintPreview::Impl {
 public:
@@ -42,6 +45,9 @@ public:
     int FCurrentPage = 1;
     double FZoom = qmprint::detail::MinZoom;
     std::unique_ptr<TMetafile> FPage;
+    // FPage is a page of the document as it is: false from a new rendering's start (the
+    // page cache cleared) until the page shown is rendered again.
+    bool FPageCurrent = false;
     qmprint::detail::TPageCache Cache;
     bool FShown = false;  // the show sequence has finished
     int Rendered = 0;
@@ -50,17 +56,53 @@ public:
     // The pages to render ahead while the operator reads, the first next; one is rendered
     // each time the window has nothing else to do.
     std::deque<int> FPrefetch;
+    // The neighbours of the page shown, in the order they are made ready.
+    std::vector<int> FNeighbours;
     QTimer* FPrefetchTimer = nullptr;
     // Counts the cancellations: a page being read ahead when the operator zooms or the
     // document is rendered anew (rendering lets window events run) is not kept.
     unsigned FPrefetchGeneration = 0;
-    // Queues the neighbours of `page` (the next, the previous, then two more in the
-    // direction of travel, +1 or -1, turned back at either end) that the cache does not hold.
+    // The page shown and its neighbours, loaded and drawn for the page area as it is.
+    qmprint::detail::TReadyPages Ready;
+    // Renders in progress: they let window events run, and the window does nothing idle meanwhile.
+    int FRendering = 0;
+    // Marks a render in progress for as long as it lasts; the idle work resumes after it.
+    class TRendering {
+    public:
+        explicit TRendering(Impl& window) : FWindow(window) { ++FWindow.FRendering; }
+        ~TRendering()
+        {
+            if (--FWindow.FRendering == 0)
+                FWindow.RequestReadyWork();
+        }
+        TRendering(const TRendering&) = delete;
+        TRendering& operator=(const TRendering&) = delete;
+
+    private:
+        Impl& FWindow;
+    };
+    // Takes the neighbours of `page` (the next, the previous, then two more in the direction
+    // of travel, +1 or -1, turned back at either end) and queues those the cache does not
+    // hold to be rendered ahead.
     void SchedulePrefetch(int page, int direction);
     // Tells where a PDF printed since `notice` went.
     void TellPdf(const qmprint::detail::TOutputNotice& notice);
     void CancelPrefetch();
+    // One piece of the window's idle work: a page rendered ahead, or a neighbour or the page
+    // shown made ready; the next piece follows when the window is idle again.
     void PrefetchOne();
+    bool ReadyOne();
+    // Loads a neighbour from the cache into the pages held ready, or renders it ahead when
+    // it is queued; Stop when the document changed meanwhile.
+    enum class THold { Held, Nothing, Stop };
+    THold HoldNeighbour(int page);
+    // Asks for the idle work to run again (the page area changed and its images are old).
+    void RequestReadyWork();
+    // Where the page area was last painted: the device's rect in the page area's coordinates.
+    std::optional<QRect> FPaintDevice;
+    // The view the page area shows now on `device`, when ready images can show it as a
+    // paint would.
+    std::optional<qmprint::detail::TReadyView> ReadyView(const std::optional<QRect>& device) const;
 
     std::array<qmprint::detail::TPreviewControlSet*, 2> Sets() { return {&V, &H}; }
     // Applies `apply` to the control `member` of both sets with its signals blocked, so
@@ -130,4 +172,6 @@ private:
 namespace qmprint::detail {
 // The window's page cache, for tests that damage an entry.
 TPageCache& PageCacheOf(TPrintPreview& form);
+// The pages the window holds ready, for tests and benchmarks that look at them.
+TReadyPages& ReadyPagesOf(TPrintPreview& form);
 }  // namespace qmprint::detail

@@ -87,13 +87,23 @@ void TPageCache::Trim()
         Remove(FEntries.begin());
 }
 
-bool TPageCache::Load(std::size_t page, TMetafile& metafile)
+bool TPageCache::MarkUsed(std::size_t page)
+{
+    const auto found = FIndex.find(page);
+    if (found == FIndex.end())
+        return false;
+    FEntries.splice(FEntries.end(), FEntries, found->second);
+    return true;
+}
+
+bool TPageCache::Load(std::size_t page, TMetafile& metafile, TMarkUsed mark)
 {
     const auto found = FIndex.find(page);
     if (found == FIndex.end())
         return false;
     const Entries::iterator entry = found->second;
-    FEntries.splice(FEntries.end(), FEntries, entry);
+    if (mark == TMarkUsed::Yes)
+        FEntries.splice(FEntries.end(), FEntries, entry);
     const QByteArray stream = entry->stream;  // shared, not copied
     try {
         const QByteArray bytes = Inflate(stream);

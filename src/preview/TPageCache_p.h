@@ -16,6 +16,9 @@
 
 namespace qmprint::detail {
 
+// Whether reading a page counts as a visit, which keeps it longer.
+enum class TMarkUsed { Yes, No };
+
 class TPageCache {
 public:
     // 64 MB of streams hold some 38,000 pages of dense text: far more than an operator
@@ -24,12 +27,14 @@ public:
 
     bool Contains(std::size_t page) const { return FIndex.count(page) != 0; }
 
-    // Loads the cached picture of `page` into `metafile` and marks it the most recently
-    // used; false when the page is not cached. A stream that does not inflate to a picture
-    // raises EReadError with the text
+    // Loads the cached picture of `page` into `metafile` and, unless `mark` says No, marks it
+    // the most recently used; false when the page is not cached. A stream that does not
+    // inflate to a picture raises EReadError with the text
     // "Error Decompressing Buffer (Len = <compressed length>):\r\n<reason>"; the entry is
     // dropped first, so the next visit renders the page again.
-    bool Load(std::size_t page, TMetafile& metafile);
+    bool Load(std::size_t page, TMetafile& metafile, TMarkUsed mark = TMarkUsed::Yes);
+    // Marks `page` the most recently used, as a visit does; false when it is not cached.
+    bool MarkUsed(std::size_t page);
     // Compresses `metafile` and keeps it as the most recently used entry of `page`
     // (replacing one held), dropping the least recently used entries while the streams
     // exceed MaxBytes(). A stream larger than MaxBytes() on its own is not kept.

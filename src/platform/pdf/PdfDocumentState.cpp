@@ -204,14 +204,7 @@ double TPdfDocument::TState::ShowAt(double x, double y, double size, double scal
     }
     const double start = PenX;
     if (!bytes.empty()) {
-        if (!InArray) {
-            c += '[';
-            InArray = true;
-        }
-        if (!InString) {
-            c += '(';
-            InString = true;
-        }
+        OpenString(c);
         c += bytes;
         PenX = start + advance * unit;
         return start;
@@ -219,14 +212,7 @@ double TPdfDocument::TState::ShowAt(double x, double y, double size, double scal
     // The glyphs by runs of one font, each run its bytes in one string.
     for (auto at = glyphs.begin(); at != glyphs.end();) {
         SelectFont(**at, size);
-        if (!InArray) {
-            c += '[';
-            InArray = true;
-        }
-        if (!InString) {
-            c += '(';
-            InString = true;
-        }
+        OpenString(c);
         const int font = (*at)->Font;
         auto end = at;
         while (end != glyphs.end() && (*end)->Font == font)

@@ -126,6 +126,18 @@ struct TPdfDocument::TState {
     int TextFont = -1;
     double TextSize = 0, TextScale = 100, LineX = 0, LineY = 0, LastTx = 0, LastTy = 0;
     bool InArray = false, InString = false;
+    // Opens the show-text array and a string in it where they are not open yet.
+    void OpenString(std::string& c)
+    {
+        if (!InArray) {
+            c += '[';
+            InArray = true;
+        }
+        if (!InString) {
+            c += '(';
+            InString = true;
+        }
+    }
     double PenX = 0;                // where the reader puts the next glyph on the line
     double Leading = std::nan("");  // as the reader has it; not a number when not known
     double LastKern = 0;

@@ -187,6 +187,12 @@ TEST(PageCache, APageReadAheadTakesOnlyFreeRoomAndIsTheFirstToGo)
     EXPECT_FALSE(cache.Contains(6));
     cache.SetMaxBytes(4 * one);
     ASSERT_TRUE(cache.StoreIfRoom(6, page));
-    ASSERT_TRUE(cache.Load(6, loaded));
+    // Reading a page to have it ready is no visit: it stays the first to go.
+    ASSERT_TRUE(cache.Load(6, loaded, qmprint::detail::TMarkUsed::No));
     EXPECT_EQ(Render(loaded), Render(page));
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{6, 1, 2, 5}));
+    // A turn to it, from where it was held ready, is.
+    EXPECT_TRUE(cache.MarkUsed(6));
+    EXPECT_EQ(cache.PageNumbers(), (std::vector<std::size_t>{1, 2, 5, 6}));
+    EXPECT_FALSE(cache.MarkUsed(4));
 }

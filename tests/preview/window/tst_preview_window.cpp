@@ -505,3 +505,127 @@ TEST_F(Window, APageBeingReadAheadWhenTheDocumentIsRenderedAnewIsNotKept)
         EXPECT_EQ(form.CachedPageCount(), 0u) << "nothing of the document as it was";
     });
 }
+
+namespace {
+
+// Pages of boxes and rules of both kinds and text in every attribute: at a small zoom the
+// text is drawn as outlines, and the dotted margin's dots depend on where it is cut off.
+void WriteStyledPages(TQmPrinter& printer, int pages)
+{
+    printer.StartDoc();
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            printer.NewPage();
+        printer.Box(1, 1, 78, 40, page % 2 ? ltSingle : ltDouble);
+        printer.Box(5, 30, 40, 38, ltDouble);
+        printer.HorizLine(2, 77, 20, ltSingle);
+        printer.VerticalLine(50, 2, 39, ltDouble);
+        for (int line = 2; line <= 28; ++line) {
+            TFastFont font;
+            if (line % 2)
+                font.Include(TFontType::Bold);
+            if (line % 3 == 0)
+                font.Include(TFontType::Italic);
+            if (line % 5 == 0)
+                font.Include(TFontType::Underline);
+            if (line == 7)
+                font.Include(TFontType::Compress);
+            if (line == 11)
+                font.Include(TFontType::DobleWide);
+            printer.Write(3, static_cast<std::uint8_t>(line),
+                "Page " + std::to_string(page) + " line " + std::to_string(line) + " Año gjpqy", font);
+            printer.WriteStd(52, static_cast<std::uint8_t>(line), "1,234.56");
+        }
+    }
+}
+
+QImage Screen(TPrintPreview& form)
+{
+    form.Dialog()->repaint();
+    return form.Dialog()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The window as it looks with the page played from its picture: a zoom away and back
+// drops the images, and nothing is made ready again before the grab.
+QImage Played(TPrintPreview& form)
+{
+    const int zoom = static_cast<int>(form.Zoom());
+    form.SetZoom(zoom < qmprint::detail::MaxZoom ? zoom + qmprint::detail::ZoomSpinStep : zoom - 20);
+    form.SetZoom(zoom);
+    return Screen(form);
+}
+
+int DifferentPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            count += a.pixel(x, y) != b.pixel(x, y);
+    return count;
+}
+
+}  // namespace
+
+TEST_F(Window, APageTurnedToFromItsReadyImageLooksAsThePagePlayed)
+{
+    WriteStyledPages(*printer, 4);
+    Preview([&](TPrintPreview& form) {
+        const qmprint::detail::TReadyPages& ready = qmprint::detail::ReadyPagesOf(form);
+        auto* scroller = Find<QScrollArea>(form, "Scroller");
+        Idle();
+        const struct {
+            int zoom;
+            bool scrolled;
+        } cases[] = {{20, false}, {60, false}, {100, false}, {140, true}, {260, true}, {400, true}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.zoom);
+            form.SetZoom(c.zoom);
+            scroller->verticalScrollBar()->setValue(c.scrolled ? scroller->verticalScrollBar()->maximum() / 3 : 0);
+            scroller->horizontalScrollBar()->setValue(c.scrolled ? scroller->horizontalScrollBar()->maximum() / 2 : 0);
+            Idle();
+            const int paints = ready.ImagePaints();
+            Click(form, form.CurrentPage() == 1 ? "BtnPagSigH" : "BtnPagAntH");
+            const QImage turned = Screen(form);
+            ASSERT_GT(ready.ImagePaints(), paints) << "the turn copied the page's image";
+            EXPECT_EQ(DifferentPixels(turned, Played(form)), 0);
+        }
+    });
+}
+
+TEST_F(Window, ReadyImagesAreBoundedAndDroppedOnZoomAndOnANewRendering)
+{
+    WritePages(8);
+    Preview([&](TPrintPreview& form) {
+        qmprint::detail::TReadyPages& ready = qmprint::detail::ReadyPagesOf(form);
+        Idle();
+        // The page shown and its next three.
+        EXPECT_EQ(ready.Count(), 4u);
+        ASSERT_EQ(ready.ImageCount(), 4u);
+        const std::size_t one = ready.ImageBytes() / 4;
+        ready.SetMaxImageBytes(2 * one + one / 2);
+        form.SetZoom(static_cast<int>(form.Zoom()) + 20);
+        EXPECT_EQ(ready.ImageCount(), 0u);
+        Idle();
+        EXPECT_EQ(ready.ImageCount(), 2u);
+        EXPECT_LE(ready.ImageBytes(), ready.MaxImageBytes());
+        // Turns past the images still show each page.
+        for (int turn = 0; turn < 3; ++turn)
+            Click(form, "BtnPagSigV");
+        EXPECT_EQ(form.CurrentPage(), 4);
+        EXPECT_EQ(Text(form, "LPagNH"), "04");
+
+        form.ClearPageCache();
+        EXPECT_EQ(ready.Count(), 0u);
+        // Window events run while the document is laid out anew (a report regenerating),
+        // and the page area repaints meanwhile: the page shown then belongs to the
+        // document as it was, and is not held for the turn back to it.
+        form.Dialog()->update();
+        Idle();
+        const int rendered = form.RenderedPages();
+        Click(form, "BtnPagSigH");
+        Click(form, "BtnPagAntH");
+        EXPECT_EQ(form.RenderedPages(), rendered + 2) << "both pages rendered anew";
+    });
+}
