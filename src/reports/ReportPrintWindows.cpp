@@ -12,9 +12,10 @@ namespace qmprint::detail {
 
 namespace {
 
-// As the tool prints a long text: a few thousand pages a part keep the spooler's hand-over
-// rare, and the bytes bound a report of wide lines as the pages bound one of narrow lines.
-constexpr std::size_t DefaultWindowPages = 2000;
+// The spooler's worker lasts the whole print, so a part costs little: a few hundred pages
+// let it print each part while the next is laid out, and the bytes bound a report of wide
+// lines as the pages bound one of narrow lines.
+constexpr std::size_t DefaultWindowPages = 250;
 constexpr std::size_t DefaultWindowBytes = std::size_t{16} << 20;
 std::size_t windowPages = DefaultWindowPages;
 std::size_t windowBytes = DefaultWindowBytes;
@@ -79,6 +80,9 @@ bool TReportPrintWindows::NextPage(const std::function<bool()>& cancelled)
     const std::size_t pages = FPrinter.PageCount();
     if (!FInParts || pages == 0)
         return false;
+    // The worker waits on this thread at each part's start and end; served a page at a time
+    // it prints the part before while this one is laid out, instead of taking turns.
+    CheckSynchronize();
     FBytes += PageBytes(FPrinter.Page(pages - 1));
     if (pages < windowPages && FBytes < windowBytes)
         return false;

@@ -99,6 +99,7 @@ bool TDevicePort::BeginJobFile(bool keepContent)
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : FTarget.substr(0, slash));
     const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
     const bool unnamed = FUnnamedJobFiles.load();
+    FWriteBackFrom = 0;
     FJobFd = unnamed ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
     if (FJobFd < 0 && (!unnamed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         std::string name = FTarget + ".XXXXXX";
@@ -311,8 +312,21 @@ void TDevicePort::Flush()
         throw;
     }
     FBuffer.clear();
+    if (FJobFd >= 0)
+        StartWriteBack();
     if (between)
         FFd = -1;
+}
+
+void TDevicePort::StartWriteBack()
+{
+    // The job ends by waiting for its file to reach the disk: the disk starts on it while the
+    // rest is printed, so that wait covers only the last stretch.
+    const off_t end = ::lseek(FJobFd, 0, SEEK_CUR);
+    if (end < 0 || end - FWriteBackFrom < WriteBackStep)
+        return;
+    ::sync_file_range(FJobFd, FWriteBackFrom, end - FWriteBackFrom, SYNC_FILE_RANGE_WRITE);
+    FWriteBackFrom = end;
 }
 
 void TDevicePort::WriteNow(std::string_view bytes)

@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <string>
 
@@ -50,6 +52,9 @@ private:
     int NameJobFile();
     std::string Reason(const std::string& what, int error) const;
     static constexpr std::size_t BufferSize = 64 * 1024;
+    static constexpr off_t WriteBackStep = 4 << 20;
+    // Sets the disk writing what the job's file has taken since the last call, a few MB a time.
+    void StartWriteBack();
     [[noreturn]] void Fail(const std::string& what, int error) const;
     void WriteNow(std::string_view bytes);
     TPortAddress FAddress;
@@ -64,6 +69,7 @@ private:
     std::string FTarget;
     std::string FTempName;
     bool FJobFailed = false;
+    off_t FWriteBackFrom = 0;  // the job file's bytes from here on are not yet on their way to disk
     static std::atomic<bool> FUnnamedJobFiles;
 };
 

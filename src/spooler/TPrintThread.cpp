@@ -35,7 +35,35 @@ bool TPrintThread::AddJob(std::unique_ptr<TPrintJob>& job)
     if (FEnding)
         return false;
     FJobs.push_back(std::move(job));
+    FEndWhenIdle = false;
+    FJobArrived.notify_all();
     return true;
+}
+
+void TPrintThread::EndWhenIdle()
+{
+    {
+        std::lock_guard lock(FLock);
+        FEndWhenIdle = true;
+    }
+    FJobArrived.notify_all();
+}
+
+void TPrintThread::RequestStop()
+{
+    {
+        // Under the lock, so that a worker about to wait for a part cannot miss it.
+        std::lock_guard lock(FLock);
+        FStop.store(true);
+    }
+    FJobArrived.notify_all();
+}
+
+void TPrintThread::AwaitNextPart(std::unique_lock<std::mutex>& lock)
+{
+    const auto done = [this] { return !FJobs.empty() || FStop.load() || FEndWhenIdle; };
+    if (!done())
+        FJobArrived.wait_for(lock, std::chrono::milliseconds(TSpoolerGlobals::Timing().NextPartMs), done);
 }
 
 void TPrintThread::Resume()
@@ -320,12 +348,16 @@ void TPrintThread::Execute()
             FPort.reset();
             FStream.reset();
             FPreviousCompleted = FResult.Completed();
+            const bool goesOn = FJob->ContinuedLater && FPreviousCompleted;
             TSpoolerGlobals::NotifyJobFinished(FResult);
             ReportJob();
             TSpoolerGlobals::SetCancelJobFlag(false);
             {
-                std::lock_guard lock(FLock);
+                std::unique_lock lock(FLock);
                 FJobs.pop_front();  // releases the job and its hold on the pages
+                FJob = nullptr;
+                if (goesOn)
+                    AwaitNextPart(lock);
                 TakeFirstJob();
             }
             SetJobName();

@@ -22,6 +22,7 @@
 class TPrinterJobQueue;
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -45,7 +46,10 @@ public:
     void Resume();
     // The worker prints no further page after the one it is sending (which still ends and
     // whose port is closed); the jobs left are released unprinted. Any thread.
-    void RequestStop() { FStop.store(true); }
+    void RequestStop();
+    // No further part comes while the caller waits for the queue to empty: the worker ends
+    // once it has, instead of waiting for one. A job added later lifts it. Any thread.
+    void EndWhenIdle();
     bool StopRequested() const { return FStop.load(); }
     // True once Execute has returned (the thread may still be leaving).
     bool Finished() const { return FFinished.load(); }
@@ -73,6 +77,9 @@ private:
     // worker and cleared by whichever ends a job first, so a job that has seen one keeps it.
     bool CancelSeen();
     void TakeFirstJob();  // under FLock
+    // Holds an emptied queue open a while for the next part of a print that goes on, so the
+    // worker, its tray and a pause pressed between parts last the whole print.
+    void AwaitNextPart(std::unique_lock<std::mutex>& lock);  // under FLock
     void Sleep(int ms) const;
 
     TPrintJob* FJob = nullptr;
@@ -80,12 +87,14 @@ private:
     std::string FMessage;
     TPrinterJobQueue& FSpooler;
     std::deque<std::unique_ptr<TPrintJob>> FJobs;
-    mutable std::mutex FLock;  // guards FJobs, FJob, FJobName, FEnding
+    mutable std::mutex FLock;             // guards FJobs, FJob, FJobName, FEnding
+    std::condition_variable FJobArrived;  // a job was added or a stop requested
     std::string FJobName;
     bool FEnding = false;
 
     std::thread FThread;
     std::atomic<bool> FStop{false};
+    bool FEndWhenIdle = false;  // under FLock
     std::atomic<bool> FFinished{false};
     std::shared_ptr<char> FAlive = std::make_shared<char>();  // the end notice checks it still exists
 

@@ -47,6 +47,9 @@ void TPrinterJobQueue::Queue(TFastJobSettings settings)
 
 void TPrinterJobQueue::WaitForPrinting()
 {
+    // The parts of a print are queued on this thread, so none comes while it waits here.
+    if (FWorker)
+        FWorker->EndWhenIdle();
     while (FPrinting) {
         CheckSynchronize(20);
         if (QCoreApplication::instance())

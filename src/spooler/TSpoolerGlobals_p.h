@@ -41,6 +41,7 @@ struct TTiming {
     int PausePollMs = 100;       // how often a held worker looks at the flags again
     int PortRetryMs = 500;       // between two polls of a port that reports a problem
     int WriteTimeoutMs = 30000;  // a port that accepts no byte for this long fails the page
+    int NextPartMs = 250;        // how long a worker whose print goes on waits for the next part
 };
 TTiming Timing();
 void SetTiming(const TTiming& timing);

@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -32,6 +33,9 @@ struct TCallQueue {
     std::condition_variable Finished;  // the workers wait on it in Synchronize
     std::deque<std::shared_ptr<TQueuedCall>> Calls;
     bool WakeUp = false;
+    // Raised with each call queued, so that a main thread serving calls between records or
+    // pages pays one load, not the mutex, while no worker waits.
+    std::atomic<int> Pending{0};
 };
 
 TCallQueue& Queue()
@@ -61,6 +65,7 @@ bool RunQueuedCalls()
                 break;
             call = std::move(queue.Calls.front());
             queue.Calls.pop_front();
+            queue.Pending.fetch_sub(1, std::memory_order_relaxed);
         }
         // Outside the lock: the call may open a modal dialog whose event loop runs
         // the calls of other workers meanwhile.
@@ -98,6 +103,7 @@ void Synchronize(std::function<void()> fn)
     {
         std::lock_guard lock(queue.Mutex);
         queue.Calls.push_back(call);
+        queue.Pending.fetch_add(1, std::memory_order_release);
     }
     queue.Arrived.notify_all();
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -125,6 +131,8 @@ bool CheckSynchronize(int timeoutMs)
         queue.Arrived.wait_for(
             lock, std::chrono::milliseconds(timeoutMs), [&] { return !queue.Calls.empty() || queue.WakeUp; });
         queue.WakeUp = false;
+    } else if (queue.Pending.load(std::memory_order_acquire) == 0) {
+        return false;
     }
     return RunQueuedCalls();
 }

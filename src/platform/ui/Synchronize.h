@@ -29,7 +29,8 @@ void Synchronize(std::function<void()> fn);
 
 // Main thread only (EInvalidOperation otherwise): runs the calls queued by Synchronize,
 // first waiting up to timeoutMs for one to arrive when none is queued. Returns whether it
-// ran any.
+// ran any. Without a time-out and with no call queued it costs one atomic load, so a long
+// run on the main thread may call it per record and keep its workers from waiting.
 bool CheckSynchronize(int timeoutMs = 0);
 
 // Wakes a main thread waiting in CheckSynchronize before its time-out (a worker that ends

@@ -426,6 +426,51 @@ TEST_F(PrintThread, APrintOfSeveralPartsReplacesItsTargetOnceAfterTheLastPart)
     EXPECT_EQ(FolderNames(dir.File("out")), std::vector<std::string>{"parts.prn"});
 }
 
+// One worker and one tray last a print in parts: a pause or a cancel pressed while the next
+// part is laid out holds or stops that part, rather than being lost with a worker started anew.
+TEST_F(PrintThread, APauseOrCancelBetweenTwoPartsOfAPrintReachesTheNextPart)
+{
+    TSpoolerGlobals::SetTiming({1, 1, 5000, 60000});  // the next part is late, not missing
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancel" : "pause");
+        const std::string target = dir.File(cancel ? "cancelled.prn" : "paused.prn");
+        WriteFile(target, "old content");
+        auto* printer = new TQmPrinter(&owner);
+        printer->SetTitle("Sales");
+        printer->SetFastPuerto(target);
+        const std::size_t before = Results().size();
+        Part(*printer, 1, 2);
+        printer->PrintAllPart(TPrintPart::First);
+        while (printer->JobResults().empty())
+            Pump();
+        // Past the end of the first part, whose worker clears the cancel it saw.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        TQmPrintTray* tray = printer->PrintTray();
+        ASSERT_NE(tray, nullptr);
+        if (cancel)
+            tray->CancelClick();
+        else
+            tray->PauseClick();
+        Part(*printer, 3, 4);
+        printer->PrintAllPart(TPrintPart::Last);
+        for (int i = 0; i < 30; ++i)
+            Pump();
+        if (!cancel) {
+            EXPECT_EQ(printer->PrintTray(), tray);
+            EXPECT_EQ(Results().size(), before + 1);  // the second part holds
+            EXPECT_EQ(tray->Tip(), "Paused: Sales");
+            tray->PauseClick();
+        }
+        printer->WaitForPrinting();
+        ASSERT_EQ(Results().size(), before + 2);
+        EXPECT_EQ(Results().back().Cancelled, cancel);
+        EXPECT_EQ(Results().back().PagesSent, cancel ? 0 : 2);
+        // A cancelled print keeps the pages it sent, in place of the old file.
+        EXPECT_EQ(PageMarks(ReadFile(target)), cancel ? "1 2 " : "1 2 3 4 ");
+        delete printer;
+    }
+}
+
 // A disk that fills in the middle of a long print fails the print with the reason and keeps
 // the old file; the parts after it print nothing.
 TEST_F(PrintThread, ADiskThatFillsInTheMiddleOfAPrintKeepsTheOldFile)
