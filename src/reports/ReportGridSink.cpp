@@ -116,10 +116,12 @@ void TReportGridSink::AddNumbered()
 {
     ++FRow;
     // A number like the others: its text is made for the rows shown.
-    TGridValue number;
-    number.Value = FRow;
-    number.Pattern = "0";
-    FGrid.SetCellsValue(0, FRow, number.Value, Format(number));
+    if (FRowNumberFormat < 0) {
+        TGridValue number;
+        number.Pattern = "0";
+        FRowNumberFormat = Format(number);
+    }
+    FGrid.SetCellsValue(0, FRow, FRow, FRowNumberFormat);
 }
 
 void TReportGridSink::Set(int column, const std::string& text)

@@ -63,6 +63,7 @@ private:
     std::string FText;
     // The grid's formats this run uses: a date's, and one per number pattern.
     int FDateFormat = -1;
+    int FRowNumberFormat = -1;
     std::vector<std::pair<std::string, int>> FFormats;
 };
 

@@ -104,6 +104,7 @@ void TReportWalk::Walk()
         }
     }
     FAnyTotal = false;
+    FTextless = FSink.TypesCellsAlone() && FPolicy.PlainCellTexts();
     FReset = true;
     for (std::size_t k = 0; k < FColumns.size(); ++k) {
         FColumns[k] = TColumnRun();
@@ -193,7 +194,6 @@ void TReportWalk::CloseGroups(std::size_t from, bool atEnd)
 void TReportWalk::Record()
 {
     FSink.StartRecord();
-    const bool textless = FSink.TypesCellsAlone() && FPolicy.PlainCellTexts();
     for (std::size_t k = 0; k < FViews.size(); ++k) {
         const TReportColumnView& column = FViews[k];
         FCell.Column = &column;
@@ -204,7 +204,7 @@ void TReportWalk::Record()
         // A null reads as no text on the page, and a memo printed on one line as that line:
         // a cell typed by its field would show a date of 1899, a 0 or "(MEMO)" instead.
         const bool typable = field && !field->IsNull() && !(FPolicy.MemoAsText() && field->DataType() == ftMemo);
-        if (textless && typable && !hostText) {
+        if (FTextless && typable && !hostText) {
             FCell.Text.clear();
         } else {
             FPolicy.CellText(k, column, FCell.Text);

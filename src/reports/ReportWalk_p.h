@@ -195,6 +195,9 @@ private:
     std::vector<TColumnRun> FColumns;
     std::vector<TGroupRun> FGroups;
     bool FAnyTotal = false;
+    // The sink types its cells by their fields and the policy's texts are plain ones: a cell
+    // it can type needs no text made.
+    bool FTextless = false;
     // The records of the progress bar: walked so far (from 1) and in all (0: no bar).
     double FRecordCounter = 1;
     double FRecordCount = 0;

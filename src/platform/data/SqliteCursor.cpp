@@ -183,16 +183,11 @@ TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, 
 
 TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, QSqlQuery query, std::string sql,
     std::vector<QVariant> binds, int columns, std::string countSql, std::string context)
-    : FHandle(handle),
-      FDb(std::move(db)),
-      FSql(std::move(sql)),
-      FCountSql(std::move(countSql)),
-      FBinds(std::move(binds)),
-      FColumns(columns),
-      FContext(std::move(context)),
-      FOwner(std::move(query)),
-      FBorrowed(true)
+    : TSqliteCursor(
+        handle, std::move(db), std::move(sql), std::move(binds), columns, std::move(countSql), std::move(context))
 {
+    FOwner = std::move(query);
+    FBorrowed = true;
     FStatement = *static_cast<sqlite3_stmt* const*>(FOwner.result()->handle().constData());
     if (FColumns == 0)
         FColumns = sqlite3_column_count(FStatement);
