@@ -76,6 +76,18 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption)
     return Named(new QPushButton(QString::fromLatin1(caption), parent), name);
 }
 
+// The buttons under a list, in rows of three.
+QGridLayout* ButtonRows(std::initializer_list<QPushButton*> buttons)
+{
+    auto* rows = new QGridLayout();
+    int at = 0;
+    for (QPushButton* button : buttons) {
+        rows->addWidget(button, at / 3, at % 3);
+        ++at;
+    }
+    return rows;
+}
+
 QCheckBox* Check(QWidget* parent, const char* name, const char* caption)
 {
     return Named(new QCheckBox(QString::fromLatin1(caption), parent), name);
@@ -252,6 +264,21 @@ void TColumnEditor::Guarded(const std::function<void()>& handler)
     }
 }
 
+void TColumnEditor::ConnectFieldBox(QComboBox* box, std::string& seen, void (TColumnEditor::*change)())
+{
+    connect(box, &QComboBox::activated, this, [this, box, &seen, change] {
+        seen = S(box->currentText());
+        Guarded([this, change] { (this->*change)(); });
+    });
+    connect(box->lineEdit(), &QLineEdit::editingFinished, this, [this, box, &seen, change] {
+        const std::string name = S(box->currentText());
+        if (FEditMode == 0 || name == seen)
+            return;
+        seen = name;
+        Guarded([this, change] { (this->*change)(); });
+    });
+}
+
 void TColumnEditor::BuildGeneral(QWidget* page)
 {
     auto* grid = new QGridLayout(page);
@@ -345,20 +372,14 @@ void TColumnEditor::BuildColumns(QWidget* page)
     auto* list = new QVBoxLayout(Columns);
     ColumnList = Named(new QListWidget(Columns), "ColumnList");
     list->addWidget(ColumnList, 1);
-    auto* buttons = new QGridLayout();
     BtnAddColumn = Button(Columns, "BtnAddColumn", "&Add");
     BtnDelColumn = Button(Columns, "BtnDelColumn", "&Del");
     BtnEditColumn = Button(Columns, "BtnEditColumn", "&Edit");
     BtnUpColumn = Button(Columns, "BtnUpColumn", "&Up");
     BtnDownColumn = Button(Columns, "BtnDownColumn", "&Dn");
     BtnAddAllColumns = Button(Columns, "BtnAddAllColumns", "A&ll");
-    buttons->addWidget(BtnAddColumn, 0, 0);
-    buttons->addWidget(BtnDelColumn, 0, 1);
-    buttons->addWidget(BtnEditColumn, 0, 2);
-    buttons->addWidget(BtnUpColumn, 1, 0);
-    buttons->addWidget(BtnDownColumn, 1, 1);
-    buttons->addWidget(BtnAddAllColumns, 1, 2);
-    list->addLayout(buttons);
+    list->addLayout(
+        ButtonRows({BtnAddColumn, BtnDelColumn, BtnEditColumn, BtnUpColumn, BtnDownColumn, BtnAddAllColumns}));
     layout->addWidget(Columns, 1);
 
     SelectedColumn = Named(new QGroupBox(QStringLiteral(" Selected column "), page), "SelectedColumn");
@@ -405,19 +426,7 @@ void TColumnEditor::BuildColumns(QWidget* page)
     connect(BtnUpColumn, &QPushButton::clicked, this, [this] { BtnUpColumnClick(); });
     connect(BtnDownColumn, &QPushButton::clicked, this, [this] { BtnDownColumnClick(); });
     connect(BtnAddAllColumns, &QPushButton::clicked, this, [this] { Guarded([this] { BtnAddAllColumnsClick(); }); });
-    // A field picked from the list, or a typed name once the box is left: not every
-    // keystroke of a name being typed.
-    connect(FieldNameColumn, &QComboBox::activated, this, [this] {
-        FColumnFieldSeen = S(FieldNameColumn->currentText());
-        Guarded([this] { FieldNameColumnChange(); });
-    });
-    connect(FieldNameColumn->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        const std::string name = S(FieldNameColumn->currentText());
-        if (FEditMode == 0 || name == FColumnFieldSeen)
-            return;
-        FColumnFieldSeen = name;
-        Guarded([this] { FieldNameColumnChange(); });
-    });
+    ConnectFieldBox(FieldNameColumn, FColumnFieldSeen, &TColumnEditor::FieldNameColumnChange);
     connect(BOkColumn, &QPushButton::clicked, this, [this] { BOkColumnClick(); });
     connect(BCancelColumn, &QPushButton::clicked, this, [this] { BCancelColumnClick(); });
 }
@@ -430,18 +439,12 @@ void TColumnEditor::BuildGroups(QWidget* page)
     auto* list = new QVBoxLayout(Groups);
     GroupList = Named(new QListWidget(Groups), "GroupList");
     list->addWidget(GroupList, 1);
-    auto* buttons = new QGridLayout();
     BtnAddGroup = Button(Groups, "BtnAddGroup", "&Add");
     BtnDelGroup = Button(Groups, "BtnDelGroup", "&Del");
     BtnEditGroup = Button(Groups, "BtnEditGroup", "&Edit");
     BtnUpGroup = Button(Groups, "BtnUpGroup", "&Up");
     BtnDownGroup = Button(Groups, "BtnDownGroup", "&Dn");
-    buttons->addWidget(BtnAddGroup, 0, 0);
-    buttons->addWidget(BtnDelGroup, 0, 1);
-    buttons->addWidget(BtnEditGroup, 0, 2);
-    buttons->addWidget(BtnUpGroup, 1, 0);
-    buttons->addWidget(BtnDownGroup, 1, 1);
-    list->addLayout(buttons);
+    list->addLayout(ButtonRows({BtnAddGroup, BtnDelGroup, BtnEditGroup, BtnUpGroup, BtnDownGroup}));
     layout->addWidget(Groups, 1);
 
     SelectedGroup = Named(new QGroupBox(QStringLiteral(" Selected group "), page), "SelectedGroup");
@@ -495,17 +498,7 @@ void TColumnEditor::BuildGroups(QWidget* page)
     connect(BtnEditGroup, &QPushButton::clicked, this, [this] { BtnEditGroupClick(); });
     connect(BtnUpGroup, &QPushButton::clicked, this, [this] { BtnUpGroupClick(); });
     connect(BtnDownGroup, &QPushButton::clicked, this, [this] { BtnDownGroupClick(); });
-    connect(FieldNameGroup, &QComboBox::activated, this, [this] {
-        FGroupFieldSeen = S(FieldNameGroup->currentText());
-        Guarded([this] { FieldNameGroupChange(); });
-    });
-    connect(FieldNameGroup->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        const std::string name = S(FieldNameGroup->currentText());
-        if (FEditMode == 0 || name == FGroupFieldSeen)
-            return;
-        FGroupFieldSeen = name;
-        Guarded([this] { FieldNameGroupChange(); });
-    });
+    ConnectFieldBox(FieldNameGroup, FGroupFieldSeen, &TColumnEditor::FieldNameGroupChange);
     connect(cmbColor, &QComboBox::activated, this, [this] { cmbColorChange(); });
     connect(BOkGroup, &QPushButton::clicked, this, [this] { BOkGroupClick(); });
     connect(BCancelGroup, &QPushButton::clicked, this, [this] { BCancelGroupClick(); });

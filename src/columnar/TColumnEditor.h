@@ -117,6 +117,9 @@ private:
     // Runs a handler from a control; a failure (a dataset that does not open, a field that
     // is not there) is told to the operator instead of crossing the event loop.
     void Guarded(const std::function<void()>& handler);
+    // A field picked from `box`'s list, or a name typed in it once the box is left (not every
+    // keystroke of a name being typed, and only another name than `seen`), runs `change`.
+    void ConnectFieldBox(QComboBox* box, std::string& seen, void (TColumnEditor::*change)());
 
     bool FDatasetWasOpen = false;
     bool FDatasetOpened = false;
