@@ -3,6 +3,8 @@
 // libxlsxwriter, opened the first time a workbook is written. Linked, it would bring its
 // zip and crypto libraries into every host at start-up, most of which export nothing.
 
+#include "platform/core/DynamicLibrary_p.h"
+
 #include <xlsxwriter.h>
 
 #include <string>
@@ -26,9 +28,7 @@ namespace qmprint::detail {
     F(worksheet_write_string)
 
 struct TXlsxWriterLibrary {
-#define QMPRINT_XLSXWRITER_MEMBER(name) decltype(&::name) name = nullptr;
-    QMPRINT_XLSXWRITER_FUNCTIONS(QMPRINT_XLSXWRITER_MEMBER)
-#undef QMPRINT_XLSXWRITER_MEMBER
+    QMPRINT_XLSXWRITER_FUNCTIONS(QMPRINT_FUNCTION_POINTER)
 };
 
 // The process's libxlsxwriter, loaded by the first call from any thread; nullptr when it

@@ -43,4 +43,54 @@ private:
     std::string FError;
 };
 
+// A table of a library's functions is a struct with one pointer per function, each member
+// named and typed as the function its library declares, listed by a macro that takes a
+// macro (QMPRINT_CUPS_FUNCTIONS(F) calls F(cupsCreateJob) and so on):
+//   struct TCupsLibrary { QMPRINT_CUPS_FUNCTIONS(QMPRINT_FUNCTION_POINTER) };
+#define QMPRINT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+// Within LoadFunctions' `resolve`, with `library` and `table` in scope:
+//   return true QMPRINT_CUPS_FUNCTIONS(QMPRINT_RESOLVE_FUNCTION);
+#define QMPRINT_RESOLVE_FUNCTION(name) &&library.Resolve(table.name, #name)
+
+// Fills `table` from the library `fileName`, whose functions `resolve(library, table)` looks
+// up one by one, false at the first the library lacks. All or none: `table` changes only
+// when every function is found, else `error` says why not (the dynamic linker's text).
+template <class Table, class Resolve>
+bool LoadFunctions(const char* fileName, Table& table, std::string& error, Resolve resolve)
+{
+    TDynamicLibrary library(fileName);
+    Table found;
+    if (!library.Loaded() || !resolve(library, found)) {
+        error = library.Error();
+        return false;
+    }
+    table = found;
+    error.clear();
+    return true;
+}
+
+// A table loaded once, when made: a function-local static of one gives the process one
+// load, by whichever thread asks first.
+template <class Table>
+class TLoadedFunctions {
+public:
+    TLoadedFunctions(const char* fileName, bool (*load)(const char*, Table&, std::string&))
+    {
+        FComplete = load(fileName, FTable, FError);
+    }
+
+    // The table, or nullptr with the reason in `error` if given.
+    const Table* Get(std::string* error) const
+    {
+        if (!FComplete && error)
+            *error = FError;
+        return FComplete ? &FTable : nullptr;
+    }
+
+private:
+    Table FTable;
+    std::string FError;
+    bool FComplete = false;
+};
+
 }  // namespace qmprint::detail

@@ -4,6 +4,8 @@
 // would bring some twenty libraries (TLS, Kerberos, service discovery) into every host at
 // start-up, most of which print to a port, a file or PDF only.
 
+#include "platform/core/DynamicLibrary_p.h"
+
 #include <cups/cups.h>
 
 #include <string>
@@ -43,9 +45,7 @@ namespace qmprint::detail {
     F(ippPort)
 
 struct TCupsLibrary {
-#define QMPRINT_CUPS_MEMBER(name) decltype(&::name) name = nullptr;
-    QMPRINT_CUPS_FUNCTIONS(QMPRINT_CUPS_MEMBER)
-#undef QMPRINT_CUPS_MEMBER
+    QMPRINT_CUPS_FUNCTIONS(QMPRINT_FUNCTION_POINTER)
 };
 
 // The process's libcups, loaded by the first call from any thread; nullptr when it cannot
