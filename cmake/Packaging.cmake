@@ -55,8 +55,9 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/d
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${QMPRINT_LIB_PACKAGE})
-# libcups and libxlsxwriter, opened by name when a CUPS queue or a workbook needs them, are
-# in the packages Debian names after their SONAMEs: libcups.so.2 in libcups2.
+# libcups, libxlsxwriter and libsqlite3, opened by name when a CUPS queue, a workbook or a
+# SQLite query needs them, are in the packages Debian names after their SONAMEs:
+# libcups.so.2 in libcups2, libsqlite3.so.0 in libsqlite3-0.
 function(qmprint_package_of_soname soname variable)
   if(NOT soname MATCHES "^(lib.+)\\.so\\.(.+)$")
     message(FATAL_ERROR "No Debian package name for ${soname}")
@@ -71,7 +72,9 @@ function(qmprint_package_of_soname soname variable)
 endfunction()
 qmprint_package_of_soname(${QMPRINT_CUPS_SONAME} qmprint_cups_package)
 qmprint_package_of_soname(${QMPRINT_XLSXWRITER_SONAME} qmprint_xlsxwriter_package)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS "${qmprint_cups_package}, ${qmprint_xlsxwriter_package}")
+qmprint_package_of_soname(${QMPRINT_SQLITE_SONAME} qmprint_sqlite_package)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
+    "${qmprint_cups_package}, ${qmprint_xlsxwriter_package}, ${qmprint_sqlite_package}")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # Qt loads its database drivers as plugins, which dpkg-shlibdeps cannot see: SQLite is the
 # reports' default database, PostgreSQL one a host may choose.

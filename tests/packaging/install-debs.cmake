@@ -29,7 +29,7 @@ foreach(package IN ITEMS ${LIB_PACKAGE} libqmprint-dev qmprint)
 endforeach()
 # Computed from the binaries: the C library and Qt; given by name: the libraries opened when
 # needed; the packages of one build go together.
-foreach(expected IN ITEMS "libc6" "libqt6core6" "libcups2" "libxlsxwriter4")
+foreach(expected IN ITEMS "libc6" "libqt6core6" "libcups2" "libxlsxwriter4" "libsqlite3-0")
   string(FIND "${depends_${LIB_PACKAGE}}" "${expected}" at)
   if(at LESS 0)
     message(FATAL_ERROR "${LIB_PACKAGE} does not depend on ${expected}: ${depends_${LIB_PACKAGE}}")
