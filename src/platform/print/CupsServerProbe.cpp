@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +54,11 @@ TCupsServerPlaces CupsServerPlaces()
     places.Named = std::getenv("CUPS_SERVER") || std::getenv("IPP_PORT");
     const std::string root = Environment("CUPS_SERVERROOT");
     places.ConfigFiles.push_back((root.empty() ? std::string("/etc/cups") : root) + "/client.conf");
-    const std::string home = Environment("HOME");
+    // Without HOME, libcups takes the user's home folder from the password database.
+    std::string home = Environment("HOME");
+    if (home.empty())
+        if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+            home = user->pw_dir;
     const std::string config = Environment("XDG_CONFIG_HOME");
     if (!home.empty())
         places.ConfigFiles.push_back(home + "/.cups/client.conf");

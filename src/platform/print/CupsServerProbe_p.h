@@ -24,7 +24,7 @@ struct TCupsServerPlaces {
 };
 
 // The places of this process, from its environment (CUPS_SERVER, IPP_PORT, CUPS_SERVERROOT,
-// HOME, XDG_CONFIG_HOME) and libcups's defaults.
+// HOME, else the user's home folder, XDG_CONFIG_HOME) and libcups's defaults.
 TCupsServerPlaces CupsServerPlaces();
 
 // False only when no server can answer: nothing names one, no local socket is there and

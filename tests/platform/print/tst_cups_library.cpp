@@ -9,6 +9,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -222,6 +223,13 @@ TEST(CupsServerProbe, TakesThePlacesFromTheEnvironmentAsLibcupsDoes)
         const TCupsServerPlaces places = CupsServerPlaces();
         EXPECT_TRUE(Lists(places.ConfigFiles, "/etc/cups/client.conf"));
         EXPECT_TRUE(Lists(places.ConfigFiles, "/tmp/operator-config/cups/client.conf"));
+    }
+    {
+        TEnvironment home("HOME", nullptr);
+        const passwd* user = ::getpwuid(::getuid());
+        ASSERT_NE(user, nullptr);
+        EXPECT_TRUE(Lists(CupsServerPlaces().ConfigFiles, std::string(user->pw_dir) + "/.cups/client.conf"))
+            << "without HOME, the user's own folder";
     }
     for (const char* name : {"CUPS_SERVER", "IPP_PORT"}) {
         SCOPED_TRACE(name);
