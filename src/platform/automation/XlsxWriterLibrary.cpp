@@ -11,8 +11,9 @@ bool LoadXlsxWriterLibrary(const char* fileName, TXlsxWriterLibrary& functions, 
 
 const TXlsxWriterLibrary* XlsxWriter(std::string* error)
 {
-    static const TLoadedFunctions<TXlsxWriterLibrary> loaded(QMPRINT_XLSXWRITER_LIBRARY, LoadXlsxWriterLibrary);
-    return loaded.Get(error);
+    static const auto* const loaded = new TLoadedFunctions<TXlsxWriterLibrary>(
+        QMPRINT_XLSXWRITER_LIBRARY, LoadXlsxWriterLibrary);
+    return loaded->Get(error);
 }
 
 }  // namespace qmprint::detail

@@ -69,8 +69,9 @@ bool LoadFunctions(const char* fileName, Table& table, std::string& error, Resol
     return true;
 }
 
-// A table loaded once, when made: a function-local static of one gives the process one
-// load, by whichever thread asks first.
+// A table loaded once, when made: a function-local static of one, made with new and never
+// destroyed, gives the process one load, by whichever thread asks first, and stays valid for
+// a spooler thread still printing while the process exits.
 template <class Table>
 class TLoadedFunctions {
 public:

@@ -11,8 +11,8 @@ bool LoadSqliteLibrary(const char* fileName, TSqliteLibrary& functions, std::str
 
 const TSqliteLibrary* Sqlite(std::string* error)
 {
-    static const TLoadedFunctions<TSqliteLibrary> loaded(QMPRINT_SQLITE_LIBRARY, LoadSqliteLibrary);
-    return loaded.Get(error);
+    static const auto* const loaded = new TLoadedFunctions<TSqliteLibrary>(QMPRINT_SQLITE_LIBRARY, LoadSqliteLibrary);
+    return loaded->Get(error);
 }
 
 }  // namespace qmprint::detail

@@ -11,8 +11,8 @@ bool LoadCupsLibrary(const char* fileName, TCupsLibrary& functions, std::string&
 
 const TCupsLibrary* Cups(std::string* error)
 {
-    static const TLoadedFunctions<TCupsLibrary> loaded(QMPRINT_CUPS_LIBRARY, LoadCupsLibrary);
-    return loaded.Get(error);
+    static const auto* const loaded = new TLoadedFunctions<TCupsLibrary>(QMPRINT_CUPS_LIBRARY, LoadCupsLibrary);
+    return loaded->Get(error);
 }
 
 }  // namespace qmprint::detail
