@@ -61,10 +61,12 @@ void TReportPageSink::CloseGroup(const TReportGroupView& group, double total, bo
 void TReportPageSink::Cell(std::size_t k, TReportCell& cell)
 {
     const TReportColumnView& column = *cell.Column;
-    AlignText(cell.Text, column.Alignment, column.Width, FScratch);
-    FText = cell.Text;
-    FitToWidth(FText, column.Width);
-    Write(FWalk->Position(k), FText);
+    AlignText(cell.Text, column.Alignment, column.Width);
+    // Cut as a view of the cell's text: the page keeps a copy of what it is given anyway.
+    std::string_view text = cell.Text;
+    if (text.size() > column.Width)
+        text = text.substr(0, CharOffset(text, column.Width));
+    Write(FWalk->Position(k), text);
 }
 
 void TReportPageSink::GrandTotal(bool complete)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qmprint::detail {
 
@@ -57,7 +58,7 @@ private:
     void Advance(std::uint8_t n);
     // The footer; with newPage, the next page and its header.
     void BreakPage(bool newPage);
-    void Write(std::uint8_t column, const std::string& text) { FPrinter.Write(column, FLine, text, FLayout.Font); }
+    void Write(std::uint8_t column, std::string_view text) { FPrinter.Write(column, FLine, text, FLayout.Font); }
     // On the current line, the total of every column with SumaColumna at its position.
     void WriteColumnTotals();
     void Header();
@@ -74,7 +75,6 @@ private:
     std::uint8_t FLine = 1;
     int FPage = 1;
     std::string FText;  // reused for every total and header text
-    std::string FScratch;
 };
 
 // Walks `policy` into the pages of `printer`; raises what the walk raised, after the

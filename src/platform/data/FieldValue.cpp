@@ -108,6 +108,13 @@ std::string IsoText(TDateTime value, TFieldType type)
 
 std::string ValueToUtf8(const QVariant& v)
 {
+    std::string out;
+    AssignUtf8(v, out);
+    return out;
+}
+
+void AssignUtf8(const QVariant& v, std::string& out)
+{
     switch (ValueTypeId(v)) {
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
@@ -115,18 +122,19 @@ std::string ValueToUtf8(const QVariant& v)
         // neither Qt's encoder nor its intermediate buffer.
         const auto* units = reinterpret_cast<const char16_t*>(s.constData());
         const auto length = static_cast<std::size_t>(s.size());
-        std::string out(length, '\0');
+        out.resize(length);
+        char* o = out.data();
         char16_t seen = 0;
         for (std::size_t i = 0; i < length; ++i) {
             seen |= units[i];
-            out[i] = static_cast<char>(units[i]);
+            o[i] = static_cast<char>(units[i]);
         }
         if (seen < 0x80)
-            return out;
+            return;
         // Texts beyond ASCII (names with accents) are encoded here too, but for surrogates,
         // whose pairing and repair Qt's encoder decides.
         out.resize(length * 3);
-        char* o = out.data();
+        o = out.data();
         std::size_t i = 0;
         for (; i < length; ++i) {
             const char16_t u = units[i];
@@ -145,17 +153,20 @@ std::string ValueToUtf8(const QVariant& v)
         }
         out.resize(static_cast<std::size_t>(o - out.data()));
         if (i == length)
-            return out;
+            return;
         QByteArray utf8 = s.toUtf8();
-        return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        out.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        return;
     }
     case QMetaType::QByteArray: {
         const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-        return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+        out.assign(b.constData(), static_cast<std::size_t>(b.size()));
+        return;
     }
     default: {
         QByteArray utf8 = v.toString().toUtf8();
-        return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        out.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        return;
     }
     }
 }

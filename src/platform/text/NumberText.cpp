@@ -113,13 +113,19 @@ int Clamp(int value, int low, int high)
     return std::min(std::max(value, low), high);
 }
 
-std::string CurrencyText(const std::string& number, bool negative, const TFormatSettings& s)
+// Where the symbol ($) and the number (1) go, by CurrencyFormat or NegCurrFormat.
+const char* CurrencyLayout(bool negative, const TFormatSettings& s)
 {
     static const char* const positive[] = {"$1", "1$", "$ 1", "1 $"};
     static const char* const negativeLayouts[] = {"($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-", "-1 $",
         "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
-    const char* layout = negative ? negativeLayouts[s.NegCurrFormat >= 0 && s.NegCurrFormat <= 15 ? s.NegCurrFormat : 1]
-                                  : positive[s.CurrencyFormat >= 0 && s.CurrencyFormat <= 3 ? s.CurrencyFormat : 0];
+    return negative ? negativeLayouts[s.NegCurrFormat >= 0 && s.NegCurrFormat <= 15 ? s.NegCurrFormat : 1]
+                    : positive[s.CurrencyFormat >= 0 && s.CurrencyFormat <= 3 ? s.CurrencyFormat : 0];
+}
+
+std::string CurrencyText(const std::string& number, bool negative, const TFormatSettings& s)
+{
+    const char* layout = CurrencyLayout(negative, s);
     std::string out;
     for (const char* p = layout; *p; ++p) {
         if (*p == '$')
@@ -168,7 +174,84 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     return FloatToStrF(value, format, precision, digits, FormatSettings());
 }
 
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
+namespace {
+
+// FloatToStrF in a fixed format of a value that is exactly a whole number of
+// 10^-places, `places` no more than the decimals shown, in no more digits than
+// `precision`: the digit string's roundings leave such a value as it is, so its text
+// comes from one integer, into `out`, without a digit string. False for any other value.
+bool ExactFixedText(
+    std::string& out, double value, TFloatFormat format, int precision, int digits, const TFormatSettings& s)
+{
+    const double magnitude = std::fabs(value);
+    std::uint64_t scaled = 0;
+    int places = 0;
+    if (magnitude <= 9007199254740992.0 && magnitude == std::trunc(magnitude))
+        scaled = static_cast<std::uint64_t>(magnitude);
+    else if (precision > 15 || !TDecimalDigits::FewPlaces(magnitude, scaled, places))
+        return false;
+    if (places > digits)
+        return false;
+    char number[24];
+    const int count = static_cast<int>(std::to_chars(number, number + sizeof number, scaled).ptr - number);
+    if (count > precision)
+        return false;
+    const bool grouped = format != ffFixed;
+    // The place of the point among the digits; before the first one for a value below 1.
+    const int point = count - places;
+    const auto appendNumber = [&] {
+        if (point <= 0) {
+            out.push_back('0');
+        } else {
+            for (int i = 0; i < point; ++i) {
+                out.push_back(number[i]);
+                const int fromRight = point - 1 - i;
+                if (grouped && fromRight > 0 && fromRight % 3 == 0)
+                    out += s.ThousandSeparator;
+            }
+        }
+        if (digits > 0) {
+            out += s.DecimalSeparator;
+            for (int j = 0; j < digits; ++j) {
+                const int at = point + j;
+                out.push_back(at >= 0 && at < count ? number[at] : '0');
+            }
+        }
+    };
+    out.clear();
+    const bool negative = std::signbit(value) && scaled != 0;
+    if (format == ffCurrency) {
+        for (const char* p = CurrencyLayout(negative, s); *p; ++p) {
+            if (*p == '$')
+                out += s.CurrencyString;
+            else if (*p == '1')
+                appendNumber();
+            else
+                out.push_back(*p);
+        }
+        return true;
+    }
+    if (negative)
+        out.push_back('-');
+    appendNumber();
+    return true;
+}
+
+}  // namespace
+
+namespace qmprint::detail {
+
+void AssignFloatToStrF(
+    std::string& out, double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
+{
+    if ((format == ffFixed || format == ffNumber || format == ffCurrency) && std::isfinite(value)
+        && ExactFixedText(out, value, format, Clamp(precision, 1, 17), Clamp(digits, 0, 18), settings))
+        return;
+    out = FloatToStrFByDigits(value, format, precision, digits, settings);
+}
+
+std::string FloatToStrFByDigits(
+    double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
 {
     if (std::string text = qmprint::detail::NonFiniteText(value); !text.empty())
         return text;
@@ -196,6 +279,15 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     }
     }
     return {};
+}
+
+}  // namespace qmprint::detail
+
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
+{
+    std::string out;
+    qmprint::detail::AssignFloatToStrF(out, value, format, precision, digits, settings);
+    return out;
 }
 
 std::string CurrToStr(double value)
