@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTime>
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <limits>
 
@@ -124,10 +126,19 @@ void AssignUtf8(const QVariant& v, std::string& out)
         const auto length = static_cast<std::size_t>(s.size());
         out.resize(length);
         char* o = out.data();
+        // Eight units at a time while they are ASCII, then one by one.
+        std::size_t at = 0;
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        for (; at + 8 <= length; at += 8) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + at), _mm_packus_epi16(block, block));
+        }
         char16_t seen = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            seen |= units[i];
-            o[i] = static_cast<char>(units[i]);
+        for (; at < length; ++at) {
+            seen |= units[at];
+            o[at] = static_cast<char>(units[at]);
         }
         if (seen < 0x80)
             return;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -197,43 +199,64 @@ bool ExactFixedText(
     if (count > precision)
         return false;
     const bool grouped = format != ffFixed;
+    // Composed on the stack and handed over in one piece; separators and a symbol too long
+    // for it leave the value to the digit string.
+    char text[128];
+    if (count + digits + 6 * s.ThousandSeparator.size() + s.DecimalSeparator.size() + s.CurrencyString.size() + 8
+        > sizeof text)
+        return false;
+    char* o = text;
+    const auto put = [&o](const std::string& part) {
+        if (part.size() == 1) {
+            *o++ = part[0];
+        } else {
+            std::memcpy(o, part.data(), part.size());
+            o += part.size();
+        }
+    };
     // The place of the point among the digits; before the first one for a value below 1.
     const int point = count - places;
-    const auto appendNumber = [&] {
+    const auto putNumber = [&] {
         if (point <= 0) {
-            out.push_back('0');
+            *o++ = '0';
         } else {
+            // A separator after the first one to three digits, then after every three.
+            int group = grouped ? (point - 1) % 3 + 1 : point;
             for (int i = 0; i < point; ++i) {
-                out.push_back(number[i]);
-                const int fromRight = point - 1 - i;
-                if (grouped && fromRight > 0 && fromRight % 3 == 0)
-                    out += s.ThousandSeparator;
+                *o++ = number[i];
+                if (--group == 0 && i + 1 < point) {
+                    put(s.ThousandSeparator);
+                    group = 3;
+                }
             }
         }
         if (digits > 0) {
-            out += s.DecimalSeparator;
-            for (int j = 0; j < digits; ++j) {
-                const int at = point + j;
-                out.push_back(at >= 0 && at < count ? number[at] : '0');
-            }
+            put(s.DecimalSeparator);
+            int j = 0;
+            for (; j < -point && j < digits; ++j)
+                *o++ = '0';
+            for (; j < digits && point + j < count; ++j)
+                *o++ = number[point + j];
+            for (; j < digits; ++j)
+                *o++ = '0';
         }
     };
-    out.clear();
     const bool negative = std::signbit(value) && scaled != 0;
     if (format == ffCurrency) {
         for (const char* p = CurrencyLayout(negative, s); *p; ++p) {
             if (*p == '$')
-                out += s.CurrencyString;
+                put(s.CurrencyString);
             else if (*p == '1')
-                appendNumber();
+                putNumber();
             else
-                out.push_back(*p);
+                *o++ = *p;
         }
-        return true;
+    } else {
+        if (negative)
+            *o++ = '-';
+        putNumber();
     }
-    if (negative)
-        out.push_back('-');
-    appendNumber();
+    out.assign(text, static_cast<std::size_t>(o - text));
     return true;
 }
 
