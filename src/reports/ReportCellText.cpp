@@ -7,7 +7,7 @@
 
 namespace qmprint::detail {
 
-void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width)
+void PadForAlignment(std::string& text, TQmAlign alignment, std::uint8_t width)
 {
     if (alignment == alLeft)
         return;

@@ -18,7 +18,13 @@ namespace qmprint::detail {
 
 // Pads `text` in place for its alignment within `width` characters: alRight on the left
 // to the width, alCenter by half the room in front; never cuts.
-void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width);
+void PadForAlignment(std::string& text, TQmAlign alignment, std::uint8_t width);
+inline void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width)
+{
+    // Most columns are left aligned, and a left aligned text stays as it is.
+    if (alignment != alLeft)
+        PadForAlignment(text, alignment, width);
+}
 
 // The text of a record's cell before OnGetText: the display text of the column's field, or
 // (memoAsText) a memo's whole text on one line.

@@ -62,6 +62,8 @@ private:
     // On the current line, the total of every column with SumaColumna at its position.
     void WriteColumnTotals();
     void Header();
+    // The date and time the header shows, "mm/dd/yy - hh:mm" of now.
+    const std::string& DateTimeStamp();
     // The column of a centred text, or the left margin when it does not fit.
     std::uint8_t Centre(const std::string& text, std::uint8_t right) const;
 
@@ -74,7 +76,9 @@ private:
     std::uint8_t FFooterLine;  // within the page
     std::uint8_t FLine = 1;
     int FPage = 1;
-    std::string FText;  // reused for every total and header text
+    std::string FText;   // reused for every total and header text
+    std::string FStamp;  // DateTimeStamp's text, and the minute it shows
+    std::int64_t FStampMinute = 0;
 };
 
 // Walks `policy` into the pages of `printer`; raises what the walk raised, after the

@@ -7,6 +7,7 @@
 #include "platform/text/NumberText.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qmprint::detail {
 
@@ -48,8 +49,12 @@ bool KeyChanged(const QVariant& last, const QVariant& next)
     if (nextNull)
         return false;
     // Texts, the usual key, compared as texts in place; any other kind as QVariant does.
-    if (ValueTypeId(last) == QMetaType::QString && ValueTypeId(next) == QMetaType::QString)
-        return *static_cast<const QString*>(next.constData()) != *static_cast<const QString*>(last.constData());
+    if (ValueTypeId(last) == QMetaType::QString && ValueTypeId(next) == QMetaType::QString) {
+        const QString& a = *static_cast<const QString*>(last.constData());
+        const QString& b = *static_cast<const QString*>(next.constData());
+        return a.size() != b.size()
+            || std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) != 0;
+    }
     return next != last;
 }
 

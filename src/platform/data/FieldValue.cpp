@@ -126,14 +126,21 @@ void AssignUtf8(const QVariant& v, std::string& out)
         const auto length = static_cast<std::size_t>(s.size());
         out.resize(length);
         char* o = out.data();
-        // Eight units at a time while they are ASCII, then one by one.
+        // Eight units at a time while they are ASCII, the last eight overlapping the ones
+        // before; a text shorter than that, or the rest from a block beyond ASCII, one by one.
         std::size_t at = 0;
-        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-        for (; at + 8 <= length; at += 8) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), _mm_setzero_si128())) != 0xFFFF)
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o + at), _mm_packus_epi16(block, block));
+        if (length >= 8) {
+            const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+            for (;; at += 8) {
+                if (at > length - 8)
+                    at = length - 8;
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), _mm_setzero_si128())) != 0xFFFF)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o + at), _mm_packus_epi16(block, block));
+                if (at == length - 8)
+                    return;
+            }
         }
         char16_t seen = 0;
         for (; at < length; ++at) {

@@ -129,7 +129,9 @@ const QVariant& TField::RawValue() const
 
 bool TField::IsNull() const
 {
-    return qmprint::detail::IsNullValue(RawValue());
+    // RawValue's read, inline: a report asks this of every cell.
+    const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
+    return !record || qmprint::detail::IsNullValue(record[FIndex]);
 }
 
 void TField::ConvertFailed(const char* target) const
@@ -155,9 +157,13 @@ QVariant TField::Value() const
 
 double TField::AsFloat() const
 {
-    const QVariant& raw = RawValue();
+    const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
+    const QVariant& raw = record ? record[FIndex] : NoValue;
     if (qmprint::detail::IsNullValue(raw))
         return 0;
+    // An amount as the driver gave it: the report's totals read it for every record.
+    if ((FDataType == ftFloat || FDataType == ftCurrency) && qmprint::detail::ValueTypeId(raw) == QMetaType::Double)
+        return *static_cast<const double*>(raw.constData());
     if (IsDateTimeType(FDataType))
         return AsDateTime();
     double d = 0;
@@ -266,6 +272,11 @@ void TField::DisplayText(std::string& out) const
     }
     if (qmprint::detail::IsNullValue(raw)) {
         out.clear();
+        return;
+    }
+    // A text needs no settings; the lookup of the settings is left to the other types.
+    if (FDataType == ftString) {
+        qmprint::detail::AssignUtf8(raw, out);
         return;
     }
     const TFormatSettings& settings = FormatSettings();

@@ -289,7 +289,9 @@ void qmprint::detail::AssignDateToStr(std::string& out, TDateTime value, const T
         out = FormatDateTime(settings.ShortDateFormat, value, settings);
         return;
     }
-    thread_local TDayTexts texts;
+    thread_local TDayTexts perThread;
+    // Found once: each mention of a thread's own variable looks it up again in a library.
+    TDayTexts& texts = perThread;
     if (!texts.Read || texts.Format != settings.ShortDateFormat || texts.Separator != settings.DateSeparator) {
         texts.Read = true;
         texts.Format = settings.ShortDateFormat;

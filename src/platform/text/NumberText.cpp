@@ -194,8 +194,16 @@ bool ExactFixedText(
         return false;
     if (places > digits)
         return false;
-    char number[24];
-    const int count = static_cast<int>(std::to_chars(number, number + sizeof number, scaled).ptr - number);
+    // The digits, written from the last one: an amount has a handful.
+    char digitsOf[24];
+    char* const end = digitsOf + sizeof digitsOf;
+    char* number = end;
+    std::uint64_t rest = scaled;
+    do {
+        *--number = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    const int count = static_cast<int>(end - number);
     if (count > precision)
         return false;
     const bool grouped = format != ffFixed;
