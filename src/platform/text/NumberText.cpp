@@ -188,21 +188,42 @@ bool ExactFixedText(
     const double magnitude = std::fabs(value);
     std::uint64_t scaled = 0;
     int places = 0;
-    if (magnitude <= 9007199254740992.0 && magnitude == std::trunc(magnitude))
+    if (magnitude <= 9007199254740992.0 && magnitude == std::trunc(magnitude)) {
         scaled = static_cast<std::uint64_t>(magnitude);
-    else if (precision > 15 || !TDecimalDigits::FewPlaces(magnitude, scaled, places))
-        return false;
-    if (places > digits)
-        return false;
-    // The digits, written from the last one: an amount has a handful.
+    } else {
+        // A value exact with fewer places is exact with the places shown too (the same
+        // number, correctly rounded), so one test at as many places as shown (four at
+        // most, below 10^11, as TDecimalDigits::FewPlaces takes them) tells.
+        static constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+        places = std::min(digits, 4);
+        if (precision > 15 || places == 0 || !(magnitude >= 1e-4 && magnitude < 1e11))
+            return false;
+        const double scale = Scales[places];
+        // A wrong guess of the nearest whole number only fails the test.
+        scaled = static_cast<std::uint64_t>(magnitude * scale + 0.5);
+        if (static_cast<double>(scaled) / scale != magnitude)
+            return false;
+    }
+    // The digits, written from the last one two at a time: an amount has a handful.
+    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
     char digitsOf[24];
     char* const end = digitsOf + sizeof digitsOf;
     char* number = end;
     std::uint64_t rest = scaled;
-    do {
-        *--number = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
+    while (rest >= 100) {
+        const std::uint64_t pair = rest % 100;
+        rest /= 100;
+        number -= 2;
+        std::memcpy(number, Pairs + 2 * pair, 2);
+    }
+    if (rest >= 10) {
+        number -= 2;
+        std::memcpy(number, Pairs + 2 * rest, 2);
+    } else {
+        *--number = static_cast<char>('0' + rest);
+    }
     const int count = static_cast<int>(end - number);
     if (count > precision)
         return false;

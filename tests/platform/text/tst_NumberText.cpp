@@ -160,7 +160,7 @@ TEST(FloatToStrF, ExactAmountsReadAsTheirDigitsRoundingDoes)
     for (const TFormatSettings& settings : {TFormatSettings::Invariant(), SpanishSettings()})
         for (const TFloatFormat format : {ffFixed, ffNumber, ffCurrency})
             for (const int precision : {4, 7, 15, 16, 17})
-                for (const int digits : {0, 1, 2, 4})
+                for (const int digits : {0, 1, 2, 3, 4, 6})
                     for (const double value : values)
                         ASSERT_EQ(FloatToStrF(value, format, precision, digits, settings),
                             qmprint::detail::FloatToStrFByDigits(value, format, precision, digits, settings))
