@@ -38,6 +38,7 @@ public:
     const char* Caption() const override { return "Generating..."; }
     bool WalksWithoutDataSet() const override { return true; }
     bool TotalsTexts() const override { return true; }
+    bool ReadsTyped() const override { return false; }
     // Lays the columns out from the left margin, starts the document and writes page 1's
     // header, with the current line one above the first record line, so that page 1's
     // records start where every later page's do.

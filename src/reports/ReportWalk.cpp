@@ -121,6 +121,7 @@ void TReportWalk::Walk()
     FMemoAsText = FPolicy.MemoAsText();
     FTotalsTexts = FSink.TotalsTexts();
     FTextless = FSink.TypesCellsAlone() && FPlainTexts;
+    FReadsTyped = FSink.ReadsTyped() || FTextless;
     FReset = true;
     for (std::size_t k = 0; k < FColumns.size(); ++k) {
         TColumnRun& run = FColumns[k];
@@ -225,7 +226,7 @@ void TReportWalk::Record()
         const bool hostText = column.OnGetText && *column.OnGetText;
         // A null reads as no text on the page, and a memo printed on one line as that line:
         // a cell typed by its field would show a date of 1899, a 0 or "(MEMO)" instead.
-        const bool typable = field && !run.MemoLine && !field->IsNull();
+        const bool typable = FReadsTyped && field && !run.MemoLine && !field->IsNull();
         if (FTextless && typable && !hostText) {
             FCell.Text.clear();
         } else {

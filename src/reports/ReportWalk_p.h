@@ -119,6 +119,9 @@ public:
     // Whether a typed cell shows what its field holds without its text: the walk then
     // leaves a plain cell's text empty rather than format it for nothing.
     virtual bool TypesCellsAlone() const { return false; }
+    // Whether the output reads a cell's Typed at all (the pages print texts only): without
+    // it, the walk does not ask a field whether it holds null where the text tells.
+    virtual bool ReadsTyped() const { return true; }
     // Before the dataset is prepared, with the columns as they stand: what the output shows
     // even when preparing fails.
     virtual void Setup(TReportWalk&) {}
@@ -206,6 +209,7 @@ private:
     bool FPlainTexts = false;
     bool FMemoAsText = false;
     bool FTotalsTexts = false;
+    bool FReadsTyped = true;
     // The records of the progress bar: walked so far (from 1) and in all (0: no bar).
     double FRecordCounter = 1;
     double FRecordCount = 0;
