@@ -254,6 +254,14 @@ void TField::DisplayText(std::string& out) const
     // RawValue's read, inline: this runs for every field of every record a report prints.
     const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
     const QVariant& raw = record ? record[FIndex] : NoValue;
+    // Texts first, the usual kind, which need no settings.
+    if (FDataType == ftString) {
+        if (qmprint::detail::IsNullValue(raw))
+            out.clear();
+        else
+            qmprint::detail::AssignUtf8(raw, out);
+        return;
+    }
     if (FDataType == ftMemo || FDataType == ftBlob) {
         bool hasData = false;
         if (!qmprint::detail::IsNullValue(raw)) {
@@ -272,11 +280,6 @@ void TField::DisplayText(std::string& out) const
     }
     if (qmprint::detail::IsNullValue(raw)) {
         out.clear();
-        return;
-    }
-    // A text needs no settings; the lookup of the settings is left to the other types.
-    if (FDataType == ftString) {
-        qmprint::detail::AssignUtf8(raw, out);
         return;
     }
     const TFormatSettings& settings = FormatSettings();
