@@ -95,7 +95,7 @@ bool DecodeWellFormed(const unsigned char* text, int bytes, char16_t* out, int& 
         units = bytes;
         return true;
     }
-    // Most texts are ASCII from the start: eight bytes at a time while they are.
+    // A text beyond ASCII often starts with some: eight bytes at a time while it does.
     int i = 0;
     for (; i + 8 <= bytes; i += 8) {
         std::uint64_t word = 0;
