@@ -22,7 +22,7 @@ void TPage::ReserveText(std::size_t bytes)
     FBlockUsed = 0;
 }
 
-std::string_view TPage::KeepText(std::string_view text)
+inline std::string_view TPage::KeepText(std::string_view text)
 {
     if (text.empty())
         return {};

@@ -118,12 +118,9 @@ bool OwnedAlone(const std::shared_ptr<TPage>& page)
 
 }  // namespace
 
-TPage* TQmPrinter::Impl::CurrentPage()
+TPage* TQmPrinter::Impl::OwnCurrentPage()
 {
-    if (FPages.empty())
-        return nullptr;
     std::shared_ptr<TPage>& page = FPages[FPageIndex];
-    // A queued job prints the page as it was when it was queued.
     if (!OwnedAlone(page))
         page = std::make_shared<TPage>(page->Copy());
     return page.get();

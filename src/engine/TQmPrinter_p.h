@@ -10,6 +10,7 @@
 #include "engine/TSpoolerInterface_p.h"
 #include "platform/text/CodePage.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,7 +22,22 @@ public:
     explicit Impl(TQmPrinter& printer);
 
     // The page written to, made the document's own first when a job still holds it.
-    TPage* CurrentPage();
+    // Inline: every text item a document gets is written through it.
+    TPage* CurrentPage()
+    {
+        if (FPages.empty())
+            return nullptr;
+        std::shared_ptr<TPage>& page = FPages[FPageIndex];
+        // Only the main thread hands out new holds, so a page found unshared stays so; the
+        // fence orders our writes after the reads of the job that let it go last.
+        if (page.use_count() == 1) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            return page.get();
+        }
+        return OwnCurrentPage();
+    }
+    // CurrentPage of a page a queued job holds: the job prints it as it was when queued.
+    TPage* OwnCurrentPage();
     void MeasurePrinter();
     void UpdateLinesPerPage();
     // Makes the installed printer called `Name` (letter case ignored) the current one.

@@ -7,7 +7,7 @@
 
 namespace qmprint::detail {
 
-void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width, std::string& scratch)
+void PadForAlignment(std::string& text, TQmAlign alignment, std::uint8_t width)
 {
     if (alignment == alLeft)
         return;
@@ -17,9 +17,8 @@ void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width, std::s
     const std::size_t pad = alignment == alRight ? width - length : (width - length) / 2;
     if (pad == 0)
         return;
-    scratch.assign(pad, ' ');
-    scratch += text;
-    text.swap(scratch);
+    // In place: the text's buffer is the cell's, reused record after record.
+    text.insert(0, pad, ' ');
 }
 
 void ColumnTotalText(const TReportColumnView& column, double total, std::string& out)
@@ -31,8 +30,7 @@ void ColumnTotalText(const TReportColumnView& column, double total, std::string&
     else if (field && field->IsNumeric() && !field->DisplayFormat().empty())
         format = field->DisplayFormat();
     out = FormatFloat(format, total);
-    std::string scratch;
-    AlignText(out, column.Alignment, column.Width, scratch);
+    AlignText(out, column.Alignment, column.Width);
 }
 
 bool GridFieldValue(const TReportColumnView& column, const TField& field, TGridValue& out)
@@ -89,7 +87,7 @@ void RecordText(const TReportColumnView& column, bool memoAsText, std::string& o
         return;
     }
     if (!memoAsText || field->DataType() != ftMemo) {
-        out = field->DisplayText();
+        field->DisplayText(out);
         return;
     }
     // A memo on one line: line feeds become blanks, carriage returns slashes, and its last

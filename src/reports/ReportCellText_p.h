@@ -16,16 +16,14 @@ class TField;
 
 namespace qmprint::detail {
 
-// Pads `text` (in place, through `scratch`) for its alignment within `width` characters:
-// alRight on the left to the width, alCenter by half the room in front; never cuts.
-void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width, std::string& scratch);
-
-// Cuts `text` to `width` characters, as a cell prints. A text of no more bytes than that
-// fits already and is not walked.
-inline void FitToWidth(std::string& text, std::uint8_t width)
+// Pads `text` in place for its alignment within `width` characters: alRight on the left
+// to the width, alCenter by half the room in front; never cuts.
+void PadForAlignment(std::string& text, TQmAlign alignment, std::uint8_t width);
+inline void AlignText(std::string& text, TQmAlign alignment, std::uint8_t width)
 {
-    if (text.size() > width)
-        TruncateChars(text, width);
+    // Most columns are left aligned, and a left aligned text stays as it is.
+    if (alignment != alLeft)
+        PadForAlignment(text, alignment, width);
 }
 
 // The text of a record's cell before OnGetText: the display text of the column's field, or

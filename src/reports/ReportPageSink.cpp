@@ -1,5 +1,6 @@
 #include "reports/ReportPageSink_p.h"
 
+#include "platform/text/DateTime_p.h"
 #include "platform/text/FormatDateTime.h"
 #include "platform/text/FormatFloat.h"
 #include "platform/text/Utf8.h"
@@ -61,10 +62,12 @@ void TReportPageSink::CloseGroup(const TReportGroupView& group, double total, bo
 void TReportPageSink::Cell(std::size_t k, TReportCell& cell)
 {
     const TReportColumnView& column = *cell.Column;
-    AlignText(cell.Text, column.Alignment, column.Width, FScratch);
-    FText = cell.Text;
-    FitToWidth(FText, column.Width);
-    Write(FWalk->Position(k), FText);
+    AlignText(cell.Text, column.Alignment, column.Width);
+    // Cut as a view of the cell's text: the page keeps a copy of what it is given anyway.
+    std::string_view text = cell.Text;
+    if (text.size() > column.Width)
+        text = text.substr(0, CharOffset(text, column.Width));
+    Write(FWalk->Position(k), text);
 }
 
 void TReportPageSink::GrandTotal(bool complete)
@@ -131,8 +134,7 @@ void TReportPageSink::Header()
     if (l.NumberPages)
         FPrinter.Write(l.LeftMargin, 2, "Page " + FormatFloat("000", FPage), l.Font);
     if (l.DateTime)
-        FPrinter.Write(
-            static_cast<std::uint8_t>(l.HeaderRight - 16), 2, FormatDateTime("mm/dd/yy - hh:mm", Now()), l.Font);
+        FPrinter.Write(static_cast<std::uint8_t>(l.HeaderRight - 16), 2, DateTimeStamp(), l.Font);
     FLine = 2;
     if (!l.Title.empty()) {
         FPrinter.Write(
@@ -151,6 +153,19 @@ void TReportPageSink::Header()
         FPrinter.Write(FWalk->Position(k), FLine, FText, l.Font);
     }
     FLine = static_cast<std::uint8_t>(FLine + 2);
+}
+
+const std::string& TReportPageSink::DateTimeStamp()
+{
+    // Formatted again only when the minute it shows has passed: pages come far faster.
+    const TDateTime now = Now();
+    const TTimeStamp stamp = DateTimeToTimeStamp(now);
+    const std::int64_t minute = stamp.Days * 1440 + stamp.Milliseconds / 60000;
+    if (FStampMinute != minute || FStamp.empty()) {
+        FStamp = FormatDateTime("mm/dd/yy - hh:mm", now);
+        FStampMinute = minute;
+    }
+    return FStamp;
 }
 
 void TReportPageSink::WriteColumnTotals()

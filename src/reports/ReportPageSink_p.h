@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qmprint::detail {
 
@@ -37,6 +38,7 @@ public:
     const char* Caption() const override { return "Generating..."; }
     bool WalksWithoutDataSet() const override { return true; }
     bool TotalsTexts() const override { return true; }
+    bool ReadsTyped() const override { return false; }
     // Lays the columns out from the left margin, starts the document and writes page 1's
     // header, with the current line one above the first record line, so that page 1's
     // records start where every later page's do.
@@ -57,10 +59,12 @@ private:
     void Advance(std::uint8_t n);
     // The footer; with newPage, the next page and its header.
     void BreakPage(bool newPage);
-    void Write(std::uint8_t column, const std::string& text) { FPrinter.Write(column, FLine, text, FLayout.Font); }
+    void Write(std::uint8_t column, std::string_view text) { FPrinter.Write(column, FLine, text, FLayout.Font); }
     // On the current line, the total of every column with SumaColumna at its position.
     void WriteColumnTotals();
     void Header();
+    // The date and time the header shows, "mm/dd/yy - hh:mm" of now.
+    const std::string& DateTimeStamp();
     // The column of a centred text, or the left margin when it does not fit.
     std::uint8_t Centre(const std::string& text, std::uint8_t right) const;
 
@@ -73,8 +77,9 @@ private:
     std::uint8_t FFooterLine;  // within the page
     std::uint8_t FLine = 1;
     int FPage = 1;
-    std::string FText;  // reused for every total and header text
-    std::string FScratch;
+    std::string FText;   // reused for every total and header text
+    std::string FStamp;  // DateTimeStamp's text, and the minute it shows
+    std::int64_t FStampMinute = 0;
 };
 
 // Walks `policy` into the pages of `printer`; raises what the walk raised, after the

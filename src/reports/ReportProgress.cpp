@@ -62,7 +62,16 @@ TReportProgress::TReportProgress(const char* caption, std::function<void()> canc
         FWindow->move(area.center() - QPoint(80, 50));
     }
     FWindow->show();
+    KeepStatusSize();
     FWindow->repaint();
+}
+
+void TReportProgress::KeepStatusSize()
+{
+    // The status changes with every page while the window keeps its size: held at the size
+    // the layout gave it, the label takes a new text without laying the window out again.
+    FWindow->layout()->activate();
+    FStatus->setFixedSize(FStatus->size());
 }
 
 TReportProgress::~TReportProgress() = default;
@@ -71,8 +80,12 @@ void TReportProgress::ShowBar()
 {
     if (!FWindow || FBar)
         return;
-    // Along the bottom edge, below the button: the window keeps its size.
+    // Along the bottom edge, below the button: the window keeps its size, and the label
+    // gives up the room.
+    FStatus->setMinimumSize(0, 0);
+    FStatus->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     FWindow->layout()->setContentsMargins(4, 4, 4, 12);
+    KeepStatusSize();
     FBar = new QProgressBar(FWindow.get());
     FBar->setObjectName(QStringLiteral("ProgressBar"));
     FBar->setRange(0, 100);

@@ -54,6 +54,8 @@ private:
     TEventPacer FEvents{ProgressInterval};
 
     void MoveBar(int percent);
+    // Fixes the status label at the size the window's layout gives it now.
+    void KeepStatusSize();
 };
 
 }  // namespace qmprint::detail

@@ -1,11 +1,13 @@
 #include "reports/ReportWalk_p.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/data/FieldValue_p.h"
 #include "platform/data/TDataSet.h"
 #include "platform/data/TField.h"
 #include "platform/text/NumberText.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace qmprint::detail {
 
@@ -40,9 +42,20 @@ namespace {
 // as: QVariant holds a null text equal to an empty one.
 bool KeyChanged(const QVariant& last, const QVariant& next)
 {
-    if (last.isNull() != next.isNull())
+    const bool lastNull = IsNullValue(last);
+    const bool nextNull = IsNullValue(next);
+    if (lastNull != nextNull)
         return true;
-    return !next.isNull() && next != last;
+    if (nextNull)
+        return false;
+    // Texts, the usual key, compared as texts in place; any other kind as QVariant does.
+    if (ValueTypeId(last) == QMetaType::QString && ValueTypeId(next) == QMetaType::QString) {
+        const QString& a = *static_cast<const QString*>(last.constData());
+        const QString& b = *static_cast<const QString*>(next.constData());
+        return a.size() != b.size()
+            || std::memcmp(a.constData(), b.constData(), static_cast<std::size_t>(a.size()) * sizeof(QChar)) != 0;
+    }
+    return next != last;
 }
 
 }  // namespace
@@ -104,10 +117,18 @@ void TReportWalk::Walk()
         }
     }
     FAnyTotal = false;
-    FTextless = FSink.TypesCellsAlone() && FPolicy.PlainCellTexts();
+    FPlainTexts = FPolicy.PlainCellTexts();
+    FMemoAsText = FPolicy.MemoAsText();
+    FTotalsTexts = FSink.TotalsTexts();
+    FTextless = FSink.TypesCellsAlone() && FPlainTexts;
+    FReadsTyped = FSink.ReadsTyped() || FTextless;
     FReset = true;
     for (std::size_t k = 0; k < FColumns.size(); ++k) {
-        FColumns[k] = TColumnRun();
+        TColumnRun& run = FColumns[k];
+        run = TColumnRun();
+        const TField* field = FViews[k].Field;
+        run.MemoLine = field && FMemoAsText && field->DataType() == ftMemo;
+        run.GroupValue = field && !FGroups.empty() && field->IsNumeric();
         FAnyTotal = FAnyTotal || FViews[k].Sum;
     }
     // After the fields are found: a column read from a form takes its width from its field.
@@ -196,35 +217,40 @@ void TReportWalk::Record()
     FSink.StartRecord();
     for (std::size_t k = 0; k < FViews.size(); ++k) {
         const TReportColumnView& column = FViews[k];
-        FCell.Column = &column;
-        FCell.Field = column.Field;
-        FCell.ChangedByHost = false;
+        TColumnRun& run = FColumns[k];
         const TField* field = column.Field;
+        FCell.Column = &column;
+        FCell.Field = field;
+        FCell.ChangedByHost = false;
+        // Read per cell: a host's handler may set or clear the event while the run goes.
         const bool hostText = column.OnGetText && *column.OnGetText;
         // A null reads as no text on the page, and a memo printed on one line as that line:
         // a cell typed by its field would show a date of 1899, a 0 or "(MEMO)" instead.
-        const bool typable = field && !field->IsNull() && !(FPolicy.MemoAsText() && field->DataType() == ftMemo);
+        const bool typable = FReadsTyped && field && !run.MemoLine && !field->IsNull();
         if (FTextless && typable && !hostText) {
             FCell.Text.clear();
         } else {
-            FPolicy.CellText(k, column, FCell.Text);
+            if (FPlainTexts)
+                RecordText(column, FMemoAsText, FCell.Text);
+            else
+                FPolicy.CellText(k, column, FCell.Text);
             if (hostText) {
                 FHostText = FCell.Text;
                 (*column.OnGetText)(FHostText);
                 FCell.ChangedByHost = FHostText != FCell.Text;
                 FCell.Text.swap(FHostText);
             }
-            if (FCell.Field && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
-                FColumns[k].HasDecimals = true;
+            if (field && !FPlainTexts && !FCell.ChangedByHost && FPolicy.FieldText(k, column, FCell.Text))
+                run.HasDecimals = true;
         }
         FCell.Typed = typable && !FCell.ChangedByHost;
         FSink.Cell(k, FCell);
         double value = 0;
-        if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FSink.TotalsTexts(), value))
-            FColumns[k].Total += value;
+        if (column.Sum && FPolicy.CellValue(k, column, FCell.Text, FTotalsTexts, value))
+            run.Total += value;
         // Texts, booleans, dates and memos add nothing to the groups, and a null adds 0: one
         // text column must not make every totalling group fail the run.
-        if (field && field->IsNumeric() && !FGroups.empty()) {
+        if (run.GroupValue) {
             value = field->AsFloat();
             for (std::size_t g = 0; g < FGroups.size(); ++g)
                 if (FGroupViews[g].Totals)

@@ -119,6 +119,9 @@ public:
     // Whether a typed cell shows what its field holds without its text: the walk then
     // leaves a plain cell's text empty rather than format it for nothing.
     virtual bool TypesCellsAlone() const { return false; }
+    // Whether the output reads a cell's Typed at all (the pages print texts only): without
+    // it, the walk does not ask a field whether it holds null where the text tells.
+    virtual bool ReadsTyped() const { return true; }
     // Before the dataset is prepared, with the columns as they stand: what the output shows
     // even when preparing fails.
     virtual void Setup(TReportWalk&) {}
@@ -168,6 +171,10 @@ private:
         double Total = 0;
         std::uint8_t Position = 0;
         bool HasDecimals = false;
+        // Read once a run, as the fields and the policy stand when it starts: a memo
+        // printed on one line, and a number the groups read (and the totalling ones add).
+        bool MemoLine = false;
+        bool GroupValue = false;
     };
     struct TGroupRun {
         double Total = 0;
@@ -198,6 +205,11 @@ private:
     // The sink types its cells by their fields and the policy's texts are plain ones: a cell
     // it can type needs no text made.
     bool FTextless = false;
+    // The policy's and the sink's answers, asked once a run rather than once a cell.
+    bool FPlainTexts = false;
+    bool FMemoAsText = false;
+    bool FTotalsTexts = false;
+    bool FReadsTyped = true;
     // The records of the progress bar: walked so far (from 1) and in all (0: no bar).
     double FRecordCounter = 1;
     double FRecordCount = 0;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTime>
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <limits>
 
@@ -108,6 +110,13 @@ std::string IsoText(TDateTime value, TFieldType type)
 
 std::string ValueToUtf8(const QVariant& v)
 {
+    std::string out;
+    AssignUtf8(v, out);
+    return out;
+}
+
+void AssignUtf8(const QVariant& v, std::string& out)
+{
     switch (ValueTypeId(v)) {
     case QMetaType::QString: {
         const QString& s = *static_cast<const QString*>(v.constData());
@@ -115,18 +124,35 @@ std::string ValueToUtf8(const QVariant& v)
         // neither Qt's encoder nor its intermediate buffer.
         const auto* units = reinterpret_cast<const char16_t*>(s.constData());
         const auto length = static_cast<std::size_t>(s.size());
-        std::string out(length, '\0');
+        out.resize(length);
+        char* o = out.data();
+        // Eight units at a time while they are ASCII, the last eight overlapping the ones
+        // before; a text shorter than that, or the rest from a block beyond ASCII, one by one.
+        std::size_t at = 0;
+        if (length >= 8) {
+            const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+            for (;; at += 8) {
+                if (at > length - 8)
+                    at = length - 8;
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(block, high), _mm_setzero_si128())) != 0xFFFF)
+                    break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(o + at), _mm_packus_epi16(block, block));
+                if (at == length - 8)
+                    return;
+            }
+        }
         char16_t seen = 0;
-        for (std::size_t i = 0; i < length; ++i) {
-            seen |= units[i];
-            out[i] = static_cast<char>(units[i]);
+        for (; at < length; ++at) {
+            seen |= units[at];
+            o[at] = static_cast<char>(units[at]);
         }
         if (seen < 0x80)
-            return out;
+            return;
         // Texts beyond ASCII (names with accents) are encoded here too, but for surrogates,
         // whose pairing and repair Qt's encoder decides.
         out.resize(length * 3);
-        char* o = out.data();
+        o = out.data();
         std::size_t i = 0;
         for (; i < length; ++i) {
             const char16_t u = units[i];
@@ -145,17 +171,20 @@ std::string ValueToUtf8(const QVariant& v)
         }
         out.resize(static_cast<std::size_t>(o - out.data()));
         if (i == length)
-            return out;
+            return;
         QByteArray utf8 = s.toUtf8();
-        return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        out.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        return;
     }
     case QMetaType::QByteArray: {
         const QByteArray& b = *static_cast<const QByteArray*>(v.constData());
-        return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+        out.assign(b.constData(), static_cast<std::size_t>(b.size()));
+        return;
     }
     default: {
         QByteArray utf8 = v.toString().toUtf8();
-        return std::string(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        out.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        return;
     }
     }
 }

@@ -45,6 +45,8 @@ bool ValueToInteger(const QVariant& v, std::int64_t& out);
 bool ValueToBoolean(const QVariant& v, bool& out);
 bool ValueToDateTime(const QVariant& v, TDateTime& out);
 std::string ValueToUtf8(const QVariant& v);
+// ValueToUtf8 into `out`, whose buffer it reuses.
+void AssignUtf8(const QVariant& v, std::string& out);
 
 // "yyyy-mm-dd", "yyyy-mm-dd hh:nn[:ss[.zzz]]" (or with "T"), "hh:nn[:ss[.zzz]]".
 bool ParseIsoDateTime(std::string_view text, TDateTime& out);

@@ -9,6 +9,8 @@
 #include <QSqlResult>
 #include <QTime>
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -46,6 +48,42 @@ int BindValue(const TSqliteLibrary& sqlite, sqlite3_stmt* statement, int index, 
     }
 }
 
+// ASCII `text` widened into `out` (room for `bytes` units), sixteen or eight bytes at a
+// time, the last block overlapping the one before; false, with `out` partly written, when a
+// byte is not ASCII.
+bool WidenAscii(const unsigned char* text, int bytes, char16_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    if (bytes >= 16) {
+        for (int i = 0;; i += 16) {
+            if (i > bytes - 16)
+                i = bytes - 16;
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            if (_mm_movemask_epi8(block) != 0)
+                return false;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(block, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(block, zero));
+            if (i == bytes - 16)
+                return true;
+        }
+    }
+    if (bytes >= 8) {
+        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text));
+        const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(text + bytes - 8));
+        if (_mm_movemask_epi8(_mm_or_si128(first, last)) != 0)
+            return false;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(first, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + bytes - 8), _mm_unpacklo_epi8(last, zero));
+        return true;
+    }
+    for (int i = 0; i < bytes; ++i) {
+        if (text[i] >= 0x80)
+            return false;
+        out[i] = text[i];
+    }
+    return true;
+}
+
 // UTF-16 of well-formed UTF-8 `text`, written at `out` (room for `bytes` units); false,
 // with `units` undefined, for anything else, which Qt's decoder then replaces as it does
 // (and for a leading byte order mark, which it drops).
@@ -53,7 +91,12 @@ bool DecodeWellFormed(const unsigned char* text, int bytes, char16_t* out, int& 
 {
     if (bytes >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF)
         return false;
-    // Most texts are ASCII from the start: eight bytes at a time while they are.
+    // Most texts are ASCII throughout.
+    if (WidenAscii(text, bytes, out)) {
+        units = bytes;
+        return true;
+    }
+    // A text beyond ASCII often starts with some: eight bytes at a time while it does.
     int i = 0;
     for (; i + 8 <= bytes; i += 8) {
         std::uint64_t word = 0;

@@ -4,8 +4,10 @@
 #include "platform/data/FieldValue_p.h"
 #include "platform/data/TDataSet.h"
 #include "platform/text/FormatDateTime.h"
+#include "platform/text/FormatDateTime_p.h"
 #include "platform/text/FormatFloat.h"
 #include "platform/text/NumberText.h"
+#include "platform/text/NumberText_p.h"
 
 #include <cmath>
 
@@ -127,7 +129,9 @@ const QVariant& TField::RawValue() const
 
 bool TField::IsNull() const
 {
-    return qmprint::detail::IsNullValue(RawValue());
+    // RawValue's read, inline: a report asks this of every cell.
+    const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
+    return !record || qmprint::detail::IsNullValue(record[FIndex]);
 }
 
 void TField::ConvertFailed(const char* target) const
@@ -153,9 +157,13 @@ QVariant TField::Value() const
 
 double TField::AsFloat() const
 {
-    const QVariant& raw = RawValue();
+    const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
+    const QVariant& raw = record ? record[FIndex] : NoValue;
     if (qmprint::detail::IsNullValue(raw))
         return 0;
+    // An amount as the driver gave it: the report's totals read it for every record.
+    if ((FDataType == ftFloat || FDataType == ftCurrency) && qmprint::detail::ValueTypeId(raw) == QMetaType::Double)
+        return *static_cast<const double*>(raw.constData());
     if (IsDateTimeType(FDataType))
         return AsDateTime();
     double d = 0;
@@ -236,9 +244,24 @@ std::string TField::AsString() const
 
 std::string TField::DisplayText() const
 {
+    std::string out;
+    DisplayText(out);
+    return out;
+}
+
+void TField::DisplayText(std::string& out) const
+{
     // RawValue's read, inline: this runs for every field of every record a report prints.
     const QVariant* record = FDataSet ? FDataSet->FRecord : nullptr;
     const QVariant& raw = record ? record[FIndex] : NoValue;
+    // Texts first, the usual kind, which need no settings.
+    if (FDataType == ftString) {
+        if (qmprint::detail::IsNullValue(raw))
+            out.clear();
+        else
+            qmprint::detail::AssignUtf8(raw, out);
+        return;
+    }
     if (FDataType == ftMemo || FDataType == ftBlob) {
         bool hasData = false;
         if (!qmprint::detail::IsNullValue(raw)) {
@@ -250,14 +273,19 @@ std::string TField::DisplayText() const
                 hasData = !qmprint::detail::ValueToUtf8(raw).empty();
         }
         if (FDataType == ftMemo)
-            return hasData ? "(MEMO)" : "(Memo)";
-        return hasData ? "(BLOB)" : "(Blob)";
+            out = hasData ? "(MEMO)" : "(Memo)";
+        else
+            out = hasData ? "(BLOB)" : "(Blob)";
+        return;
     }
-    if (qmprint::detail::IsNullValue(raw))
-        return std::string();
+    if (qmprint::detail::IsNullValue(raw)) {
+        out.clear();
+        return;
+    }
     const TFormatSettings& settings = FormatSettings();
     // The value read as AsInteger, AsFloat and AsDateTime read it for these types, from
-    // `raw` at hand: this runs for every field of every record a report prints.
+    // `raw` at hand, and its text made in `out`: this runs for every field of every record
+    // a report prints.
     switch (FDataType) {
     case ftSmallint:
     case ftInteger:
@@ -270,8 +298,10 @@ std::string TField::DisplayText() const
         else if (!qmprint::detail::ValueToInteger(raw, i))
             ConvertFailed("an integer value");
         if (FDisplayFormat.empty())
-            return IntToStr(i);
-        return FormatFloat(FDisplayFormat, static_cast<double>(i), settings);
+            out = IntToStr(i);
+        else
+            out = FormatFloat(FDisplayFormat, static_cast<double>(i), settings);
+        return;
     }
     case ftFloat:
     case ftCurrency: {
@@ -281,10 +311,12 @@ std::string TField::DisplayText() const
         else if (!qmprint::detail::ValueToFloat(raw, d))
             ConvertFailed("a floating point value");
         if (!FDisplayFormat.empty())
-            return FormatFloat(FDisplayFormat, d, settings);
-        if (FCurrency)
-            return FloatToStrF(d, ffCurrency, 15, settings.CurrencyDecimals, settings);
-        return FloatToStr(d, settings);
+            out = FormatFloat(FDisplayFormat, d, settings);
+        else if (FCurrency)
+            qmprint::detail::AssignFloatToStrF(out, d, ffCurrency, 15, settings.CurrencyDecimals, settings);
+        else
+            out = FloatToStr(d, settings);
+        return;
     }
     case ftDate:
     case ftTime:
@@ -293,15 +325,17 @@ std::string TField::DisplayText() const
         if (!qmprint::detail::ValueToDateTime(raw, t))
             ConvertFailed("a date and time");
         if (!FDisplayFormat.empty())
-            return FormatDateTime(FDisplayFormat, t, settings);
-        if (FDataType == ftDate)
-            return DateToStr(t, settings);
-        if (FDataType == ftTime)
-            return TimeToStr(t, settings);
-        return DateTimeToStr(t, settings);
+            out = FormatDateTime(FDisplayFormat, t, settings);
+        else if (FDataType == ftDate)
+            qmprint::detail::AssignDateToStr(out, t, settings);
+        else if (FDataType == ftTime)
+            out = TimeToStr(t, settings);
+        else
+            out = DateTimeToStr(t, settings);
+        return;
     }
-    case ftBoolean: return AsBoolean() ? "True" : "False";
-    default: return qmprint::detail::ValueToUtf8(raw);
+    case ftBoolean: out = AsBoolean() ? "True" : "False"; return;
+    default: qmprint::detail::AssignUtf8(raw, out); return;
     }
 }
 

@@ -114,6 +114,9 @@ public:
     // FormatSettings(); "" for null. Memo and blob fields show "(Memo)" / "(Blob)", in
     // capitals when they hold data; use AsString for a memo's text.
     std::string DisplayText() const;
+    // DisplayText into `out`, whose buffer it reuses: for a walk that reads the texts of
+    // many records.
+    void DisplayText(std::string& out) const;
 
     // The value as the driver or the memory dataset gave it (no copy).
     const QVariant& RawValue() const;

@@ -3,6 +3,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/text/ConvertOrRaise_p.h"
 #include "platform/text/DateTime_p.h"
+#include "platform/text/FormatDateTime_p.h"
 #include "platform/text/QuotedFormat_p.h"
 
 #include <algorithm>
@@ -275,11 +276,22 @@ struct TDayTexts {
 
 std::string DateToStr(TDateTime value, const TFormatSettings& settings)
 {
+    std::string out;
+    qmprint::detail::AssignDateToStr(out, value, settings);
+    return out;
+}
+
+void qmprint::detail::AssignDateToStr(std::string& out, TDateTime value, const TFormatSettings& settings)
+{
     constexpr double FirstDay = -693593;  // 1 January of the year 1
     constexpr double LastDay = 2958465;   // 31 December 9999
-    if (!(value >= FirstDay && value <= LastDay) || value != std::floor(value))
-        return FormatDateTime(settings.ShortDateFormat, value, settings);
-    thread_local TDayTexts texts;
+    if (!(value >= FirstDay && value <= LastDay) || value != std::floor(value)) {
+        out = FormatDateTime(settings.ShortDateFormat, value, settings);
+        return;
+    }
+    thread_local TDayTexts perThread;
+    // Found once: each mention of a thread's own variable looks it up again in a library.
+    TDayTexts& texts = perThread;
     if (!texts.Read || texts.Format != settings.ShortDateFormat || texts.Separator != settings.DateSeparator) {
         texts.Read = true;
         texts.Format = settings.ShortDateFormat;
@@ -288,15 +300,17 @@ std::string DateToStr(TDateTime value, const TFormatSettings& settings)
         texts.Days.assign(
             texts.Numeric ? TDayTexts::Slots : 0, {std::numeric_limits<std::int64_t>::min(), std::string()});
     }
-    if (!texts.Numeric)
-        return FormatDateTime(settings.ShortDateFormat, value, settings);
+    if (!texts.Numeric) {
+        out = FormatDateTime(settings.ShortDateFormat, value, settings);
+        return;
+    }
     const auto day = static_cast<std::int64_t>(value);
     auto& slot = texts.Days[static_cast<std::size_t>(day - static_cast<std::int64_t>(FirstDay)) % TDayTexts::Slots];
     if (slot.first != day) {
         slot.second = FormatDateTime(settings.ShortDateFormat, value, settings);
         slot.first = day;
     }
-    return slot.second;
+    out = slot.second;
 }
 
 std::string TimeToStr(TDateTime value)

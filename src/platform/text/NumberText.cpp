@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -113,13 +115,19 @@ int Clamp(int value, int low, int high)
     return std::min(std::max(value, low), high);
 }
 
-std::string CurrencyText(const std::string& number, bool negative, const TFormatSettings& s)
+// Where the symbol ($) and the number (1) go, by CurrencyFormat or NegCurrFormat.
+const char* CurrencyLayout(bool negative, const TFormatSettings& s)
 {
     static const char* const positive[] = {"$1", "1$", "$ 1", "1 $"};
     static const char* const negativeLayouts[] = {"($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-", "-1 $",
         "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
-    const char* layout = negative ? negativeLayouts[s.NegCurrFormat >= 0 && s.NegCurrFormat <= 15 ? s.NegCurrFormat : 1]
-                                  : positive[s.CurrencyFormat >= 0 && s.CurrencyFormat <= 3 ? s.CurrencyFormat : 0];
+    return negative ? negativeLayouts[s.NegCurrFormat >= 0 && s.NegCurrFormat <= 15 ? s.NegCurrFormat : 1]
+                    : positive[s.CurrencyFormat >= 0 && s.CurrencyFormat <= 3 ? s.CurrencyFormat : 0];
+}
+
+std::string CurrencyText(const std::string& number, bool negative, const TFormatSettings& s)
+{
+    const char* layout = CurrencyLayout(negative, s);
     std::string out;
     for (const char* p = layout; *p; ++p) {
         if (*p == '$')
@@ -168,7 +176,134 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     return FloatToStrF(value, format, precision, digits, FormatSettings());
 }
 
-std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
+namespace {
+
+// FloatToStrF in a fixed format of a value that is exactly a whole number of
+// 10^-places, `places` no more than the decimals shown, in no more digits than
+// `precision`: the digit string's roundings leave such a value as it is, so its text
+// comes from one integer, into `out`, without a digit string. False for any other value.
+bool ExactFixedText(
+    std::string& out, double value, TFloatFormat format, int precision, int digits, const TFormatSettings& s)
+{
+    const double magnitude = std::fabs(value);
+    std::uint64_t scaled = 0;
+    int places = 0;
+    if (magnitude <= 9007199254740992.0 && magnitude == std::trunc(magnitude)) {
+        scaled = static_cast<std::uint64_t>(magnitude);
+    } else {
+        // A value exact with fewer places is exact with the places shown too (the same
+        // number, correctly rounded), so one test at as many places as shown (four at
+        // most, below 10^11, as TDecimalDigits::FewPlaces takes them) tells.
+        static constexpr double Scales[] = {1, 10, 100, 1000, 10000};
+        places = std::min(digits, 4);
+        if (precision > 15 || places == 0 || !(magnitude >= 1e-4 && magnitude < 1e11))
+            return false;
+        const double scale = Scales[places];
+        // A wrong guess of the nearest whole number only fails the test.
+        scaled = static_cast<std::uint64_t>(magnitude * scale + 0.5);
+        if (static_cast<double>(scaled) / scale != magnitude)
+            return false;
+    }
+    // The digits, written from the last one two at a time: an amount has a handful.
+    static constexpr char Pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    char digitsOf[24];
+    char* const end = digitsOf + sizeof digitsOf;
+    char* number = end;
+    std::uint64_t rest = scaled;
+    while (rest >= 100) {
+        const std::uint64_t pair = rest % 100;
+        rest /= 100;
+        number -= 2;
+        std::memcpy(number, Pairs + 2 * pair, 2);
+    }
+    if (rest >= 10) {
+        number -= 2;
+        std::memcpy(number, Pairs + 2 * rest, 2);
+    } else {
+        *--number = static_cast<char>('0' + rest);
+    }
+    const int count = static_cast<int>(end - number);
+    if (count > precision)
+        return false;
+    const bool grouped = format != ffFixed;
+    // Composed on the stack and handed over in one piece; separators and a symbol too long
+    // for it leave the value to the digit string.
+    char text[128];
+    if (count + digits + 6 * s.ThousandSeparator.size() + s.DecimalSeparator.size() + s.CurrencyString.size() + 8
+        > sizeof text)
+        return false;
+    char* o = text;
+    const auto put = [&o](const std::string& part) {
+        if (part.size() == 1) {
+            *o++ = part[0];
+        } else {
+            std::memcpy(o, part.data(), part.size());
+            o += part.size();
+        }
+    };
+    // The place of the point among the digits; before the first one for a value below 1.
+    const int point = count - places;
+    const auto putNumber = [&] {
+        if (point <= 0) {
+            *o++ = '0';
+        } else {
+            // A separator after the first one to three digits, then after every three.
+            int group = grouped ? (point - 1) % 3 + 1 : point;
+            for (int i = 0; i < point; ++i) {
+                *o++ = number[i];
+                if (--group == 0 && i + 1 < point) {
+                    put(s.ThousandSeparator);
+                    group = 3;
+                }
+            }
+        }
+        if (digits > 0) {
+            put(s.DecimalSeparator);
+            int j = 0;
+            for (; j < -point && j < digits; ++j)
+                *o++ = '0';
+            for (; j < digits && point + j < count; ++j)
+                *o++ = number[point + j];
+            for (; j < digits; ++j)
+                *o++ = '0';
+        }
+    };
+    const bool negative = std::signbit(value) && scaled != 0;
+    if (format == ffCurrency) {
+        for (const char* p = CurrencyLayout(negative, s); *p; ++p) {
+            if (*p == '$')
+                put(s.CurrencyString);
+            else if (*p == '1')
+                putNumber();
+            else
+                *o++ = *p;
+        }
+    } else {
+        if (negative)
+            *o++ = '-';
+        putNumber();
+    }
+    out.assign(text, static_cast<std::size_t>(o - text));
+    return true;
+}
+
+}  // namespace
+
+namespace qmprint::detail {
+
+void AssignFloatToStrF(
+    std::string& out, double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
+{
+    if ((format == ffFixed || format == ffNumber || format == ffCurrency) && std::isfinite(value)
+        && ExactFixedText(out, value, format, Clamp(precision, 1, 17), Clamp(digits, 0, 18), settings))
+        return;
+    out = FloatToStrFByDigits(value, format, precision, digits, settings);
+}
+
+std::string FloatToStrFByDigits(
+    double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
 {
     if (std::string text = qmprint::detail::NonFiniteText(value); !text.empty())
         return text;
@@ -196,6 +331,15 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     }
     }
     return {};
+}
+
+}  // namespace qmprint::detail
+
+std::string FloatToStrF(double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings)
+{
+    std::string out;
+    qmprint::detail::AssignFloatToStrF(out, value, format, precision, digits, settings);
+    return out;
 }
 
 std::string CurrToStr(double value)

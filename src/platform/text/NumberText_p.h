@@ -2,6 +2,7 @@
 
 #include "platform/text/DecimalDigits_p.h"
 #include "platform/text/FormatSettings.h"
+#include "platform/text/NumberText.h"
 
 #include <string>
 
@@ -15,6 +16,15 @@ void AppendFixed(std::string& out, const TDecimalDigits& d, int minDigits, int d
 
 // The text of a non-finite value, or empty for a finite one.
 std::string NonFiniteText(double value);
+
+// FloatToStrF into `out`, whose buffer it reuses: a report's amounts go through here for
+// every record.
+void AssignFloatToStrF(
+    std::string& out, double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings);
+// FloatToStrF by the rounding of the value's decimal digits alone: the reference the short
+// way of exact amounts is checked against.
+std::string FloatToStrFByDigits(
+    double value, TFloatFormat format, int precision, int digits, const TFormatSettings& settings);
 
 }  // namespace qmprint::detail
 

@@ -91,8 +91,17 @@ char32_t ReadUtf8(std::string_view text, std::size_t& position)
 
 std::size_t CharCount(std::string_view text)
 {
-    std::size_t count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) {
+    // ASCII eight bytes at a time, one character a byte: the texts of a report's cells
+    // are mostly that.
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    std::size_t count = i;
+    for (; i < text.size(); ++count) {
         if (static_cast<unsigned char>(text[i]) < 0x80)
             ++i;
         else

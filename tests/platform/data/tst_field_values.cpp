@@ -43,7 +43,16 @@ protected:
                 return;
         FAIL() << "no customer " << id;
     }
-    std::string Text(const char* field) { return table_.FieldByName(field)->DisplayText(); }
+    // The text both ways: returned, and written over a longer text a reused buffer held.
+    std::string Text(const char* field)
+    {
+        const TField& f = *table_.FieldByName(field);
+        std::string reused = "a longer text than any field of the table shows";
+        f.DisplayText(reused);
+        std::string text = f.DisplayText();
+        EXPECT_EQ(reused, text) << field;
+        return text;
+    }
 
     TTable table_{nullptr};
 };

@@ -405,7 +405,12 @@ TEST_F(Walking, TextsReadAndWriteAsQtCodesThemWhateverTheBufferHeldBefore)
         "\xEF\xBB\xBF"
         "bom",
         "", "\x80", "ab\xC3", "\xE2\x82", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-        "\xF8\x88\x80\x80\x80", "caf\xC3\xA9 \xFF", "Año", "A long text again with ñ and €"};
+        "\xF8\x88\x80\x80\x80", "caf\xC3\xA9 \xFF", "Año", "A long text again with ñ and €",
+        // About the blocks ASCII is read in (8 and 16 bytes, the last one overlapping), with
+        // a character beyond ASCII at either end of one.
+        "1234567", "12345678", "123456789", "fifteen bytes..", "sixteen bytes...", "seventeen bytes..",
+        "thirty-three bytes of plain text.", "abcdefghijklmnoñ", "ñabcdefghijklmnopqrstu", "abcdefghñ",
+        "twenty ASCII bytes, \xFF", "ab"};
     db_->Open();
     db_->ExecSQL("CREATE TABLE Bytes (Id INTEGER PRIMARY KEY, T TEXT)");
     std::vector<QString> expected;

@@ -2,6 +2,7 @@
 
 #include "Settings.h"
 #include "platform/core/Exceptions.h"
+#include "platform/text/NumberText_p.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +137,41 @@ TEST(FloatToStrF, AmountsAndTheirNeighboursShowTheirCents)
     EXPECT_EQ(FloatToStrF(0.0001, ffFixed, 15, 4, s), "0.0001");
     EXPECT_EQ(FloatToStrF(123456.7891, ffFixed, 15, 4, s), "123456.7891");
     EXPECT_EQ(FloatToStrF(0.12345, ffFixed, 15, 5, s), "0.12345");
+}
+
+TEST(FloatToStrF, ExactAmountsReadAsTheirDigitsRoundingDoes)
+{
+    // Values that are a whole number of hundredths (or of up to four places), whole
+    // numbers, their neighbours and values with more places than shown, in every fixed
+    // format, precision and count of decimals: the short way of exact amounts must give the
+    // text the rounding of the digit string gives.
+    std::vector<double> values = {0.0, -0.0, 1, -1, 0.5, 0.05, 0.0001, 0.00005, 1.005, 2.675, 999.995, 999999.999, 1e15,
+        1e15 + 1, 1e16, 123456789012345.0, 12345678901234.5, 99999999999.99, 9007199254740992.0, 1e-5, 0.125,
+        1234567.891};
+    std::uint64_t seed = 987;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const auto units = static_cast<std::int64_t>((seed >> 18) % 10000000000000LL);
+        const double scale[] = {1, 10, 100, 1000, 10000, 100000};
+        const double value = static_cast<double>(units % (i % 3 ? 10000000 : 10000000000000LL)) / scale[i % 6];
+        values.push_back(i % 4 == 1 ? -value : value);
+        values.push_back(std::nextafter(value, 1e300));
+    }
+    for (const TFormatSettings& settings : {TFormatSettings::Invariant(), SpanishSettings()})
+        for (const TFloatFormat format : {ffFixed, ffNumber, ffCurrency})
+            for (const int precision : {4, 7, 15, 16, 17})
+                for (const int digits : {0, 1, 2, 3, 4, 6})
+                    for (const double value : values)
+                        ASSERT_EQ(FloatToStrF(value, format, precision, digits, settings),
+                            qmprint::detail::FloatToStrFByDigits(value, format, precision, digits, settings))
+                            << "value " << value << " format " << format << " precision " << precision << " digits "
+                            << digits;
+    // Into a buffer that held a longer text.
+    std::string out = "a text longer than any amount";
+    qmprint::detail::AssignFloatToStrF(out, 1234.5, ffCurrency, 15, 2, TFormatSettings::Invariant());
+    EXPECT_EQ(out, "$1,234.50");
+    qmprint::detail::AssignFloatToStrF(out, 1.005, ffCurrency, 15, 2, TFormatSettings::Invariant());
+    EXPECT_EQ(out, "$1.01");
 }
 
 TEST(FloatToStrF, EveryNegativeCurrencyLayout)
