@@ -2,8 +2,9 @@
 #   libqmprint<soversion>  the shared library             (component Runtime)
 #   libqmprint-dev         headers, CMake and pkg-config   (component Development)
 #   qmprint                the command-line tool and the form designer (component Tool)
-# Dependencies on other packages are computed from the binaries with dpkg-shlibdeps; the
-# packages of this build depend on each other at the same version.
+# Dependencies on other packages are computed from the binaries with dpkg-shlibdeps, but for
+# the libraries the library opens only when needed, which no binary names; the packages of
+# this build depend on each other at the same version.
 set(QMPRINT_PACKAGE_MAINTAINER "QmPrint maintainers <maintainers@users.noreply.c-seed-d53185ad.example>"
     CACHE STRING "The Maintainer of the Debian packages")
 set(QMPRINT_PACKAGE_RELEASE 1 CACHE STRING "The Debian revision of the packages")
@@ -54,6 +55,26 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/d
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME ${QMPRINT_LIB_PACKAGE})
+# libcups, libxlsxwriter and libsqlite3, opened by name when a CUPS queue, a workbook or a
+# SQLite query needs them, are in the packages Debian names after their SONAMEs:
+# libcups.so.2 in libcups2, libsqlite3.so.0 in libsqlite3-0.
+function(qmprint_package_of_soname soname variable)
+  if(NOT soname MATCHES "^(lib.+)\\.so\\.(.+)$")
+    message(FATAL_ERROR "No Debian package name for ${soname}")
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  set(version ${CMAKE_MATCH_2})
+  if(name MATCHES "[0-9]$")
+    set(name ${name}-)
+  endif()
+  string(TOLOWER "${name}${version}" package)
+  set(${variable} ${package} PARENT_SCOPE)
+endfunction()
+qmprint_package_of_soname(${QMPRINT_CUPS_SONAME} qmprint_cups_package)
+qmprint_package_of_soname(${QMPRINT_XLSXWRITER_SONAME} qmprint_xlsxwriter_package)
+qmprint_package_of_soname(${QMPRINT_SQLITE_SONAME} qmprint_sqlite_package)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS
+    "${qmprint_cups_package}, ${qmprint_xlsxwriter_package}, ${qmprint_sqlite_package}")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 # Qt loads its database drivers as plugins, which dpkg-shlibdeps cannot see: SQLite is the
 # reports' default database, PostgreSQL one a host may choose.

@@ -9,6 +9,8 @@ typedef struct _http_s http_t;
 
 namespace qmprint::detail {
 
+struct TCupsLibrary;
+
 // One raw CUPS job per print job: created with the first page, every page and copy
 // streamed into it, and finished at the end of the job. A job cancelled or failed after
 // a page went out is finished too, so that what was sent prints, as it does on a device;
@@ -26,6 +28,7 @@ public:
 private:
     TPortAddress FAddress;
     std::string FTitle;
+    const TCupsLibrary* FCups = nullptr;  // loaded with the first page
     http_t* FHttp = nullptr;
     int FJobId = 0;
     bool FPageEnded = false;  // a page of the job went out whole

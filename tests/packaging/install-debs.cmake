@@ -27,8 +27,9 @@ foreach(package IN ITEMS ${LIB_PACKAGE} libqmprint-dev qmprint)
     message(FATAL_ERROR "${package} has no copyright file")
   endif()
 endforeach()
-# Computed from the binaries: the C library and Qt; the packages of one build go together.
-foreach(expected IN ITEMS "libc6" "libqt6core6" "libcups2")
+# Computed from the binaries: the C library and Qt; given by name: the libraries opened when
+# needed; the packages of one build go together.
+foreach(expected IN ITEMS "libc6" "libqt6core6" "libcups2" "libxlsxwriter4" "libsqlite3-0")
   string(FIND "${depends_${LIB_PACKAGE}}" "${expected}" at)
   if(at LESS 0)
     message(FATAL_ERROR "${LIB_PACKAGE} does not depend on ${expected}: ${depends_${LIB_PACKAGE}}")

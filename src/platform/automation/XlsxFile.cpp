@@ -1,8 +1,7 @@
 #include "platform/automation/XlsxFile_p.h"
 
 #include "platform/automation/Variant.h"
-
-#include <xlsxwriter.h>
+#include "platform/automation/XlsxWriterLibrary_p.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +14,8 @@
 #include <unistd.h>
 #include <unordered_map>
 
+using qmprint::detail::TXlsxWriterLibrary;
+
 namespace {
 
 // The number format index files use for a date typed without a format of its own: the
@@ -24,7 +25,12 @@ constexpr std::uint32_t TypedDate = 0xFFFFFFFFu;
 
 class TFormatCache {
 public:
-    TFormatCache(lxw_workbook* file, const TWorkbook& workbook) : FFile(file), FWorkbook(workbook) {}
+    TFormatCache(const TXlsxWriterLibrary& xlsx, lxw_workbook* file, const TWorkbook& workbook)
+        : FXlsx(xlsx),
+          FFile(file),
+          FWorkbook(workbook)
+    {
+    }
 
     lxw_format* For(const TCell& cell)
     {
@@ -38,13 +44,13 @@ public:
             return FLast;
         auto [it, added] = FFormats.try_emplace(key, nullptr);
         if (added) {
-            lxw_format* made = workbook_add_format(FFile);
+            lxw_format* made = FXlsx.workbook_add_format(FFile);
             if (format == TypedDate)
-                format_set_num_format_index(made, ShortDateIndex);
+                FXlsx.format_set_num_format_index(made, ShortDateIndex);
             else if (format != 0)
-                format_set_num_format(made, FWorkbook.FileFormats[format].c_str());
+                FXlsx.format_set_num_format(made, FWorkbook.FileFormats[format].c_str());
             if (cell.Align > 1)
-                format_set_align(made, static_cast<std::uint8_t>(cell.Align - 1));
+                FXlsx.format_set_align(made, static_cast<std::uint8_t>(cell.Align - 1));
             it->second = made;
         }
         FLastKey = key;
@@ -53,6 +59,7 @@ public:
     }
 
 private:
+    const TXlsxWriterLibrary& FXlsx;
     lxw_workbook* FFile;
     const TWorkbook& FWorkbook;
     std::unordered_map<std::uint64_t, lxw_format*> FFormats;
@@ -243,7 +250,8 @@ private:
 };
 
 // Writes the workbook with the library into the file `path`; it may name a descriptor.
-void WriteWith(const TWorkbook& workbook, const std::string& target, const std::string& path, const std::string& member)
+void WriteWith(const TXlsxWriterLibrary& xlsx, const TWorkbook& workbook, const std::string& target,
+    const std::string& path, const std::string& member)
 {
     // Rows go out in order, so the writer may keep only the current one.
     lxw_workbook_options options{};
@@ -251,22 +259,22 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
     // The library's own default ignores the user's choice of a temporary folder.
     char* temporary = std::getenv("TMPDIR");
     options.tmpdir = temporary && *temporary ? temporary : nullptr;
-    lxw_workbook* file = workbook_new_opt(path.c_str(), &options);
+    lxw_workbook* file = xlsx.workbook_new_opt(path.c_str(), &options);
     if (!file)
         Fail(target, "the file cannot be made", member);
-    TFormatCache formats(file, workbook);
+    TFormatCache formats(xlsx, file, workbook);
     lxw_error error = LXW_NO_ERROR;
     int tmpfileError = 0;
     std::string sheetFailure;
     for (const auto& sheet : workbook.Sheets) {
-        lxw_worksheet* out = workbook_add_worksheet(file, sheet->Name.c_str());
+        lxw_worksheet* out = xlsx.workbook_add_worksheet(file, sheet->Name.c_str());
         if (!out) {
             error = LXW_ERROR_MEMORY_MALLOC_FAILED;
             break;
         }
         for (std::size_t column = 0; column < sheet->ColumnWidths.size(); ++column)
             if (sheet->ColumnWidths[column] > 0)
-                worksheet_set_column(out, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+                xlsx.worksheet_set_column(out, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
                     sheet->ColumnWidths[column], nullptr);
         bool written = false;
         if (sheet->Failure().empty())
@@ -280,15 +288,15 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
                         written = true;
                     switch (cell.Kind) {
                     case TCellKind::Empty:
-                        error = format ? worksheet_write_blank(out, r, c, format) : LXW_NO_ERROR;
+                        error = format ? xlsx.worksheet_write_blank(out, r, c, format) : LXW_NO_ERROR;
                         break;
                     case TCellKind::Number:
-                    case TCellKind::Date: error = worksheet_write_number(out, r, c, cell.Number, format); break;
+                    case TCellKind::Date: error = xlsx.worksheet_write_number(out, r, c, cell.Number, format); break;
                     case TCellKind::Boolean:
-                        error = worksheet_write_boolean(out, r, c, cell.Number != 0, format);
+                        error = xlsx.worksheet_write_boolean(out, r, c, cell.Number != 0, format);
                         break;
                     case TCellKind::Text:
-                        error = worksheet_write_string(out, r, c, texts + cell.Text.Offset, format);
+                        error = xlsx.worksheet_write_string(out, r, c, texts + cell.Text.Offset, format);
                         break;
                     }
                 }
@@ -312,7 +320,7 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
         if (error != LXW_NO_ERROR || !sheetFailure.empty())
             break;
     }
-    const lxw_error closed = workbook_close(file);
+    const lxw_error closed = xlsx.workbook_close(file);
     if (!sheetFailure.empty())
         Fail(target, sheetFailure, member);
     if (tmpfileError != 0)
@@ -321,13 +329,18 @@ void WriteWith(const TWorkbook& workbook, const std::string& target, const std::
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
-        Fail(target, lxw_strerror(error), member);
+        Fail(target, xlsx.lxw_strerror(error), member);
 }
 
 }  // namespace
 
 void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const std::string& member)
 {
+    // Before the target is touched: without the writer nothing can be made of it.
+    std::string missing;
+    const TXlsxWriterLibrary* xlsx = qmprint::detail::XlsxWriter(&missing);
+    if (!xlsx)
+        Fail(path, "the spreadsheet writer cannot be loaded: " + missing, member);
     TReplacement replacement(path, member);
     // The library writes into memory, where no disk fills up under it (it would tell its
     // trouble on the standard error and name no reason); the copy onto the disk is ours and
@@ -338,11 +351,11 @@ void WriteXlsxFile(const TWorkbook& workbook, const std::string& path, const std
     if (memory.Get() >= 0 && ::access(memoryPath.c_str(), W_OK) == 0) {
         // A target that cannot be replaced is told before the work of writing.
         replacement.Open(false);
-        WriteWith(workbook, path, memoryPath, member);
+        WriteWith(*xlsx, workbook, path, memoryPath, member);
         replacement.CopyFrom(memory.Get());
     } else {
         replacement.Open(true);
-        WriteWith(workbook, path, replacement.TempName().empty() ? path : replacement.TempName(), member);
+        WriteWith(*xlsx, workbook, path, replacement.TempName().empty() ? path : replacement.TempName(), member);
     }
     replacement.Commit();
 }

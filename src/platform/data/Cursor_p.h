@@ -20,6 +20,8 @@ struct sqlite3_stmt;
 
 namespace qmprint::detail {
 
+struct TSqliteLibrary;
+
 class TCursor {
 public:
     virtual ~TCursor() = default;
@@ -51,7 +53,8 @@ public:
     void Execute();
     QSqlRecord Record() const;
     // On a SQLite connection, the cursor that walks on from the row Execute stepped onto
-    // through the sqlite3 library; null on other drivers. This cursor is spent then.
+    // through the sqlite3 library; null on other drivers, or where the library cannot be
+    // loaded. This cursor is spent then.
     std::unique_ptr<TCursor> TakeSqlite();
 
     const QVariant* Fetch(const QVariant* keep) override;
@@ -82,16 +85,17 @@ std::string SqlErrorText(const QSqlError& error);
 // handle Qt opened. Qt SQL's row cache, a variant per value and SQLite's conversion of
 // text to UTF-16 cost more than the walk itself. Values come in the kinds Qt's driver
 // gives (qlonglong, double, QString, QByteArray, a null QString for NULL), errors with
-// the same texts, so the rest of the layer cannot tell the two apart.
+// the same texts, so the rest of the layer cannot tell the two apart. `sqlite` is the
+// library the driver runs on (Sqlite()).
 class TSqliteCursor : public TCursor {
 public:
-    TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, std::vector<QVariant> binds, int columns,
-        std::string countSql, std::string context);
+    TSqliteCursor(const TSqliteLibrary& sqlite, sqlite3* handle, QSqlDatabase db, std::string sql,
+        std::vector<QVariant> binds, int columns, std::string countSql, std::string context);
     ~TSqliteCursor() override;
     // Walks on from the row `query` stepped onto (its exec), reading its statement; the
     // query keeps the statement and stays untouched while this cursor lives.
-    TSqliteCursor(sqlite3* handle, QSqlDatabase db, QSqlQuery query, std::string sql, std::vector<QVariant> binds,
-        int columns, std::string countSql, std::string context);
+    TSqliteCursor(const TSqliteLibrary& sqlite, sqlite3* handle, QSqlDatabase db, QSqlQuery query, std::string sql,
+        std::vector<QVariant> binds, int columns, std::string countSql, std::string context);
     TSqliteCursor(const TSqliteCursor&) = delete;
     TSqliteCursor& operator=(const TSqliteCursor&) = delete;
 
@@ -107,6 +111,7 @@ private:
     sqlite3_stmt* Prepare(const std::string& sql, bool raise = true) const;
     [[noreturn]] void Fail(const char* what) const;
 
+    const TSqliteLibrary& FSqlite;
     sqlite3* FHandle;
     // Keeps the connection open while the statement lives.
     QSqlDatabase FDb;
@@ -127,7 +132,7 @@ private:
 };
 
 // Runs `sql` on `db` through the cursor that suits its driver: SQLite's own for QSQLITE,
-// Qt SQL's for the others. Arguments as TSqlCursor's.
+// Qt SQL's for the others (and for QSQLITE where libsqlite3 cannot be loaded). Arguments as TSqlCursor's.
 std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, std::vector<QVariant> binds, int columns,
     const QString& countSql, std::string context);
 

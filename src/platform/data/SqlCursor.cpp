@@ -2,6 +2,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/Schema_p.h"
+#include "platform/data/SqliteLibrary_p.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -127,7 +128,10 @@ std::unique_ptr<TCursor> TSqlCursor::TakeSqlite()
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     if (!connection || !*static_cast<sqlite3_stmt* const*>(statement.constData()))
         return nullptr;
-    auto cursor = std::make_unique<TSqliteCursor>(connection, FDb, std::move(FQuery), FSql.toStdString(),
+    const TSqliteLibrary* sqlite = Sqlite();
+    if (!sqlite)
+        return nullptr;
+    auto cursor = std::make_unique<TSqliteCursor>(*sqlite, connection, FDb, std::move(FQuery), FSql.toStdString(),
         std::move(FBinds), FColumns, FCountSql.toStdString(), std::move(FContext));
     cursor->KeyColumns = std::move(KeyColumns);
     return cursor;

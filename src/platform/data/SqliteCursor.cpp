@@ -2,13 +2,12 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/data/FieldValue_p.h"
+#include "platform/data/SqliteLibrary_p.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <QTime>
-
-#include <sqlite3.h>
 
 #include <emmintrin.h>
 
@@ -20,29 +19,31 @@ namespace qmprint::detail {
 namespace {
 
 // The Qt driver's own choices, so that a value binds as it would through QSqlQuery.
-int BindValue(sqlite3_stmt* statement, int index, const QVariant& value)
+int BindValue(const TSqliteLibrary& sqlite, sqlite3_stmt* statement, int index, const QVariant& value)
 {
     if (!value.isValid() || value.isNull())
-        return sqlite3_bind_null(statement, index);
+        return sqlite.sqlite3_bind_null(statement, index);
     switch (value.typeId()) {
     case QMetaType::QByteArray: {
         const QByteArray& bytes = *static_cast<const QByteArray*>(value.constData());
-        return sqlite3_bind_blob(statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return sqlite.sqlite3_bind_blob(
+            statement, index, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
     case QMetaType::Int:
-    case QMetaType::Bool: return sqlite3_bind_int(statement, index, value.toInt());
-    case QMetaType::Double: return sqlite3_bind_double(statement, index, value.toDouble());
+    case QMetaType::Bool: return sqlite.sqlite3_bind_int(statement, index, value.toInt());
+    case QMetaType::Double: return sqlite.sqlite3_bind_double(statement, index, value.toDouble());
     case QMetaType::UInt:
-    case QMetaType::LongLong: return sqlite3_bind_int64(statement, index, value.toLongLong());
+    case QMetaType::LongLong: return sqlite.sqlite3_bind_int64(statement, index, value.toLongLong());
     case QMetaType::QDateTime:
-        return sqlite3_bind_text(statement, index, value.toDateTime().toString(Qt::ISODateWithMs).toUtf8().constData(),
-            -1, SQLITE_TRANSIENT);
+        return sqlite.sqlite3_bind_text(statement, index,
+            value.toDateTime().toString(Qt::ISODateWithMs).toUtf8().constData(), -1, SQLITE_TRANSIENT);
     case QMetaType::QTime:
-        return sqlite3_bind_text(statement, index,
+        return sqlite.sqlite3_bind_text(statement, index,
             value.toTime().toString(QStringLiteral("hh:mm:ss.zzz")).toUtf8().constData(), -1, SQLITE_TRANSIENT);
     default: {
         const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return sqlite.sqlite3_bind_text(
+            statement, index, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -175,17 +176,17 @@ void SetText(QVariant& cell, const unsigned char* text, int bytes)
     cell = QString::fromUtf8(reinterpret_cast<const char*>(text), bytes);
 }
 
-void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
+void ReadRow(const TSqliteLibrary& sqlite, sqlite3_stmt* statement, QVariant* row, int columns)
 {
     for (int i = 0; i < columns; ++i) {
         QVariant& cell = row[i];
         // The column's value is looked up once and read through the value calls: each
         // column call looks the column up again and takes the connection's lock, three
         // times for a text. The statement is stepped and read on this thread alone.
-        sqlite3_value* value = sqlite3_column_value(statement, i);
-        switch (sqlite3_value_type(value)) {
-        case SQLITE_INTEGER: cell.setValue<qlonglong>(sqlite3_value_int64(value)); break;
-        case SQLITE_FLOAT: cell.setValue(sqlite3_value_double(value)); break;
+        sqlite3_value* value = sqlite.sqlite3_column_value(statement, i);
+        switch (sqlite.sqlite3_value_type(value)) {
+        case SQLITE_INTEGER: cell.setValue<qlonglong>(sqlite.sqlite3_value_int64(value)); break;
+        case SQLITE_FLOAT: cell.setValue(sqlite.sqlite3_value_double(value)); break;
         case SQLITE_NULL:
             // A cell this buffer held null already (the record before last) is left as it is.
             if (ValueTypeId(cell) != QMetaType::QString || !IsNullValue(cell))
@@ -193,11 +194,12 @@ void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
             break;
         case SQLITE_BLOB:
             // An empty blob has no data pointer and reads as a null QByteArray, as in Qt.
-            cell = QByteArray(static_cast<const char*>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+            cell = QByteArray(
+                static_cast<const char*>(sqlite.sqlite3_value_blob(value)), sqlite.sqlite3_value_bytes(value));
             break;
         default: {
-            const unsigned char* text = sqlite3_value_text(value);
-            SetText(cell, text ? text : reinterpret_cast<const unsigned char*>(""), sqlite3_value_bytes(value));
+            const unsigned char* text = sqlite.sqlite3_value_text(value);
+            SetText(cell, text ? text : reinterpret_cast<const unsigned char*>(""), sqlite.sqlite3_value_bytes(value));
             break;
         }
         }
@@ -206,15 +208,17 @@ void ReadRow(sqlite3_stmt* statement, QVariant* row, int columns)
 
 // Finalizes on every way out of a one-off statement.
 struct TStatement {
+    const TSqliteLibrary& Sqlite;
     sqlite3_stmt* Handle = nullptr;
-    ~TStatement() { sqlite3_finalize(Handle); }
+    ~TStatement() { Sqlite.sqlite3_finalize(Handle); }
 };
 
 }  // namespace
 
-TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, std::vector<QVariant> binds,
-    int columns, std::string countSql, std::string context)
-    : FHandle(handle),
+TSqliteCursor::TSqliteCursor(const TSqliteLibrary& sqlite, sqlite3* handle, QSqlDatabase db, std::string sql,
+    std::vector<QVariant> binds, int columns, std::string countSql, std::string context)
+    : FSqlite(sqlite),
+      FHandle(handle),
       FDb(std::move(db)),
       FSql(std::move(sql)),
       FCountSql(std::move(countSql)),
@@ -224,32 +228,32 @@ TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, std::string sql, 
 {
 }
 
-TSqliteCursor::TSqliteCursor(sqlite3* handle, QSqlDatabase db, QSqlQuery query, std::string sql,
-    std::vector<QVariant> binds, int columns, std::string countSql, std::string context)
-    : TSqliteCursor(
-        handle, std::move(db), std::move(sql), std::move(binds), columns, std::move(countSql), std::move(context))
+TSqliteCursor::TSqliteCursor(const TSqliteLibrary& sqlite, sqlite3* handle, QSqlDatabase db, QSqlQuery query,
+    std::string sql, std::vector<QVariant> binds, int columns, std::string countSql, std::string context)
+    : TSqliteCursor(sqlite, handle, std::move(db), std::move(sql), std::move(binds), columns, std::move(countSql),
+        std::move(context))
 {
     FOwner = std::move(query);
     FBorrowed = true;
     FStatement = *static_cast<sqlite3_stmt* const*>(FOwner.result()->handle().constData());
     if (FColumns == 0)
-        FColumns = sqlite3_column_count(FStatement);
+        FColumns = FSqlite.sqlite3_column_count(FStatement);
     FRows[0].resize(static_cast<std::size_t>(FColumns));
     FRows[1].resize(static_cast<std::size_t>(FColumns));
     // Qt's exec stepped once: onto the first row, or past the end (and reset the statement).
-    FFirstPending = sqlite3_data_count(FStatement) > 0;
+    FFirstPending = FSqlite.sqlite3_data_count(FStatement) > 0;
     FDone = !FFirstPending;
 }
 
 TSqliteCursor::~TSqliteCursor()
 {
     if (!FBorrowed)
-        sqlite3_finalize(FStatement);
+        FSqlite.sqlite3_finalize(FStatement);
 }
 
 void TSqliteCursor::Fail(const char* what) const
 {
-    QString reason = QString::fromUtf8(sqlite3_errmsg(FHandle)).trimmed();
+    QString reason = QString::fromUtf8(FSqlite.sqlite3_errmsg(FHandle)).trimmed();
     if (reason.isEmpty())
         reason = QStringLiteral("unknown driver error");
     throw EDatabaseError(FContext + ": " + what + ": " + reason.toStdString());
@@ -258,15 +262,16 @@ void TSqliteCursor::Fail(const char* what) const
 sqlite3_stmt* TSqliteCursor::Prepare(const std::string& sql, bool raise) const
 {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(FHandle, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
+    if (FSqlite.sqlite3_prepare_v2(FHandle, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr)
+        != SQLITE_OK) {
+        FSqlite.sqlite3_finalize(statement);
         if (!raise)
             return nullptr;
         Fail("the statement was refused");
     }
     for (std::size_t i = 0; i < FBinds.size(); ++i)
-        if (BindValue(statement, static_cast<int>(i) + 1, FBinds[i]) != SQLITE_OK) {
-            sqlite3_finalize(statement);
+        if (BindValue(FSqlite, statement, static_cast<int>(i) + 1, FBinds[i]) != SQLITE_OK) {
+            FSqlite.sqlite3_finalize(statement);
             Fail("the statement was refused");
         }
     return statement;
@@ -277,20 +282,20 @@ void TSqliteCursor::Execute()
     if (!FStatement) {
         FStatement = Prepare(FSql);
         if (FColumns == 0)
-            FColumns = sqlite3_column_count(FStatement);
+            FColumns = FSqlite.sqlite3_column_count(FStatement);
         FRows[0].resize(static_cast<std::size_t>(FColumns));
         FRows[1].resize(static_cast<std::size_t>(FColumns));
     } else {
-        sqlite3_reset(FStatement);
+        FSqlite.sqlite3_reset(FStatement);
     }
     // The first step happens here, as Qt's exec does it: a locked database fails the
     // statement, not its first record.
     FFirstPending = false;
     FDone = false;
-    switch (sqlite3_step(FStatement)) {
+    switch (FSqlite.sqlite3_step(FStatement)) {
     case SQLITE_ROW: FFirstPending = true; break;
     case SQLITE_DONE: FDone = true; break;
-    default: sqlite3_reset(FStatement); Fail("the statement failed");
+    default: FSqlite.sqlite3_reset(FStatement); Fail("the statement failed");
     }
 }
 
@@ -301,7 +306,7 @@ const QVariant* TSqliteCursor::Fetch(const QVariant* keep)
     if (FFirstPending) {
         FFirstPending = false;
     } else {
-        const int status = sqlite3_step(FStatement);
+        const int status = FSqlite.sqlite3_step(FStatement);
         if (status == SQLITE_DONE) {
             FDone = true;
             return nullptr;
@@ -313,7 +318,7 @@ const QVariant* TSqliteCursor::Fetch(const QVariant* keep)
         }
     }
     std::vector<QVariant>& row = (keep == FRows[0].data()) ? FRows[1] : FRows[0];
-    ReadRow(FStatement, row.data(), FColumns);
+    ReadRow(FSqlite, FStatement, row.data(), FColumns);
     return row.data();
 }
 
@@ -324,19 +329,19 @@ void TSqliteCursor::Restart()
 
 std::int64_t TSqliteCursor::Count(const std::function<bool(const QVariant*)>& accept)
 {
-    TStatement statement;
+    TStatement statement{FSqlite};
     if (!accept && !FCountSql.empty() && (statement.Handle = Prepare(FCountSql, false))) {
-        if (sqlite3_step(statement.Handle) != SQLITE_ROW)
+        if (FSqlite.sqlite3_step(statement.Handle) != SQLITE_ROW)
             Fail("counting the records failed");
-        return sqlite3_column_int64(statement.Handle, 0);
+        return FSqlite.sqlite3_column_int64(statement.Handle, 0);
     }
     statement.Handle = Prepare(FSql);
     std::vector<QVariant> row(static_cast<std::size_t>(FColumns));
     std::int64_t count = 0;
     int status = SQLITE_OK;
-    while ((status = sqlite3_step(statement.Handle)) == SQLITE_ROW) {
+    while ((status = FSqlite.sqlite3_step(statement.Handle)) == SQLITE_ROW) {
         if (accept) {
-            ReadRow(statement.Handle, row.data(), FColumns);
+            ReadRow(FSqlite, statement.Handle, row.data(), FColumns);
             if (!accept(row.data()))
                 continue;
         }
@@ -351,12 +356,14 @@ std::unique_ptr<TCursor> RunCursor(const QSqlDatabase& db, const QString& sql, s
     const QString& countSql, std::string context)
 {
     // The handle is only of use with the SQLite library the driver itself calls: the Qt
-    // packages build QSQLITE on the system's libsqlite3, which this library links too.
+    // packages build QSQLITE on the system's libsqlite3, which this library opens too (and
+    // finds loaded with the driver).
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+    const TSqliteLibrary* sqlite = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0 && (sqlite = Sqlite())) {
         if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData())) {
-            auto cursor = std::make_unique<TSqliteCursor>(connection, db, sql.toStdString(), std::move(binds), columns,
-                countSql.toStdString(), std::move(context));
+            auto cursor = std::make_unique<TSqliteCursor>(*sqlite, connection, db, sql.toStdString(), std::move(binds),
+                columns, countSql.toStdString(), std::move(context));
             cursor->Execute();
             return cursor;
         }

@@ -2,43 +2,53 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/pdf/PdfDocument_p.h"
+#include "platform/print/CupsLibrary_p.h"
+#include "platform/print/CupsServerProbe_p.h"
 #include "platform/print/PagePixels_p.h"
 
 #include <QDir>
 #include <QPrinter>
 #include <QTemporaryFile>
 
-#include <cups/cups.h>
-
 #include <chrono>
 #include <thread>
+
+using qmprint::detail::Cups;
+using qmprint::detail::TCupsLibrary;
 
 namespace {
 
 constexpr int ConnectTimeoutMs = 5000;
 
-http_t* Connect(int timeoutMs)
+http_t* Connect(const TCupsLibrary& cups, int timeoutMs)
 {
-    return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs, nullptr);
+    return cups.httpConnect2(
+        cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, timeoutMs, nullptr);
 }
 
 // libcups waits for an unreachable server for as long as its own time-out; listing the
 // printers must not, since every TQmPrinter measures the current printer when it is made.
+// Without libcups there is no server to list the queues of.
 bool ServerReachable()
 {
-    http_t* http = Connect(500);
+    if (!qmprint::detail::CupsServerMayAnswer())
+        return false;
+    const TCupsLibrary* cups = Cups();
+    if (!cups)
+        return false;
+    http_t* http = Connect(*cups, 500);
     if (!http)
         return false;
-    httpClose(http);
+    cups->httpClose(http);
     return true;
 }
 
 // The server's text for its last answer, with the status keyword a log shows:
 // "Unsupported document-format ... (client-error-document-format-not-supported)".
-std::string ServerReason()
+std::string ServerReason(const TCupsLibrary& cups)
 {
-    const std::string text = cupsLastErrorString() ? cupsLastErrorString() : "";
-    const std::string keyword = ippErrorString(cupsLastError());
+    const std::string text = cups.cupsLastErrorString() ? cups.cupsLastErrorString() : "";
+    const std::string keyword = cups.ippErrorString(cups.cupsLastError());
     return text.empty() || text == keyword ? keyword : text + " (" + keyword + ")";
 }
 
@@ -174,33 +184,39 @@ void TCupsPrinterDevice::Submit()
     if (!FFile->flush() || !FFile->seek(0))
         throw EPrinterError(
             "The printer " + queue + " cannot read back its document: " + FFile->errorString().toStdString());
-    http_t* http = Connect(ConnectTimeoutMs);
+    std::string missing;
+    const TCupsLibrary* library = Cups(&missing);
+    if (!library)
+        throw EPrinterError("Cannot reach the CUPS server for the printer " + queue + ": " + missing);
+    const TCupsLibrary& cups = *library;
+    http_t* http = Connect(cups, ConnectTimeoutMs);
     if (!http)
         throw EPrinterError(
-            "Cannot reach the CUPS server " + std::string(cupsServer()) + " for the printer " + queue + ".");
-    const std::unique_ptr<http_t, void (*)(http_t*)> connection(http, httpClose);
+            "Cannot reach the CUPS server " + std::string(cups.cupsServer()) + " for the printer " + queue + ".");
+    const std::unique_ptr<http_t, void (*)(http_t*)> connection(http, cups.httpClose);
 
     cups_option_t* options = nullptr;
-    int count = cupsAddOption("copies", std::to_string(FCopies).c_str(), 0, &options);
+    int count = cups.cupsAddOption("copies", std::to_string(FCopies).c_str(), 0, &options);
     const QString media = Settings().pageLayout().pageSize().key();
     if (!media.isEmpty())
-        count = cupsAddOption("media", media.toUtf8().constData(), count, &options);
-    FLastJobId = cupsCreateJob(http, queue.c_str(), FTitle.c_str(), count, options);
-    cupsFreeOptions(count, options);
+        count = cups.cupsAddOption("media", media.toUtf8().constData(), count, &options);
+    FLastJobId = cups.cupsCreateJob(http, queue.c_str(), FTitle.c_str(), count, options);
+    cups.cupsFreeOptions(count, options);
     if (FLastJobId == 0)
-        throw EPrinterError("The CUPS queue " + queue + " refused the job: " + ServerReason());
+        throw EPrinterError("The CUPS queue " + queue + " refused the job: " + ServerReason(cups));
     const auto refuse = [&](const std::string& what) {
-        const std::string reason = ServerReason();
-        cupsCancelJob2(http, queue.c_str(), FLastJobId, 0);
+        const std::string reason = ServerReason(cups);
+        cups.cupsCancelJob2(http, queue.c_str(), FLastJobId, 0);
         throw EPrinterError("The CUPS queue " + queue + " refused " + what + ": " + reason);
     };
-    if (cupsStartDocument(http, queue.c_str(), FLastJobId, FTitle.c_str(), CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+    if (cups.cupsStartDocument(http, queue.c_str(), FLastJobId, FTitle.c_str(), CUPS_FORMAT_PDF, 1)
+        != HTTP_STATUS_CONTINUE)
         refuse("the document");
     char buffer[64 * 1024];
     for (qint64 n; (n = FFile->read(buffer, sizeof buffer)) > 0;)
-        if (cupsWriteRequestData(http, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
+        if (cups.cupsWriteRequestData(http, buffer, static_cast<std::size_t>(n)) != HTTP_STATUS_CONTINUE)
             refuse("the document's data");
-    if (cupsFinishDocument(http, queue.c_str()) > IPP_STATUS_OK_CONFLICTING)
+    if (cups.cupsFinishDocument(http, queue.c_str()) > IPP_STATUS_OK_CONFLICTING)
         refuse("the document");
     Follow(http);
 }
@@ -208,32 +224,33 @@ void TCupsPrinterDevice::Submit()
 void TCupsPrinterDevice::Follow(void* connection)
 {
     auto* http = static_cast<http_t*>(connection);
+    const TCupsLibrary& cups = *Cups();  // loaded: the job was submitted through it
     const std::string queue = Name();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FollowTimeoutMs);
     char uri[1024];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", FLastJobId);
+    cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/jobs/%d", FLastJobId);
     FLastJobState = "pending";
     while (true) {
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+        ipp_t* request = cups.ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
         static const char* const wanted[] = {"job-state", "job-state-reasons", "job-printer-state-message"};
-        ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
-        ipp_t* response = cupsDoRequest(http, request, "/");
+        cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+        ipp_t* response = cups.cupsDoRequest(http, request, "/");
         int state = 0;
         std::string reasons;
-        if (response && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
-            if (ipp_attribute_t* a = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-                state = ippGetInteger(a, 0);
-            if (ipp_attribute_t* a = ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
-                if (const char* text = ippGetString(a, 0, nullptr); text && *text)
+        if (response && cups.ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING) {
+            if (ipp_attribute_t* a = cups.ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
+                state = cups.ippGetInteger(a, 0);
+            if (ipp_attribute_t* a = cups.ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT))
+                if (const char* text = cups.ippGetString(a, 0, nullptr); text && *text)
                     reasons = text;
-            if (ipp_attribute_t* a = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
-                for (int i = 0; i < ippGetCount(a); ++i)
-                    if (const char* reason = ippGetString(a, i, nullptr); reason && std::string(reason) != "none")
+            if (ipp_attribute_t* a = cups.ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
+                for (int i = 0; i < cups.ippGetCount(a); ++i)
+                    if (const char* reason = cups.ippGetString(a, i, nullptr); reason && std::string(reason) != "none")
                         reasons += (reasons.empty() ? "" : ", ") + std::string(reason);
         }
-        ippDelete(response);
+        cups.ippDelete(response);
         switch (state) {
         case IPP_JSTATE_PROCESSING: FLastJobState = "processing"; return;
         case IPP_JSTATE_COMPLETED: FLastJobState = "completed"; return;
