@@ -52,8 +52,9 @@ private:
     int NameJobFile();
     std::string Reason(const std::string& what, int error) const;
     static constexpr std::size_t BufferSize = 64 * 1024;
-    static constexpr off_t WriteBackStep = 4 << 20;
-    // Sets the disk writing what the job's file has taken since the last call, a few MB a time.
+    static constexpr off_t WriteBackStep = 1 << 20;
+    // Sets the disk writing what the job's file has taken since the last call, a megabyte at a
+    // time: the wait at the job's end covers at most the last one.
     void StartWriteBack();
     [[noreturn]] void Fail(const std::string& what, int error) const;
     void WriteNow(std::string_view bytes);
