@@ -30,8 +30,10 @@ public:
     };
     using TSourceFunction = std::function<TSource()>;
 
-    // The wait between a change and its rebuild.
-    static constexpr int DelayMs = 40;
+    // The wait between a change and its rebuild: the changes of one action (an undo, a
+    // paste, a held spin box) come together within it, and a typed value still shows in
+    // about the time the tool takes to run the saved form.
+    static constexpr int DelayMs = 25;
     // At most this many pages are drawn; the status line tells the full count.
     static constexpr int MaxPages = 12;
     // The width the pages are drawn at.
