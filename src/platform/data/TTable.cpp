@@ -97,11 +97,10 @@ std::unique_ptr<qmprint::detail::TCursor> TTable::OpenCursor(std::vector<TFieldD
         throw EDatabaseError(context + ": table '" + table + "' has no columns that can be read");
 
     defs.clear();
-    std::string select = "SELECT ";
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        defs.push_back({columns[i].Name, columns[i].Type, columns[i].Size});
-        select += (i ? ", " : "") + qmprint::detail::QuoteName(db, columns[i].Name, false);
-    }
+    for (const qmprint::detail::TColumnInfo& column : columns)
+        defs.push_back({column.Name, column.Type, column.Size});
+    // The extra key column of a hidden rowid comes after the table's own ones.
+    std::string keySelect;
     auto columnIndex = [&](const std::string& name) {
         for (std::size_t i = 0; i < columns.size(); ++i)
             if (SameText(columns[i].Name, name))
@@ -116,7 +115,7 @@ std::unique_ptr<qmprint::detail::TCursor> TTable::OpenCursor(std::vector<TFieldD
     int extra = 0;
     for (const std::string& expression : key.Expressions) {
         if (key.Hidden) {
-            select += ", " + expression;
+            keySelect += ", " + expression;
             keyColumns.push_back(static_cast<int>(columns.size()) + extra++);
             keyOrder.push_back(expression);
         } else if (int i = columnIndex(expression); i >= 0) {
@@ -179,6 +178,23 @@ std::unique_ptr<qmprint::detail::TCursor> TTable::OpenCursor(std::vector<TFieldD
     // bookmarks rely on. (Without ORDER BY, SQLite may walk an index the filter uses.)
     for (const std::string& k : keyOrder)
         addOrder(k);
+
+    // A table with declared fields shows those alone: the other columns are read as NULL,
+    // in their places, so that SQLite neither fetches nor sorts what no field can show (a
+    // report over a wide table prints a few of its columns). The key columns are read for
+    // the bookmarks, and every column when the filter is applied here rather than in SQL.
+    std::vector<bool> read(columns.size(), DeclaredFields().empty() || FFilterInMemory);
+    for (const TField* field : DeclaredFields())
+        if (const int i = columnIndex(field->FieldName()); i >= 0)
+            read[static_cast<std::size_t>(i)] = true;
+    if (!key.Hidden)
+        for (const int i : keyColumns)
+            read[static_cast<std::size_t>(i)] = true;
+    // Not named after its column: ORDER BY takes a name of the result before the table's.
+    std::string select = "SELECT ";
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        select += (i ? ", " : "") + (read[i] ? qmprint::detail::QuoteName(db, columns[i].Name, false) : "NULL");
+    select += keySelect;
 
     for (QVariant& b : binds)
         b = qmprint::detail::BindableValue(b);

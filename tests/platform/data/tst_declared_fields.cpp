@@ -111,6 +111,66 @@ TEST_F(DeclaredFields, AFormFileDeclaresThemAndTheDatasetShowsThoseOnly)
     EXPECT_EQ(WriteComponentToText(copy), text);
 }
 
+// The columns no field declares are not read, yet they still order and filter the records,
+// in SQL or, for a filter too deep for SQL, in memory; and over a source without a key, a
+// bookmark still finds its record.
+TEST_F(DeclaredFields, ColumnsNoFieldShowsStillOrderAndFilterTheRecords)
+{
+    TTable* table = Read(kAmountAndDate);
+    ASSERT_NE(table, nullptr);
+    auto amounts = [](TDataSet& ds) {
+        std::vector<double> out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out.push_back(ds.FieldByName("Amount")->AsFloat());
+        return out;
+    };
+    auto expected = [&](const std::string& where) {
+        TQuery query(nullptr);
+        query.SetDatabase(db_.get());
+        query.SetSQL("select Amount from Invoices " + where + " order by Quantity, InvoiceId");
+        query.Open();
+        return amounts(query);
+    };
+    std::string deep = "Quantity > 100";
+    for (int i = 0; i < 30; ++i)
+        deep = "(" + deep + ")";
+    const std::pair<std::string, std::string> filters[] = {
+        {"", ""}, {"Quantity > 100", "where Quantity > 100"}, {deep, "where Quantity > 100"}};
+    table->SetIndexFieldNames("Quantity");
+    for (const auto& [filter, where] : filters) {
+        SCOPED_TRACE(filter);
+        table->SetFilter(filter);
+        table->SetFiltered(!filter.empty());
+        table->Open();
+        EXPECT_EQ(amounts(*table), expected(where));
+        EXPECT_EQ(table->RecordCount(), static_cast<std::int64_t>(expected(where).size()));
+        table->Close();
+    }
+    EXPECT_FALSE(expected("where Quantity > 100").empty());
+
+    // The view has no key: its records are known by their values.
+    TTable sales(nullptr);
+    sales.SetName("SalesView");
+    sales.SetDatabase(db_.get());
+    sales.SetTableName("Sales");
+    TStringField customer(nullptr);
+    customer.SetFieldName("Customer");
+    customer.SetDataSet(&sales);
+    sales.SetIndexFieldNames("InvoiceDate");
+    sales.Open();
+    for (int i = 0; i < 6; ++i)
+        sales.Next();
+    const std::string shown = customer.AsString();
+    const std::int64_t recNo = sales.RecNo();
+    const TBookmark mark = sales.GetBookmark();
+    sales.SetIndexFieldNames("Amount");
+    sales.SetIndexFieldNames("InvoiceDate");
+    sales.GotoBookmark(mark);
+    EXPECT_EQ(customer.AsString(), shown);
+    EXPECT_EQ(sales.RecNo(), recNo);
+    sales.Close();
+}
+
 // A declared field the data lacks, or holds as another kind of value, fails the Open with
 // the field and the dataset named, and leaves the dataset closed; a query's fields too.
 TEST_F(DeclaredFields, AFieldTheDataDoesNotHoldFailsTheOpenNamingIt)
