@@ -2,7 +2,9 @@
 // do instead, in one run:
 //   1. Execute of a 100,000-record TQmReport (the Sales view ordered and grouped by
 //      country, four columns, the amount summed) to Fast bytes in a file, spooler included,
-//      against `sqlite3 -column` of the same query piped through `pr -l 66` into a file;
+//      against `sqlite3 -column` of the same query piped through `pr -l 66` into a file:
+//      over the table with every column of the view as its fields, and over the table with
+//      its four printed fields declared, as the designer and the sample form make them;
 //   2. the page store the same report's Generate holds, per record;
 //   3. the report's grid build for the same records against filling a QStandardItemModel
 //      with the same cell texts from the same table walk, and against the least a model can
@@ -23,6 +25,7 @@
 #include "platform/automation/ExcelApplication.h"
 #include "platform/data/TDatabase.h"
 #include "platform/data/TField.h"
+#include "platform/data/TFieldClasses.h"
 #include "platform/data/TTable.h"
 #include "platform/text/FormatFloat.h"
 #include "platform/text/FormatSettings.h"
@@ -110,11 +113,22 @@ struct TSalesReport {
     TQmPrinter* printer = new TQmPrinter(&form);
     TQmReport* report = new TQmReport(&form);
 
-    explicit TSalesReport(const std::string& path, const std::string& port)
+    // `declared`: the table shows the four printed fields alone, declared on it.
+    explicit TSalesReport(const std::string& path, const std::string& port, bool declared = false)
     {
         db->SetDatabaseName(path);
         table->SetDatabase(db);
         table->SetTableName("Sales");
+        if (declared) {
+            auto declare = [&](TField* field, const char* name) {
+                field->SetFieldName(name);
+                field->SetDataSet(table);
+            };
+            declare(new TStringField(&form), "Country");
+            declare(new TStringField(&form), "Customer");
+            declare(new TDateField(&form), "InvoiceDate");
+            declare(new TCurrencyField(&form), "Amount");
+        }
         table->Open();
         printer->SetFastPuerto(port);
         printer->SetMode(pmFast);
@@ -276,6 +290,18 @@ int main(int argc, char** argv)
                 "(%lld bytes)\n",
         records, report, static_cast<long long>(ourBytes), peer, static_cast<long long>(peerBytes));
     bench::Ratio("report_fast", report, peer, "s", "sqlite3 -column | pr -l 66", bench::AtMost(0.7));
+    {
+        const std::string declaredOut = dir.filePath("declared.prn").toStdString();
+        TSalesReport declared(path, declaredOut, true);
+        const double time = Best(3, [&] {
+            declared.report->Execute();
+            declared.printer->WaitForPrinting();
+        });
+        const qint64 bytes = QFileInfo(QString::fromStdString(declaredOut)).size();
+        std::printf("  the same report over the table with its four printed fields declared: %.3f s (%lld bytes%s)\n",
+            time, static_cast<long long>(bytes), bytes == ourBytes ? ", the same" : ", NOT the same");
+        bench::Ratio("report_fast_declared", time, peer, "s", "sqlite3 -column | pr -l 66", bench::AtMost(0.7));
+    }
 
     // Where the time goes: the table walk alone, and the pages without the spooler.
     const double walk = Best(3, [&] {
