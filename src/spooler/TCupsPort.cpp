@@ -10,12 +10,6 @@ namespace {
 
 constexpr int ConnectTimeoutMs = 5000;
 
-http_t* Connect(const TCupsLibrary& cups)
-{
-    return cups.httpConnect2(
-        cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, ConnectTimeoutMs, nullptr);
-}
-
 int AbortOnTimeout(http_t*, void*)
 {
     return 0;  // give up: the worker fails the page instead of waiting for ever
@@ -44,7 +38,7 @@ void TCupsPort::OpenPage(bool)
     }
     const TCupsLibrary& cups = *FCups;
     if (!FHttp)
-        FHttp = Connect(cups);
+        FHttp = ConnectToServer(cups, ConnectTimeoutMs);
     if (!FHttp)
         throw EPrinterError("Cannot reach the CUPS server " + std::string(cups.cupsServer()) + " for the queue '"
             + FAddress.Queue + "'");
@@ -98,7 +92,7 @@ TCupsQueueState QueryCupsQueue(const std::string& queue, std::string* error)
         return state;
     }
     const TCupsLibrary& cups = *library;
-    http_t* http = Connect(cups);
+    http_t* http = ConnectToServer(cups, ConnectTimeoutMs);
     if (!http) {
         if (error)
             *error = std::string("the CUPS server cannot be reached: ") + cups.cupsLastErrorString();

@@ -15,4 +15,10 @@ const TCupsLibrary* Cups(std::string* error)
     return loaded->Get(error);
 }
 
+http_t* ConnectToServer(const TCupsLibrary& cups, int timeoutMs)
+{
+    return cups.httpConnect2(
+        cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, timeoutMs, nullptr);
+}
+
 }  // namespace qmprint::detail

@@ -53,6 +53,10 @@ struct TCupsLibrary {
 // the same.
 const TCupsLibrary* Cups(std::string* error = nullptr);
 
+// A connection to the CUPS server the user's settings name, or nullptr when none answers
+// within `timeoutMs`.
+http_t* ConnectToServer(const TCupsLibrary& cups, int timeoutMs);
+
 // Loads the functions from the library `fileName`: all of them, or none with the reason in
 // `error`. Cups() loads libcups with it once; tests name other files.
 bool LoadCupsLibrary(const char* fileName, TCupsLibrary& functions, std::string& error);

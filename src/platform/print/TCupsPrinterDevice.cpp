@@ -20,12 +20,6 @@ namespace {
 
 constexpr int ConnectTimeoutMs = 5000;
 
-http_t* Connect(const TCupsLibrary& cups, int timeoutMs)
-{
-    return cups.httpConnect2(
-        cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1, timeoutMs, nullptr);
-}
-
 // libcups waits for an unreachable server for as long as its own time-out; listing the
 // printers must not, since every TQmPrinter measures the current printer when it is made.
 // Without libcups there is no server to list the queues of.
@@ -36,7 +30,7 @@ bool ServerReachable()
     const TCupsLibrary* cups = Cups();
     if (!cups)
         return false;
-    http_t* http = Connect(*cups, 500);
+    http_t* http = qmprint::detail::ConnectToServer(*cups, 500);
     if (!http)
         return false;
     cups->httpClose(http);
@@ -189,7 +183,7 @@ void TCupsPrinterDevice::Submit()
     if (!library)
         throw EPrinterError("Cannot reach the CUPS server for the printer " + queue + ": " + missing);
     const TCupsLibrary& cups = *library;
-    http_t* http = Connect(cups, ConnectTimeoutMs);
+    http_t* http = qmprint::detail::ConnectToServer(cups, ConnectTimeoutMs);
     if (!http)
         throw EPrinterError(
             "Cannot reach the CUPS server " + std::string(cups.cupsServer()) + " for the printer " + queue + ".");
